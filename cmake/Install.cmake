@@ -1,0 +1,20 @@
+include(CMakePackageConfigHelpers)
+
+install(TARGETS qelsubd EXPORT QelSubdTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/QelSubd.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+
+set(QELSUBD_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QelSubd)
+install(EXPORT QelSubdTargets NAMESPACE QelSubd:: DESTINATION ${QELSUBD_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/QelSubdConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/QelSubdConfig.cmake INSTALL_DESTINATION ${QELSUBD_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/QelSubdConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/QelSubdConfig.cmake ${PROJECT_BINARY_DIR}/QelSubdConfigVersion.cmake
+  DESTINATION ${QELSUBD_CMAKE_DIR})
+
+configure_file(${PROJECT_SOURCE_DIR}/cmake/qelsubd.pc.in ${PROJECT_BINARY_DIR}/qelsubd.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/qelsubd.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

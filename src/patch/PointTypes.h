@@ -1,0 +1,15 @@
+// Stored points are single precision: positions are float triples, texture
+// coordinates float pairs.
+#ifndef QELSUBD_PATCH_POINT_TYPES_H
+#define QELSUBD_PATCH_POINT_TYPES_H
+
+#include <array>
+
+namespace qelsubd {
+
+using Float3 = std::array<float, 3>;
+using Float2 = std::array<float, 2>;
+
+}  // namespace qelsubd
+
+#endif
