@@ -1,0 +1,67 @@
+// The exported class: options, their accessors and the factories.
+#include "QelSubd.h"
+
+#include <vector>
+
+#include "core/QelSubdImpl.h"
+
+QelSubd::QelSubd()
+    : is3dBndHard_(false),
+      isUVBndHard_(true),
+      isLinearInterpolation_(false),
+      level_(0),
+      useLogicalIds_(false),
+      isCageFaceEvaluation_(false) {}
+
+QelSubd::QelSubd(const QelSubd& other) = default;
+QelSubd& QelSubd::operator=(const QelSubd& other) = default;
+QelSubd::~QelSubd() = default;
+
+bool QelSubd::is3dBndHard() const { return is3dBndHard_; }
+void QelSubd::setIs3dBndHard(bool hard) { is3dBndHard_ = hard; }
+bool QelSubd::isUVBndHard() const { return isUVBndHard_; }
+void QelSubd::setIsUVBndHard(bool hard) { isUVBndHard_ = hard; }
+bool QelSubd::isLinearInterpolation() const { return isLinearInterpolation_; }
+void QelSubd::setIsLinearInterpolation(bool linear) { isLinearInterpolation_ = linear; }
+int QelSubd::getLevel() const { return level_; }
+void QelSubd::setLevel(int level) { level_ = level; }
+bool QelSubd::getUseLogicalIds() { return useLogicalIds_; }
+
+void QelSubd::setUseLogicalIds(bool use) {
+    if (!isCageFaceEvaluation_) useLogicalIds_ = use;
+}
+
+bool QelSubd::getIsCageFaceEvaluation() const { return isCageFaceEvaluation_; }
+
+void QelSubd::setIsCageFaceEvaluation(bool cage) {
+    isCageFaceEvaluation_ = cage;
+    if (cage) useLogicalIds_ = false;
+}
+
+QelSubd* QelSubd::build(int numVertices, const float* positions, int numUVs, const float* uvs,
+                        int numFaces, const int* faceVertexCounts, const int* faceVertexIndices,
+                        const int* faceUVIndices, const int* faceIds, bool gridCellOrder,
+                        bool recordBaseFaces) {
+    return new qelsubd::QelSubdImpl(numVertices, positions, numUVs, uvs, numFaces, faceIds,
+                                    faceVertexCounts, faceVertexIndices, faceUVIndices,
+                                    gridCellOrder, recordBaseFaces);
+}
+
+QelSubd* QelSubd::build(int numVertices, const float* positions, int numFaces,
+                        const int* faceVertexCounts, const int* faceVertexIndices,
+                        bool gridCellOrder, bool recordBaseFaces) {
+    long long corners = 0;
+    for (int f = 0; f < numFaces; ++f) corners += faceVertexCounts[f];
+    const std::vector<int> uvIndices(static_cast<size_t>(corners), 0);
+    const std::vector<int> tags(static_cast<size_t>(numFaces > 0 ? numFaces : 0), 0);
+    const float origin[2] = {0.0f, 0.0f};
+    return build(numVertices, positions, 1, origin, numFaces, faceVertexCounts, faceVertexIndices,
+                 uvIndices.data(), tags.data(), gridCellOrder, recordBaseFaces);
+}
+
+QelSubd* QelSubd::build(const QelSubd* source) {
+    const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(source);
+    return impl ? new qelsubd::QelSubdImpl(*impl) : nullptr;
+}
+
+QelSubd* QelSubd::build() { return new qelsubd::QelSubdImpl(); }

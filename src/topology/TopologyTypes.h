@@ -1,0 +1,72 @@
+// Connectivity records of the current mesh.
+#ifndef QELSUBD_TOPOLOGY_TOPOLOGY_TYPES_H
+#define QELSUBD_TOPOLOGY_TOPOLOGY_TYPES_H
+
+#include <cstdint>
+#include <vector>
+
+namespace qelsubd {
+
+/// Per vertex: refinement sums and the vertex's place in the mesh.
+struct VertexInfo {
+    float edgeSum[3];
+    float faceSum[3];
+    uint8_t valence;     // distinct edges; 8 bits, wraps past 255
+    uint8_t isBoundary;  // end of at least one boundary edge
+    uint8_t isCorner;    // both edges of some face at it are boundary edges
+};
+
+/// Per texture coordinate: the same in texture space (seams are boundaries).
+struct UVInfo {
+    float edgeSum[2];
+    float faceSum[2];
+    uint8_t valence;
+    uint8_t isBoundary;
+    uint8_t isCorner;
+};
+
+/// One edge; face0 is the first face that uses it, in face order.
+struct EdgeInfo {
+    int face0;
+    int face1;    // -1 while there is none
+    int corner0;  // the edge runs from corner0 to corner0+1 of face0
+    int corner1;
+    int vertexLo;
+    int vertexHi;
+    int uvLo0;  // texture coordinates at vertexLo / vertexHi on the face0 side
+    int uvHi0;
+    int uvLo1;  // ... on the face1 side, -1 while there is none
+    int uvHi1;
+    int seamIndex;  // number among the seam edges, 0 for other edges
+    uint8_t isBoundary;
+    uint8_t isUVBoundary;
+};
+
+/// Open-addressing hash from an ordered vertex pair (a <= b) to an edge.
+class EdgeLookup {
+public:
+    struct Slot {
+        int a;
+        int b;
+        int value;  // -1 marks an empty slot
+    };
+
+    /// Value of (a, b); inserts the key with value -1 when absent, so the
+    /// caller sets it through the returned reference.
+    int& findOrInsert(int a, int b);
+    /// Grows to max(16, requested) slots; never shrinks.
+    void reserve(int requested);
+    void clear();
+    int count() const { return count_; }
+    int slotCount() const { return static_cast<int>(slots_.size()); }
+
+private:
+    void rehash(int slotCount);
+
+    int count_ = 0;
+    std::vector<Slot> slots_;
+};
+
+}  // namespace qelsubd
+
+#endif

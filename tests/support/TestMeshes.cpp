@@ -1,0 +1,62 @@
+#include "support/TestMeshes.h"
+
+namespace qelsubd::test {
+
+std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder,
+                                   bool recordBaseFaces) {
+    return std::unique_ptr<QelSubd>(QelSubd::build(
+        mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(),
+        mesh.numFaces(), mesh.faceVertexCounts.data(), mesh.faceVertexIndices.data(),
+        mesh.faceUVIndices.data(), mesh.faceIds.data(), gridCellOrder, recordBaseFaces));
+}
+
+MeshData gridMesh(int n, int m) {
+    MeshData mesh;
+    for (int y = 0; y <= m; ++y) {
+        for (int x = 0; x <= n; ++x) {
+            mesh.positions.insert(mesh.positions.end(),
+                                  {static_cast<float>(x), static_cast<float>(y), 0.0f});
+            mesh.uvs.insert(mesh.uvs.end(), {static_cast<float>(x) / static_cast<float>(n),
+                                             static_cast<float>(y) / static_cast<float>(m)});
+        }
+    }
+    for (int y = 0; y < m; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const int v0 = y * (n + 1) + x;
+            const int corners[4] = {v0, v0 + 1, v0 + n + 2, v0 + n + 1};
+            mesh.faceVertexCounts.push_back(4);
+            mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), corners, corners + 4);
+            mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), corners, corners + 4);
+            mesh.faceIds.push_back(0);
+        }
+    }
+    return mesh;
+}
+
+MeshData cubeMesh() {
+    MeshData mesh;
+    mesh.positions = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    mesh.faceVertexIndices = {0, 3, 2, 1, 4, 5, 6, 7, 0, 1, 5, 4,
+                              1, 2, 6, 5, 2, 3, 7, 6, 3, 0, 4, 7};
+    const float square[8] = {0, 0, 1, 0, 1, 1, 0, 1};
+    for (int f = 0; f < 6; ++f) {
+        mesh.uvs.insert(mesh.uvs.end(), square, square + 8);
+        for (int c = 0; c < 4; ++c) mesh.faceUVIndices.push_back(4 * f + c);
+        mesh.faceVertexCounts.push_back(4);
+        mesh.faceIds.push_back(f);
+    }
+    return mesh;
+}
+
+MeshData triangleAndQuadMesh() {
+    MeshData mesh;
+    mesh.positions = {0, 0, 0, 1, 0, 0, 0.5f, 1, 0, 2, 0, 0, 1.5f, 1, 0};
+    mesh.uvs = {0, 0, 0.5f, 0, 0.25f, 0.5f, 1, 0, 0.75f, 0.5f};
+    mesh.faceVertexCounts = {3, 4};
+    mesh.faceVertexIndices = {0, 1, 2, 1, 3, 4, 2};
+    mesh.faceUVIndices = {0, 1, 2, 1, 3, 4, 2};
+    mesh.faceIds = {0, 1};
+    return mesh;
+}
+
+}  // namespace qelsubd::test
