@@ -128,6 +128,16 @@ public:
     void discardConnectivity(bool withLimits);
     void computeLimitPositions();
     // (refinement: further internal helpers below this line)
+    void refineStep(bool firstStep);
+    void recordBaseMesh();
+    void writeChildFaces(bool firstStep);
+    int childUVEdgeIndex(int edge, int face) const;
+    void reorderGridCells(int level);
+    void copyPositions(const float* source, int first, int count, int end);
+    void refineLogicalLevelOne();
+    /// Faces around the vertex of `corner` of `face`, in walk order; the
+    /// walk is bounded by the vertex's valence so that it ends on any mesh.
+    void collectCornerRing(int face, int corner, std::vector<int>& ring);
 
     // ---- once-subdivided points and gathering (src/patch) -----------------
     Float3 computeFacePoint(int face);
