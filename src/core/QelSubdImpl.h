@@ -114,6 +114,9 @@ public:
     void logicalToQuadParam(int logicalFace, double u, double v, int* quad, double* quadU,
                             double* quadV);
     // (topology: further internal helpers below this line)
+    /// Base face of a logical face from the first-step tables, -1 when they
+    /// do not hold it. Does not run ensureLogicalMesh.
+    int baseFaceOfLogical(int logicalFace) const;
 
     // ---- refinement (src/refine) ------------------------------------------
     void refineLevelPoints();
