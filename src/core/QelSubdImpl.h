@@ -117,6 +117,10 @@ public:
     /// Base face of a logical face from the first-step tables, -1 when they
     /// do not hold it. Does not run ensureLogicalMesh.
     int baseFaceOfLogical(int logicalFace) const;
+    /// First cell and cell count of a base face at a level; false when
+    /// there is no such range (non-quads without first-step records, or a
+    /// level without cell numbering).
+    bool subFaceRange(int level, int baseFace, int& first, int& count) const;
 
     // ---- refinement (src/refine) ------------------------------------------
     void refineLevelPoints();
