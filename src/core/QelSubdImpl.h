@@ -100,6 +100,13 @@ public:
     bool write(std::ostream& out) override;
     bool read(std::istream& in) override;
 
+    // ---- text format (src/core) -------------------------------------------
+    /// The readable dump of base, logical and internal face ids that write
+    /// puts before the mesh when logical ids are on.
+    void writeIdMaps(std::ostream& out);
+    /// Empties everything derived from the mesh arrays and returns to level 0.
+    void dropDerivedData();
+
     // ---- topology (src/topology) ------------------------------------------
     void ensureTopology();
     void buildTopology();
