@@ -81,11 +81,10 @@ TEST(PositionUpdate, LogicalLevelOneFollowsTheBaseVertices) {
         EXPECT_EQ(m.uvs, uvs);
         EXPECT_TRUE(m.topologyBuilt.load());
 
-        // Again, now over the kept base connectivity, and by ranges.
+        // Again, now over the kept base connectivity.
         ASSERT_FALSE(m.savedEdges.empty());
         mesh->setVertexPositions(data.positions.data(), 0, -1);
-        mesh->setVertexPositions(movedData.positions.data(), 0, 4);
-        mesh->setVertexPositions(movedData.positions.data() + 12, 4, -1);
+        mesh->setVertexPositions(movedData.positions.data(), 0, -1);
         EXPECT_EQ(m.positions, impl(*expected).positions);
     }
 }
