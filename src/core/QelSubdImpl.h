@@ -100,6 +100,13 @@ public:
     bool write(std::ostream& out) override;
     bool read(std::istream& in) override;
 
+    // ---- text format (src/core) -------------------------------------------
+    /// The readable dump of base, logical and internal face ids that write
+    /// puts before the mesh when logical ids are on.
+    void writeIdMaps(std::ostream& out);
+    /// Empties everything derived from the mesh arrays and returns to level 0.
+    void dropDerivedData();
+
     // ---- topology (src/topology) ------------------------------------------
     void ensureTopology();
     void buildTopology();
@@ -114,6 +121,13 @@ public:
     void logicalToQuadParam(int logicalFace, double u, double v, int* quad, double* quadU,
                             double* quadV);
     // (topology: further internal helpers below this line)
+    /// Base face of a logical face from the first-step tables, -1 when they
+    /// do not hold it. Does not run ensureLogicalMesh.
+    int baseFaceOfLogical(int logicalFace) const;
+    /// First cell and cell count of a base face at a level; false when
+    /// there is no such range (non-quads without first-step records, or a
+    /// level without cell numbering).
+    bool subFaceRange(int level, int baseFace, int& first, int& count) const;
 
     // ---- refinement (src/refine) ------------------------------------------
     void refineLevelPoints();
