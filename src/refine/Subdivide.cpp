@@ -62,6 +62,9 @@ void QelSubdImpl::refineStep(bool firstStep) {
     positions.resize(static_cast<size_t>(edgePointBase) + edgeCount);
     uvs.resize(static_cast<size_t>(uvSeamPointBase) + seamEdgeCount);
     refineLevelPoints();
+    // The edge hash is needed only while the topology is built; dropping it
+    // before the new face lists exist lowers the peak of the step.
+    edgeLookup.clear();
     writeChildFaces(firstStep);
     discardConnectivity(true);
 }
