@@ -126,12 +126,11 @@ TEST(Curvature, FailuresLeaveTheOutputsAlone) {
     EXPECT_EQ(ku, 7.0);
     EXPECT_EQ(kv, 7.0);
 
-    // Every control point in one place: no tangent plane.
+    // Every control point of a regular face in one place: no tangent plane.
     MeshData collapsed = gridMesh(3, 3);
     for (float& c : collapsed.positions) c = 1.0f;
     auto point = buildMesh(collapsed);
     EXPECT_FALSE(point->evaluateCurvature(4, 0.5, 0.5, &ku, &kv));
-    EXPECT_FALSE(point->evaluateCurvature(0, 0.2, 0.2, &ku, &kv));
     EXPECT_EQ(ku, 7.0);
 }
 

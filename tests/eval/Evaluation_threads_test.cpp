@@ -23,17 +23,31 @@ struct Sample {
     double u, v;
 };
 
+// Position, dP/du, dP/dv, the texture coordinate and the two curvatures.
 struct Result {
-    std::array<double, 9> values{};  // position, dP/du, dP/dv
+    std::array<double, 13> values{};
 };
 
-bool evaluateSample(QelSubd& mesh, const Sample& s, Result& r) {
-    return mesh.evaluatePosition(s.face, s.u, s.v, &r.values[0], &r.values[3], &r.values[6]);
+// The kind of evaluation changes with the sample, so that positions,
+// texture coordinates and curvatures all run against the writer.
+bool evaluateSample(QelSubd& mesh, const Sample& s, int kind, Result& r) {
+    double* v = r.values.data();
+    switch (kind) {
+        case 0: return mesh.evaluatePosition(s.face, s.u, s.v, v, v + 3, v + 6);
+        case 1: return mesh.evaluate(s.face, s.u, s.v, v + 9, v + 10, v, v + 3, v + 6);
+        default: return mesh.evaluateCurvature(s.face, s.u, s.v, v + 11, v + 12);
+    }
 }
 
+int kindOf(std::size_t sample) { return static_cast<int>(sample % 3); }
+
+// Curvatures are second derivatives over first derivatives squared: their
+// rounding is relative.
 bool close(const Result& a, const Result& b, double tolerance) {
-    for (std::size_t i = 0; i < a.values.size(); ++i)
-        if (std::abs(a.values[i] - b.values[i]) > tolerance) return false;
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+        const double scale = i >= 11 ? std::max(1.0, std::abs(b.values[i])) : 1.0;
+        if (std::abs(a.values[i] - b.values[i]) > tolerance * scale) return false;
+    }
     return true;
 }
 
@@ -61,10 +75,10 @@ TEST(EvaluationThreads, EveryResultComesFromOneOfTheTwoSurfaces) {
     std::vector<Result> onSecond(samples.size());
     mesh->setVertexPositions(second.data(), 0, -1);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        ASSERT_TRUE(evaluateSample(*mesh, samples[i], onSecond[i]));
+        ASSERT_TRUE(evaluateSample(*mesh, samples[i], kindOf(i), onSecond[i]));
     mesh->setVertexPositions(first.data(), 0, -1);
     for (std::size_t i = 0; i < samples.size(); ++i)
-        ASSERT_TRUE(evaluateSample(*mesh, samples[i], onFirst[i]));
+        ASSERT_TRUE(evaluateSample(*mesh, samples[i], kindOf(i), onFirst[i]));
 
     // Results are reproduced to float rounding of coordinates up to about
     // 40; a record gathered from a mix of the two position sets is off by
@@ -85,7 +99,7 @@ TEST(EvaluationThreads, EveryResultComesFromOneOfTheTwoSurfaces) {
             while (!stop.load(std::memory_order_relaxed)) {
                 const std::size_t i = anySample(pick);
                 Result r;
-                if (!evaluateSample(*mesh, samples[i], r)) {
+                if (!evaluateSample(*mesh, samples[i], kindOf(i), r)) {
                     failures.fetch_add(1);
                 } else if (!close(r, onFirst[i], tolerance) && !close(r, onSecond[i], tolerance)) {
                     mismatches.fetch_add(1);

@@ -46,11 +46,16 @@ void PrintTo(const OracleCase& c, std::ostream* out) { *out << c.name; }
 class LimitOracle : public ::testing::TestWithParam<OracleCase> {};
 
 // Single-precision evaluation of sums over up to 2N+8 = 48 terms of points
-// of the mesh's size: a few float roundings relative to the size.
-constexpr double kRelativeTolerance = 1e-5;
+// of the mesh's size: a few float roundings relative to the size (below
+// 2e-7 on these meshes).
+constexpr double kRelativeTolerance = 1e-6;
 // Derivatives are one order of rounding coarser (they multiply the same sums
 // by up to 2^(n'+1)); weighting them by 0.1 keeps one tolerance.
 constexpr double kDerivativeWeight = 0.1;
+// At an extraordinary vertex the evaluator stands at (1e-6, 1e-6): n' = 19,
+// where the subdominant eigenvalue's 19th power (up to 0.6^19, about 6e-5,
+// at valence 20) still weighs on the ring's coefficients.
+constexpr double kRelativeToleranceAtExtraordinary = 1e-4;
 constexpr int kSamples = 300;
 
 TEST_P(LimitOracle, RefinedCopiesShowTheSameSurface) {
@@ -67,6 +72,9 @@ TEST_P(LimitOracle, RefinedCopiesShowTheSameSurface) {
         EXPECT_EQ(vertices.failed, 0);
         EXPECT_GT(vertices.compared, 0);
         EXPECT_LE(vertices.worst, tolerance) << "limit position of " << vertices.where;
+        EXPECT_LE(vertices.worstAtExtraordinary,
+                  kRelativeToleranceAtExtraordinary * meshSize(c.mesh))
+            << "limit position of " << vertices.whereExtraordinary;
 
         const OracleResult cage = compareCagePositions(*original, *refined, level, kSamples,
                                                        101u + level, kDerivativeWeight);
@@ -76,6 +84,7 @@ TEST_P(LimitOracle, RefinedCopiesShowTheSameSurface) {
         if (c.compareUV) {
             const OracleResult uv = compareCageUVs(*original, *refined, kSamples, 202u + level);
             EXPECT_EQ(uv.failed, 0);
+            // Texture coordinates are of size 1.
             EXPECT_LE(uv.worst, kRelativeTolerance) << "texture coordinate at " << uv.where;
         }
     }

@@ -17,18 +17,31 @@ double distance(const double* a, const double* b, int n) {
     return std::sqrt(sum);
 }
 
+void keepWorst(double error, const std::string& where, double& worst, std::string& worstWhere) {
+    if (error > worst || std::isnan(error)) {
+        worst = std::isnan(error) ? 1e300 : error;
+        worstWhere = where;
+    }
+}
+
 void note(OracleResult& result, double error, const std::string& where) {
     ++result.compared;
-    if (error > result.worst || std::isnan(error)) {
-        result.worst = std::isnan(error) ? 1e300 : error;
-        result.where = where;
-    }
+    keepWorst(error, where, result.worst, result.where);
+}
+
+bool isExtraordinary(const VertexInfo& info) {
+    return info.isBoundary ? info.valence != 3 : info.valence != 4;
 }
 
 std::string place(int face, double u, double v) {
     std::ostringstream out;
     out << "face " << face << " (" << u << ", " << v << ")";
     return out.str();
+}
+
+int cornerIndex(double u, double v) {
+    if (v == 0) return u == 0 ? 0 : 1;
+    return u == 0 ? 3 : 2;
 }
 
 }  // namespace
@@ -42,6 +55,9 @@ OracleResult compareVertexLimits(QelSubd& original, QelSubd& refined, int level)
     const double corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     refined.getLimitPosition(0);  // builds the refined topology read below
     const QelSubdImpl& impl = implOf(refined);
+    double probe[3];
+    original.evaluatePosition(0, 0.5, 0.5, probe, nullptr, nullptr);  // and the original's
+    const QelSubdImpl& originalImpl = implOf(original);
     for (int cell = 0; cell < cells; ++cell) {
         const int base = cell / cellsPerFace;
         const int row = (cell % cellsPerFace) / side;
@@ -61,8 +77,18 @@ OracleResult compareVertexLimits(QelSubd& original, QelSubd& refined, int level)
             }
             const float* limit = refined.getLimitPosition(static_cast<unsigned>(vertex));
             const double actual[3] = {limit[0], limit[1], limit[2]};
-            note(result, distance(actual, expected, 3),
-                 place(base, u, v) + ", vertex " + std::to_string(vertex));
+            const double error = distance(actual, expected, 3);
+            const std::string where = place(base, u, v) + ", vertex " + std::to_string(vertex);
+            const bool atBaseCorner = (u == 0 || u == 1) && (v == 0 || v == 1);
+            const int baseVertex =
+                atBaseCorner ? original.getFaceVertexIndices(base)[cornerIndex(u, v)] : -1;
+            if (baseVertex >= 0 &&
+                isExtraordinary(originalImpl.vertexInfos[static_cast<std::size_t>(baseVertex)])) {
+                ++result.compared;
+                keepWorst(error, where, result.worstAtExtraordinary, result.whereExtraordinary);
+            } else {
+                note(result, error, where);
+            }
         }
     }
     return result;

@@ -14,6 +14,10 @@ namespace qelsubd::test {
 struct OracleResult {
     double worst = 0.0;
     std::string where;
+    // Kept apart: limit positions of extraordinary vertices, where the
+    // evaluator stands at (1e-6, 1e-6) instead of the vertex itself.
+    double worstAtExtraordinary = 0.0;
+    std::string whereExtraordinary;
     int compared = 0;
     int failed = 0;  // evaluations that returned false
 };
