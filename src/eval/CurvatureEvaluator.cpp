@@ -16,12 +16,9 @@ bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvat
     if (!std::isfinite(u) || !std::isfinite(v)) return false;
     if (getUseLogicalIds()) ensureLogicalMesh();
     SharedLockGuard meshGuard(meshLock);
-    ensureTopology();
-    int cell = 0;
-    if (!mapEvaluationFace(face, u, v, cell)) return false;
     EvalThreadBuffers& buffers = evalThreadBuffers();
     PatchSource source;
-    if (!fetchPositionPatch(cell, u, v, buffers.facePatch, buffers.quadrantPatch, source))
+    if (!fetchPositionPatch(face, u, v, buffers.facePatch, buffers.quadrantPatch, source))
         return false;
 
     double s = u;

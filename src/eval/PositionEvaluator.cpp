@@ -32,14 +32,17 @@ void widen(const float* from, double* to) {
 
 }  // namespace
 
-bool QelSubdImpl::fetchPositionPatch(int cell, double u, double v,
+bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v,
                                      FacePatchRecord<Float3>& facePatch,
                                      QuadrantPatchRecord<Float3>& quadrantPatch,
                                      PatchSource& source) {
+    ensureTopology();
+    source = PatchSource{};
+    if (!mapEvaluationFace(face, u, v, source.cell)) return false;
+    const int cell = source.cell;
     // The whole-face gathering reads its neighbours as quads, which holds
     // only once every face is one.
     const bool wholeFaces = !hasNonQuads.load(std::memory_order_acquire);
-    source = PatchSource{};
     source.wholeFace = true;
     if (wholeFaces && findCellPatch(cell, facePatch)) return true;
     source.wholeFace = false;
@@ -74,13 +77,9 @@ bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* pos
     // runs before this thread holds the reader side.
     if (getUseLogicalIds()) ensureLogicalMesh();
     SharedLockGuard meshGuard(meshLock);
-    ensureTopology();
-    int cell = 0;
-    if (!mapEvaluationFace(face, u, v, cell)) return false;
-
     EvalThreadBuffers& buffers = evalThreadBuffers();
     PatchSource source;
-    if (!fetchPositionPatch(cell, u, v, buffers.facePatch, buffers.quadrantPatch, source))
+    if (!fetchPositionPatch(face, u, v, buffers.facePatch, buffers.quadrantPatch, source))
         return false;
     // Fresh records are always evaluated with derivatives, so a first call
     // and a later hit give the same position.
