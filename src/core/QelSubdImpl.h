@@ -142,6 +142,16 @@ public:
     void discardConnectivity(bool withLimits);
     void computeLimitPositions();
     // (refinement: further internal helpers below this line)
+    void refineStep(bool firstStep);
+    void recordBaseMesh();
+    void writeChildFaces(bool firstStep);
+    int childUVEdgeIndex(int edge, int face) const;
+    void reorderGridCells(int level);
+    void copyPositions(const float* source, int first, int count, int end);
+    void refineLogicalLevelOne();
+    /// Faces around the vertex of `corner` of `face`, in walk order; the
+    /// walk is bounded by the vertex's valence so that it ends on any mesh.
+    void collectCornerRing(int face, int corner, std::vector<int>& ring);
 
     // ---- once-subdivided points and gathering (src/patch) -----------------
     Float3 computeFacePoint(int face);
@@ -179,6 +189,19 @@ public:
                                float* dPdv, bool wantDerivatives);
     bool evaluateLimitUV(int face, double u, double v, float* uv);
     // (evaluation: further internal helpers below this line)
+    /// The caller's face id and (u, v) as a face of the current mesh and its
+    /// (u, v); false, with the upper-bound message, when the id addresses none.
+    bool mapEvaluationFace(int face, double& u, double& v, int& cell);
+    /// Which position record covers a point, and whether it was just gathered.
+    struct PatchSource {
+        bool wholeFace = false;
+        bool fresh = false;
+    };
+    /// The position record covering (u, v) of `cell`, from the caches or
+    /// gathered and stored, in `facePatch` or `quadrantPatch`. Caller holds
+    /// the reader side of meshLock.
+    bool fetchPositionPatch(int cell, double u, double v, FacePatchRecord<Float3>& facePatch,
+                            QuadrantPatchRecord<Float3>& quadrantPatch, PatchSource& source);
 
     // ---- members, in their fixed order --------------------------------------
     std::vector<int> faceOffsets;
