@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "support/RefineMeshes.h"
 
@@ -27,6 +28,7 @@ double extentOf(const MeshData& data) {
 TEST(LimitPositions, OldVerticesKeepTheirLimitUnderRefinement) {
     const std::vector<std::pair<const char*, MeshData>> cases = {
         {"closed cube", skewedCubeMesh()},
+        {"closed icosahedron quads", icosahedronQuadMesh()},
         {"open box", openBoxMesh()},
         {"fan of 5", fanMesh(5)},
         {"fan of 3", fanMesh(3)}};
@@ -49,6 +51,9 @@ TEST(LimitPositions, OldVerticesKeepTheirLimitUnderRefinement) {
             ++checked;
         }
         EXPECT_GT(checked, 0);
+        if (std::string(name).rfind("closed", 0) == 0) {
+            EXPECT_EQ(checked, data.numVertices());
+        }
     }
 }
 

@@ -91,6 +91,33 @@ MeshData openBoxMesh() {
     return mesh;
 }
 
+MeshData icosahedronQuadMesh() {
+    const float t = 1.618034f;
+    MeshData ico;
+    ico.positions = {-1, t, 0, 1, t, 0, -1, -t, 0, 1, -t, 0, 0, -1, t, 0, 1, t,
+                     0, -1, -t, 0, 1, -t, t, 0, -1, t, 0, 1, -t, 0, -1, -t, 0, 1};
+    for (size_t i = 0; i < ico.positions.size(); ++i)
+        ico.positions[i] += 0.03f * static_cast<float>((i * 7) % 5);
+    ico.faceVertexIndices = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4,
+                             11, 10, 2, 10, 7, 6, 7, 1, 8, 3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8,
+                             3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+    ico.faceUVIndices = ico.faceVertexIndices;
+    ico.faceVertexCounts.assign(20, 3);
+    ico.faceIds.assign(20, 0);
+    planarUVs(ico);
+    auto refined = buildMesh(ico);
+    refined->subdivide(1);
+    const QelSubdImpl& m = impl(*refined);
+    MeshData mesh;
+    for (const Float3& p : m.positions) mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
+    mesh.faceVertexCounts = m.faceVertexCounts;
+    mesh.faceVertexIndices = m.faceVertexIndices;
+    mesh.faceUVIndices = m.faceVertexIndices;
+    mesh.faceIds = m.faceIds;
+    planarUVs(mesh);
+    return mesh;
+}
+
 MeshData seamGridMesh(bool threeSeams) {
     MeshData mesh = gridMesh(2, 2);
     // Vertex 4's coordinate on the left moves off the regular layout, so

@@ -27,6 +27,10 @@ MeshData openBoxMesh();
 /// sum cancels by accident.
 MeshData skewedCubeMesh();
 
+/// The all-quad mesh of a slightly irregular icosahedron refined once: closed,
+/// with twelve vertices of valence 5 and twenty of valence 3.
+MeshData icosahedronQuadMesh();
+
 /// 2 x 2 grid of unit quads (faces 0 1 / 2 3, vertex 4 in the centre) with
 /// texture seams along the edges 1-4 and 4-7, and with `threeSeams` also
 /// along 4-5. Coordinates 9, 10, 11 are those of vertices 1, 4, 7 in the
