@@ -166,6 +166,23 @@ void BM_ThreadsFaceSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreadsFaceSweep)->Apply(threadCounts);
 
+// (a') The same sweep over 128 faces that all threads share and that stay
+// in the caches: hits only, so that the locks alone decide the scaling.
+void BM_ThreadsCachedSweep(benchmark::State& state) {
+    QelSubd& mesh = *bench().mesh;
+    constexpr int kFaces = 128;
+    const Points points = gridPoints(-1);
+    double p[3], du[3], dv[3];
+    int face = (kFaces / state.threads()) * state.thread_index();
+    for (auto _ : state) {
+        for (const auto& uv : points)
+            benchmark::DoNotOptimize(mesh.evaluatePosition(face, uv[0], uv[1], p, du, dv));
+        face = (face + 1) % kFaces;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(points.size()));
+}
+BENCHMARK(BM_ThreadsCachedSweep)->Apply(threadCounts);
+
 // (b) Uniformly random (face, u, v) with derivatives: nearly every call
 // misses, and every store into a full cache empties it.
 void BM_ThreadsRandomPoints(benchmark::State& state) {
