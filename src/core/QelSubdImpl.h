@@ -145,6 +145,9 @@ public:
     bool gatherQuadrantPatch(int face, int quadrant, QuadrantPatchRecord<Float3>& record);
     bool gatherQuadrantPatchUV(int face, int quadrant, QuadrantPatchRecord<Float2>& record);
     // (gathering: further internal helpers below this line)
+    /// Point of an edge after one step, from `edgePointCache` or computed
+    /// from the edge's record and inserted.
+    Float3 computeEdgePoint(int edge);
 
     // ---- record caches and evaluators (src/eval) --------------------------
     bool findCellPatch(int face, FacePatchRecord<Float3>& out);
