@@ -16,5 +16,8 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/QelSubdConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/QelSubdConfig.cmake ${PROJECT_BINARY_DIR}/QelSubdConfigVersion.cmake
   DESTINATION ${QELSUBD_CMAKE_DIR})
 
+# The pkg-config file finds its prefix from its own place, so that an
+# install with --prefix needs no reconfiguring.
+file(RELATIVE_PATH QELSUBD_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/qelsubd.pc.in ${PROJECT_BINARY_DIR}/qelsubd.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/qelsubd.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

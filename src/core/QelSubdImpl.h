@@ -100,6 +100,13 @@ public:
     bool write(std::ostream& out) override;
     bool read(std::istream& in) override;
 
+    // ---- text format (src/core) -------------------------------------------
+    /// The readable dump of base, logical and internal face ids that write
+    /// puts before the mesh when logical ids are on.
+    void writeIdMaps(std::ostream& out);
+    /// Empties everything derived from the mesh arrays and returns to level 0.
+    void dropDerivedData();
+
     // ---- topology (src/topology) ------------------------------------------
     void ensureTopology();
     void buildTopology();
@@ -114,6 +121,13 @@ public:
     void logicalToQuadParam(int logicalFace, double u, double v, int* quad, double* quadU,
                             double* quadV);
     // (topology: further internal helpers below this line)
+    /// Base face of a logical face from the first-step tables, -1 when they
+    /// do not hold it. Does not run ensureLogicalMesh.
+    int baseFaceOfLogical(int logicalFace) const;
+    /// First cell and cell count of a base face at a level; false when
+    /// there is no such range (non-quads without first-step records, or a
+    /// level without cell numbering).
+    bool subFaceRange(int level, int baseFace, int& first, int& count) const;
 
     // ---- refinement (src/refine) ------------------------------------------
     void refineLevelPoints();
@@ -128,6 +142,16 @@ public:
     void discardConnectivity(bool withLimits);
     void computeLimitPositions();
     // (refinement: further internal helpers below this line)
+    void refineStep(bool firstStep);
+    void recordBaseMesh();
+    void writeChildFaces(bool firstStep);
+    int childUVEdgeIndex(int edge, int face) const;
+    void reorderGridCells(int level);
+    void copyPositions(const float* source, int first, int count, int end);
+    void refineLogicalLevelOne();
+    /// Faces around the vertex of `corner` of `face`, in walk order; the
+    /// walk is bounded by the vertex's valence so that it ends on any mesh.
+    void collectCornerRing(int face, int corner, std::vector<int>& ring);
 
     // ---- once-subdivided points and gathering (src/patch) -----------------
     Float3 computeFacePoint(int face);
@@ -168,6 +192,19 @@ public:
                                float* dPdv, bool wantDerivatives);
     bool evaluateLimitUV(int face, double u, double v, float* uv);
     // (evaluation: further internal helpers below this line)
+    /// The caller's face id and (u, v) as a face of the current mesh and its
+    /// (u, v); false, with the upper-bound message, when the id addresses none.
+    bool mapEvaluationFace(int face, double& u, double& v, int& cell);
+    /// Which position record covers a point, and whether it was just gathered.
+    struct PatchSource {
+        bool wholeFace = false;
+        bool fresh = false;
+    };
+    /// The position record covering (u, v) of `cell`, from the caches or
+    /// gathered and stored, in `facePatch` or `quadrantPatch`. Caller holds
+    /// the reader side of meshLock.
+    bool fetchPositionPatch(int cell, double u, double v, FacePatchRecord<Float3>& facePatch,
+                            QuadrantPatchRecord<Float3>& quadrantPatch, PatchSource& source);
 
     // ---- members, in their fixed order --------------------------------------
     std::vector<int> faceOffsets;

@@ -1,20 +1,14 @@
-// Record caches and evaluators until they are built: lookups miss, stores
-// keep nothing and every evaluation reports failure.
+// Evaluators until the patch evaluation and gathering they rest on are
+// built: every evaluation reports failure.
 #include "core/QelSubdImpl.h"
 
 namespace qelsubd {
 
-bool QelSubdImpl::findCellPatch(int, FacePatchRecord<Float3>&) { return false; }
-bool QelSubdImpl::findCellUVPatch(int, FacePatchRecord<Float2>&) { return false; }
-bool QelSubdImpl::findQuadrantPatch(int, int, QuadrantPatchRecord<Float3>&) { return false; }
-bool QelSubdImpl::findQuadrantUVPatch(int, int, QuadrantPatchRecord<Float2>&) { return false; }
-void QelSubdImpl::storeCellPatch(int, int, const std::vector<Float3>&) {}
-void QelSubdImpl::storeCellUVPatch(int, int, const std::vector<Float2>&) {}
-void QelSubdImpl::storeQuadrantPatch(int, int, int, int, int, bool, const std::vector<Float3>&) {}
-void QelSubdImpl::storeQuadrantPatch(int, int, int, int, const std::vector<Float3>&) {}
-void QelSubdImpl::storeQuadrantUVPatch(int, int, int, int, int, bool,
-                                       const std::vector<Float2>&) {}
-void QelSubdImpl::storeQuadrantUVPatch(int, int, int, int, const std::vector<Float2>&) {}
+bool QelSubdImpl::mapEvaluationFace(int, double&, double&, int&) { return false; }
+bool QelSubdImpl::fetchPositionPatch(int, double, double, FacePatchRecord<Float3>&,
+                                     QuadrantPatchRecord<Float3>&, PatchSource&) {
+    return false;
+}
 bool QelSubdImpl::evaluateLimitPosition(int, double, double, float*, float*, float*, bool) {
     return false;
 }

@@ -4,11 +4,9 @@
 
 namespace qelsubd {
 
-int ShardedRWLock::threadShard() {
+int ShardedRWLock::nextShard() {
     static std::atomic<unsigned> nextThread{0};
-    thread_local const int shard =
-        static_cast<int>(nextThread.fetch_add(1, std::memory_order_relaxed) % kShards);
-    return shard;
+    return static_cast<int>(nextThread.fetch_add(1, std::memory_order_relaxed) % kShards);
 }
 
 }  // namespace qelsubd

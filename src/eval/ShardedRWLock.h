@@ -4,26 +4,35 @@
 // the reader side of its thread's shard only; a writer takes the writer side
 // of every shard, always in index order. A single shared reader count would
 // make every reader write the same line, so that adding threads slows
-// evaluation down.
+// evaluation down. A waiting writer blocks new readers of every shard it
+// has reached, so readers cannot starve it.
+//
+// Building with QELSUBD_PLAIN_RW_LOCK defined makes it one shard, which is
+// a plain spin_rw_mutex: the benchmarks use it for comparison.
 #ifndef QELSUBD_EVAL_SHARDED_RW_LOCK_H
 #define QELSUBD_EVAL_SHARDED_RW_LOCK_H
 
 #include <tbb/spin_rw_mutex.h>
 
-#include <cstddef>
-
 namespace qelsubd {
 
 class ShardedRWLock {
 public:
+#ifdef QELSUBD_PLAIN_RW_LOCK
+    static constexpr int kShards = 1;
+#else
     static constexpr int kShards = 64;
+#endif
 
     ShardedRWLock() = default;
     ShardedRWLock(const ShardedRWLock&) = delete;
     ShardedRWLock& operator=(const ShardedRWLock&) = delete;
 
     /// Index of the calling thread's shard, fixed for the thread's life.
-    static int threadShard();
+    static int threadShard() {
+        thread_local const int shard = nextShard();
+        return shard;
+    }
 
     void lockShared(int shard) { shards_[shard].mutex.lock_shared(); }
     void unlockShared(int shard) { shards_[shard].mutex.unlock_shared(); }
@@ -35,6 +44,10 @@ public:
     }
 
 private:
+    // Threads get consecutive shards, so up to kShards threads alive at
+    // once never share one.
+    static int nextShard();
+
     struct alignas(64) Shard {
         tbb::spin_rw_mutex mutex;
     };

@@ -32,6 +32,13 @@ struct ConnectivityOutput {
 
 void buildConnectivity(const ConnectivityInput& in, const ConnectivityOutput& out);
 
+/// Finds or adds the edge from va to vb leaving `corner` of `face` (ta, tb
+/// the texture coordinates at its ends) and returns its index. Counts
+/// valences and seams; clears out.hasUVTopology on a texture coordinate
+/// outside out.uvInfos.
+int addConnectivityEdge(const ConnectivityOutput& out, int face, int corner, int va, int vb,
+                        int ta, int tb);
+
 }  // namespace qelsubd
 
 #endif

@@ -1,0 +1,127 @@
+// Refinement of a closed mesh of about 100,000 quads to levels 1 to 3, with
+// and without texture seams, and the first limit-position request.
+//
+// Counters: faces produced per second, nanoseconds per produced face (flat
+// across levels when the cost is linear), and the heap that the call holds
+// at its peak and at its end, counted by the replaced operator new below.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <new>
+
+#include "core/QelSubdImpl.h"
+#include "support/RefineBenchMeshes.h"
+
+namespace {
+
+std::atomic<long long> heapBytes{0};
+std::atomic<long long> heapPeak{0};
+
+void* allocate(std::size_t size) {
+    // A size header in front of every block lets delete subtract it.
+    void* block = std::malloc(size + alignof(std::max_align_t));
+    if (block == nullptr) throw std::bad_alloc();
+    *static_cast<std::size_t*>(block) = size;
+    const long long now = heapBytes.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
+    long long peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return static_cast<char*>(block) + alignof(std::max_align_t);
+}
+
+void release(void* p) {
+    if (p == nullptr) return;
+    void* block = static_cast<char*>(p) - alignof(std::max_align_t);
+    heapBytes.fetch_sub(static_cast<long long>(*static_cast<std::size_t*>(block)));
+    std::free(block);
+}
+
+constexpr int kQuads = 100000;
+
+QelSubd& baseMesh(bool seams) {
+    static std::map<bool, std::unique_ptr<QelSubd>> meshes;
+    auto& mesh = meshes[seams];
+    if (!mesh) mesh = qelsubd::bench::closedQuadMesh(kQuads, seams);
+    return *mesh;
+}
+
+constexpr double kMiB = 1024.0 * 1024.0;
+
+void BM_Subdivide(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const bool seams = state.range(1) != 0;
+    QelSubd& base = baseMesh(seams);
+    long long faces = 0;
+    double peakMiB = 0.0, heldMiB = 0.0, seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QelSubd> mesh(QelSubd::build(&base));
+        const long long before = heapBytes.load();
+        heapPeak.store(before);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        mesh->subdivide(level);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        faces = mesh->getNumFaces(true);
+        peakMiB = static_cast<double>(heapPeak.load() - before) / kMiB;
+        heldMiB = static_cast<double>(heapBytes.load() - before) / kMiB;
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.counters["base_faces"] = static_cast<double>(base.getNumFaces(true));
+    state.counters["faces"] = static_cast<double>(faces);
+    state.counters["faces_per_s"] =
+        benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["ns_per_face"] =
+        seconds * 1e9 / (static_cast<double>(faces) * static_cast<double>(state.iterations()));
+    state.counters["peak_MiB"] = peakMiB;
+    state.counters["held_MiB"] = heldMiB;
+}
+BENCHMARK(BM_Subdivide)
+    ->ArgNames({"level", "seams"})
+    ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The first request builds the topology of the refined mesh and the limit
+// positions of all its vertices.
+void BM_FirstLimitPosition(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    const bool seams = state.range(1) != 0;
+    std::unique_ptr<QelSubd> mesh(QelSubd::build(&baseMesh(seams)));
+    mesh->subdivide(level);
+    auto& impl = dynamic_cast<qelsubd::QelSubdImpl&>(*mesh);
+    double seconds = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        impl.discardConnectivity(true);
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(mesh->getLimitPosition(0));
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double vertices = mesh->getNumVertices(false);
+    state.counters["ns_per_vertex"] = seconds * 1e9 / (vertices * static_cast<double>(state.iterations()));
+    state.counters["vertices"] = vertices;
+    state.counters["vertices_per_s"] =
+        benchmark::Counter(vertices, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_FirstLimitPosition)
+    ->ArgNames({"level", "seams"})
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }

@@ -1,1 +1,0 @@
-// Placeholder translation unit until the generated tables are embedded.

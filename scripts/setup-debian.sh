@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building qelsubd needs, when missing.
+# With --tests also those of the test suite (sanitizer runtimes, clang for
+# the fuzz target, Google Test and Benchmark, Eigen for the table generator).
+set -euo pipefail
+
+packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinyobjloader-dev libpng-dev)
+if [[ "${1:-}" == "--tests" ]]; then
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev clang libclang-rt-14-dev)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+((${#missing[@]} == 0)) && exit 0
+
+sudo=()
+[[ "$(id -u)" -ne 0 ]] && sudo=(sudo)
+echo "Installing: ${missing[*]}"
+"${sudo[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

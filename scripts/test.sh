@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Sets up a Debian machine and runs the whole test suite: an optimised build
+# with every test (the installed package and the generated tables included),
+# the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
+# threaded tests under ThreadSanitizer, and a bounded fuzzing run of the
+# text reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup-debian.sh --tests
+
+jobs=$(nproc)
+fuzz_seconds=${QELSUBD_FUZZ_SECONDS:-60}
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+section() { printf '\n==== %s ====\n' "$*"; }
+
+section "release build and tests"
+cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQELSUBD_BUILD_TOOLS=ON \
+  -DQELSUBD_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build/release -j"$jobs"
+ctest --test-dir build/release --output-on-failure -j"$jobs"
+
+section "address and undefined-behaviour sanitizers"
+cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
+  -DQELSUBD_SANITIZE=address,undefined >/dev/null
+cmake --build build/asan -j"$jobs"
+ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE tools
+
+section "thread sanitizer (threaded tests)"
+cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
+  -DQELSUBD_SANITIZE=thread -DQELSUBD_BUILD_APPS=OFF >/dev/null
+cmake --build build/tsan -j"$jobs" --target qelsubd_thread_tests
+ctest --test-dir build/tsan --output-on-failure -L threads
+
+if [[ -f fuzz/CMakeLists.txt ]]; then
+  section "fuzzing the text reader for ${fuzz_seconds} s"
+  CXX=clang++ CC=clang cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF -DQELSUBD_BUILD_APPS=OFF >/dev/null
+  cmake --build build/fuzz -j"$jobs" --target read_fuzz
+  mkdir -p build/fuzz/corpus
+  build/fuzz/fuzz/read_fuzz -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+    build/fuzz/corpus fuzz/corpus
+fi
+
+section "all tests passed"

@@ -1,0 +1,132 @@
+// Reading a mesh text. The text comes from outside: everything is parsed
+// into temporaries and checked, and the object changes only when all of it
+// is good.
+#include <cfloat>
+#include <climits>
+#include <istream>
+#include <limits>
+
+#include "core/QelSubdImpl.h"
+
+namespace qelsubd {
+
+namespace {
+
+struct MeshText {
+    std::vector<Float3> positions;
+    std::vector<Float2> uvs;
+    std::vector<int> faceIds;
+    std::vector<int> faceVertexCounts;
+    std::vector<int> faceVertexIndices;
+    std::vector<int> faceUVIndices;
+};
+
+// Out of float range a double cannot be converted; keep the sign, as the
+// hardware rounding would.
+float toFloat(double x) {
+    if (x > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (x < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(x);
+}
+
+// Vectors grow with the values actually read, never from a count alone, so
+// a huge count in a short text costs nothing.
+template <size_t N>
+bool readPoints(std::istream& in, int count, std::vector<std::array<float, N>>& points) {
+    for (int i = 0; i < count; ++i) {
+        std::array<float, N> p;
+        for (float& x : p) {
+            double value;
+            if (!(in >> value)) return false;
+            x = toFloat(value);
+        }
+        points.push_back(p);
+    }
+    return true;
+}
+
+template <typename Accept>
+bool readInts(std::istream& in, long long count, std::vector<int>& values, Accept accept) {
+    for (long long i = 0; i < count; ++i) {
+        int value;
+        if (!(in >> value) || !accept(value)) return false;
+        values.push_back(value);
+    }
+    return true;
+}
+
+bool readMeshText(std::istream& in, MeshText& text) {
+    int numVertices, numUVs, numFaces;
+    if (!(in >> numVertices >> numUVs >> numFaces)) return false;
+    if (numVertices < 0 || numUVs < 0 || numFaces < 0) return false;
+    if (!readPoints(in, numVertices, text.positions) || !readPoints(in, numUVs, text.uvs))
+        return false;
+    auto any = [](int) { return true; };
+    if (!readInts(in, numFaces, text.faceIds, any)) return false;
+    if (!readInts(in, numFaces, text.faceVertexCounts, [](int n) { return n >= 0; })) return false;
+    long long corners = 0;
+    for (int n : text.faceVertexCounts) corners += n;
+    if (corners > INT_MAX) return false;  // corner offsets are ints
+    auto isVertex = [numVertices](int v) { return v >= 0 && v < numVertices; };
+    // Texture-coordinate indices may lie outside the list: the topology
+    // build then leaves texture space out.
+    return readInts(in, corners, text.faceVertexIndices, isVertex) &&
+           readInts(in, corners, text.faceUVIndices, any);
+}
+
+}  // namespace
+
+bool QelSubdImpl::read(std::istream& in) {
+    MeshText text;
+    if (!readMeshText(in, text)) return false;
+    positions.swap(text.positions);
+    uvs.swap(text.uvs);
+    faceIds.swap(text.faceIds);
+    faceVertexCounts.swap(text.faceVertexCounts);
+    faceVertexIndices.swap(text.faceVertexIndices);
+    faceUVIndices.swap(text.faceUVIndices);
+    faceOffsets.resize(faceVertexCounts.size());
+    int offset = 0;
+    bool nonQuads = false;
+    for (size_t f = 0; f < faceVertexCounts.size(); ++f) {
+        faceOffsets[f] = offset;
+        offset += faceVertexCounts[f];
+        nonQuads = nonQuads || faceVertexCounts[f] != 4;
+    }
+    hasNonQuads.store(nonQuads, std::memory_order_release);
+    dropDerivedData();
+    return true;
+}
+
+// Whatever the object held before, it is now a level-0 mesh of the text.
+void QelSubdImpl::dropDerivedData() {
+    logicalFirstQuad.clear();
+    quadLogicalFace.clear();
+    logicalIsBaseQuad.clear();
+    baseFaceOffsets.clear();
+    baseFaceVertexIndices.clear();
+    baseVertexCount = 0;
+    quadBaseFace.clear();
+    savedEdges.clear();
+    savedVertexInfos.clear();
+    facePointCache.clear();
+    edgePointCache.clear();
+    cellPatchCache.clear();
+    cellUVPatchCache.clear();
+    quadrantPatchCache.clear();
+    quadrantUVPatchCache.clear();
+    facePointBase = uvFacePointBase = edgePointBase = uvEdgePointBase = uvSeamPointBase = 0;
+    seamEdgeCount = 0;
+    vertexInfos.clear();
+    uvInfos.clear();
+    edges.clear();
+    cornerEdges.clear();
+    edgeLookup.clear();
+    hasUVTopology = true;
+    limitPositions.clear();
+    topologyBuilt.store(false, std::memory_order_release);
+    limitsBuilt.store(false, std::memory_order_release);
+    setLevel(0);
+}
+
+}  // namespace qelsubd

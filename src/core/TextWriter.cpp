@@ -1,0 +1,76 @@
+// The mesh as seven lines of text, optionally after a readable dump of the
+// id maps. Numbers use the stream's own formatting.
+#include <algorithm>
+#include <ostream>
+#include <vector>
+
+#include "core/QelSubdImpl.h"
+
+namespace qelsubd {
+
+namespace {
+
+template <typename Values>
+void writeLine(std::ostream& out, const Values& values, size_t count) {
+    out << "\t\t";
+    for (size_t i = 0; i < count; ++i) out << values[i] << " ";
+    out << std::endl;
+}
+
+template <typename Points>
+void writePointLine(std::ostream& out, const Points& points) {
+    out << "\t\t";
+    for (const auto& p : points)
+        for (float x : p) out << x << " ";
+    out << std::endl;
+}
+
+}  // namespace
+
+bool QelSubdImpl::write(std::ostream& out) {
+    if (getUseLogicalIds()) writeIdMaps(out);
+    out << "\t\t" << static_cast<int>(positions.size()) << " " << static_cast<int>(uvs.size())
+        << " " << static_cast<int>(faceVertexCounts.size()) << std::endl;
+    writePointLine(out, positions);
+    writePointLine(out, uvs);
+    writeLine(out, faceIds, faceIds.size());
+    size_t corners = 0;
+    out << "\t\t";
+    for (int n : faceVertexCounts) {
+        out << n << " ";
+        corners += static_cast<size_t>(n);
+    }
+    out << std::endl;
+    writeLine(out, faceVertexIndices, corners);
+    writeLine(out, faceUVIndices, corners);
+    return out.good();
+}
+
+void QelSubdImpl::writeIdMaps(std::ostream& out) {
+    ensureLogicalMesh();
+    out << "base face ids to logical face ids : " << std::endl;
+    const int baseFaces = getLevel() > 0 ? static_cast<int>(baseFaceOffsets.size()) - 1
+                                         : getNumFaces(false);
+    std::vector<int> logical;
+    for (int b = 0; b < baseFaces; ++b) {
+        getLogicalFaces(b, logical, true);
+        out << b << " -> ";
+        for (int l : logical) out << l << " ";
+        out << std::endl;
+    }
+    out << std::endl;
+
+    out << "logical face ids to internal face ids : " << std::endl;
+    const int logicalFaces = getNumFaces(false);
+    std::vector<int> first(static_cast<size_t>(std::max(logicalFaces, 0)));
+    std::vector<int> counts(first.size());
+    getCellRanges(getLevel(), {}, first, counts);
+    for (int l = 0; l < logicalFaces; ++l) {
+        out << l << " -> ";
+        for (int c = first[l]; c < first[l] + counts[l]; ++c) out << c << " ";
+        out << std::endl;
+    }
+    out << std::endl;
+}
+
+}  // namespace qelsubd

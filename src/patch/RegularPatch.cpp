@@ -1,0 +1,90 @@
+// Uniform bicubic B-spline patch of a 16-point net.
+#include <array>
+#include <cstddef>
+
+#include "patch/PatchEval.h"
+
+namespace qelsubd {
+
+void cubicBSplineWeights(double t, double B[4]) {
+    const double t2 = t * t;
+    const double t3 = t2 * t;
+    B[0] = (t2 - t) / 2.0 + 1.0 / 6.0 - t3 / 6.0;
+    B[1] = 2.0 / 3.0 - t2 + t3 / 2.0;
+    B[2] = (t2 + t - t3) / 2.0 + 1.0 / 6.0;
+    B[3] = t3 / 6.0;
+}
+
+void cubicBSplineWeightsD(double t, double B[4], double D[4]) {
+    cubicBSplineWeights(t, B);
+    const double t2 = t * t;
+    D[0] = t - 0.5 - t2 / 2.0;
+    D[1] = 1.5 * t2 - 2.0 * t;
+    D[2] = t + 0.5 - 1.5 * t2;
+    D[3] = t2 / 2.0;
+}
+
+void cubicBSplineWeightsDD(double t, double B[4], double D[4], double E[4]) {
+    cubicBSplineWeightsD(t, B, D);
+    E[0] = 1.0 - t;
+    E[1] = 3.0 * t - 2.0;
+    E[2] = 1.0 - 3.0 * t;
+    E[3] = t;
+}
+
+namespace {
+
+// Weights are rounded to single precision before they touch the points and
+// every sum stays in single precision, so all patch kinds round alike.
+template <std::size_t D>
+std::array<float, D> tensorSum(const std::array<float, D>* net, const double wu[4],
+                               const double wv[4]) {
+    std::array<float, D> result{};
+    for (int r = 0; r < 4; ++r) {
+        std::array<float, D> row{};
+        for (int c = 0; c < 4; ++c) {
+            const float w = static_cast<float>(wu[c]);
+            for (std::size_t d = 0; d < D; ++d) row[d] += w * net[4 * r + c][d];
+        }
+        const float w = static_cast<float>(wv[r]);
+        for (std::size_t d = 0; d < D; ++d) result[d] += w * row[d];
+    }
+    return result;
+}
+
+}  // namespace
+
+void evalRegularPatchValue(const Float3* net, double u, double v, Float3& P) {
+    double Bu[4], Bv[4];
+    cubicBSplineWeights(u, Bu);
+    cubicBSplineWeights(v, Bv);
+    P = tensorSum(net, Bu, Bv);
+}
+
+void evalRegularPatchUV(const Float2* net, double u, double v, Float2& P) {
+    double Bu[4], Bv[4];
+    cubicBSplineWeights(u, Bu);
+    cubicBSplineWeights(v, Bv);
+    P = tensorSum(net, Bu, Bv);
+}
+
+void evalRegularPatch(const Float3* net, double u, double v, Float3& P, Float3& Pu, Float3& Pv) {
+    double Bu[4], Du[4], Bv[4], Dv[4];
+    cubicBSplineWeightsD(u, Bu, Du);
+    cubicBSplineWeightsD(v, Bv, Dv);
+    P = tensorSum(net, Bu, Bv);
+    Pu = tensorSum(net, Du, Bv);
+    Pv = tensorSum(net, Bu, Dv);
+}
+
+void evalRegularPatchSecond(const Float3* net, double u, double v, Float3& Puu, Float3& Pvv,
+                            Float3& Puv) {
+    double Bu[4], Du[4], Eu[4], Bv[4], Dv[4], Ev[4];
+    cubicBSplineWeightsDD(u, Bu, Du, Eu);
+    cubicBSplineWeightsDD(v, Bv, Dv, Ev);
+    Puu = tensorSum(net, Eu, Bv);
+    Pvv = tensorSum(net, Bu, Ev);
+    Puv = tensorSum(net, Du, Dv);
+}
+
+}  // namespace qelsubd

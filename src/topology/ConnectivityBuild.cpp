@@ -1,0 +1,139 @@
+// Edges, corner edges, valences and boundary and corner marks of a face list.
+#include "topology/ConnectivityBuild.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace qelsubd {
+
+namespace {
+
+size_t cornerCount(const ConnectivityInput& in) {
+    if (in.numFaces <= 0) return 0;
+    const int last = in.numFaces - 1;
+    return static_cast<size_t>(in.faceOffsets[last] + in.faceVertexCounts[last]);
+}
+
+// Texture coordinates take no part without a corner list: every end reads -1,
+// which fails the range test and so clears hasUVTopology.
+int uvAt(const ConnectivityInput& in, int corner) {
+    return in.faceUVIndices ? in.faceUVIndices[corner] : -1;
+}
+
+bool uvInRange(int uv, size_t count) { return static_cast<size_t>(static_cast<unsigned>(uv)) < count; }
+
+void addFaceEdges(const ConnectivityInput& in, const ConnectivityOutput& out, int face) {
+    const int n = in.faceVertexCounts[face];
+    const int first = in.faceOffsets[face];
+    for (int i = 0; i < n; ++i) {
+        const int a = first + i;
+        const int b = first + (i + 1) % n;
+        out.cornerEdges[static_cast<size_t>(a)] =
+            addConnectivityEdge(out, face, i, in.faceVertexIndices[a], in.faceVertexIndices[b],
+                                uvAt(in, a), uvAt(in, b));
+    }
+}
+
+void markBoundaries(const ConnectivityOutput& out) {
+    for (const EdgeInfo& e : out.edges) {
+        if (e.isBoundary) {
+            out.vertexInfos[e.vertexLo].isBoundary = 1;
+            out.vertexInfos[e.vertexHi].isBoundary = 1;
+        }
+        // A set hasUVTopology means every texture coordinate of the build
+        // passed the range test.
+        if (out.hasUVTopology && e.isUVBoundary) {
+            out.uvInfos[e.uvLo0].isBoundary = 1;
+            out.uvInfos[e.uvHi0].isBoundary = 1;
+            if (e.face1 >= 0) {
+                out.uvInfos[e.uvLo1].isBoundary = 1;
+                out.uvInfos[e.uvHi1].isBoundary = 1;
+            }
+        }
+    }
+}
+
+void markFaceCorners(const ConnectivityInput& in, const ConnectivityOutput& out, int face) {
+    const int n = in.faceVertexCounts[face];
+    const int first = in.faceOffsets[face];
+    for (int i = 0; i < n; ++i) {
+        const int corner = first + i;
+        const EdgeInfo& e = out.edges[out.cornerEdges[corner]];
+        const EdgeInfo& p = out.edges[out.cornerEdges[first + (i + n - 1) % n]];
+        if (out.hasUVTopology) {
+            UVInfo& t = out.uvInfos[uvAt(in, corner)];
+            if (t.isBoundary && e.isUVBoundary && p.isUVBoundary) t.isCorner = 1;
+        }
+        VertexInfo& v = out.vertexInfos[in.faceVertexIndices[corner]];
+        if (v.isBoundary && e.isBoundary && p.isBoundary) v.isCorner = 1;
+    }
+}
+
+int lookupSlots(int numVertices) {
+    const long long wanted = 4LL * numVertices;
+    return static_cast<int>(std::min<long long>(wanted, INT_MAX / 2));
+}
+
+}  // namespace
+
+void buildConnectivity(const ConnectivityInput& in, const ConnectivityOutput& out) {
+    const size_t numVertices = static_cast<size_t>(std::max(in.numVertices, 0));
+    out.vertexInfos.assign(numVertices, VertexInfo{});
+    out.uvInfos.assign(static_cast<size_t>(std::max(in.numUVs, 0)), UVInfo{});
+    out.seamEdgeCount = 0;
+    // About the edge count of a closed quad mesh, so a typical build never
+    // reallocates the list or grows the hash.
+    out.edges.clear();
+    out.edges.reserve(2 * numVertices);
+    out.cornerEdges.assign(cornerCount(in), -1);
+    out.edgeLookup.clear();
+    out.edgeLookup.reserve(lookupSlots(in.numVertices));
+
+    for (int f = 0; f < in.numFaces; ++f) addFaceEdges(in, out, f);
+    markBoundaries(out);
+    for (int f = 0; f < in.numFaces; ++f) markFaceCorners(in, out, f);
+    if (in.numUVs == 0) out.hasUVTopology = false;
+}
+
+int addConnectivityEdge(const ConnectivityOutput& out, int face, int corner, int va, int vb,
+                        int ta, int tb) {
+    const bool forward = va <= vb;
+    const int lo = forward ? va : vb;
+    const int hi = forward ? vb : va;
+    const int tLo = forward ? ta : tb;
+    const int tHi = forward ? tb : ta;
+
+    int& slot = out.edgeLookup.findOrInsert(lo, hi);
+    const int index = slot == -1 ? static_cast<int>(out.edges.size()) : slot;
+    if (slot == -1) {
+        out.edges.push_back(EdgeInfo{face, -1, corner, -1, lo, hi, tLo, tHi, -1, -1, 0, 1, 1});
+        slot = index;
+        ++out.vertexInfos[lo].valence;
+        ++out.vertexInfos[hi].valence;
+    } else {
+        EdgeInfo& e = out.edges[index];
+        e.face1 = face;
+        e.corner1 = corner;
+        e.uvLo1 = tLo;
+        e.uvHi1 = tHi;
+        e.isBoundary = 0;
+        // Both sides share their texture coordinates: one edge in texture
+        // space too, already counted.
+        if (e.uvLo0 == tLo && e.uvHi0 == tHi) {
+            e.isUVBoundary = 0;
+            return index;
+        }
+        e.seamIndex = out.seamEdgeCount++;
+    }
+
+    const size_t uvCount = out.uvInfos.size();
+    if (out.hasUVTopology && uvInRange(tLo, uvCount) && uvInRange(tHi, uvCount)) {
+        ++out.uvInfos[tLo].valence;
+        ++out.uvInfos[tHi].valence;
+    } else {
+        out.hasUVTopology = false;
+    }
+    return index;
+}
+
+}  // namespace qelsubd

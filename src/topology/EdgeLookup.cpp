@@ -1,0 +1,62 @@
+// Open-addressing hash from a vertex pair to an edge index. Linear probing
+// keeps the whole table in one flat vector: no allocation per edge.
+#include <algorithm>
+#include <cstdint>
+
+#include "topology/TopologyTypes.h"
+
+namespace qelsubd {
+
+namespace {
+
+constexpr int kMinSlots = 16;
+
+size_t startSlot(int a, int b, size_t slotCount) {
+    const uint32_t h = static_cast<uint32_t>(a) * 1664525u + static_cast<uint32_t>(b);
+    return h % static_cast<uint32_t>(slotCount);
+}
+
+}  // namespace
+
+int& EdgeLookup::findOrInsert(int a, int b) {
+    const int slots = slotCount();
+    // Half full at most, so probe runs stay short.
+    if (count_ >= slots / 2) reserve(2 * slots);
+    const size_t size = slots_.size();
+    for (size_t i = startSlot(a, b, size);; i = (i + 1 == size) ? 0 : i + 1) {
+        Slot& slot = slots_[i];
+        if (slot.a == a && slot.b == b) return slot.value;
+        if (slot.value == -1) {
+            slot.a = a;
+            slot.b = b;
+            ++count_;
+            return slot.value;
+        }
+    }
+}
+
+void EdgeLookup::reserve(int requested) {
+    const int wanted = std::max(kMinSlots, requested);
+    if (wanted > slotCount()) rehash(wanted);
+}
+
+void EdgeLookup::clear() {
+    count_ = 0;
+    std::vector<Slot>().swap(slots_);
+}
+
+void EdgeLookup::rehash(int newSlotCount) {
+    std::vector<Slot> old(static_cast<size_t>(newSlotCount), Slot{-1, -1, -1});
+    old.swap(slots_);
+    count_ = 0;
+    const size_t size = slots_.size();
+    for (const Slot& entry : old) {
+        if (entry.value == -1) continue;
+        size_t i = startSlot(entry.a, entry.b, size);
+        while (slots_[i].value != -1) i = (i + 1 == size) ? 0 : i + 1;
+        slots_[i] = entry;
+        ++count_;
+    }
+}
+
+}  // namespace qelsubd

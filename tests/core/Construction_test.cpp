@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "support/Internal.h"
+#include "support/TestMeshes.h"
+
+namespace qelsubd::test {
+namespace {
+
+MeshData withCounts(std::vector<int> counts) {
+    MeshData mesh;
+    int corners = 0;
+    for (int n : counts) corners += n;
+    for (int v = 0; v < corners; ++v) mesh.positions.insert(mesh.positions.end(), {float(v), 0, 0});
+    mesh.uvs = {0, 0};
+    for (int c = 0; c < corners; ++c) {
+        mesh.faceVertexIndices.push_back(c);
+        mesh.faceUVIndices.push_back(0);
+    }
+    mesh.faceIds.assign(counts.size(), 3);
+    mesh.faceVertexCounts = std::move(counts);
+    return mesh;
+}
+
+TEST(Construction, OffsetsAndNonQuads) {
+    struct Case {
+        std::vector<int> counts;
+        std::vector<int> offsets;
+        bool nonQuads;
+    };
+    const Case table[] = {{{4}, {0}, false},
+                          {{3}, {0}, true},
+                          {{4, 4, 5}, {0, 4, 8}, true},  // only the last face
+                          {{3, 4, 5}, {0, 3, 7}, true},
+                          {{}, {}, false}};
+    for (const Case& c : table) {
+        auto mesh = buildMesh(withCounts(c.counts));
+        QelSubdImpl& impl = implOf(*mesh);
+        EXPECT_EQ(impl.faceOffsets, c.offsets);
+        EXPECT_EQ(impl.hasNonQuads.load(), c.nonQuads);
+        EXPECT_EQ(impl.faceVertexIndices.size(), impl.faceUVIndices.size());
+        EXPECT_EQ(mesh->getNumFaceVertices(), static_cast<int>(impl.faceVertexIndices.size()));
+        EXPECT_FALSE(impl.topologyBuilt.load());
+        EXPECT_TRUE(impl.hasUVTopology);
+    }
+}
+
+TEST(Construction, FormWithoutTextureCoordinates) {
+    const MeshData grid = gridMesh(2, 1);
+    std::unique_ptr<QelSubd> mesh(QelSubd::build(grid.numVertices(), grid.positions.data(),
+                                                 grid.numFaces(), grid.faceVertexCounts.data(),
+                                                 grid.faceVertexIndices.data(), true, true));
+    ASSERT_EQ(mesh->getNumUVs(), 1);
+    EXPECT_EQ(mesh->getUV(0)[0], 0.0f);
+    EXPECT_EQ(mesh->getUV(0)[1], 0.0f);
+    for (int c = 0; c < mesh->getNumFaceVertices(); ++c) EXPECT_EQ(mesh->getFaceUVIndices()[c], 0);
+    for (int f = 0; f < mesh->getNumFaces(false); ++f) EXPECT_EQ(mesh->getFaceId(f), 0);
+    EXPECT_TRUE(implOf(*mesh).gridCellOrder);
+    EXPECT_TRUE(implOf(*mesh).recordBaseFaces);
+}
+
+// The copy takes the current mesh as its own level-0 mesh, with only the
+// logical-id option of the source.
+TEST(Construction, CopyFactoryTakesMeshNotOptions) {
+    auto source = buildMesh(triangleAndQuadMesh(), true, true);
+    source->setIs3dBndHard(true);
+    source->setIsUVBndHard(false);
+    source->setLevel(2);
+    source->setUseLogicalIds(true);
+    implOf(*source).ensureTopology();
+    implOf(*source).quadLogicalFace = {5, 6};
+
+    std::unique_ptr<QelSubd> copy(QelSubd::build(source.get()));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getLevel(), 0);
+    EXPECT_FALSE(copy->is3dBndHard());
+    EXPECT_TRUE(copy->isUVBndHard());
+    EXPECT_TRUE(copy->getUseLogicalIds());
+    QelSubdImpl& impl = implOf(*copy);
+    const QelSubdImpl& from = implOf(*source);
+    EXPECT_EQ(impl.faceVertexIndices, from.faceVertexIndices);
+    EXPECT_EQ(impl.faceOffsets, from.faceOffsets);
+    EXPECT_TRUE(impl.topologyBuilt.load());
+    EXPECT_EQ(impl.edges.size(), from.edges.size());
+    EXPECT_EQ(impl.edgeLookup.count(), from.edgeLookup.count());
+    EXPECT_EQ(impl.quadLogicalFace, from.quadLogicalFace);
+    EXPECT_TRUE(impl.gridCellOrder);
+    EXPECT_FALSE(impl.limitsBuilt.load());
+}
+
+}  // namespace
+}  // namespace qelsubd::test

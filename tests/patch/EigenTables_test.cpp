@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "patch/EigenTables.h"
+
+namespace qelsubd::test {
+namespace {
+
+const double* interiorEigenvalues(int N) {
+    return interiorEigenData + interiorEigenOffsets[(N - kMinInteriorValence) * 5];
+}
+
+const double* boundaryEigenvalues(int n) {
+    buildBoundaryEigenIndex(kMaxBoundaryValence);
+    return boundaryEigenData + boundaryEigenIndex[n - 2].eigenvalues;
+}
+
+int boundaryEigenvalueCount(int n) { return n == 2 ? 9 : n == 3 ? 12 : 2 * n + 7; }
+
+TEST(EigenTables, InteriorOffsets) {
+    const std::vector<int32_t> expected[] = {
+        {0, 14, 210, 434, 658},
+        {882, 898, 1154, 1410, 1666},
+        {341972, 342080, 353744, 355472, 357200},
+    };
+    const int valences[] = {3, 4, 50};
+    for (int c = 0; c < 3; ++c) {
+        const int32_t* row = interiorEigenOffsets + (valences[c] - 3) * 5;
+        EXPECT_EQ(std::vector<int32_t>(row, row + 5), expected[c]) << "N = " << valences[c];
+    }
+    // Each valence is followed directly by the next; the last one ends the table.
+    for (int N = 3; N <= 50; ++N) {
+        const int K = 2 * N + 8;
+        const int32_t* row = interiorEigenOffsets + (N - 3) * 5;
+        const int32_t end = N < 50 ? row[5] : kInteriorEigenDataSize;
+        EXPECT_EQ(end - row[4], 16 * K) << "N = " << N;
+    }
+}
+
+TEST(EigenTables, BoundaryIndex) {
+    buildBoundaryEigenIndex(kMaxBoundaryValence);
+    struct Expected {
+        int n;
+        int32_t eigenvalues, u, w6, w7;
+        std::vector<int32_t> e, x0, x1, x2;
+    };
+    const Expected cases[] = {
+        {2, 0, 9, 25, 25, {50}, {70}, {214}, {358}},
+        {3, 502, 514, 550, 550, {586}, {622}, {814}, {1006}},
+        {4, 1198, 1213, 1326, 1277, {1362, 2082}, {1410, 2138}, {1634, 2378}, {1858, 2618}},
+    };
+    for (const Expected& c : cases) {
+        const BoundaryEigenRecord& r = boundaryEigenIndex[c.n - 2];
+        SCOPED_TRACE(testing::Message() << "n = " << c.n);
+        EXPECT_EQ(r.eigenvalues, c.eigenvalues);
+        EXPECT_EQ(r.u, c.u);
+        EXPECT_EQ(r.w6, c.w6);
+        EXPECT_EQ(r.w7, c.w7);
+        EXPECT_EQ(r.e, c.e);
+        EXPECT_EQ(r.x0, c.x0);
+        EXPECT_EQ(r.x1, c.x1);
+        EXPECT_EQ(r.x2, c.x2);
+    }
+    const BoundaryEigenRecord& last = boundaryEigenIndex[kMaxBoundaryValence - 2];
+    EXPECT_EQ(last.eigenvalues, 171094);
+    ASSERT_EQ(last.x2.size(), 10u);
+    EXPECT_EQ(last.x2.back() + (2 * 20 + 7) * 16, kBoundaryEigenDataSize);
+}
+
+TEST(EigenTables, PublishedEigenvalueRows) {
+    struct Row {
+        bool boundary;
+        int valence;
+        std::vector<double> values;
+    };
+    const Row rows[] = {
+        {false, 3, {1, 0.410097051, 0.410097051, 0.166666667, 0.152402949, 0.152402949, 0.125,
+                    0.125, 0.0625, 0.0625, 0.03125, 0.03125, 0.015625, 0}},
+        {false, 4, {1, 0.5, 0.5, 0.25, 0.25, 0.25, 0.125, 0.125, 0.125, 0.125, 0.0625, 0.0625,
+                    0.0625, 0.03125, 0.03125, 0.015625}},
+        {true, 2, {1, 0.5, 0.25, 0.25, 1 / 64.0, 1 / 16.0, 1 / 8.0, 1 / 16.0, 1 / 8.0}},
+        {true, 3, {1, 0.5, 0.5, 0.25, 0.25, 0.125, 1 / 64.0, 1 / 8.0, 1 / 16.0, 1 / 32.0,
+                   1 / 8.0, 1 / 16.0}},
+        {true, 4, {1, 0.579682, 0.5, 0.410097, 0.25, 0.25, 0.152403, 0.107818, 1 / 64.0,
+                   1 / 8.0, 1 / 16.0, 1 / 32.0, 1 / 8.0, 1 / 16.0, 1 / 32.0}},
+        {true, 5, {1, 0.611117, 0.5, 0.5, 0.365712, 0.25, 0.25, 0.170899, 0.125, 0.102272,
+                   1 / 64.0, 1 / 8.0, 1 / 16.0, 1 / 32.0, 1 / 8.0, 1 / 16.0, 1 / 32.0}},
+    };
+    for (const Row& row : rows) {
+        const double* values = row.boundary ? boundaryEigenvalues(row.valence)
+                                            : interiorEigenvalues(row.valence);
+        for (std::size_t i = 0; i < row.values.size(); ++i) {
+            // The published rows carry six to nine digits.
+            EXPECT_NEAR(values[i], row.values[i], 1e-6)
+                << (row.boundary ? "n = " : "N = ") << row.valence << ", index " << i;
+        }
+    }
+}
+
+TEST(EigenTables, InteriorEigenvaluesDescendFromOne) {
+    for (int N = 3; N <= 50; ++N) {
+        const double* values = interiorEigenvalues(N);
+        EXPECT_EQ(values[0], 1.0) << "N = " << N;
+        for (int i = 1; i < 2 * N + 8; ++i) {
+            EXPECT_LE(values[i], values[i - 1]) << "N = " << N << ", index " << i;
+            EXPECT_GE(values[i], 0.0) << "N = " << N << ", index " << i;
+        }
+        EXPECT_LT(values[1], 1.0) << "N = " << N;
+    }
+}
+
+TEST(EigenTables, BoundaryEigenvaluesRingThenOuterBlock) {
+    for (int n = 2; n <= 20; ++n) {
+        const double* values = boundaryEigenvalues(n);
+        EXPECT_EQ(values[0], 1.0) << "n = " << n;
+        for (int i = 1; i < 2 * n; ++i) {
+            EXPECT_LE(values[i], values[i - 1]) << "n = " << n << ", index " << i;
+            EXPECT_GT(values[i], 0.0) << "n = " << n << ", index " << i;
+        }
+        EXPECT_LT(values[1], 1.0) << "n = " << n;
+        const std::vector<double> outer =
+            n == 2 ? std::vector<double>{1 / 64.0, 1 / 16.0, 1 / 8.0, 1 / 16.0, 1 / 8.0}
+                   : std::vector<double>{1 / 64.0, 1 / 8.0, 1 / 16.0, 1 / 32.0, 1 / 8.0, 1 / 16.0,
+                                         1 / 32.0};
+        const int count = boundaryEigenvalueCount(n) - 2 * n;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(values[2 * n + i], outer[i]) << "n = " << n << ", outer " << i;
+        }
+    }
+}
+
+// The evaluator's Jordan term assumes the double eigenvalue at (m, m+1).
+TEST(EigenTables, JordanPairsHoldTheDoubleEigenvalue) {
+    for (int n = 2; n <= 20; ++n) {
+        const int r = (n + 1) % 4;
+        if (r == 0) continue;
+        const int m = r == 2 ? (n - 1) / 2 : n;
+        const double lambda = r == 2 ? 0.5 : 0.25;
+        const double* values = boundaryEigenvalues(n);
+        EXPECT_NEAR(values[m], lambda, 1e-12) << "n = " << n;
+        EXPECT_NEAR(values[m + 1], lambda, 1e-12) << "n = " << n;
+    }
+}
+
+}  // namespace
+}  // namespace qelsubd::test

@@ -1,0 +1,13 @@
+// Reach the implementation behind the public class.
+#ifndef QELSUBD_TESTS_SUPPORT_INTERNAL_H
+#define QELSUBD_TESTS_SUPPORT_INTERNAL_H
+
+#include "core/QelSubdImpl.h"
+
+namespace qelsubd::test {
+
+inline QelSubdImpl& implOf(QelSubd& mesh) { return static_cast<QelSubdImpl&>(mesh); }
+
+}  // namespace qelsubd::test
+
+#endif

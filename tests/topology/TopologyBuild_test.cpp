@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <tuple>
+
+#include "support/Internal.h"
+#include "support/TestMeshes.h"
+#include "topology/ConnectivityBuild.h"
+
+namespace qelsubd::test {
+namespace {
+
+QelSubdImpl& built(std::unique_ptr<QelSubd>& mesh) {
+    QelSubdImpl& impl = implOf(*mesh);
+    impl.ensureTopology();
+    return impl;
+}
+
+/// 2 x 1 grid whose right quad has texture coordinates of its own, so the
+/// shared edge is a seam.
+MeshData seamedPair() {
+    MeshData mesh = gridMesh(2, 1);
+    const int first = mesh.numUVs();
+    for (int c = 4; c < 8; ++c) {
+        const int v = mesh.faceVertexIndices[c];
+        mesh.uvs.insert(mesh.uvs.end(), {mesh.uvs[2 * v], mesh.uvs[2 * v + 1]});
+        mesh.faceUVIndices[c] = first + c - 4;
+    }
+    return mesh;
+}
+
+TEST(TopologyBuild, OneQuadIsAllBoundary) {
+    auto mesh = buildMesh(gridMesh(1, 1));
+    QelSubdImpl& impl = built(mesh);
+    ASSERT_EQ(impl.edges.size(), 4u);
+    for (const EdgeInfo& e : impl.edges) {
+        EXPECT_EQ(e.isBoundary, 1);
+        EXPECT_EQ(e.isUVBoundary, 1);
+        EXPECT_EQ(e.face1, -1);
+    }
+    EXPECT_EQ(impl.edges[0].vertexLo, 0);
+    EXPECT_EQ(impl.edges[0].vertexHi, 1);
+    EXPECT_EQ(impl.edges[0].face0, 0);
+    EXPECT_EQ(impl.edges[0].corner0, 0);
+    for (const VertexInfo& v : impl.vertexInfos) {
+        EXPECT_EQ(v.valence, 2);
+        EXPECT_EQ(v.isBoundary, 1);
+        EXPECT_EQ(v.isCorner, 1);
+    }
+    EXPECT_TRUE(impl.topologyBuilt.load());
+}
+
+// Edges are numbered in order of first appearance; refinement numbers its
+// edge points by it.
+TEST(TopologyBuild, EdgesInOrderOfFirstAppearance) {
+    auto mesh = buildMesh(gridMesh(2, 1));  // faces (0 1 4 3) and (1 2 5 4)
+    QelSubdImpl& impl = built(mesh);
+    using Edge = std::tuple<int, int, int, int, int, int>;  // lo hi face0 corner0 face1 corner1
+    const std::vector<Edge> expected = {{0, 1, 0, 0, -1, -1}, {1, 4, 0, 1, 1, 3},
+                                        {3, 4, 0, 2, -1, -1}, {0, 3, 0, 3, -1, -1},
+                                        {1, 2, 1, 0, -1, -1}, {2, 5, 1, 1, -1, -1},
+                                        {4, 5, 1, 2, -1, -1}};
+    std::vector<Edge> actual;
+    for (const EdgeInfo& e : impl.edges)
+        actual.emplace_back(e.vertexLo, e.vertexHi, e.face0, e.corner0, e.face1, e.corner1);
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(impl.cornerEdges, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 1}));
+}
+
+TEST(TopologyBuild, GridValencesAndMarks) {
+    auto mesh = buildMesh(gridMesh(2, 2));
+    QelSubdImpl& impl = built(mesh);
+    EXPECT_EQ(impl.edges.size(), 12u);
+    struct Expect {
+        int vertex, valence, boundary, corner;
+    };
+    const Expect table[] = {{4, 4, 0, 0}, {1, 3, 1, 0}, {3, 3, 1, 0}, {5, 3, 1, 0},
+                            {7, 3, 1, 0}, {0, 2, 1, 1}, {2, 2, 1, 1}, {6, 2, 1, 1},
+                            {8, 2, 1, 1}};
+    for (const Expect& x : table) {
+        SCOPED_TRACE(x.vertex);
+        // Texture coordinates are shared across every edge, so texture space
+        // has the same shape; a shared edge counts once.
+        for (auto [valence, boundary, corner] :
+             {std::tuple<int, int, int>{impl.vertexInfos[x.vertex].valence,
+                                        impl.vertexInfos[x.vertex].isBoundary,
+                                        impl.vertexInfos[x.vertex].isCorner},
+              std::tuple<int, int, int>{impl.uvInfos[x.vertex].valence,
+                                        impl.uvInfos[x.vertex].isBoundary,
+                                        impl.uvInfos[x.vertex].isCorner}}) {
+            EXPECT_EQ(valence, x.valence);
+            EXPECT_EQ(boundary, x.boundary);
+            EXPECT_EQ(corner, x.corner);
+        }
+    }
+    EXPECT_EQ(impl.seamEdgeCount, 0);
+    EXPECT_TRUE(impl.hasUVTopology);
+    // Four slots per vertex from the start, and no growth on the way.
+    EXPECT_EQ(impl.edgeLookup.slotCount(), 36);
+    EXPECT_EQ(impl.edgeLookup.count(), 12);
+}
+
+TEST(TopologyBuild, ClosedCubeWithSeamsEverywhere) {
+    auto mesh = buildMesh(cubeMesh());
+    QelSubdImpl& impl = built(mesh);
+    ASSERT_EQ(impl.edges.size(), 12u);
+    for (const VertexInfo& v : impl.vertexInfos) {
+        EXPECT_EQ(v.valence, 3);
+        EXPECT_EQ(v.isBoundary, 0);
+        EXPECT_EQ(v.isCorner, 0);
+    }
+    // Each face has texture coordinates of its own: every edge is a seam,
+    // numbered in order of discovery, and every texture coordinate is a
+    // texture-space corner of valence 2.
+    EXPECT_EQ(impl.seamEdgeCount, 12);
+    std::vector<int> seams;
+    for (const EdgeInfo& e : impl.edges) {
+        EXPECT_EQ(e.isBoundary, 0);
+        EXPECT_EQ(e.isUVBoundary, 1);
+        seams.push_back(e.seamIndex);
+    }
+    std::vector<int> byDiscovery(impl.edges.size());
+    for (size_t e = 0; e < impl.edges.size(); ++e) {
+        const EdgeInfo& edge = impl.edges[e];
+        byDiscovery[e] = impl.faceOffsets[edge.face1] + edge.corner1;  // corner that closed it
+    }
+    std::vector<int> order(seams.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return byDiscovery[a] < byDiscovery[b]; });
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(seams[order[i]], static_cast<int>(i));
+    for (const UVInfo& t : impl.uvInfos) {
+        EXPECT_EQ(t.valence, 2);
+        EXPECT_EQ(t.isBoundary, 1);
+        EXPECT_EQ(t.isCorner, 1);
+    }
+    EXPECT_TRUE(impl.topologyBuilt.load());
+}
+
+TEST(TopologyBuild, SeamBetweenTwoQuads) {
+    auto mesh = buildMesh(seamedPair());
+    QelSubdImpl& impl = built(mesh);
+    const EdgeInfo& shared = impl.edges[1];
+    ASSERT_EQ(shared.face1, 1);
+    EXPECT_EQ(shared.isBoundary, 0);
+    EXPECT_EQ(shared.isUVBoundary, 1);
+    EXPECT_EQ(shared.seamIndex, 0);
+    EXPECT_EQ(impl.seamEdgeCount, 1);
+    EXPECT_EQ(std::make_pair(shared.uvLo0, shared.uvHi0), std::make_pair(1, 4));
+    EXPECT_EQ(std::make_pair(shared.uvLo1, shared.uvHi1), std::make_pair(6, 9));
+    for (int t : {1, 4, 6, 9}) {
+        EXPECT_EQ(impl.uvInfos[t].isBoundary, 1) << t;
+        EXPECT_EQ(impl.uvInfos[t].valence, 2) << t;
+    }
+    // In position space the pair is still one piece.
+    EXPECT_EQ(impl.vertexInfos[1].valence, 3);
+    EXPECT_EQ(impl.vertexInfos[1].isCorner, 0);
+}
+
+TEST(TopologyBuild, WithoutTextureCoordinatesEveryCornerSharesOne) {
+    const MeshData grid = gridMesh(2, 2);
+    std::unique_ptr<QelSubd> mesh(QelSubd::build(grid.numVertices(), grid.positions.data(),
+                                                 grid.numFaces(), grid.faceVertexCounts.data(),
+                                                 grid.faceVertexIndices.data(), false, false));
+    QelSubdImpl& impl = built(mesh);
+    EXPECT_TRUE(impl.hasUVTopology);
+    EXPECT_EQ(impl.seamEdgeCount, 0);
+    EXPECT_EQ(impl.edges[1].isUVBoundary, 0);  // interior edge (1, 4)
+}
+
+TEST(TopologyBuild, TextureIndexOutOfRangeClearsUVTopologyForGood) {
+    for (int bad : {-1, 9}) {
+        SCOPED_TRACE(bad);
+        MeshData grid = gridMesh(2, 2);  // nine texture coordinates
+        grid.faceUVIndices[0] = bad;     // on a boundary corner: marks must not index it
+        auto mesh = buildMesh(grid);
+        QelSubdImpl& impl = built(mesh);
+        EXPECT_FALSE(impl.hasUVTopology);
+        EXPECT_EQ(impl.edges.size(), 12u);
+
+        impl.faceUVIndices[0] = 0;
+        impl.topologyBuilt = false;
+        impl.buildTopology();
+        EXPECT_FALSE(impl.hasUVTopology);
+    }
+}
+
+TEST(TopologyBuild, NoTextureCoordinatesClearUVTopology) {
+    MeshData grid = gridMesh(1, 1);
+    grid.uvs.clear();
+    auto mesh = buildMesh(grid);
+    EXPECT_FALSE(built(mesh).hasUVTopology);
+}
+
+TEST(TopologyBuild, MeshWithoutFacesIsNeverBuilt) {
+    std::unique_ptr<QelSubd> mesh(QelSubd::build());
+    QelSubdImpl& impl = built(mesh);
+    EXPECT_FALSE(impl.topologyBuilt.load());
+    EXPECT_TRUE(impl.edges.empty());
+}
+
+TEST(TopologyBuild, RecomputesNonQuads) {
+    auto mesh = buildMesh(gridMesh(1, 1));
+    QelSubdImpl& impl = implOf(*mesh);
+    impl.hasNonQuads = true;
+    impl.ensureTopology();
+    EXPECT_FALSE(impl.hasNonQuads.load());
+}
+
+TEST(TopologyBuild, ThirdFaceOnAnEdgeOverwritesTheSecondSide) {
+    MeshData fan;
+    fan.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1};
+    fan.uvs = {0, 0, 1, 0, 0, 1, 5, 5};
+    fan.faceVertexCounts = {3, 3, 3};
+    fan.faceVertexIndices = {0, 1, 2, 1, 0, 3, 0, 1, 4};
+    fan.faceUVIndices = {0, 1, 2, 1, 0, 2, 3, 1, 2};
+    fan.faceIds = {0, 0, 0};
+    auto mesh = buildMesh(fan);
+    QelSubdImpl& impl = built(mesh);
+    const EdgeInfo& e = impl.edges[0];
+    EXPECT_EQ(e.face1, 2);
+    EXPECT_EQ(e.corner1, 0);
+    EXPECT_EQ(e.uvLo1, 3);
+    EXPECT_EQ(e.seamIndex, 0);  // the second side matched, the third did not
+    EXPECT_EQ(impl.seamEdgeCount, 1);
+}
+
+// The free build over bare lists, as used for a base mesh kept beside the
+// current one, agrees with the member build and leaves texture space out.
+TEST(TopologyBuild, ConnectivityOfBareListsMatches) {
+    const MeshData data = triangleAndQuadMesh();
+    auto mesh = buildMesh(data);
+    QelSubdImpl& impl = built(mesh);
+
+    std::vector<VertexInfo> vertexInfos;
+    std::vector<UVInfo> uvInfos;
+    std::vector<EdgeInfo> edges;
+    std::vector<int> cornerEdges;
+    EdgeLookup lookup;
+    int seams = -1;
+    bool uvTopology = true;
+    const std::vector<int> offsets = {0, 3};
+    ConnectivityInput in;
+    in.numVertices = data.numVertices();
+    in.numFaces = data.numFaces();
+    in.faceVertexCounts = data.faceVertexCounts.data();
+    in.faceOffsets = offsets.data();
+    in.faceVertexIndices = data.faceVertexIndices.data();
+    buildConnectivity(in, {vertexInfos, uvInfos, edges, cornerEdges, lookup, seams, uvTopology});
+
+    EXPECT_FALSE(uvTopology);
+    EXPECT_EQ(seams, 0);
+    EXPECT_EQ(cornerEdges, impl.cornerEdges);
+    ASSERT_EQ(edges.size(), impl.edges.size());
+    for (size_t e = 0; e < edges.size(); ++e) {
+        EXPECT_EQ(std::tie(edges[e].face0, edges[e].corner0, edges[e].face1, edges[e].corner1,
+                           edges[e].vertexLo, edges[e].vertexHi, edges[e].isBoundary),
+                  std::tie(impl.edges[e].face0, impl.edges[e].corner0, impl.edges[e].face1,
+                           impl.edges[e].corner1, impl.edges[e].vertexLo, impl.edges[e].vertexHi,
+                           impl.edges[e].isBoundary));
+    }
+    ASSERT_EQ(vertexInfos.size(), impl.vertexInfos.size());
+    for (size_t v = 0; v < vertexInfos.size(); ++v) {
+        EXPECT_EQ(std::tie(vertexInfos[v].valence, vertexInfos[v].isBoundary,
+                           vertexInfos[v].isCorner),
+                  std::tie(impl.vertexInfos[v].valence, impl.vertexInfos[v].isBoundary,
+                           impl.vertexInfos[v].isCorner));
+    }
+}
+
+}  // namespace
+}  // namespace qelsubd::test

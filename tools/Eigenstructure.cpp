@@ -1,0 +1,236 @@
+#include "Eigenstructure.h"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <numeric>
+#include <stdexcept>
+#include <string>
+
+#include <Eigen/Eigenvalues>
+
+namespace qelsubd::tables {
+
+namespace {
+
+// Eigenvalues closer than this belong to one cluster: a defective double
+// eigenvalue splits by about sqrt(machine epsilon) in a general solver.
+constexpr Real kClusterTolerance = 1e-6L;
+// Ring and outer eigenvalues closer than this are treated as equal.
+constexpr Real kEqualTolerance = 1e-12L;
+
+std::string str(Real x) { return std::to_string(static_cast<double>(x)); }
+
+// Deterministic pseudo-random vector: its projection onto an eigenspace
+// picks the basis and sign there independently of the solver's own choice.
+Vector genericVector(int size, int index) {
+    uint64_t state = 0x9E3779B97F4A7C15ULL * static_cast<uint64_t>(index + 1);
+    Vector z(size);
+    for (int i = 0; i < size; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        z(i) = static_cast<Real>(static_cast<int64_t>(state >> 11) - (int64_t{1} << 52)) /
+               static_cast<Real>(int64_t{1} << 52);
+    }
+    return z;
+}
+
+// Orthonormal basis of the null space of M, by QR of M^T with column pivoting.
+Matrix nullSpace(const Matrix& M) {
+    Eigen::ColPivHouseholderQR<Matrix> qr(M.transpose());
+    const Matrix R = qr.matrixR();
+    const Real scale = std::max(std::abs(R(0, 0)), Real(1));
+    int rank = 0;
+    for (int i = 0; i < M.rows(); ++i) {
+        const Real d = std::abs(R(i, i));
+        if (d > 1e-8L * scale) {
+            ++rank;
+        } else if (d > 1e-14L * scale) {
+            throw std::runtime_error("ambiguous rank, pivot " + str(d));
+        }
+    }
+    const Matrix Q = qr.householderQ();
+    return Q.rightCols(M.rows() - rank);
+}
+
+// The basis of span(N) obtained from projected generic vectors.
+Matrix canonicalBasis(const Matrix& N) {
+    Matrix basis(N.rows(), N.cols());
+    for (int j = 0; j < N.cols(); ++j) {
+        Vector y = N * (N.transpose() * genericVector(static_cast<int>(N.rows()), j));
+        for (int p = 0; p < j; ++p) y -= basis.col(p).dot(y) * basis.col(p);
+        if (y.norm() < 1e-6L) throw std::runtime_error("generic vector nearly orthogonal");
+        basis.col(j) = y / y.norm();
+    }
+    return basis;
+}
+
+// Exact values where a computed eigenvalue is one of 0, 1, 1/2, 1/4, ...
+Real snapDyadic(Real value) {
+    if (std::abs(value) < kEqualTolerance) return 0;
+    for (int j = 0; j <= 12; ++j) {
+        const Real dyadic = std::ldexp(Real(1), -j);
+        if (std::abs(value - dyadic) < kEqualTolerance) return dyadic;
+    }
+    return value;
+}
+
+struct Cluster {
+    Real value;
+    int size;
+};
+
+std::vector<Cluster> realClusters(const Matrix& S) {
+    Eigen::EigenSolver<Matrix> solver(S, false);
+    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
+    std::vector<std::complex<Real>> values(solver.eigenvalues().data(),
+                                           solver.eigenvalues().data() + S.rows());
+    std::sort(values.begin(), values.end(),
+              [](const auto& a, const auto& b) { return a.real() > b.real(); });
+    std::vector<Cluster> clusters;
+    for (std::size_t i = 0; i < values.size();) {
+        std::size_t j = i;
+        Real sum = 0, imag = 0;
+        while (j < values.size() && std::abs(values[j] - values[i]) < kClusterTolerance) {
+            sum += values[j].real();
+            imag = std::max(imag, std::abs(values[j].imag()));
+            ++j;
+        }
+        const int size = static_cast<int>(j - i);
+        if (imag > kClusterTolerance) throw std::runtime_error("complex ring eigenvalue");
+        clusters.push_back({snapDyadic(sum / size), size});
+        i = j;
+    }
+    return clusters;
+}
+
+Matrix shifted(const Matrix& M, Real lambda) {
+    return M - lambda * Matrix::Identity(M.rows(), M.cols());
+}
+
+}  // namespace
+
+BlockEigen decomposeRing(const Matrix& S) {
+    BlockEigen ring;
+    ring.vectors.resize(S.rows(), S.cols());
+    int column = 0;
+    for (const Cluster& cluster : realClusters(S)) {
+        const Matrix M = shifted(S, cluster.value);
+        const Matrix N = nullSpace(M);
+        const int geometric = static_cast<int>(N.cols());
+        if (geometric == cluster.size) {
+            ring.vectors.middleCols(column, geometric) = canonicalBasis(N);
+        } else if (cluster.size == 2 && geometric == 1) {
+            const Vector v = canonicalBasis(N).col(0);
+            Eigen::CompleteOrthogonalDecomposition<Matrix> cod;
+            cod.setThreshold(1e-12L);
+            cod.compute(M);
+            Vector y = cod.solve(v);
+            if ((M * y - v).norm() > 1e-14L) throw std::runtime_error("no Jordan chain");
+            y -= v.dot(y) * v;
+            ring.vectors.col(column) = v;
+            ring.vectors.col(column + 1) = y;
+            ring.jordan.push_back(column);
+        } else {
+            throw std::runtime_error("eigenvalue " + str(cluster.value) + " of multiplicity " +
+                                     std::to_string(cluster.size) + " has " +
+                                     std::to_string(geometric) + " eigenvectors");
+        }
+        for (int i = 0; i < cluster.size; ++i) ring.values.push_back(cluster.value);
+        column += cluster.size;
+    }
+    if (ring.values.front() != 1) throw std::runtime_error("leading eigenvalue is not 1");
+    // Subdivision reproduces constants: scale that eigenvector to all ones.
+    ring.vectors.col(0) /= ring.vectors(0, 0);
+    return ring;
+}
+
+BlockEigen decomposeOuter(const Matrix& W, const std::vector<Real>& order) {
+    if (static_cast<int>(order.size()) != W.rows()) throw std::logic_error("outer order size");
+    BlockEigen outer;
+    outer.values = order;
+    outer.vectors.resize(W.rows(), W.cols());
+    std::vector<bool> done(order.size(), false);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (done[i]) continue;
+        const Matrix basis = canonicalBasis(nullSpace(shifted(W, order[i])));
+        int next = 0;
+        for (std::size_t j = i; j < order.size(); ++j) {
+            if (order[j] != order[i]) continue;
+            if (next >= basis.cols()) throw std::runtime_error("outer eigenvalue " + str(order[i]));
+            outer.vectors.col(static_cast<int>(j)) = basis.col(next++);
+            done[j] = true;
+        }
+        if (next != basis.cols()) throw std::runtime_error("outer eigenvalue " + str(order[i]));
+    }
+    return outer;
+}
+
+Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const BlockEigen& outer) {
+    const int r = static_cast<int>(ring.values.size());
+    const int m = static_cast<int>(outer.values.size());
+    const Matrix T = A.bottomLeftCorner(m, r);
+    const Matrix& R = ring.vectors;
+    const Matrix& Q = outer.vectors;
+    const Matrix Qinv = Q.fullPivLu().inverse();
+
+    // (lambda - W) x = T r (minus x of the chain's eigenvector), solved in
+    // W's eigenbasis; where lambda is also an outer eigenvalue the matching
+    // component must vanish and is left zero.
+    Matrix X(m, r);
+    for (int c = 0; c < r; ++c) {
+        Vector rhs = T * R.col(c);
+        if (std::find(ring.jordan.begin(), ring.jordan.end(), c - 1) != ring.jordan.end()) {
+            rhs -= X.col(c - 1);
+        }
+        Vector y = Qinv * rhs;
+        for (int j = 0; j < m; ++j) {
+            const Real gap = ring.values[c] - outer.values[j];
+            if (std::abs(gap) < kEqualTolerance) {
+                if (std::abs(y(j)) > 1e-12L * (1 + rhs.norm())) {
+                    throw std::runtime_error("ring eigenvalue " + str(ring.values[c]) +
+                                             " couples to the outer block");
+                }
+                y(j) = 0;
+            } else {
+                y(j) /= gap;
+            }
+        }
+        X.col(c) = Q * y;
+    }
+
+    const int K = r + m;
+    Decomposition d;
+    d.values = ring.values;
+    d.values.insert(d.values.end(), outer.values.begin(), outer.values.end());
+    d.V = Matrix::Zero(K, K);
+    d.V.topLeftCorner(r, r) = R;
+    d.V.bottomLeftCorner(m, r) = X;
+    d.V.bottomRightCorner(m, m) = Q;
+    const Matrix Rinv = R.fullPivLu().inverse();
+    d.Vinv = Matrix::Zero(K, K);
+    d.Vinv.topLeftCorner(r, r) = Rinv;
+    d.Vinv.bottomLeftCorner(m, r) = -Qinv * X * Rinv;
+    d.Vinv.bottomRightCorner(m, m) = Qinv;
+    d.J = Matrix::Zero(K, K);
+    for (int i = 0; i < K; ++i) d.J(i, i) = d.values[i];
+    for (int j : ring.jordan) d.J(j, j + 1) = 1;
+    return d;
+}
+
+Decomposition permute(const Decomposition& d, const std::vector<int>& order) {
+    const int K = static_cast<int>(order.size());
+    Decomposition p;
+    p.V.resize(K, K);
+    p.Vinv.resize(K, K);
+    p.J.resize(K, K);
+    for (int i = 0; i < K; ++i) {
+        p.values.push_back(d.values[order[i]]);
+        p.V.col(i) = d.V.col(order[i]);
+        p.Vinv.row(i) = d.Vinv.row(order[i]);
+        for (int j = 0; j < K; ++j) p.J(i, j) = d.J(order[i], order[j]);
+    }
+    return p;
+}
+
+}  // namespace qelsubd::tables

@@ -1,0 +1,29 @@
+// Builds the two tables in their stored layout.
+//
+// interiorEigenData, per valence N = 3..50 (K = 2N+8): K eigenvalues in
+// descending order, V^-1 (K x K, row-major), x_0, x_1, x_2 (K x 16 each).
+//
+// boundaryEigenData, per boundary valence n = 2..20: the eigenvalues (ring
+// block descending, then the outer block as 1/64, 1/8, 1/16, 1/32, 1/8,
+// 1/16, 1/32; n = 2: 1/64, 1/16, 1/8, 1/16, 1/8), U (2n x 2n), W7 (n >= 4),
+// W6 (W5 for n = 2), then per face position k: E_k, x_0, x_1, x_2.
+// V^-1 = [[U, 0], [E_k, W]].
+#ifndef QELSUBD_TOOLS_TABLE_BUILDER_H
+#define QELSUBD_TOOLS_TABLE_BUILDER_H
+
+#include <vector>
+
+namespace qelsubd::tables {
+
+/// Worst residuals over all configurations of a table.
+struct Residuals {
+    double eigen = 0.0;    // ||A V - V J|| / ||A||
+    double inverse = 0.0;  // ||V^-1 V - I||, V^-1 as stored
+};
+
+std::vector<double> buildInteriorTable(Residuals& residuals);
+std::vector<double> buildBoundaryTable(Residuals& residuals);
+
+}  // namespace qelsubd::tables
+
+#endif
