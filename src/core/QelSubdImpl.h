@@ -19,6 +19,7 @@
 #include "QelSubd.h"
 #include "eval/ShardedRWLock.h"
 #include "patch/PatchRecords.h"
+#include "patch/PointCache.h"
 #include "patch/PointTypes.h"
 #include "topology/TopologyTypes.h"
 
@@ -218,8 +219,8 @@ public:
     bool recordBaseFaces = false;
     std::vector<EdgeInfo> savedEdges;
     std::vector<VertexInfo> savedVertexInfos;
-    tbb::concurrent_unordered_map<int, Float3> facePointCache;
-    tbb::concurrent_unordered_map<int, Float3> edgePointCache;
+    PointCache facePointCache;
+    PointCache edgePointCache;
     std::map<int, FacePatchRecord<Float3>> cellPatchCache;
     std::map<int, FacePatchRecord<Float2>> cellUVPatchCache;
     std::map<std::pair<int, int>, QuadrantPatchRecord<Float3>> quadrantPatchCache;

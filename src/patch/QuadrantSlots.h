@@ -10,7 +10,9 @@
 //     -1 ...    0    1    2   s       (-1,2) = last(q+3), (2,-1) = E_2(q+1)
 //
 // A Source supplies the points of a ring: by id from the point caches for
-// positions, as values for texture coordinates.
+// positions, as values for texture coordinates; canWalk tells beforehand
+// whether a corner's ring can be walked, where a failed walk would leave
+// points behind.
 #ifndef QELSUBD_PATCH_QUADRANT_SLOTS_H
 #define QELSUBD_PATCH_QUADRANT_SLOTS_H
 
@@ -38,6 +40,10 @@ template <class Source>
 bool gatherQuadrantCorners(Source& source, int face, int q, bool startAtBoundary,
                            typename Source::Ring& ring,
                            QuadrantCorners<typename Source::Point>& corners) {
+    // A broken neighbourhood at any corner fails the gather before a single
+    // point enters a cache.
+    for (int c = 0; c < 4; ++c)
+        if (!source.canWalk(face, q + c)) return false;
     typename Source::Ring other;
     if (!source.vertexPoint(face, q, ring, startAtBoundary, corners.vertex[0]) ||
         !source.vertexPoint(face, q + 1, other, false, corners.vertex[1]))
@@ -88,14 +94,22 @@ void putOuterCorners(QuadrantNet<Point>& net, const QuadrantCorners<Point>& c) {
     net.at(1, 2) = c.e1Prev;
 }
 
+/// The ring of corner q has `edges` edges and at least `faces` faces (an
+/// interior vertex of valence 2 has two), and the outer points asked for
+/// are there; every branch checks before it reads a list.
+template <class Source, class Point>
+bool ringReady(const Source& s, const typename Source::Ring& ring, int edges, int faces,
+               const QuadrantCorners<Point>& c, bool needE2Next, bool needLastPrev) {
+    return s.edgeCount(ring) == edges && s.faceCount(ring) >= faces && c.hasE0Next &&
+           c.hasE1Prev && (!needE2Next || c.hasE2Next) && (!needLastPrev || c.hasLastPrev);
+}
+
 /// Interior corner of valence 4: a plain bicubic net.
 template <class Source>
 bool fillRegularInterior(Source& s, const typename Source::Ring& ring,
                          const QuadrantCorners<typename Source::Point>& c,
                          std::vector<typename Source::Point>& points) {
-    if (s.edgeCount(ring) != 4 || s.faceCount(ring) != 4 || !c.hasE0Next || !c.hasE2Next ||
-        !c.hasE1Prev || !c.hasLastPrev)
-        return false;
+    if (!ringReady(s, ring, 4, 4, c, true, true)) return false;
     QuadrantNet<typename Source::Point> net(points);
     putOuterCorners(net, c);
     net.at(1, 0) = s.edge(ring, 0);
@@ -117,9 +131,7 @@ template <class Source>
 bool fillInteriorRing(Source& s, const typename Source::Ring& ring,
                       const QuadrantCorners<typename Source::Point>& c, int N,
                       std::vector<typename Source::Point>& points) {
-    if (N < 3 || s.edgeCount(ring) != N || s.faceCount(ring) != N || !c.hasE0Next ||
-        !c.hasE2Next || !c.hasE1Prev || !c.hasLastPrev)
-        return false;
+    if (N < 3 || !ringReady(s, ring, N, N, c, true, true)) return false;
     points.resize(2 * N + 8);
     points[0] = c.vertex[0];
     for (int i = 0; i < N; ++i) {
@@ -142,9 +154,7 @@ template <class Source>
 bool fillRegularBoundary(Source& s, const typename Source::Ring& ring,
                          const QuadrantCorners<typename Source::Point>& c, bool alongS,
                          std::vector<typename Source::Point>& points) {
-    if (s.edgeCount(ring) != 3 || s.faceCount(ring) != 2 || !c.hasE0Next || !c.hasE1Prev ||
-        !(alongS ? c.hasLastPrev : c.hasE2Next))
-        return false;
+    if (!ringReady(s, ring, 3, 2, c, !alongS, alongS)) return false;
     QuadrantNet<typename Source::Point> net(points);
     putOuterCorners(net, c);
     net.at(1, 0) = s.edge(ring, 0);
@@ -170,18 +180,9 @@ template <class Source>
 bool fillCornerValence2(Source& s, const typename Source::Ring& ring,
                         const QuadrantCorners<typename Source::Point>& c,
                         std::vector<typename Source::Point>& points) {
-    if (s.edgeCount(ring) != 2 || s.faceCount(ring) < 1 || !c.hasE0Next || !c.hasE1Prev)
-        return false;
-    points.resize(9);
-    points[0] = c.vertex[0];
-    points[1] = s.edge(ring, 1);
-    points[2] = s.face(ring, 0);
-    points[3] = s.edge(ring, 0);
-    points[4] = c.vertex[2];
-    points[5] = c.e0Next;
-    points[6] = c.vertex[1];
-    points[7] = c.e1Prev;
-    points[8] = c.vertex[3];
+    if (!ringReady(s, ring, 2, 1, c, false, false)) return false;
+    points = {c.vertex[0], s.edge(ring, 1), s.face(ring, 0), s.edge(ring, 0), c.vertex[2],
+              c.e0Next,    c.vertex[1],     c.e1Prev,        c.vertex[3]};
     return true;
 }
 
@@ -191,8 +192,7 @@ template <class Source>
 bool fillRegularCorner(Source& s, const typename Source::Ring& ring,
                        const QuadrantCorners<typename Source::Point>& c,
                        std::vector<typename Source::Point>& points) {
-    if (s.edgeCount(ring) != 2 || s.faceCount(ring) < 1 || !c.hasE0Next || !c.hasE1Prev)
-        return false;
+    if (!ringReady(s, ring, 2, 1, c, false, false)) return false;
     QuadrantNet<typename Source::Point> net(points);
     putOuterCorners(net, c);
     net.at(1, 0) = s.edge(ring, 0);
@@ -216,16 +216,12 @@ template <class Source>
 bool fillBoundaryRing(Source& s, const typename Source::Ring& ring,
                       const QuadrantCorners<typename Source::Point>& c, int n, int count,
                       std::vector<typename Source::Point>& points, BoundaryPlacement& place) {
-    if (n < 4 || s.edgeCount(ring) != n || s.faceCount(ring) != n - 1 || count < 0 ||
-        count > n - 2)
-        return false;
+    if (n < 4 || count < 0 || count > n - 2) return false;
     place.transposed = count < (n + 1) / 2 - 1;
     place.k = place.transposed ? count : n - 2 - count;
-    const bool outerReady =
-        c.hasE0Next && c.hasE1Prev &&
-        (place.transposed ? c.hasLastPrev && (place.k == 0 || c.hasE2Next)
-                          : c.hasE2Next && (place.k == 0 || c.hasLastPrev));
-    if (!outerReady) return false;
+    const bool inner = place.k >= 1;  // the patch has a face on both sides
+    if (!ringReady(s, ring, n, n - 1, c, !place.transposed || inner, place.transposed || inner))
+        return false;
 
     points.resize(place.k == 0 ? 2 * n + 6 : 2 * n + 7);
     points[0] = c.vertex[0];

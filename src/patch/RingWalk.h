@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "patch/MeshSpaces.h"
+#include "refine/ValenceWeights.h"
 
 namespace qelsubd {
 
@@ -100,6 +101,15 @@ bool walkVertexRing(const Space& space, int face, int corner, std::vector<int>& 
         return false;
     // The backward walk must pass the start face again after `count` steps.
     return walk.count < expectedFaces && faces[walk.count] == face;
+}
+
+/// Weights of the interior vertex rule, w0 v + w1 (edge neighbours + face
+/// points), rounded to single precision.
+inline void vertexRuleWeights(int valence, float& w0, float& w1) {
+    ValenceWeights scratch;
+    const ValenceWeights& weights = getValenceWeights(valence, scratch);
+    w0 = static_cast<float>(weights.w0);
+    w1 = static_cast<float>(weights.w1);
 }
 
 /// Rotates both ring lists left by `count`, so that they start at the

@@ -6,7 +6,6 @@
 
 #include "core/QelSubdImpl.h"
 #include "patch/RingWalk.h"
-#include "refine/ValenceWeights.h"
 
 namespace qelsubd {
 
@@ -44,10 +43,8 @@ bool QelSubdImpl::computeVertexPoint(int face, int corner, VertexRing& ring,
             const Float3& w = positions[info.vertexLo == walk.index ? info.vertexHi : info.vertexLo];
             for (int i = 0; i < 3; ++i) neighbourSum[i] += w[i];
         }
-        ValenceWeights scratch;
-        const ValenceWeights& weights = getValenceWeights(n, scratch);
-        const float w0 = static_cast<float>(weights.w0);
-        const float w1 = static_cast<float>(weights.w1);
+        float w0, w1;
+        vertexRuleWeights(n, w0, w1);
         for (int i = 0; i < 3; ++i) point[i] = (neighbourSum[i] + faceSum[i]) * w1 + w0 * v[i];
     }
 

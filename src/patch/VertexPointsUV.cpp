@@ -5,7 +5,6 @@
 
 #include "core/QelSubdImpl.h"
 #include "patch/RingWalk.h"
-#include "refine/ValenceWeights.h"
 
 namespace qelsubd {
 
@@ -79,10 +78,8 @@ bool vertexPointUV(const QelSubdImpl& m, const UVSpace& space, const RingWalk& w
         if (!space.validIndex(other)) return false;
         for (int i = 0; i < 2; ++i) neighbourSum[i] += m.uvs[other][i];
     }
-    ValenceWeights scratch;
-    const ValenceWeights& weights = getValenceWeights(n, scratch);
-    const float w0 = static_cast<float>(weights.w0);
-    const float w1 = static_cast<float>(weights.w1);
+    float w0, w1;
+    vertexRuleWeights(n, w0, w1);
     for (int i = 0; i < 2; ++i) point[i] = (neighbourSum[i] + faceSum[i]) * w1 + w0 * t[i];
     return true;
 }

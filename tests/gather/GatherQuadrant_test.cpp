@@ -98,18 +98,42 @@ TEST(GatherQuadrant, RegularQuadrantsAreTheWholeFacePatch) {
     }
 }
 
+// The four corner faces of a 4 x 4 grid, each with its corner quadrant.
 TEST(GatherQuadrant, CornerWithOneFace) {
     auto impl = buildImpl(bumpyGrid(4, 4));
-    const auto record = gather(*impl, 0, 0);
-    EXPECT_EQ(record.kind, BoundaryPatch);
-    EXPECT_EQ(record.valence, 2);
-    EXPECT_EQ(record.k, 0);
-    EXPECT_FALSE(record.transposed);
-    EXPECT_EQ(record.points.size(), 9u);
-    const auto recordUV = gatherUV(*impl, 0, 0);
-    EXPECT_EQ(recordUV.kind, RegularPatch);
-    EXPECT_EQ(recordUV.valence, 2);
-    EXPECT_EQ(recordUV.points.size(), 16u);
+    const auto& p = impl->positions;
+    struct Corner {
+        int face, q, v, a, b;  // a, b: the vertex's neighbours along the boundary
+    };
+    for (const Corner& c : {Corner{0, 0, 0, 1, 5}, Corner{3, 1, 4, 3, 9},
+                            Corner{15, 2, 24, 23, 19}, Corner{12, 3, 20, 15, 21}}) {
+        SCOPED_TRACE(testing::Message() << "face " << c.face);
+        const auto record = gather(*impl, c.face, c.q);
+        EXPECT_EQ(record.kind, BoundaryPatch);
+        EXPECT_EQ(record.valence, 2);
+        EXPECT_EQ(record.k, 0);
+        EXPECT_FALSE(record.transposed);
+        EXPECT_EQ(record.points.size(), 9u);
+        const auto recordUV = gatherUV(*impl, c.face, c.q);
+        EXPECT_EQ(recordUV.kind, RegularPatch);
+        EXPECT_EQ(recordUV.valence, 2);
+        EXPECT_EQ(recordUV.points.size(), 16u);
+
+        // Positions: the smooth boundary curve turns the corner, so its limit
+        // is (a + 4v + b) / 6.
+        double u, v;
+        faceParam(c.q, 0.0, 0.0, u, v);
+        const Float3 corner = evalQuadrant(record, c.q, u, v);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(corner[i], (p[c.a][i] + 4.0 * p[c.v][i] + p[c.b][i]) / 6.0, kSurfaceTol);
+        // Texture coordinates: the corner is held after one smooth step, at
+        // its once-subdivided vertex point.
+        VertexRingUV ring;
+        Float2 held{};
+        ASSERT_TRUE(impl->computeVertexPointUV(c.face, c.q, ring, false, held));
+        const Float2 cornerUV = evalQuadrantUV(recordUV, c.q, u, v);
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(cornerUV[i], held[i], 1e-6);  // sizes <= 1
+    }
     expectQuadrantZeroMeetsItsNeighbours(*impl, 0);
 }
 
@@ -177,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundaryCase{5, {{0, true}, {1, true}, {2, false}, {1, false}, {0, false}}},
                       BoundaryCase{6,
                                    {{0, true}, {1, true}, {2, true}, {2, false}, {1, false},
-                                    {0, false}}}));
+                                    {0, false}}}),
+    [](const testing::TestParamInfo<BoundaryCase>& info) {
+        return "Valence" + std::to_string(info.param.sectors + 1);
+    });
 
 // With texture coordinates equal to (x, y) the texture side gathers the x
 // and y of every position record, wherever the two share their rules
@@ -256,7 +283,8 @@ INSTANTIATE_TEST_SUITE_P(
 struct BrokenCase {
     const char* name;
     MeshData (*mesh)();
-    std::vector<std::pair<int, int>> corners;  // (face, corner)
+    std::vector<std::pair<int, int>> corners;    // (face, corner) at a broken vertex
+    std::vector<std::pair<int, int>> quadrants;  // (face, q): a later corner is broken
 };
 
 class BrokenNeighbourhood : public ::testing::TestWithParam<BrokenCase> {};
@@ -283,14 +311,22 @@ TEST_P(BrokenNeighbourhood, FailsQuietlyAndCachesNothing) {
         EXPECT_EQ(impl->facePointCache.size(), 0u);
         EXPECT_EQ(impl->edgePointCache.size(), 0u);
     }
+    for (const auto& [face, q] : GetParam().quadrants) {
+        SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
+        QuadrantPatchRecord<Float3> record;
+        EXPECT_FALSE(impl->gatherQuadrantPatch(face, q, record));
+        EXPECT_EQ(impl->facePointCache.size(), 0u);
+        EXPECT_EQ(impl->edgePointCache.size(), 0u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, BrokenNeighbourhood,
-    ::testing::Values(BrokenCase{"ThreeFacesOnOneEdge", threeFacesOnOneEdge, {{0, 0}, {0, 1}}},
-                      BrokenCase{"TwoFansAtOneVertex", twoFansAtOneVertex, {{0, 0}, {1, 0}}},
-                      BrokenCase{"FlippedFace", gridWithFlippedFace,
-                                 {{12, 0}, {12, 2}, {11, 1}, {11, 2}, {7, 2}}}),
+    ::testing::Values(
+        BrokenCase{"ThreeFacesOnOneEdge", threeFacesOnOneEdge, {{0, 0}, {0, 1}}, {{0, 3}}},
+        BrokenCase{"TwoFansAtOneVertex", twoFansAtOneVertex, {{0, 0}, {1, 0}}, {{0, 1}}},
+        BrokenCase{"FlippedFace", gridWithFlippedFace, {{12, 0}, {12, 2}, {11, 1}, {11, 2}, {7, 2}},
+                   {{11, 0}, {7, 1}, {6, 0}}}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 // Without texture coordinates every corner shares coordinate 0, whose

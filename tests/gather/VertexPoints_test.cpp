@@ -46,7 +46,7 @@ void expectXY(const Float2& uv, const Float3& p) {
     EXPECT_NEAR(uv[1], p[1], 1e-6);
 }
 
-std::map<int, Float3> snapshot(const tbb::concurrent_unordered_map<int, Float3>& cache) {
+std::map<int, Float3> snapshot(const PointCache& cache) {
     return std::map<int, Float3>(cache.begin(), cache.end());
 }
 
@@ -178,6 +178,43 @@ TEST_P(BoundaryVertex, CountRotationAndTheBoundaryRule) {
 
 // S = 1 is a corner with one face: one face, two edges, count 0.
 INSTANTIATE_TEST_SUITE_P(Sectors, BoundaryVertex, ::testing::Values(1, 2, 3, 5));
+
+// Level 0 may hold faces of any size: face points are their centroids and
+// the vertex rule takes them as they are.
+TEST(VertexPoints, FacesOfAnySizeAroundTheVertex) {
+    const MeshData mesh = mixedFan();
+    auto impl = buildImpl(mesh);
+    VertexRing ring;
+    Float3 point{};
+    ASSERT_TRUE(impl->computeVertexPoint(1, 0, ring, false, point));
+    EXPECT_EQ(ring.faces, (std::vector<int>{1, 2, 3, 4, 0}));
+
+    const int N = 5;
+    const Double3 v = vertexD(mesh, 0);
+    Double3 Q{}, R{};
+    for (int f = 0, first = 0; f < mesh.numFaces(); first += mesh.faceVertexCounts[f++]) {
+        const int n = mesh.faceVertexCounts[f];
+        Double3 centroid{};
+        for (int c = 0; c < n; ++c) {
+            const Double3 p = vertexD(mesh, mesh.faceVertexIndices[first + c]);
+            for (int i = 0; i < 3; ++i) centroid[i] += p[i] / n;
+        }
+        expectNear(impl->computeFacePoint(f), centroid);
+        const Double3 e = vertexD(mesh, mesh.faceVertexIndices[first + 1]);
+        for (int i = 0; i < 3; ++i) {
+            Q[i] += centroid[i] / N;
+            R[i] += (v[i] + e[i]) / 2.0 / N;
+        }
+    }
+    Double3 want;
+    for (int i = 0; i < 3; ++i) want[i] = (Q[i] + 2.0 * R[i] + (N - 3.0) * v[i]) / N;
+    expectNear(point, want);
+
+    VertexRingUV ringUV;
+    Float2 uv{};
+    ASSERT_TRUE(impl->computeVertexPointUV(1, 0, ringUV, false, uv));
+    expectXY(uv, point);
+}
 
 TEST(VertexPoints, SecondCallLeavesTheCachesAsTheyWere) {
     const StarMesh star = starMesh(5, 2, true);

@@ -62,10 +62,12 @@ TEST(VertexPointThreads, OneEntryPerPointWithTheSingleThreadedValue) {
 
         EXPECT_EQ(impl->facePointCache.size(), faces.size());
         EXPECT_EQ(impl->edgePointCache.size(), edges.size());
-        EXPECT_EQ(std::map<int, Float3>(impl->facePointCache.begin(), impl->facePointCache.end()),
-                  faces);
-        EXPECT_EQ(std::map<int, Float3>(impl->edgePointCache.begin(), impl->edgePointCache.end()),
-                  edges);
+        const std::map<int, Float3> gotFaces(impl->facePointCache.begin(),
+                                             impl->facePointCache.end());
+        const std::map<int, Float3> gotEdges(impl->edgePointCache.begin(),
+                                             impl->edgePointCache.end());
+        EXPECT_EQ(gotFaces, faces);
+        EXPECT_EQ(gotEdges, edges);
         for (int t = 0; t < threads; ++t) {
             // Thread t started at sector t mod 5: rotate back to compare.
             const int first = t % star.sectors;

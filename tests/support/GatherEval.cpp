@@ -56,20 +56,32 @@ Float2 evalQuadrantUV(const QuadrantPatchRecord<Float2>& record, int q, double u
     return P;
 }
 
-Float3 evalFace(const FacePatchRecord<Float3>& record, double u, double v) {
+namespace {
+
+void evalNet(const Float3* net, double a, double b, Float3& P) {
+    evalRegularPatchValue(net, a, b, P);
+}
+void evalNet(const Float2* net, double a, double b, Float2& P) {
+    evalRegularPatchUV(net, a, b, P);
+}
+
+template <class Point>
+Point evalFaceRecord(const FacePatchRecord<Point>& record, double u, double v) {
     double a = u, b = v;
     if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, a, b);
-    Float3 P{};
-    evalRegularPatchValue(record.points.data(), a, b, P);
+    Point P{};
+    evalNet(record.points.data(), a, b, P);
     return P;
 }
 
+}  // namespace
+
+Float3 evalFace(const FacePatchRecord<Float3>& record, double u, double v) {
+    return evalFaceRecord(record, u, v);
+}
+
 Float2 evalFaceUV(const FacePatchRecord<Float2>& record, double u, double v) {
-    double a = u, b = v;
-    if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, a, b);
-    Float2 P{};
-    evalRegularPatchUV(record.points.data(), a, b, P);
-    return P;
+    return evalFaceRecord(record, u, v);
 }
 
 double largestGap(const std::function<Float3(double)>& a, const std::function<Float3(double)>& b,

@@ -8,14 +8,18 @@ namespace qelsubd::test {
 
 namespace {
 
-float bump(float x, float y, int vertex) {
-    uint32_t h = static_cast<uint32_t>(vertex) * 2654435761u + 12345u;
+// A fixed pseudo-random number in [-1, 1] per vertex and salt.
+double jitter(int vertex, uint32_t salt) {
+    uint32_t h = static_cast<uint32_t>(vertex) * 2654435761u + salt * 40503u + 12345u;
     h ^= h >> 13;
     h *= 2246822519u;
     h ^= h >> 16;
-    const double jitter = (h % 2001u) / 1000.0 - 1.0;  // -1 .. 1
+    return (h % 2001u) / 1000.0 - 1.0;
+}
+
+float bump(float x, float y, int vertex) {
     return static_cast<float>(0.3 * std::sin(0.9 * x + 0.3) * std::cos(0.6 * y - 0.2) +
-                              0.05 * jitter);
+                              0.05 * jitter(vertex, 0));
 }
 
 void addQuad(MeshData& mesh, int a, int b, int c, int d) {
@@ -58,8 +62,9 @@ StarMesh starMesh(int sectors, int rings, bool closed) {
         const int v = vertexOf(s, i, j);
         const double a0 = (s % spokes) * angle;
         const double a1 = ((s + 1) % spokes) * angle;
-        const double x = i * std::cos(a0) + j * std::cos(a1);
-        const double y = i * std::sin(a0) + j * std::sin(a1);
+        // Off the origin and jittered, so that no sum over a ring vanishes.
+        const double x = 0.3 + i * std::cos(a0) + j * std::cos(a1) + 0.04 * jitter(v, 1);
+        const double y = -0.2 + i * std::sin(a0) + j * std::sin(a1) + 0.04 * jitter(v, 2);
         star.data.positions[3 * v] = static_cast<float>(x);
         star.data.positions[3 * v + 1] = static_cast<float>(y);
         star.data.positions[3 * v + 2] = bump(static_cast<float>(x), static_cast<float>(y), v);
@@ -108,6 +113,35 @@ std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh) {
         mesh.faceVertexIndices.data(), mesh.faceUVIndices.data(), false, false);
     impl->ensureTopology();
     return impl;
+}
+
+MeshData mixedFan() {
+    MeshData mesh;
+    const double pi = 3.14159265358979323846;
+    auto add = [&](double radius, double angle) {
+        const int v = mesh.numVertices();
+        const float x = static_cast<float>(0.2 + radius * std::cos(angle) + 0.04 * jitter(v, 1));
+        const float y = static_cast<float>(0.1 + radius * std::sin(angle) + 0.04 * jitter(v, 2));
+        mesh.positions.insert(mesh.positions.end(), {x, y, bump(x, y, v)});
+        return v;
+    };
+    add(0.0, 0.0);
+    int spoke[5];
+    for (int k = 0; k < 5; ++k) spoke[k] = add(1.0, 2 * pi * k / 5);
+    auto addFace = [&](std::vector<int> corners) {
+        mesh.faceVertexCounts.push_back(static_cast<int>(corners.size()));
+        mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), corners.begin(), corners.end());
+        mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), corners.begin(), corners.end());
+        mesh.faceIds.push_back(static_cast<int>(mesh.faceIds.size()));
+    };
+    addFace({0, spoke[0], spoke[1]});
+    addFace({0, spoke[1], add(1.5, 2 * pi * 1.5 / 5), spoke[2]});
+    const int a = add(1.4, 2 * pi * 2.33 / 5), b = add(1.4, 2 * pi * 2.67 / 5);
+    addFace({0, spoke[2], a, b, spoke[3]});
+    addFace({0, spoke[3], add(1.5, 2 * pi * 3.5 / 5), spoke[4]});
+    addFace({0, spoke[4], spoke[0]});
+    planarUVs(mesh);
+    return mesh;
 }
 
 MeshData threeFacesOnOneEdge() {

@@ -6,6 +6,7 @@
 #define QELSUBD_TESTS_SUPPORT_GATHER_MESHES_H
 
 #include <memory>
+#include <vector>
 
 #include "core/QelSubdImpl.h"
 #include "support/TestMeshes.h"
@@ -16,8 +17,8 @@ namespace qelsubd::test {
 /// Closed: the centre is interior with valence `sectors`. Open: spokes 0
 /// and `sectors` are mesh boundaries and the centre is a boundary vertex
 /// of valence sectors + 1. Texture coordinates equal (x, y) and are shared
-/// across every edge; z is a bump plus a small per-vertex jitter, so that
-/// no two rings look alike.
+/// across every edge. Every coordinate is jittered a little, so that no
+/// two rings look alike and no sum over a ring cancels.
 struct StarMesh {
     MeshData data;
     int sectors = 0;
@@ -41,6 +42,10 @@ MeshData seamGrid();
 
 /// The arrays as the implementation class, with its topology built.
 std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh);
+
+/// Vertex 0 inside a fan of five faces of 3, 4, 5, 4 and 3 corners
+/// (faces 0 to 4, vertex 0 at corner 0 of each).
+MeshData mixedFan();
 
 /// Three quads on one edge (vertices 0 and 1): the third overwrites the
 /// second side of the edge's record.
