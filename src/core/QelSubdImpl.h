@@ -215,6 +215,9 @@ public:
     bool recordBaseFaces = false;
     std::vector<EdgeInfo> savedEdges;
     std::vector<VertexInfo> savedVertexInfos;
+    // Base positions of a logical level-1 mesh: a partial update needs the
+    // base vertices it does not move, which the level-1 mesh has smoothed.
+    std::vector<Float3> savedBasePositions;
     tbb::concurrent_unordered_map<int, Float3> facePointCache;
     tbb::concurrent_unordered_map<int, Float3> edgePointCache;
     std::map<int, FacePatchRecord<Float3>> cellPatchCache;
