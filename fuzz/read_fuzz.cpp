@@ -1,6 +1,8 @@
 // Reads arbitrary bytes as a mesh text into an object that already holds a
 // mesh, then writes it. A failed read must leave the object as it was; a
-// successful one must give a mesh whose topology builds and can be walked.
+// successful one must give a mesh whose topology builds and can be walked,
+// and that can be written once more with logical ids, which refines a mesh
+// with non-quad faces once and dumps the id maps.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -51,6 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     textOf(*mesh);
     mesh->ensureTopology();
+    walkEveryCorner(*mesh);
+    mesh->setUseLogicalIds(true);
+    textOf(*mesh);
     walkEveryCorner(*mesh);
     return 0;
 }
