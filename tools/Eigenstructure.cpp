@@ -80,7 +80,7 @@ struct Cluster {
     int size;
 };
 
-std::vector<Cluster> realClusters(const Matrix& S) {
+std::vector<Cluster> realClusters(const Matrix& S, Real& largestImaginary) {
     Eigen::EigenSolver<Matrix> solver(S, false);
     if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
     std::vector<std::complex<Real>> values(solver.eigenvalues().data(),
@@ -98,6 +98,7 @@ std::vector<Cluster> realClusters(const Matrix& S) {
         }
         const int size = static_cast<int>(j - i);
         if (imag > kClusterTolerance) throw std::runtime_error("complex ring eigenvalue");
+        largestImaginary = std::max(largestImaginary, imag);
         clusters.push_back({snapDyadic(sum / size), size});
         i = j;
     }
@@ -114,7 +115,7 @@ BlockEigen decomposeRing(const Matrix& S) {
     BlockEigen ring;
     ring.vectors.resize(S.rows(), S.cols());
     int column = 0;
-    for (const Cluster& cluster : realClusters(S)) {
+    for (const Cluster& cluster : realClusters(S, ring.largestImaginary)) {
         const Matrix M = shifted(S, cluster.value);
         const Matrix N = nullSpace(M);
         const int geometric = static_cast<int>(N.cols());
@@ -178,6 +179,7 @@ Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const Blo
     // W's eigenbasis; where lambda is also an outer eigenvalue the matching
     // component must vanish and is left zero.
     Matrix X(m, r);
+    int shared = 0;
     for (int c = 0; c < r; ++c) {
         Vector rhs = T * R.col(c);
         if (std::find(ring.jordan.begin(), ring.jordan.end(), c - 1) != ring.jordan.end()) {
@@ -192,6 +194,7 @@ Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const Blo
                                              " couples to the outer block");
                 }
                 y(j) = 0;
+                ++shared;
             } else {
                 y(j) /= gap;
             }
@@ -201,6 +204,7 @@ Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const Blo
 
     const int K = r + m;
     Decomposition d;
+    d.sharedEigenvalues = shared;
     d.values = ring.values;
     d.values.insert(d.values.end(), outer.values.begin(), outer.values.end());
     d.V = Matrix::Zero(K, K);
@@ -230,6 +234,7 @@ Decomposition permute(const Decomposition& d, const std::vector<int>& order) {
         p.Vinv.row(i) = d.Vinv.row(order[i]);
         for (int j = 0; j < K; ++j) p.J(i, j) = d.J(order[i], order[j]);
     }
+    p.sharedEigenvalues = d.sharedEigenvalues;
     return p;
 }
 

@@ -20,6 +20,7 @@ struct BlockEigen {
     std::vector<Real> values;
     Matrix vectors;
     std::vector<int> jordan;  // m of each chain (m, m+1)
+    Real largestImaginary = 0;  // of the solver's eigenvalues, before clustering
 };
 
 /// Ring block: eigenvalues descending (they are real for Catmull-Clark),
@@ -35,6 +36,7 @@ struct Decomposition {
     Matrix V;
     Matrix Vinv;
     Matrix J;
+    int sharedEigenvalues = 0;  // ring eigenvectors at an outer eigenvalue
 };
 
 Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const BlockEigen& outer);

@@ -26,12 +26,12 @@ Real infNorm(const Matrix& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); 
 Matrix roundedToDouble(const Matrix& M) { return M.cast<double>().cast<Real>(); }
 
 void check(const Matrix& A, const Decomposition& d, const Matrix& storedVinv,
-           const std::string& name, Residuals& residuals) {
+           const std::string& name, TableReport& report) {
     const double eigen = static_cast<double>(infNorm(A * d.V - d.V * d.J) / infNorm(A));
     const Matrix identity = Matrix::Identity(A.rows(), A.cols());
     const double inverse = static_cast<double>(infNorm(storedVinv * d.V - identity));
-    residuals.eigen = std::max(residuals.eigen, eigen);
-    residuals.inverse = std::max(residuals.inverse, inverse);
+    report.eigen = std::max(report.eigen, eigen);
+    report.inverse = std::max(report.inverse, inverse);
     if (!(eigen < kResidualLimit) || !(inverse < kResidualLimit)) {
         throw std::runtime_error(name + ": residual " + std::to_string(eigen) + ", inverse " +
                                  std::to_string(inverse));
@@ -59,7 +59,7 @@ BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
     return decomposeOuter(A.bottomRightCorner(m, m), order);
 }
 
-void appendInterior(int N, std::vector<double>& out, Residuals& residuals) {
+void appendInterior(int N, std::vector<double>& out, TableReport& report) {
     const SlotLayout layout = interiorLayout(N);
     const Matrix A = subdivisionMatrix(layout);
     const BlockEigen ring = decomposeRing(A.topLeftCorner(layout.ring, layout.ring));
@@ -75,7 +75,9 @@ void appendInterior(int N, std::vector<double>& out, Residuals& residuals) {
     const Decomposition d = permute(blocks, order);
 
     const Matrix storedVinv = roundedToDouble(d.Vinv);
-    check(A, d, storedVinv, "interior N = " + std::to_string(N), residuals);
+    check(A, d, storedVinv, "interior N = " + std::to_string(N), report);
+    report.imaginary = std::max(report.imaginary, static_cast<double>(ring.largestImaginary));
+    report.sharedEigenvalues += d.sharedEigenvalues;
     append(out, d.values);
     append(out, storedVinv);
     appendBlocks(out, layout, A, d.V);
@@ -118,7 +120,7 @@ void checkSameOuterInverse(Matrix& kept, const Matrix& W, const std::string& nam
     if (kept != W) throw std::logic_error(name + " depends on the valence");
 }
 
-void appendBoundary(int n, std::vector<double>& out, Residuals& residuals, Matrix& keptW6,
+void appendBoundary(int n, std::vector<double>& out, TableReport& report, Matrix& keptW6,
                     Matrix& keptW7) {
     const int ring = 2 * n;
     const int faces = n >> 1;  // k = 0 only for n = 2, 3
@@ -129,6 +131,8 @@ void appendBoundary(int n, std::vector<double>& out, Residuals& residuals, Matri
     if (ringEigen.jordan.size() > 1 || jordan != expectedJordanIndex(n)) {
         throw std::runtime_error("unexpected Jordan structure for n = " + std::to_string(n));
     }
+    report.jordanChains += static_cast<int>(ringEigen.jordan.size());
+    report.imaginary = std::max(report.imaginary, static_cast<double>(ringEigen.largestImaginary));
 
     std::vector<BoundaryConfiguration> configs;
     for (int k = 0; k < faces; ++k) configs.push_back(boundaryConfiguration(n, k, ringEigen));
@@ -156,7 +160,8 @@ void appendBoundary(int n, std::vector<double>& out, Residuals& residuals, Matri
         stored.bottomLeftCorner(m, ring) = E;
         stored.bottomRightCorner(m, m) = roundedToDouble(c.d.Vinv.bottomRightCorner(m, m));
         check(c.A, c.d, stored, "boundary n = " + std::to_string(n) + ", k = " + std::to_string(k),
-              residuals);
+              report);
+        report.sharedEigenvalues += c.d.sharedEigenvalues;
         append(out, E);
         appendBlocks(out, c.layout, c.A, c.d.V);
     }
@@ -164,16 +169,16 @@ void appendBoundary(int n, std::vector<double>& out, Residuals& residuals, Matri
 
 }  // namespace
 
-std::vector<double> buildInteriorTable(Residuals& residuals) {
+std::vector<double> buildInteriorTable(TableReport& report) {
     std::vector<double> out;
-    for (int N = 3; N <= 50; ++N) appendInterior(N, out, residuals);
+    for (int N = 3; N <= 50; ++N) appendInterior(N, out, report);
     return out;
 }
 
-std::vector<double> buildBoundaryTable(Residuals& residuals) {
+std::vector<double> buildBoundaryTable(TableReport& report) {
     std::vector<double> out;
     Matrix keptW6, keptW7;
-    for (int n = 2; n <= 20; ++n) appendBoundary(n, out, residuals, keptW6, keptW7);
+    for (int n = 2; n <= 20; ++n) appendBoundary(n, out, report, keptW6, keptW7);
     return out;
 }
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-using qelsubd::tables::Residuals;
+using qelsubd::tables::TableReport;
 
 constexpr std::size_t kInteriorSize = 358928;
 constexpr std::size_t kBoundarySize = 198098;
@@ -78,6 +78,13 @@ bool compareTable(const std::string& path, const std::vector<double>& generated)
     return worst <= kCompareTolerance;
 }
 
+void printReport(const char* name, std::size_t size, const TableReport& r) {
+    std::printf("%s: %zu values; max ||AV-VJ||/||A|| %.3g, max ||V^-1 V-I|| %.3g; "
+                "largest imaginary part %.3g; %d Jordan chains; %d ring eigenvectors at an "
+                "outer eigenvalue\n",
+                name, size, r.eigen, r.inverse, r.imaginary, r.jordanChains, r.sharedEigenvalues);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,11 +106,11 @@ int main(int argc, char** argv) {
     }
 
     const auto start = std::chrono::steady_clock::now();
-    Residuals interiorResiduals, boundaryResiduals;
+    TableReport interiorReport, boundaryReport;
     std::vector<double> interior, boundary;
     try {
-        interior = qelsubd::tables::buildInteriorTable(interiorResiduals);
-        boundary = qelsubd::tables::buildBoundaryTable(boundaryResiduals);
+        interior = qelsubd::tables::buildInteriorTable(interiorReport);
+        boundary = qelsubd::tables::buildBoundaryTable(boundaryReport);
     } catch (const std::exception& error) {
         std::printf("generation failed: %s\n", error.what());
         return 1;
@@ -111,10 +118,8 @@ int main(int argc, char** argv) {
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::printf("generated in %.2f s\n", seconds);
-    std::printf("interior: %zu values, max ||AV-VJ||/||A|| %.3g, max ||V^-1 V-I|| %.3g\n",
-                interior.size(), interiorResiduals.eigen, interiorResiduals.inverse);
-    std::printf("boundary: %zu values, max ||AV-VJ||/||A|| %.3g, max ||V^-1 V-I|| %.3g\n",
-                boundary.size(), boundaryResiduals.eigen, boundaryResiduals.inverse);
+    printReport("interior", interior.size(), interiorReport);
+    printReport("boundary", boundary.size(), boundaryReport);
     if (interior.size() != kInteriorSize || boundary.size() != kBoundarySize) {
         std::printf("unexpected table size\n");
         return 1;

@@ -219,6 +219,9 @@ public:
     bool recordBaseFaces = false;
     std::vector<EdgeInfo> savedEdges;
     std::vector<VertexInfo> savedVertexInfos;
+    // Base positions of a logical level-1 mesh: a partial update needs the
+    // base vertices it does not move, which the level-1 mesh has smoothed.
+    std::vector<Float3> savedBasePositions;
     PointCache facePointCache;
     PointCache edgePointCache;
     std::map<int, FacePatchRecord<Float3>> cellPatchCache;

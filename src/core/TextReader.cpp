@@ -109,6 +109,7 @@ void QelSubdImpl::dropDerivedData() {
     quadBaseFace.clear();
     savedEdges.clear();
     savedVertexInfos.clear();
+    savedBasePositions.clear();
     facePointCache.clear();
     edgePointCache.clear();
     cellPatchCache.clear();

@@ -11,10 +11,14 @@ namespace qelsubd {
 void QelSubdImpl::setVertexPositions(const float* source, int first, int count) {
     ExclusiveLockGuard guard(meshLock);
     // Without the first-step records there is no base mesh to start from.
-    const bool logical = getUseLogicalIds() && getLevel() == 1 && !baseFaceOffsets.empty();
+    const bool logical = getUseLogicalIds() && getLevel() == 1 && !baseFaceOffsets.empty() &&
+                         savedBasePositions.size() == static_cast<size_t>(baseVertexCount);
     if (logical) {
-        positions.resize(static_cast<size_t>(baseVertexCount));
+        // The update applies to the kept base positions; the level-1 mesh is
+        // then derived from all of them again.
+        positions.swap(savedBasePositions);
         copyPositions(source, first, count, baseVertexCount);
+        savedBasePositions = positions;
         refineLogicalLevelOne();
     } else {
         copyPositions(source, first, count, static_cast<int>(positions.size()));

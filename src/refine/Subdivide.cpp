@@ -72,6 +72,7 @@ void QelSubdImpl::refineStep(bool firstStep) {
 void QelSubdImpl::recordBaseMesh() {
     const size_t corners = faceVertexIndices.size();
     baseVertexCount = static_cast<int>(positions.size());
+    savedBasePositions = positions;
     baseFaceOffsets = faceOffsets;
     baseFaceOffsets.push_back(static_cast<int>(corners));
     baseFaceVertexIndices = faceVertexIndices;

@@ -34,6 +34,19 @@ void addFaceEdges(const ConnectivityInput& in, const ConnectivityOutput& out, in
     }
 }
 
+// Large meshes spill the hash out of cache and each lookup waits on
+// memory; asking for the slots of a face a few faces ahead overlaps those
+// waits.
+constexpr int kPrefetchFaces = 8;
+
+void prefetchFaceEdges(const ConnectivityInput& in, const ConnectivityOutput& out, int face) {
+    const int n = in.faceVertexCounts[face];
+    const int first = in.faceOffsets[face];
+    for (int i = 0; i < n; ++i)
+        out.edgeLookup.prefetch(in.faceVertexIndices[first + i],
+                                in.faceVertexIndices[first + (i + 1) % n]);
+}
+
 void markBoundaries(const ConnectivityOutput& out) {
     for (const EdgeInfo& e : out.edges) {
         if (e.isBoundary) {
@@ -89,7 +102,10 @@ void buildConnectivity(const ConnectivityInput& in, const ConnectivityOutput& ou
     out.edgeLookup.clear();
     out.edgeLookup.reserve(lookupSlots(in.numVertices));
 
-    for (int f = 0; f < in.numFaces; ++f) addFaceEdges(in, out, f);
+    for (int f = 0; f < in.numFaces; ++f) {
+        if (f + kPrefetchFaces < in.numFaces) prefetchFaceEdges(in, out, f + kPrefetchFaces);
+        addFaceEdges(in, out, f);
+    }
     markBoundaries(out);
     for (int f = 0; f < in.numFaces; ++f) markFaceCorners(in, out, f);
     if (in.numUVs == 0) out.hasUVTopology = false;

@@ -35,6 +35,11 @@ int& EdgeLookup::findOrInsert(int a, int b) {
     }
 }
 
+void EdgeLookup::prefetch(int a, int b) const {
+    if (slots_.empty()) return;
+    __builtin_prefetch(&slots_[startSlot(std::min(a, b), std::max(a, b), slots_.size())], 1);
+}
+
 void EdgeLookup::reserve(int requested) {
     const int wanted = std::max(kMinSlots, requested);
     if (wanted > slotCount()) rehash(wanted);

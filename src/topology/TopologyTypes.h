@@ -54,6 +54,8 @@ public:
     /// Value of (a, b); inserts the key with value -1 when absent, so the
     /// caller sets it through the returned reference.
     int& findOrInsert(int a, int b);
+    /// Hints the cache to fetch the first slot that (a, b) would probe.
+    void prefetch(int a, int b) const;
     /// Grows to max(16, requested) slots; never shrinks.
     void reserve(int requested);
     void clear();

@@ -89,6 +89,26 @@ TEST(PositionUpdate, LogicalLevelOneFollowsTheBaseVertices) {
     }
 }
 
+// Vertices that a partial update leaves alone keep their base positions,
+// not the smoothed level-1 positions that share their indices.
+TEST(PositionUpdate, PartialLogicalUpdateKeepsTheOtherBaseVertices) {
+    const MeshData data = mixedPolygonMesh();
+    MeshData movedData = data;
+    const int moved = 2;
+    for (int axis = 0; axis < 3; ++axis) movedData.positions[3 * moved + axis] += 0.3f;
+    auto mesh = buildMesh(data);
+    auto expected = buildMesh(movedData);
+    for (QelSubd* m : {mesh.get(), expected.get()}) {
+        m->setUseLogicalIds(true);
+        impl(*m).ensureLogicalMesh();
+        ASSERT_EQ(m->getLevel(), 1);
+    }
+    mesh->setVertexPositions(&movedData.positions[3 * moved], moved, 1);
+    EXPECT_EQ(impl(*mesh).positions, impl(*expected).positions);
+    mesh->setVertexPositions(&movedData.positions[3 * moved], moved, 1);
+    EXPECT_EQ(impl(*mesh).positions, impl(*expected).positions);
+}
+
 TEST(PositionUpdate, LogicalIdsAtLevelOneWithoutRecordsMoveTheCurrentVertices) {
     auto mesh = buildMesh(gridMesh(2, 2));
     mesh->subdivide(1);

@@ -1,0 +1,96 @@
+#include "cli/CommandSupport.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "cli/LimitSurface.h"
+#include "cli/MeshFormat.h"
+#include "cli/Parallel.h"
+#include "cli/Progress.h"
+#include "cli/TessellationPlan.h"
+#include "cli/UserError.h"
+
+namespace qelsubd::cli {
+
+namespace {
+
+// Keeps vertex indices well inside int.
+constexpr double kMaxSamples = 1.0e9;
+
+}  // namespace
+
+void addInputOptions(CLI::App& command, InputOptions& options) {
+    command.add_option("mesh", options.mesh,
+                       std::string("Control mesh (.obj or ") + kTextExtension +
+                           "); the bundled mesh when left out");
+    command.add_option("--format", options.format, "Read MESH as obj or text, whatever its name");
+}
+
+void addThreadOption(CLI::App& command, int& threads) {
+    command.add_option("--threads", threads, "Threads to use (default: one per core)")
+        ->check(CLI::Range(1, 4096));
+}
+
+PreparedMesh prepareMesh(const InputOptions& options) {
+    PreparedMesh prepared;
+    prepared.loaded = loadMesh(options.mesh, options.format);
+    prepared.topology = buildCageTopology(prepared.loaded.mesh);
+    prepared.layout = buildLogicalLayout(prepared.loaded.mesh);
+    prepared.support = assessFaces(prepared.loaded.mesh, prepared.topology);
+    return prepared;
+}
+
+void reportUnsupportedFaces(const FaceSupport& support) {
+    const int unsupported = support.unsupportedCount();
+    if (unsupported == 0) return;
+    std::string reasons;
+    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::NonManifold,
+                            FaceIssue::Degenerate}) {
+        const int count = support.count(issue);
+        if (count == 0) continue;
+        if (!reasons.empty()) reasons += ", ";
+        reasons += std::to_string(count) + " with " + issueText(issue);
+    }
+    std::fprintf(stderr,
+                 "qelsubd: warning: %d face%s cannot be evaluated and %s left out (%s)\n",
+                 unsupported, unsupported == 1 ? "" : "s", unsupported == 1 ? "is" : "are",
+                 reasons.c_str());
+}
+
+Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const char* label) {
+    const double estimate = double(prepared.layout.count()) * (n + 1.0) * (n + 1.0);
+    if (estimate > kMaxSamples)
+        throw UserError("-n " + std::to_string(n) + " would take about " + grouped(estimate) +
+                        " samples; choose a smaller n");
+    reportUnsupportedFaces(prepared.support);
+    SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
+    const TessellationPlan plan = planTessellation(prepared.loaded.mesh, prepared.topology,
+                                                   prepared.layout, prepared.support, n);
+    Tessellation tessellation;
+    tessellation.threads = resolveThreadCount(threads);
+    Progress progress(label, plan.sites.size());
+    const auto start = std::chrono::steady_clock::now();
+    tessellation.result = sampleSurface(plan, surface, prepared.loaded.mesh.hasUVs(),
+                                        tessellation.threads, &progress);
+    tessellation.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const size_t failed = tessellation.result.failedSamples;
+    if (failed > 0 && failed == plan.sites.size())
+        throw UserError("the library evaluated none of the " + grouped(double(failed)) + " samples");
+    if (failed > 0)
+        std::fprintf(stderr, "qelsubd: warning: the library refused %s of %s samples\n",
+                     grouped(double(failed)).c_str(), grouped(double(plan.sites.size())).c_str());
+    return tessellation;
+}
+
+std::string grouped(double value) {
+    std::string digits = std::to_string(static_cast<long long>(std::llround(value)));
+    const size_t sign = digits[0] == '-' ? 1 : 0;
+    for (long long i = static_cast<long long>(digits.size()) - 3; i > static_cast<long long>(sign);
+         i -= 3)
+        digits.insert(static_cast<size_t>(i), ",");
+    return digits;
+}
+
+}  // namespace qelsubd::cli

@@ -1,0 +1,53 @@
+// Pieces the subcommands share: common options, the prepared mesh and the
+// one-line reports.
+#ifndef QELSUBD_APPS_CLI_COMMAND_SUPPORT_H
+#define QELSUBD_APPS_CLI_COMMAND_SUPPORT_H
+
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/CageTopology.h"
+#include "cli/FaceSupport.h"
+#include "cli/LogicalLayout.h"
+#include "cli/MeshInput.h"
+#include "cli/Sampling.h"
+
+namespace qelsubd::cli {
+
+struct InputOptions {
+    std::string mesh;
+    std::string format;
+};
+
+void addInputOptions(CLI::App& command, InputOptions& options);
+void addThreadOption(CLI::App& command, int& threads);
+
+/// A loaded mesh with the facts every sampler needs.
+struct PreparedMesh {
+    LoadedMesh loaded;
+    CageTopology topology;
+    LogicalLayout layout;
+    FaceSupport support;
+};
+
+PreparedMesh prepareMesh(const InputOptions& options);
+
+/// One warning line on standard error for faces left out, if any.
+void reportUnsupportedFaces(const FaceSupport& support);
+
+/// Samples the limit surface on an n x n grid per logical face; reports
+/// skipped faces and refused samples, and fails when nothing evaluates.
+struct Tessellation {
+    SamplingResult result;
+    double seconds = 0.0;
+    int threads = 1;
+};
+Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const char* label);
+
+/// 1234567 as "1,234,567".
+std::string grouped(double value);
+
+}  // namespace qelsubd::cli
+
+#endif

@@ -1,0 +1,128 @@
+// qelsubd eval: limit points for "face u v" lines read from standard input.
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/LimitSurface.h"
+#include "cli/UserError.h"
+
+namespace qelsubd::cli {
+
+namespace {
+
+constexpr int kColumns = 13;
+
+struct Refusals {
+    long long outOfRange = 0;
+    long long unsupported = 0;
+    long long outsideSquare = 0;
+    long long failed = 0;
+    long long total() const { return outOfRange + unsupported + outsideSquare + failed; }
+};
+
+// The library reports problems on standard output; this keeps them out of
+// the numbers by sending its standard output to standard error for the
+// rest of the run. The numbers go to a copy of the original descriptor.
+std::FILE* takeStandardOutput() {
+    std::fflush(stdout);
+    const int copy = dup(STDOUT_FILENO);
+    if (copy < 0) throw UserError("cannot set up standard output");
+    std::FILE* out = fdopen(copy, "w");
+    if (!out) throw UserError("cannot set up standard output");
+    dup2(STDERR_FILENO, STDOUT_FILENO);
+    return out;
+}
+
+bool parseLine(const std::string& line, int& face, double& u, double& v) {
+    std::istringstream in(line);
+    std::string extra;
+    return static_cast<bool>(in >> face >> u >> v) && !(in >> extra);
+}
+
+void printPoint(std::FILE* out, const LimitPoint& p) {
+    const double* groups[] = {p.position, p.dPdu, p.dPdv};
+    for (const double* group : groups)
+        std::fprintf(out, "%.9g %.9g %.9g ", group[0], group[1], group[2]);
+    std::fprintf(out, "%.9g %.9g %.9g %.9g\n", p.uv[0], p.uv[1], p.curvature[0], p.curvature[1]);
+}
+
+void printRefused(std::FILE* out) {
+    for (int i = 0; i < kColumns; ++i) std::fprintf(out, i + 1 < kColumns ? "nan " : "nan\n");
+}
+
+void reportRefusals(const Refusals& refusals, long long points) {
+    if (refusals.total() == 0) return;
+    std::fprintf(stderr,
+                 "qelsubd: warning: %lld of %lld points not evaluated (%lld face out of range, "
+                 "%lld on faces the evaluator cannot take, %lld outside 0 <= u, v <= 1, %lld "
+                 "refused by the library)\n",
+                 refusals.total(), points, refusals.outOfRange, refusals.unsupported,
+                 refusals.outsideSquare, refusals.failed);
+}
+
+int runEval(const InputOptions& input) {
+    const PreparedMesh prepared = prepareMesh(input);
+    std::FILE* out = takeStandardOutput();
+    const SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
+    const bool interactive = isatty(fileno(out)) == 1;
+    Refusals refusals;
+    long long points = 0;
+    long long lineNumber = 0;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        ++lineNumber;
+        const size_t hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        int face = 0;
+        double u = 0, v = 0;
+        if (!parseLine(line, face, u, v))
+            throw UserError("stdin:" + std::to_string(lineNumber) + ": expected 'face u v'");
+        ++points;
+        LimitPoint point;
+        if (face < 0 || face >= prepared.layout.count()) {
+            ++refusals.outOfRange;
+            printRefused(out);
+        } else if (prepared.support.position[prepared.layout.faces[face].baseFace] !=
+                   FaceIssue::None) {
+            ++refusals.unsupported;
+            printRefused(out);
+        } else if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) {
+            ++refusals.outsideSquare;
+            printRefused(out);
+        } else if (!surface.evaluate(face, u, v, point)) {
+            ++refusals.failed;
+            printRefused(out);
+        } else {
+            printPoint(out, point);
+        }
+        if (interactive) std::fflush(out);
+    }
+    if (std::fclose(out) != 0) throw UserError("cannot write to standard output");
+    reportRefusals(refusals, points);
+    return 0;
+}
+
+}  // namespace
+
+Command addEvalCommand(CLI::App& app) {
+    auto input = std::make_shared<InputOptions>();
+    CLI::App* command = app.add_subcommand(
+        "eval",
+        "Read lines 'face u v' from standard input and print, per line: position, dP/du, dP/dv, "
+        "texture coordinate and the two curvature values (13 numbers; nan where not evaluable)");
+    addInputOptions(*command, *input);
+    command->footer(
+        "Faces are logical faces: a quad is one face, a face of k corners is k faces.\n"
+        "Example:\n  echo '0 0.5 0.5' | qelsubd eval mesh.obj\n");
+    return {command, [input]() { return runEval(*input); }};
+}
+
+}  // namespace qelsubd::cli

@@ -1,0 +1,80 @@
+#include "cli/FaceSupport.h"
+
+#include <algorithm>
+
+namespace qelsubd::cli {
+
+namespace {
+
+bool hasRepeatedVertex(const ControlMesh& mesh, int face) {
+    // Faces are small; a pairwise test needs no scratch memory.
+    const int* corners = mesh.faceVertexIndices.data() + mesh.faceOffsets[face];
+    const int n = mesh.faceVertexCounts[face];
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (corners[i] == corners[j]) return true;
+    return false;
+}
+
+FaceIssue positionIssue(const ControlMesh& mesh, const CageTopology& topology, int face) {
+    if (hasRepeatedVertex(mesh, face)) return FaceIssue::Degenerate;
+    const int n = mesh.faceVertexCounts[face];
+    bool highValence = false;
+    for (int c = 0; c < n; ++c) {
+        const int corner = mesh.faceOffsets[face] + c;
+        const int v = mesh.faceVertexIndices[corner];
+        if (!topology.edges[topology.cornerEdges[corner]].isManifold() ||
+            !topology.vertexManifold[v])
+            return FaceIssue::NonManifold;
+        if (topology.vertexValence[v] > kMaxPositionValence) highValence = true;
+    }
+    if (highValence) return FaceIssue::HighValence;
+    if (n != 4 && n > kMaxPositionValence) return FaceIssue::ManyCorners;
+    return FaceIssue::None;
+}
+
+bool uvAvailable(const ControlMesh& mesh, const CageTopology& topology, int face) {
+    if (!mesh.hasUVs()) return false;
+    const int n = mesh.faceVertexCounts[face];
+    if (n != 4 && n > kMaxUVInteriorValence) return false;
+    for (int c = 0; c < n; ++c) {
+        const int t = mesh.faceUVIndices[mesh.faceOffsets[face] + c];
+        const int limit = topology.uvBoundary[t] ? kMaxUVBoundaryValence : kMaxUVInteriorValence;
+        if (topology.uvValence[t] > limit) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int FaceSupport::unsupportedCount() const {
+    return static_cast<int>(position.size()) - count(FaceIssue::None);
+}
+
+int FaceSupport::count(FaceIssue issue) const {
+    return static_cast<int>(std::count(position.begin(), position.end(), issue));
+}
+
+FaceSupport assessFaces(const ControlMesh& mesh, const CageTopology& topology) {
+    FaceSupport support;
+    support.position.resize(static_cast<size_t>(mesh.numFaces()));
+    support.uv.resize(static_cast<size_t>(mesh.numFaces()));
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+        support.position[f] = positionIssue(mesh, topology, f);
+        support.uv[f] = support.position[f] == FaceIssue::None && uvAvailable(mesh, topology, f);
+    }
+    return support;
+}
+
+const char* issueText(FaceIssue issue) {
+    switch (issue) {
+        case FaceIssue::None: return "evaluable";
+        case FaceIssue::Degenerate: return "a vertex repeats in the face";
+        case FaceIssue::NonManifold: return "non-manifold or inconsistently oriented neighbourhood";
+        case FaceIssue::HighValence: return "a corner of valence above 20";
+        case FaceIssue::ManyCorners: return "more than 20 corners";
+    }
+    return "";
+}
+
+}  // namespace qelsubd::cli

@@ -1,0 +1,36 @@
+// Which faces the exact evaluator can take, decided from the cage alone so
+// that the library is only asked what it can answer.
+#ifndef QELSUBD_APPS_CLI_FACE_SUPPORT_H
+#define QELSUBD_APPS_CLI_FACE_SUPPORT_H
+
+#include <vector>
+
+#include "cli/CageTopology.h"
+#include "cli/ControlMesh.h"
+
+namespace qelsubd::cli {
+
+/// Largest corner valence the position tables cover (interior and boundary).
+inline constexpr int kMaxPositionValence = 20;
+/// Texture coordinates: interior corners up to 50, boundary corners up to 20.
+inline constexpr int kMaxUVInteriorValence = 50;
+inline constexpr int kMaxUVBoundaryValence = 20;
+
+enum class FaceIssue { None, Degenerate, NonManifold, HighValence, ManyCorners };
+
+struct FaceSupport {
+    std::vector<FaceIssue> position;  // per base face
+    std::vector<char> uv;             // per base face: limit texture coordinates available
+    int unsupportedCount() const;
+    int count(FaceIssue issue) const;
+};
+
+/// Non-quad faces are split once by the library (one piece per corner), so a
+/// k-gon adds a centre of valence k; that is why k counts like a valence.
+FaceSupport assessFaces(const ControlMesh& mesh, const CageTopology& topology);
+
+const char* issueText(FaceIssue issue);
+
+}  // namespace qelsubd::cli
+
+#endif

@@ -1,0 +1,137 @@
+// qelsubd info: what the mesh is made of and what the evaluator can take.
+#include <algorithm>
+#include <cstdio>
+#include <limits>
+#include <map>
+#include <memory>
+
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+
+namespace qelsubd::cli {
+
+namespace {
+
+std::string histogram(const std::map<int, int>& counts) {
+    if (counts.empty()) return "none";
+    std::string text;
+    for (const auto& [key, count] : counts) {
+        if (!text.empty()) text += ", ";
+        text += std::to_string(key) + ": " + std::to_string(count);
+    }
+    return text;
+}
+
+struct VertexFacts {
+    std::map<int, int> interiorValences, boundaryValences;
+    int boundary = 0, corners = 0, nonManifold = 0, unused = 0;
+    int highValence = 0;
+};
+
+VertexFacts vertexFacts(const CageTopology& topology) {
+    VertexFacts facts;
+    for (size_t v = 0; v < topology.vertexValence.size(); ++v) {
+        const int valence = topology.vertexValence[v];
+        if (topology.vertexFaces[v] == 0) {
+            ++facts.unused;
+            continue;
+        }
+        if (topology.vertexBoundary[v]) {
+            ++facts.boundary;
+            ++facts.boundaryValences[valence];
+        } else {
+            ++facts.interiorValences[valence];
+        }
+        facts.corners += topology.vertexCorner[v];
+        facts.nonManifold += topology.vertexManifold[v] ? 0 : 1;
+        if (valence > kMaxPositionValence) ++facts.highValence;
+    }
+    return facts;
+}
+
+void printBoundingBox(const ControlMesh& mesh) {
+    float lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = std::numeric_limits<float>::max();
+        hi[k] = -lo[k];
+    }
+    for (int v = 0; v < mesh.numVertices(); ++v)
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::min(lo[k], mesh.positions[3 * v + k]);
+            hi[k] = std::max(hi[k], mesh.positions[3 * v + k]);
+        }
+    std::printf("bounding box:     x %g .. %g, y %g .. %g, z %g .. %g (control points)\n", lo[0],
+                hi[0], lo[1], hi[1], lo[2], hi[2]);
+}
+
+void printEdges(const CageTopology& topology) {
+    int boundary = 0, seams = 0, nonManifold = 0;
+    for (const CageEdge& edge : topology.edges) {
+        boundary += edge.isBoundary();
+        seams += edge.isSeam();
+        nonManifold += !edge.isManifold();
+    }
+    std::printf("edges:            %zu (%d boundary, %d texture seams, %d non-manifold)\n",
+                topology.edges.size(), boundary, seams, nonManifold);
+}
+
+void printEvaluation(const PreparedMesh& prepared) {
+    const ControlMesh& mesh = prepared.loaded.mesh;
+    const FaceSupport& support = prepared.support;
+    int nonQuads = 0, uvMissing = 0;
+    for (int f = 0; f < mesh.numFaces(); ++f) {
+        nonQuads += mesh.faceVertexCounts[f] != 4;
+        uvMissing += support.position[f] == FaceIssue::None && !support.uv[f];
+    }
+    std::printf("logical faces:    %d (non-quads count once per corner)\n", prepared.layout.count());
+    std::printf("exact evaluation: %d of %d faces\n", mesh.numFaces() - support.unsupportedCount(),
+                mesh.numFaces());
+    if (nonQuads > 0)
+        std::printf("  %d non-quad faces: not taken directly; evaluated through their %s\n",
+                    nonQuads, "once-refined quads (logical faces)");
+    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::NonManifold,
+                            FaceIssue::Degenerate})
+        if (support.count(issue) > 0)
+            std::printf("  %d faces not evaluable: %s\n", support.count(issue), issueText(issue));
+    if (mesh.hasUVs() && uvMissing > 0)
+        std::printf("  %d evaluable faces without limit texture coordinates: a texture corner "
+                    "beyond the tables (boundary valence above %d or interior above %d)\n",
+                    uvMissing, kMaxUVBoundaryValence, kMaxUVInteriorValence);
+}
+
+int runInfo(const InputOptions& input) {
+    const PreparedMesh prepared = prepareMesh(input);
+    const ControlMesh& mesh = prepared.loaded.mesh;
+    std::map<int, int> faceSizes;
+    for (int n : mesh.faceVertexCounts) ++faceSizes[n];
+    const VertexFacts facts = vertexFacts(prepared.topology);
+
+    std::printf("mesh:             %s\n", prepared.loaded.name.c_str());
+    std::printf("vertices:         %d", mesh.numVertices());
+    if (facts.unused > 0) std::printf(" (%d used by no face)", facts.unused);
+    std::printf("\ntexture coords:   %d%s\n", mesh.hasUVs() ? mesh.numUVs() : 0,
+                mesh.hasUVs() ? "" : " (none)");
+    std::printf("faces:            %d, %d corners\n", mesh.numFaces(), mesh.numCorners());
+    std::printf("faces by corners: %s\n", histogram(faceSizes).c_str());
+    printEdges(prepared.topology);
+    std::printf("interior valence: %s\n", histogram(facts.interiorValences).c_str());
+    std::printf("boundary valence: %s\n", histogram(facts.boundaryValences).c_str());
+    std::printf("boundary:         %d vertices, %d corners\n", facts.boundary, facts.corners);
+    if (facts.nonManifold > 0) std::printf("non-manifold:     %d vertices\n", facts.nonManifold);
+    printBoundingBox(mesh);
+    printEvaluation(prepared);
+    return 0;
+}
+
+}  // namespace
+
+Command addInfoCommand(CLI::App& app) {
+    auto input = std::make_shared<InputOptions>();
+    CLI::App* command = app.add_subcommand(
+        "info", "Counts, valences, boundaries, seams and which faces the exact evaluator takes");
+    addInputOptions(*command, *input);
+    command->footer("Example:\n  qelsubd info mesh.obj\n");
+    return {command, [input]() { return runInfo(*input); }};
+}
+
+}  // namespace qelsubd::cli

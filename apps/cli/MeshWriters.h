@@ -1,0 +1,28 @@
+// Writing meshes as OBJ, PLY (binary little-endian) or the library's mesh
+// text. Every writer goes through OutputFile: a failed write leaves nothing.
+#ifndef QELSUBD_APPS_CLI_MESH_WRITERS_H
+#define QELSUBD_APPS_CLI_MESH_WRITERS_H
+
+#include <string>
+
+#include "QelSubd.h"
+#include "cli/ControlMesh.h"
+#include "cli/MeshFormat.h"
+#include "cli/TriangleMesh.h"
+
+namespace qelsubd::cli {
+
+/// OBJ: v, vt, vn and f v/vt/vn. PLY vertex properties: x y z, nx ny nz,
+/// s t (with texture coordinates), curvature_u curvature_v, and the sample's
+/// face u v; face properties: vertex_indices and face. Mesh text: triangles
+/// tagged with their logical face.
+void writeTriangleMesh(const TriangleMesh& mesh, const std::string& path, MeshFormat format);
+
+/// A polygon mesh. `subd` holds it as its current mesh and writes the mesh
+/// text; OBJ and PLY are written from `mesh`.
+void writePolygonMesh(const ControlMesh& mesh, QelSubd& subd, const std::string& path,
+                      MeshFormat format);
+
+}  // namespace qelsubd::cli
+
+#endif

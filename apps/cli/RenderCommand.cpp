@@ -1,0 +1,136 @@
+// qelsubd render: a shaded picture of the limit surface.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <regex>
+
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/PngWriter.h"
+#include "cli/Rasterizer.h"
+#include "cli/RenderView.h"
+#include "cli/SurfaceColors.h"
+#include "cli/UserError.h"
+
+namespace qelsubd::cli {
+
+namespace {
+
+constexpr int kSupersample = 2;
+constexpr int kMaxSide = 16384;
+// The automatic grid aims at about this many triangles: enough to look
+// smooth, few enough to stay quick on large meshes.
+constexpr double kTargetTriangles = 400000.0;
+constexpr float kCageColor[3] = {0.05f, 0.05f, 0.08f};
+
+struct RenderOptions {
+    InputOptions input;
+    std::string output;
+    std::string size = "800x800";
+    std::string color = "plain";
+    std::string view = "perspective";
+    double azimuth = 30.0;
+    double elevation = 25.0;
+    bool cage = false;
+    int n = 0;
+    int threads = 0;
+};
+
+void parseSize(const std::string& text, int& width, int& height) {
+    static const std::regex pattern("([0-9]{1,5})x([0-9]{1,5})");
+    std::smatch match;
+    if (std::regex_match(text, match, pattern)) {
+        width = std::stoi(match[1]);
+        height = std::stoi(match[2]);
+        if (width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide) return;
+    }
+    throw UserError("--size " + text + ": expected WIDTHxHEIGHT, each 1 to " +
+                    std::to_string(kMaxSide));
+}
+
+int automaticGrid(int logicalFaces) {
+    const double n = std::sqrt(kTargetTriangles / (2.0 * std::max(1, logicalFaces)));
+    return std::clamp(static_cast<int>(std::lround(n)), 1, 16);
+}
+
+std::vector<float> cageSegments(const PreparedMesh& prepared) {
+    const std::vector<float>& p = prepared.loaded.mesh.positions;
+    std::vector<float> segments;
+    segments.reserve(6 * prepared.topology.edges.size());
+    for (const CageEdge& edge : prepared.topology.edges) {
+        segments.insert(segments.end(), &p[3 * edge.lo], &p[3 * edge.lo] + 3);
+        segments.insert(segments.end(), &p[3 * edge.hi], &p[3 * edge.hi] + 3);
+    }
+    return segments;
+}
+
+int runRender(const RenderOptions& options) {
+    int width = 0, height = 0;
+    parseSize(options.size, width, height);
+    const ColorMode mode = parseColorMode(options.color);
+    if (options.view != "perspective" && options.view != "orthographic")
+        throw UserError("--view " + options.view + ": use perspective or orthographic");
+    const PreparedMesh prepared = prepareMesh(options.input);
+    if (mode == ColorMode::UV && !prepared.loaded.mesh.hasUVs())
+        throw UserError(prepared.loaded.name + ": --color uv needs texture coordinates");
+
+    const auto start = std::chrono::steady_clock::now();
+    const int n = options.n > 0 ? options.n : automaticGrid(prepared.layout.count());
+    const Tessellation tessellation = tessellate(prepared, n, options.threads, "render");
+    const TriangleMesh& mesh = tessellation.result.mesh;
+
+    ViewOptions view;
+    view.width = width * kSupersample;
+    view.height = height * kSupersample;
+    view.perspective = options.view == "perspective";
+    view.azimuth = options.azimuth;
+    view.elevation = options.elevation;
+    std::vector<float> framed = mesh.positions;
+    if (options.cage)
+        framed.insert(framed.end(), prepared.loaded.mesh.positions.begin(),
+                      prepared.loaded.mesh.positions.end());
+    const RenderView camera(framed, view);
+    Rasterizer rasterizer(width, height, kSupersample, camera);
+    rasterizer.drawSurface(mesh, vertexColors(mesh, mode), tessellation.threads);
+    if (options.cage) rasterizer.drawLines(cageSegments(prepared), kCageColor);
+    writePng(options.output, width, height, rasterizer.resolve());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d threads) -> %s\n",
+                prepared.loaded.name.c_str(), width, height, n,
+                grouped(mesh.triangleCount()).c_str(), 100.0 * rasterizer.coverage(), seconds,
+                tessellation.threads, options.output.c_str());
+    return 0;
+}
+
+}  // namespace
+
+Command addRenderCommand(CLI::App& app) {
+    auto options = std::make_shared<RenderOptions>();
+    CLI::App* command = app.add_subcommand(
+        "render", "Draw a shaded picture of the limit surface as PNG (software rasteriser)");
+    addInputOptions(*command, options->input);
+    command->add_option("-o,--output", options->output, "Output picture (.png)")->required();
+    command->add_option("--size", options->size, "Picture size WIDTHxHEIGHT")->capture_default_str();
+    command->add_option("--color", options->color, "Colour by plain, curvature, uv or normal")
+        ->capture_default_str();
+    command->add_flag("--cage", options->cage, "Draw the control cage over the surface");
+    command->add_option("--view", options->view, "perspective or orthographic")
+        ->capture_default_str();
+    command->add_option("--azimuth", options->azimuth, "Degrees around the y axis")
+        ->capture_default_str();
+    command->add_option("--elevation", options->elevation, "Degrees above the xz plane")
+        ->capture_default_str()
+        ->check(CLI::Range(-90.0, 90.0));
+    command->add_option("-n", options->n,
+                        "Grid cells along each side of a face (default: from the face count)")
+        ->check(CLI::Range(1, 256));
+    addThreadOption(*command, options->threads);
+    command->footer(
+        "Example:\n  qelsubd render mesh.obj -o mesh.png --size 1024x768 --color curvature --cage\n");
+    return {command, [options]() { return runRender(*options); }};
+}
+
+}  // namespace qelsubd::cli

@@ -1,0 +1,25 @@
+// Evaluating a tessellation plan on the limit surface, on many threads.
+#ifndef QELSUBD_APPS_CLI_SAMPLING_H
+#define QELSUBD_APPS_CLI_SAMPLING_H
+
+#include <cstddef>
+
+#include "cli/LimitSurface.h"
+#include "cli/TessellationPlan.h"
+#include "cli/TriangleMesh.h"
+
+namespace qelsubd::cli {
+
+class Progress;
+
+struct SamplingResult {
+    TriangleMesh mesh;
+    std::size_t failedSamples = 0;  // evaluations the surface refused
+};
+
+SamplingResult sampleSurface(const TessellationPlan& plan, const LimitSurface& surface,
+                             bool hasUVs, int threads, Progress* progress);
+
+}  // namespace qelsubd::cli
+
+#endif

@@ -1,0 +1,25 @@
+// Vertex colours for the picture: plain, by curvature, by texture
+// coordinate or by normal.
+#ifndef QELSUBD_APPS_CLI_SURFACE_COLORS_H
+#define QELSUBD_APPS_CLI_SURFACE_COLORS_H
+
+#include <string>
+#include <vector>
+
+#include "cli/TriangleMesh.h"
+
+namespace qelsubd::cli {
+
+enum class ColorMode { Plain, Curvature, UV, Normal };
+
+/// "plain", "curvature", "uv" or "normal"; throws UserError otherwise.
+ColorMode parseColorMode(const std::string& name);
+
+/// Linear RGB, 3 floats per vertex. Curvature shows the mean of the two
+/// values on a blue-white-red scale whose ends are the 95th percentile of
+/// its magnitude.
+std::vector<float> vertexColors(const TriangleMesh& mesh, ColorMode mode);
+
+}  // namespace qelsubd::cli
+
+#endif

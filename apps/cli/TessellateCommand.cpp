@@ -1,0 +1,62 @@
+// qelsubd tessellate: a welded triangle mesh sampled from the limit surface.
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+#include "cli/CommandSupport.h"
+#include "cli/Commands.h"
+#include "cli/MeshWriters.h"
+
+namespace qelsubd::cli {
+
+namespace {
+
+struct TessellateOptions {
+    InputOptions input;
+    int n = 8;
+    std::string output;
+    std::string outputFormat;
+    int threads = 0;
+};
+
+int runTessellate(const TessellateOptions& options) {
+    const MeshFormat format = chooseFormat(options.output, options.outputFormat);
+    const PreparedMesh prepared = prepareMesh(options.input);
+    const Tessellation tessellation =
+        tessellate(prepared, options.n, options.threads, "tessellate");
+    const TriangleMesh& mesh = tessellation.result.mesh;
+    writeTriangleMesh(mesh, options.output, format);
+    const double samples = mesh.vertexCount();
+    std::printf(
+        "tessellate: %s, %d faces (%d logical), n = %d: %s samples, %s triangles in %.3f s "
+        "(%s samples/s, %d threads) -> %s\n",
+        prepared.loaded.name.c_str(), prepared.loaded.mesh.numFaces(), prepared.layout.count(),
+        options.n, grouped(samples).c_str(), grouped(mesh.triangleCount()).c_str(),
+        tessellation.seconds, grouped(samples / std::max(tessellation.seconds, 1e-9)).c_str(),
+        tessellation.threads, options.output.c_str());
+    return 0;
+}
+
+}  // namespace
+
+Command addTessellateCommand(CLI::App& app) {
+    auto options = std::make_shared<TessellateOptions>();
+    CLI::App* command = app.add_subcommand(
+        "tessellate",
+        "Sample the exact limit surface on an n x n grid per face and write a welded triangle "
+        "mesh with normals, texture coordinates and curvature");
+    addInputOptions(*command, options->input);
+    command->add_option("-n", options->n, "Grid cells along each side of a face")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1024));
+    command->add_option("-o,--output", options->output,
+                        std::string("Output file (.ply, .obj or ") + kTextExtension + ")")
+        ->required();
+    command->add_option("--output-format", options->outputFormat,
+                        "Write ply, obj or text, whatever the output's name");
+    addThreadOption(*command, options->threads);
+    command->footer("Example:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n");
+    return {command, [options]() { return runTessellate(*options); }};
+}
+
+}  // namespace qelsubd::cli

@@ -1,0 +1,44 @@
+// Where to sample the limit surface and how to join the samples into a
+// welded triangle mesh, decided from the cage topology alone.
+//
+// Every logical face gets an n x n grid of cells. Samples on a face border
+// are shared by topology: a cage vertex (with its texture coordinate), a
+// point on a cage edge (per texture side of a seam), the centre and spokes
+// of a split face. A cage edge next to a split face carries 2n segments,
+// because each half of it is a whole side of one piece; the quad on its
+// other side takes the extra midpoints into its border cells.
+#ifndef QELSUBD_APPS_CLI_TESSELLATION_PLAN_H
+#define QELSUBD_APPS_CLI_TESSELLATION_PLAN_H
+
+#include <vector>
+
+#include "cli/CageTopology.h"
+#include "cli/ControlMesh.h"
+#include "cli/FaceSupport.h"
+#include "cli/LogicalLayout.h"
+
+namespace qelsubd::cli {
+
+struct SampleSite {
+    int face;  // logical face
+    float u;
+    float v;
+};
+
+struct TessellationPlan {
+    int n = 0;
+    std::vector<SampleSite> sites;    // one per output vertex
+    std::vector<int> triangles;       // three vertex indices each, counter-clockwise in (u, v)
+    std::vector<int> triangleFaces;   // logical face of each triangle
+    int skippedBaseFaces = 0;         // faces the evaluator cannot take, left out
+
+    int triangleCount() const { return static_cast<int>(triangleFaces.size()); }
+};
+
+TessellationPlan planTessellation(const ControlMesh& mesh, const CageTopology& topology,
+                                  const LogicalLayout& layout, const FaceSupport& support,
+                                  int n);
+
+}  // namespace qelsubd::cli
+
+#endif

@@ -1,0 +1,66 @@
+// qelsubd: refine, sample and picture Catmull-Clark limit surfaces.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "cli/Commands.h"
+#include "cli/UserError.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+std::string oneLine(std::string text) {
+    while (!text.empty() && text.back() == '\n') text.pop_back();
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace qelsubd::cli;
+    CLI::App app("qelsubd: refine, sample and picture Catmull-Clark limit surfaces.\n"
+                 "Every subcommand works on the bundled mesh when MESH is left out.",
+                 "qelsubd");
+    app.set_version_flag("--version", std::string("qelsubd ") + QELSUBD_VERSION_STRING);
+    app.require_subcommand(1, 1);
+    app.footer(
+        "Examples:\n"
+        "  qelsubd info\n"
+        "  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n"
+        "  qelsubd render -o default.png --color curvature --cage\n"
+        "Run 'qelsubd SUBCOMMAND --help' for the options of one subcommand.\n");
+    const std::vector<Command> commands = {addInfoCommand(app), addRefineCommand(app),
+                                           addTessellateCommand(app), addEvalCommand(app),
+                                           addRenderCommand(app)};
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForAllHelp& e) {
+        return app.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        std::fprintf(stderr, "qelsubd: %s (see qelsubd --help)\n", oneLine(e.what()).c_str());
+        return kUsageError;
+    }
+
+    try {
+        for (const Command& command : commands)
+            if (command.parser->parsed()) return command.run();
+    } catch (const UserError& e) {
+        std::fprintf(stderr, "qelsubd: %s\n", oneLine(e.what()).c_str());
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "qelsubd: out of memory\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,118 @@
+// Topology build and the text format on closed quad meshes of 62.5k, 250k
+// and 1M faces. Time per face should stay flat as the mesh grows.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+
+#include "support/TorusMesh.h"
+
+namespace {
+
+// Live and peak heap bytes of the whole program, so that the memory a build
+// needs can be told apart from what the mesh itself holds.
+std::atomic<long long> liveBytes{0};
+std::atomic<long long> peakBytes{0};
+
+void noteAllocation(void* p) {
+    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
+    long long peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+template <typename T>
+void release(std::vector<T>& v) {
+    std::vector<T>().swap(v);
+}
+
+// As after a refinement step: nothing left to reuse.
+void resetTopology(qelsubd::QelSubdImpl& mesh) {
+    release(mesh.vertexInfos);
+    release(mesh.uvInfos);
+    release(mesh.edges);
+    release(mesh.cornerEdges);
+    mesh.edgeLookup.clear();
+    mesh.topologyBuilt = false;
+}
+
+void setFaceCounters(benchmark::State& state, int side) {
+    const double faces = static_cast<double>(side) * side;
+    state.counters["faces"] = faces;
+    state.counters["ns_per_face"] = benchmark::Counter(
+        faces, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_TopologyBuild(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    auto mesh = qelsubd::bench::torusMesh(side, side);
+    long long extra = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        resetTopology(*mesh);
+        const long long before = liveBytes.load();
+        peakBytes = before;
+        state.ResumeTiming();
+        mesh->buildTopology();
+        benchmark::DoNotOptimize(mesh->edges.data());
+        extra = peakBytes.load() - before;
+    }
+    if (mesh->edges.size() != 2u * side * side) state.SkipWithError("wrong edge count");
+    setFaceCounters(state, side);
+    state.counters["build_peak_MB"] = static_cast<double>(extra) / (1 << 20);
+    struct rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["process_maxrss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+}
+
+void BM_TextWrite(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    auto mesh = qelsubd::bench::torusMesh(side, side);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        std::ostringstream out;
+        if (!mesh->write(out)) state.SkipWithError("write failed");
+        bytes = out.str().size();
+    }
+    setFaceCounters(state, side);
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+}
+
+void BM_TextRead(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    std::ostringstream out;
+    qelsubd::bench::torusMesh(side, side)->write(out);
+    const std::string text = out.str();
+    qelsubd::QelSubdImpl mesh;
+    for (auto _ : state) {
+        std::istringstream in(text);
+        if (!mesh.read(in)) state.SkipWithError("read failed");
+    }
+    setFaceCounters(state, side);
+    state.SetBytesProcessed(static_cast<int64_t>(text.size()) * state.iterations());
+}
+
+BENCHMARK(BM_TopologyBuild)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextWrite)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextRead)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (!p) throw std::bad_alloc();
+    noteAllocation(p);
+    return p;
+}
+
+void operator delete(void* p) noexcept {
+    if (!p) return;
+    liveBytes -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

@@ -1,0 +1,27 @@
+// Runs the built qelsubd binary and captures what it says.
+#ifndef QELSUBD_TESTS_APPS_CLI_RUN_H
+#define QELSUBD_TESTS_APPS_CLI_RUN_H
+
+#include <string>
+#include <vector>
+
+namespace qelsubd::test {
+
+struct CliResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+/// Runs qelsubd with `args`, feeding `input` on standard input.
+CliResult runCli(const std::vector<std::string>& args, const std::string& input = "");
+
+/// Path of a file in tests/apps/data.
+std::string dataFile(const std::string& name);
+
+/// Lines of a text, without their line ends.
+std::vector<std::string> lines(const std::string& text);
+
+}  // namespace qelsubd::test
+
+#endif

@@ -1,0 +1,67 @@
+// Evaluation runs per sample on many threads; it must not touch the heap.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "patch/PatchFixtures.h"
+
+namespace {
+
+std::atomic<long> allocations{0};
+
+void* allocate(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+    throw std::bad_alloc();
+}
+
+void release(void* p) noexcept { std::free(p); }
+
+}  // namespace
+
+void* operator new(std::size_t size) { return allocate(size); }
+void* operator new[](std::size_t size) { return allocate(size); }
+void operator delete(void* p) noexcept { release(p); }
+void operator delete[](void* p) noexcept { release(p); }
+void operator delete(void* p, std::size_t) noexcept { release(p); }
+void operator delete[](void* p, std::size_t) noexcept { release(p); }
+
+namespace qelsubd::test {
+namespace {
+
+TEST(PatchEvalAllocation, NoEvaluationAllocates) {
+    std::vector<EigenPatchCase> patches;
+    for (const Configuration& c : everyConfiguration()) patches.emplace_back(c, randomPoints(c.K, 4));
+    const std::vector<Float3> net = randomPoints(16, 2);
+    Float2 uvNet[16] = {};
+    std::vector<Float2> uvCoeffs(2 * 50 + 8);
+
+    const long before = allocations.load();
+    ASSERT_GT(before, 0) << "the counting operator new is not in use";
+    Float3 a, b, c;
+    Float2 p, q, r;
+    for (double u : {1e-6, 0.3, 1.0}) {
+        evalRegularPatch(net.data(), u, 0.6, a, b, c);
+        evalRegularPatchValue(net.data(), u, 0.6, a);
+        evalRegularPatchSecond(net.data(), u, 0.6, a, b, c);
+        evalRegularPatchUV(uvNet, u, 0.6, p);
+        for (const EigenPatchCase& patch : patches) {
+            patch.eval(u, 0.6 * u, a, b, c);
+            patch.second(u, 0.6 * u, a, b, c);
+            const Configuration& k = patch.config;
+            if (k.boundary) {
+                evalBoundaryPatchUV(k.valence, k.k, uvCoeffs.data(), k.K, u, 0.6 * u, p, q, r);
+                evalBoundaryPatchUVValue(k.valence, k.k, uvCoeffs.data(), k.K, u, 0.6 * u, p);
+            } else {
+                evalInteriorPatchUV(k.valence, uvCoeffs.data(), u, 0.6 * u, p, q, r);
+                evalInteriorPatchUVValue(k.valence, uvCoeffs.data(), u, 0.6 * u, p);
+            }
+        }
+    }
+    EXPECT_EQ(allocations.load() - before, 0);
+}
+
+}  // namespace
+}  // namespace qelsubd::test
