@@ -36,11 +36,12 @@ ctest --test-dir build/tsan --output-on-failure -L threads
 
 if [[ -f fuzz/CMakeLists.txt ]]; then
   section "fuzzing the text reader for ${fuzz_seconds} s"
-  CXX=clang++ CC=clang cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF -DQELSUBD_BUILD_APPS=OFF >/dev/null
+  cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF \
+    -DQELSUBD_BUILD_APPS=OFF >/dev/null
   cmake --build build/fuzz -j"$jobs" --target read_fuzz
   mkdir -p build/fuzz/corpus
-  build/fuzz/fuzz/read_fuzz -max_total_time="$fuzz_seconds" -rss_limit_mb=2048 \
+  build/fuzz/fuzz/read_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
     build/fuzz/corpus fuzz/corpus
 fi
 

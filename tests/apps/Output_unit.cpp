@@ -1,0 +1,160 @@
+// Files the tool writes: OBJ, PLY and mesh text read back by independent
+// readers, PNG pictures, and nothing left behind by a failed write.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "QelSubd.h"
+#include "cli/CommandSupport.h"
+#include "cli/MeshWriters.h"
+#include "cli/OutputFile.h"
+#include "cli/PngWriter.h"
+#include "cli/Rasterizer.h"
+#include "cli/Sampling.h"
+#include "cli/SurfaceColors.h"
+#include "cli/TessellationPlan.h"
+#include "cli/UserError.h"
+#include "support/BilinearSurface.h"
+#include "support/CliRun.h"
+#include "support/MeshReaders.h"
+#include "support/PngRead.h"
+#include "support/Scratch.h"
+
+namespace qelsubd::cli {
+namespace {
+
+struct Sampled {
+    PreparedMesh prepared;
+    TriangleMesh mesh;
+};
+
+Sampled sampled(const std::string& path, int n) {
+    Sampled s;
+    InputOptions input;
+    input.mesh = path;
+    s.prepared = prepareMesh(input);
+    const PreparedMesh& p = s.prepared;
+    const TessellationPlan plan = planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
+    const test::BilinearSurface surface(p.loaded.mesh, p.layout);
+    s.mesh = sampleSurface(plan, surface, p.loaded.mesh.hasUVs(), 2, nullptr).mesh;
+    return s;
+}
+
+std::vector<double> widened(const std::vector<float>& values, int stride, int k) {
+    std::vector<double> out;
+    for (size_t i = k; i < values.size(); i += stride) out.push_back(values[i]);
+    return out;
+}
+
+TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
+    const Sampled s = sampled(test::dataFile("fixture.obj"), 2);
+    const test::Scratch scratch;
+    writeTriangleMesh(s.mesh, scratch.path("t.ply"), MeshFormat::Ply);
+    const test::PlyFile ply = test::readPly(scratch.path("t.ply"));
+    ASSERT_EQ(ply.vertexCount, s.mesh.vertexCount());
+    const char* names[] = {"x", "y", "z", "nx", "ny", "nz"};
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(ply.vertex.at(names[k]), widened(s.mesh.positions, 3, k));
+        EXPECT_EQ(ply.vertex.at(names[3 + k]), widened(s.mesh.normals, 3, k));
+    }
+    EXPECT_EQ(ply.vertex.at("s"), widened(s.mesh.uvs, 2, 0));
+    EXPECT_EQ(ply.vertex.at("curvature_v"), widened(s.mesh.curvatures, 2, 1));
+    EXPECT_EQ(ply.vertex.at("u"), widened(s.mesh.sampleU, 1, 0));
+    ASSERT_EQ(static_cast<int>(ply.faces.size()), s.mesh.triangleCount());
+    for (int t = 0; t < s.mesh.triangleCount(); ++t) {
+        EXPECT_EQ(ply.faces[t], std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
+        EXPECT_EQ(ply.face.at("face")[t], s.mesh.triangleFaces[t]);
+    }
+}
+
+TEST(TriangleMeshFiles, ObjRoundTripsExactly) {
+    const Sampled s = sampled("", 2);
+    const test::Scratch scratch;
+    writeTriangleMesh(s.mesh, scratch.path("t.obj"), MeshFormat::Obj);
+    const test::ObjFile obj = test::readObj(scratch.path("t.obj"));
+    // Shortest round-trip formatting: every float reads back unchanged.
+    EXPECT_EQ(obj.positions, s.mesh.positions);
+    EXPECT_EQ(obj.normals, s.mesh.normals);
+    EXPECT_EQ(obj.uvs, s.mesh.uvs);
+    ASSERT_EQ(static_cast<int>(obj.faceVertices.size()), s.mesh.triangleCount());
+    for (int t = 0; t < s.mesh.triangleCount(); ++t) {
+        EXPECT_EQ(obj.faceVertices[t], std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
+        EXPECT_EQ(obj.faceUVs[t], obj.faceVertices[t]);
+    }
+}
+
+TEST(TriangleMeshFiles, MeshTextReadsBackIntoTheLibrary) {
+    const Sampled s = sampled(test::dataFile("fixture.obj"), 1);
+    const test::Scratch scratch;
+    writeTriangleMesh(s.mesh, scratch.path("t.qsd"), MeshFormat::Text);
+    std::ifstream in(scratch.path("t.qsd"));
+    std::unique_ptr<QelSubd> subd(QelSubd::build());
+    ASSERT_TRUE(subd->read(in));
+    EXPECT_EQ(subd->getNumVertices(false), s.mesh.vertexCount());
+    EXPECT_EQ(subd->getNumFaces(false), s.mesh.triangleCount());
+    EXPECT_EQ(subd->getFaceId(s.mesh.triangleCount() - 1), s.mesh.triangleFaces.back());
+}
+
+TEST(OutputFile, AppearsOnlyWhenCommitted) {
+    const test::Scratch scratch;
+    {
+        OutputFile file(scratch.path("a.txt"));
+        file.write("half");
+    }
+    EXPECT_TRUE(scratch.entries().empty());
+    {
+        OutputFile file(scratch.path("a.txt"));
+        file.buffer() = "whole";
+        file.commit();
+    }
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"a.txt"});
+    std::ifstream in(scratch.path("a.txt"));
+    std::string text;
+    in >> text;
+    EXPECT_EQ(text, "whole");
+    EXPECT_THROW(OutputFile(scratch.path("missing/a.txt")), UserError);
+}
+
+TEST(Picture, HasTheSizeAndShowsTheSurfaceAndCage) {
+    const Sampled s = sampled("", 4);
+    const test::Scratch scratch;
+    for (bool perspective : {true, false}) {
+        ViewOptions view;
+        view.width = 2 * 120;
+        view.height = 2 * 90;
+        view.perspective = perspective;
+        const RenderView camera(s.mesh.positions, view);
+        Rasterizer plain(120, 90, 2, camera);
+        plain.drawSurface(s.mesh, vertexColors(s.mesh, ColorMode::Plain), 3);
+        EXPECT_GT(plain.coverage(), 0.2);
+        writePng(scratch.path("p.png"), 120, 90, plain.resolve());
+        const test::Picture picture = test::readPng(scratch.path("p.png"));
+        EXPECT_EQ(picture.width, 120);
+        EXPECT_EQ(picture.height, 90);
+        EXPECT_NEAR(test::colouredShare(picture), plain.coverage(), 0.05);
+
+        Rasterizer caged(120, 90, 2, camera);
+        caged.drawSurface(s.mesh, vertexColors(s.mesh, ColorMode::Plain), 3);
+        const float black[3] = {0, 0, 0};
+        std::vector<float> segments(s.prepared.loaded.mesh.positions.begin(),
+                                    s.prepared.loaded.mesh.positions.begin() + 6);
+        caged.drawLines(segments, black);
+        EXPECT_NE(caged.resolve(), plain.resolve());
+    }
+}
+
+TEST(Picture, ColoursFollowTheirSource) {
+    const Sampled s = sampled(test::dataFile("fixture.obj"), 2);
+    const std::vector<float> byNormal = vertexColors(s.mesh, ColorMode::Normal);
+    const std::vector<float> byUV = vertexColors(s.mesh, ColorMode::UV);
+    const std::vector<float> byCurvature = vertexColors(s.mesh, ColorMode::Curvature);
+    ASSERT_EQ(byNormal.size(), 3u * s.mesh.vertexCount());
+    EXPECT_FLOAT_EQ(byNormal[2], 0.5f + 0.5f * s.mesh.normals[2]);
+    EXPECT_NE(byUV, byNormal);
+    EXPECT_NE(byCurvature, byUV);
+    EXPECT_THROW(parseColorMode("purple"), UserError);
+}
+
+}  // namespace
+}  // namespace qelsubd::cli

@@ -1,0 +1,76 @@
+// Cage facts the tool computes itself: seams, boundaries, valences and the
+// faces the exact evaluator cannot take.
+#include <gtest/gtest.h>
+
+#include "cli/CageTopology.h"
+#include "cli/FaceSupport.h"
+#include "cli/ObjInput.h"
+
+namespace qelsubd::cli {
+namespace {
+
+// A 2 x 1 strip of quads with a texture seam on the shared edge.
+const char kStrip[] =
+    "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\n"
+    "vt 0 0\nvt 1 0\nvt 0 1\nvt 1 1\nvt 2 0\nvt 2 1\nvt 1.1 0\nvt 1.1 1\n"
+    "f 1/1 2/2 5/4 4/3\nf 2/7 3/5 6/6 5/8\n";
+
+TEST(CageTopology, FindsSeamsBoundariesAndValences) {
+    const ControlMesh mesh = parseObj(kStrip, "strip.obj");
+    const CageTopology topology = buildCageTopology(mesh);
+    ASSERT_EQ(topology.edges.size(), 7u);
+    int seams = 0, boundary = 0;
+    for (const CageEdge& edge : topology.edges) {
+        seams += edge.isSeam();
+        boundary += edge.isBoundary();
+        EXPECT_TRUE(edge.isManifold());
+    }
+    EXPECT_EQ(seams, 1);
+    EXPECT_EQ(boundary, 6);
+    EXPECT_EQ(topology.vertexValence, (std::vector<int>{2, 3, 2, 2, 3, 2}));
+    EXPECT_EQ(topology.vertexCorner, (std::vector<char>{1, 0, 1, 1, 0, 1}));
+    // Texture space: both sides of the seam are boundary, each with two edges.
+    EXPECT_EQ(topology.uvValence[1], 2);
+    EXPECT_EQ(topology.uvValence[6], 2);
+    EXPECT_TRUE(topology.uvBoundary[1] && topology.uvBoundary[6]);
+    const FaceSupport support = assessFaces(mesh, topology);
+    EXPECT_EQ(support.unsupportedCount(), 0);
+    EXPECT_TRUE(support.uv[0] && support.uv[1]);
+}
+
+TEST(FaceSupport, RefusesNeighbourhoodsTheGatheringCannotWalk) {
+    const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<FaceIssue> expected;
+    } cases[] = {
+        {"three faces on an edge", quad + "v 0 -1 0\nv 0 0 1\nf 1 2 3 4\nf 2 1 5\nf 2 1 6\n",
+         {FaceIssue::NonManifold, FaceIssue::NonManifold, FaceIssue::NonManifold}},
+        {"flipped neighbour", quad + "v 2 0 0\nv 2 1 0\nf 1 2 3 4\nf 2 3 6 5\n",
+         {FaceIssue::NonManifold, FaceIssue::NonManifold}},
+        {"two fans at one vertex", quad + "v -1 0 0\nv -1 -1 0\nv 0 -1 0\nf 1 2 3 4\nf 1 5 6 7\n",
+         {FaceIssue::NonManifold, FaceIssue::NonManifold}},
+        {"repeated vertex", quad + "f 1 2 2 4\n", {FaceIssue::Degenerate}},
+        {"plain quad", quad + "f 1 2 3 4\n", {FaceIssue::None}},
+    };
+    for (const auto& c : cases) {
+        const ControlMesh mesh = parseObj(c.text, "m.obj");
+        const FaceSupport support = assessFaces(mesh, buildCageTopology(mesh));
+        EXPECT_EQ(support.position, c.expected) << c.name;
+    }
+}
+
+TEST(FaceSupport, CountsSplitFacesByTheirCentreValence) {
+    // A 21-gon splits into quads around a centre of valence 21.
+    std::string text;
+    for (int i = 0; i < 21; ++i) text += "v " + std::to_string(i) + " " + std::to_string(i * i) + " 0\n";
+    text += "f";
+    for (int i = 1; i <= 21; ++i) text += " " + std::to_string(i);
+    const ControlMesh mesh = parseObj(text + "\n", "m.obj");
+    EXPECT_EQ(assessFaces(mesh, buildCageTopology(mesh)).position,
+              std::vector<FaceIssue>{FaceIssue::ManyCorners});
+}
+
+}  // namespace
+}  // namespace qelsubd::cli
