@@ -59,22 +59,31 @@ void facePoints(Patch patch, int& face, Points& points) {
     }
 }
 
-void BM_PositionHit(benchmark::State& state, Patch patch, bool derivatives) {
-    QelSubd& mesh = *bench().mesh;
+// Evaluates the 64 points once, so that every timed call hits a record.
+template <class Evaluate>
+void runHits(benchmark::State& state, Patch patch, Evaluate evaluate) {
     int face = 0;
     Points points{};
     facePoints(patch, face, points);
-    double p[3], du[3], dv[3];
-    double* dPdu = derivatives ? du : nullptr;
-    double* dPdv = derivatives ? dv : nullptr;
-    for (const auto& uv : points) mesh.evaluatePosition(face, uv[0], uv[1], p, du, dv);
+    for (const auto& uv : points) evaluate(face, uv[0], uv[1]);
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& uv = points[i++ % points.size()];
-        benchmark::DoNotOptimize(mesh.evaluatePosition(face, uv[0], uv[1], p, dPdu, dPdv));
-        benchmark::DoNotOptimize(p);
+        benchmark::DoNotOptimize(evaluate(face, uv[0], uv[1]));
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PositionHit(benchmark::State& state, Patch patch, bool derivatives) {
+    QelSubd& mesh = *bench().mesh;
+    double p[3], du[3], dv[3];
+    double* dPdu = derivatives ? du : nullptr;
+    double* dPdv = derivatives ? dv : nullptr;
+    runHits(state, patch, [&](int face, double u, double v) {
+        const bool result = mesh.evaluatePosition(face, u, v, p, dPdu, dPdv);
+        benchmark::DoNotOptimize(p);
+        return result;
+    });
 }
 BENCHMARK_CAPTURE(BM_PositionHit, regular_value, Patch::Regular, false);
 BENCHMARK_CAPTURE(BM_PositionHit, regular_derivatives, Patch::Regular, true);
@@ -85,34 +94,19 @@ BENCHMARK_CAPTURE(BM_PositionHit, boundary_derivatives, Patch::Boundary, true);
 
 void BM_UVHit(benchmark::State& state, Patch patch) {
     QelSubd& mesh = *bench().mesh;
-    int face = 0;
-    Points points{};
-    facePoints(patch, face, points);
     double s = 0, t = 0;
-    for (const auto& uv : points) mesh.evaluateUV(face, uv[0], uv[1], &s, &t);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto& uv = points[i++ % points.size()];
-        benchmark::DoNotOptimize(mesh.evaluateUV(face, uv[0], uv[1], &s, &t));
-    }
-    state.SetItemsProcessed(state.iterations());
+    runHits(state, patch,
+            [&](int face, double u, double v) { return mesh.evaluateUV(face, u, v, &s, &t); });
 }
 BENCHMARK_CAPTURE(BM_UVHit, regular, Patch::Regular);
 BENCHMARK_CAPTURE(BM_UVHit, extraordinary, Patch::Extraordinary);
 
 void BM_CurvatureHit(benchmark::State& state, Patch patch) {
     QelSubd& mesh = *bench().mesh;
-    int face = 0;
-    Points points{};
-    facePoints(patch, face, points);
     double ku = 0, kv = 0;
-    for (const auto& uv : points) mesh.evaluateCurvature(face, uv[0], uv[1], &ku, &kv);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const auto& uv = points[i++ % points.size()];
-        benchmark::DoNotOptimize(mesh.evaluateCurvature(face, uv[0], uv[1], &ku, &kv));
-    }
-    state.SetItemsProcessed(state.iterations());
+    runHits(state, patch, [&](int face, double u, double v) {
+        return mesh.evaluateCurvature(face, u, v, &ku, &kv);
+    });
 }
 BENCHMARK_CAPTURE(BM_CurvatureHit, regular, Patch::Regular);
 BENCHMARK_CAPTURE(BM_CurvatureHit, extraordinary, Patch::Extraordinary);

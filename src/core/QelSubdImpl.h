@@ -202,6 +202,10 @@ public:
         bool wholeFace = false;
         bool fresh = false;
     };
+    /// False for parameters that address no point; otherwise runs the logical
+    /// conversion, which takes meshLock's writer side, before the caller
+    /// takes its reader side.
+    bool prepareEvaluation(double u, double v);
     /// Maps the caller's face and (u, v) onto the current mesh and finds the
     /// position record covering the point, from the caches or gathered and
     /// stored, in `facePatch` or `quadrantPatch`. Caller holds the reader

@@ -1,6 +1,4 @@
 // Curvature along the face's u and v at (face, u, v).
-#include <cmath>
-
 #include "core/QelSubdImpl.h"
 #include "eval/EvalThreadBuffers.h"
 #include "patch/Curvature.h"
@@ -13,8 +11,7 @@ namespace qelsubd {
 // caches since, and it belongs to the same positions as the check.
 bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvatureU,
                                     double* curvatureV) {
-    if (!std::isfinite(u) || !std::isfinite(v)) return false;
-    if (getUseLogicalIds()) ensureLogicalMesh();
+    if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
     EvalThreadBuffers& buffers = evalThreadBuffers();
     PatchSource source;

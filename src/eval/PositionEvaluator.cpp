@@ -70,12 +70,15 @@ bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v,
     return true;
 }
 
+bool QelSubdImpl::prepareEvaluation(double u, double v) {
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    if (getUseLogicalIds()) ensureLogicalMesh();
+    return true;
+}
+
 bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* position,
                                         float* dPdu, float* dPdv, bool wantDerivatives) {
-    if (!std::isfinite(u) || !std::isfinite(v)) return false;
-    // The logical conversion takes the writer side of meshLock itself, so it
-    // runs before this thread holds the reader side.
-    if (getUseLogicalIds()) ensureLogicalMesh();
+    if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
     EvalThreadBuffers& buffers = evalThreadBuffers();
     PatchSource source;
