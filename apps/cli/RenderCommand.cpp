@@ -93,7 +93,7 @@ int runRender(const RenderOptions& options) {
                       prepared.loaded.mesh.positions.end());
     const RenderView camera(framed, view);
     Rasterizer rasterizer(width, height, kSupersample, camera);
-    rasterizer.drawSurface(mesh, vertexColors(mesh, mode), tessellation.threads);
+    rasterizer.drawSurface(mesh, surfacePaint(mesh, mode), tessellation.threads);
     if (options.cage) rasterizer.drawLines(cageSegments(prepared), kCageColor);
     writePng(options.output, width, height, rasterizer.resolve());
     const double seconds =
