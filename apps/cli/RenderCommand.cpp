@@ -98,10 +98,10 @@ int runRender(const RenderOptions& options) {
     writePng(options.output, width, height, rasterizer.resolve());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d threads) -> %s\n",
+    std::printf("render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d thread%s) -> %s\n",
                 prepared.loaded.name.c_str(), width, height, n,
                 grouped(mesh.triangleCount()).c_str(), 100.0 * rasterizer.coverage(), seconds,
-                tessellation.threads, options.output.c_str());
+                tessellation.threads, tessellation.threads == 1 ? "" : "s", options.output.c_str());
     return 0;
 }
 
