@@ -35,9 +35,9 @@ Sampled sampled(const std::string& path, int n) {
     input.mesh = path;
     s.prepared = prepareMesh(input);
     const PreparedMesh& p = s.prepared;
-    const TessellationPlan plan = planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
+    TessellationPlan plan = planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
     const test::BilinearSurface surface(p.loaded.mesh, p.layout);
-    s.mesh = sampleSurface(plan, surface, p.loaded.mesh.hasUVs(), 2, nullptr).mesh;
+    s.mesh = sampleSurface(std::move(plan), surface, p.loaded.mesh.hasUVs(), 2, nullptr).mesh;
     return s;
 }
 
