@@ -19,6 +19,7 @@
 #include "QelSubd.h"
 #include "eval/ShardedRWLock.h"
 #include "patch/PatchRecords.h"
+#include "patch/PointCache.h"
 #include "patch/PointTypes.h"
 #include "topology/TopologyTypes.h"
 
@@ -169,6 +170,9 @@ public:
     bool gatherQuadrantPatch(int face, int quadrant, QuadrantPatchRecord<Float3>& record);
     bool gatherQuadrantPatchUV(int face, int quadrant, QuadrantPatchRecord<Float2>& record);
     // (gathering: further internal helpers below this line)
+    /// Point of an edge after one step, from `edgePointCache` or computed
+    /// from the edge's record and inserted.
+    Float3 computeEdgePoint(int edge);
 
     // ---- record caches and evaluators (src/eval) --------------------------
     bool findCellPatch(int face, FacePatchRecord<Float3>& out);
@@ -218,8 +222,8 @@ public:
     // Base positions of a logical level-1 mesh: a partial update needs the
     // base vertices it does not move, which the level-1 mesh has smoothed.
     std::vector<Float3> savedBasePositions;
-    tbb::concurrent_unordered_map<int, Float3> facePointCache;
-    tbb::concurrent_unordered_map<int, Float3> edgePointCache;
+    PointCache facePointCache;
+    PointCache edgePointCache;
     std::map<int, FacePatchRecord<Float3>> cellPatchCache;
     std::map<int, FacePatchRecord<Float2>> cellUVPatchCache;
     std::map<std::pair<int, int>, QuadrantPatchRecord<Float3>> quadrantPatchCache;

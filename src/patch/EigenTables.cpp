@@ -1,6 +1,7 @@
 // Offsets into the two eigenstructure tables.
 #include "patch/EigenTables.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -104,7 +105,8 @@ void buildBoundaryEigenIndex(int maxValence) {
     if (!boundaryIndexNeeded.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> lock(boundaryIndexMutex);
     if (!boundaryIndexNeeded.load(std::memory_order_relaxed)) return;
-    fillBoundaryIndex(maxValence);
+    // The table holds nothing past kMaxBoundaryValence.
+    fillBoundaryIndex(std::min(maxValence, kMaxBoundaryValence));
     boundaryIndexNeeded.store(false, std::memory_order_release);
 }
 

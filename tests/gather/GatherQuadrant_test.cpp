@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/GatherEval.h"
+#include "support/GatherMeshes.h"
+
+namespace qelsubd::test {
+namespace {
+
+// Two evaluations of one limit surface from differently gathered float
+// data: projection sums some fifty float products of points of size <= 3,
+// which leaves gaps around 1e-6. A misplaced control point moves the
+// surface by 1e-2 or more (the jitter alone is 0.05).
+constexpr double kSurfaceTol = 1e-4;
+
+Float3 lift(const Float2& p) { return {p[0], p[1], 0.0f}; }
+
+QuadrantPatchRecord<Float3> gather(QelSubdImpl& impl, int face, int q) {
+    QuadrantPatchRecord<Float3> record;
+    EXPECT_TRUE(impl.gatherQuadrantPatch(face, q, record)) << "face " << face << " q " << q;
+    return record;
+}
+
+QuadrantPatchRecord<Float2> gatherUV(QelSubdImpl& impl, int face, int q) {
+    QuadrantPatchRecord<Float2> record;
+    EXPECT_TRUE(impl.gatherQuadrantPatchUV(face, q, record)) << "face " << face << " q " << q;
+    return record;
+}
+
+// Quadrant 0 of a face meets quadrant 1 along u = 0.5 and quadrant 3
+// along v = 0.5, for positions and texture coordinates.
+void expectQuadrantZeroMeetsItsNeighbours(QelSubdImpl& impl, int face) {
+    const auto r0 = gather(impl, face, 0), r1 = gather(impl, face, 1), r3 = gather(impl, face, 3);
+    EXPECT_LT(largestGap([&](double x) { return evalQuadrant(r0, 0, 0.5, 0.5 * x); },
+                         [&](double x) { return evalQuadrant(r1, 1, 0.5, 0.5 * x); }),
+              kSurfaceTol);
+    EXPECT_LT(largestGap([&](double x) { return evalQuadrant(r0, 0, 0.5 * x, 0.5); },
+                         [&](double x) { return evalQuadrant(r3, 3, 0.5 * x, 0.5); }),
+              kSurfaceTol);
+    const auto t0 = gatherUV(impl, face, 0), t1 = gatherUV(impl, face, 1),
+               t3 = gatherUV(impl, face, 3);
+    EXPECT_LT(largestGap([&](double x) { return lift(evalQuadrantUV(t0, 0, 0.5, 0.5 * x)); },
+                         [&](double x) { return lift(evalQuadrantUV(t1, 1, 0.5, 0.5 * x)); }),
+              kSurfaceTol);
+    EXPECT_LT(largestGap([&](double x) { return lift(evalQuadrantUV(t0, 0, 0.5 * x, 0.5)); },
+                         [&](double x) { return lift(evalQuadrantUV(t3, 3, 0.5 * x, 0.5)); }),
+              kSurfaceTol);
+}
+
+// Neighbouring sectors of a fan share spoke s+1: (0, w) of sector s is
+// (w, 0) of sector s+1.
+void expectSectorsMeet(QelSubdImpl& impl, const StarMesh& star, int s) {
+    const int next = (s + 1) % star.sectors;
+    const auto a = gather(impl, star.face(s, 0, 0), 0);
+    const auto b = gather(impl, star.face(next, 0, 0), 0);
+    EXPECT_LT(largestGap([&](double x) { return evalQuadrant(a, 0, 0.0, 0.5 * x); },
+                         [&](double x) { return evalQuadrant(b, 0, 0.5 * x, 0.0); }),
+              kSurfaceTol)
+        << "sectors " << s << " and " << next;
+}
+
+TEST(GatherQuadrant, RegularQuadrantsAreTheWholeFacePatch) {
+    auto impl = buildImpl(bumpyGrid(4, 4));
+    // Interior, then a face on each side: the boundary lies along s in
+    // some quadrants and along t in others.
+    for (int face : {5, 1, 7, 14, 8}) {
+        FacePatchRecord<Float3> whole;
+        FacePatchRecord<Float2> wholeUV;
+        ASSERT_TRUE(impl->gatherFacePatch(face, whole));
+        ASSERT_TRUE(impl->gatherFacePatchUV(face, wholeUV));
+        for (int q = 0; q < 4; ++q) {
+            SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
+            const auto record = gather(*impl, face, q);
+            const auto recordUV = gatherUV(*impl, face, q);
+            EXPECT_EQ(record.kind, RegularPatch);
+            EXPECT_EQ(recordUV.kind, RegularPatch);
+            EXPECT_EQ(record.valence, whole.rotation < 0 ? 4 : (q == whole.rotation ||
+                                                                q == (whole.rotation + 1) % 4)
+                                                                   ? 3
+                                                                   : 4);
+            for (double s : {0.0, 0.4, 1.0})
+                for (double t : {0.0, 0.6, 1.0}) {
+                    double u, v;
+                    faceParam(q, s, t, u, v);
+                    const Float3 a = evalQuadrant(record, q, u, v);
+                    const Float3 b = evalFace(whole, u, v);
+                    const Float2 c = evalQuadrantUV(recordUV, q, u, v);
+                    const Float2 d = evalFaceUV(wholeUV, u, v);
+                    // Both are bicubic nets of float points of size <= 4.
+                    for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-5);
+                    for (int i = 0; i < 2; ++i) EXPECT_NEAR(c[i], d[i], 1e-5);
+                }
+        }
+    }
+}
+
+// The four corner faces of a 4 x 4 grid, each with its corner quadrant.
+TEST(GatherQuadrant, CornerWithOneFace) {
+    auto impl = buildImpl(bumpyGrid(4, 4));
+    const auto& p = impl->positions;
+    struct Corner {
+        int face, q, v, a, b;  // a, b: the vertex's neighbours along the boundary
+    };
+    for (const Corner& c : {Corner{0, 0, 0, 1, 5}, Corner{3, 1, 4, 3, 9},
+                            Corner{15, 2, 24, 23, 19}, Corner{12, 3, 20, 15, 21}}) {
+        SCOPED_TRACE(testing::Message() << "face " << c.face);
+        const auto record = gather(*impl, c.face, c.q);
+        EXPECT_EQ(record.kind, BoundaryPatch);
+        EXPECT_EQ(record.valence, 2);
+        EXPECT_EQ(record.k, 0);
+        EXPECT_FALSE(record.transposed);
+        EXPECT_EQ(record.points.size(), 9u);
+        const auto recordUV = gatherUV(*impl, c.face, c.q);
+        EXPECT_EQ(recordUV.kind, RegularPatch);
+        EXPECT_EQ(recordUV.valence, 2);
+        EXPECT_EQ(recordUV.points.size(), 16u);
+
+        // Positions: the smooth boundary curve turns the corner, so its limit
+        // is (a + 4v + b) / 6.
+        double u, v;
+        faceParam(c.q, 0.0, 0.0, u, v);
+        const Float3 corner = evalQuadrant(record, c.q, u, v);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(corner[i], (p[c.a][i] + 4.0 * p[c.v][i] + p[c.b][i]) / 6.0, kSurfaceTol);
+        // Texture coordinates: the corner is held after one smooth step, at
+        // its once-subdivided vertex point.
+        VertexRingUV ring;
+        Float2 held{};
+        ASSERT_TRUE(impl->computeVertexPointUV(c.face, c.q, ring, false, held));
+        const Float2 cornerUV = evalQuadrantUV(recordUV, c.q, u, v);
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(cornerUV[i], held[i], 1e-6);  // sizes <= 1
+    }
+    expectQuadrantZeroMeetsItsNeighbours(*impl, 0);
+}
+
+class InteriorCorner : public ::testing::TestWithParam<int> {};
+
+TEST_P(InteriorCorner, ProjectedPatchMeetsItsNeighbours) {
+    const int N = GetParam();
+    const StarMesh star = starMesh(N, 2, true);
+    auto impl = buildImpl(star.data);
+    const auto record = gather(*impl, star.face(0, 0, 0), 0);
+    EXPECT_EQ(record.kind, InteriorPatch);
+    EXPECT_EQ(record.valence, N);
+    EXPECT_EQ(record.points.size(), static_cast<size_t>(2 * N + 8));
+    for (int s = 0; s < N; ++s) expectSectorsMeet(*impl, star, s);
+    for (int s : {0, N / 2}) expectQuadrantZeroMeetsItsNeighbours(*impl, star.face(s, 0, 0));
+
+    // At the vertex itself: the Catmull-Clark limit position,
+    // (N^2 v + 4 sum e + sum f) / (N (N + 5)) over the control mesh.
+    const auto& p = star.data.positions;
+    double want[3] = {};
+    for (int s = 0; s < N; ++s) {
+        const int* c = &star.data.faceVertexIndices[4 * star.face(s, 0, 0)];
+        for (int i = 0; i < 3; ++i) want[i] += 4.0 * p[3 * c[1] + i] + p[3 * c[2] + i];
+    }
+    const Float3 limit = evalQuadrant(record, 0, 0.0, 0.0);
+    for (int i = 0; i < 3; ++i) {
+        want[i] = (want[i] + N * N * p[i]) / (N * (N + 5.0));
+        EXPECT_NEAR(limit[i], want[i], kSurfaceTol);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Valences, InteriorCorner, ::testing::Values(3, 5, 6, 8));
+
+struct BoundaryCase {
+    int sectors;  // the centre has valence sectors + 1
+    std::vector<std::pair<int, bool>> placements;  // (k, transposed) of sector 0, 1, ...
+};
+
+class BoundaryCorner : public ::testing::TestWithParam<BoundaryCase> {};
+
+// Faces are numbered from the nearer boundary edge: k runs up and back
+// down, the first half transposed.
+TEST_P(BoundaryCorner, EachFaceIsPlacedFromTheNearerBoundary) {
+    const BoundaryCase& c = GetParam();
+    const StarMesh star = starMesh(c.sectors, 2, false);
+    auto impl = buildImpl(star.data);
+    const int n = c.sectors + 1;
+    for (int s = 0; s < c.sectors; ++s) {
+        SCOPED_TRACE(testing::Message() << "sector " << s);
+        const auto record = gather(*impl, star.face(s, 0, 0), 0);
+        EXPECT_EQ(record.kind, BoundaryPatch);
+        EXPECT_EQ(record.valence, n);
+        EXPECT_EQ(record.k, c.placements[s].first);
+        EXPECT_EQ(record.transposed, c.placements[s].second);
+        EXPECT_EQ(record.points.size(), static_cast<size_t>(2 * n + (record.k == 0 ? 6 : 7)));
+        expectQuadrantZeroMeetsItsNeighbours(*impl, star.face(s, 0, 0));
+        if (s + 1 < c.sectors) expectSectorsMeet(*impl, star, s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Valences, BoundaryCorner,
+    ::testing::Values(BoundaryCase{3, {{0, true}, {1, false}, {0, false}}},
+                      BoundaryCase{4, {{0, true}, {1, true}, {1, false}, {0, false}}},
+                      BoundaryCase{5, {{0, true}, {1, true}, {2, false}, {1, false}, {0, false}}},
+                      BoundaryCase{6,
+                                   {{0, true}, {1, true}, {2, true}, {2, false}, {1, false},
+                                    {0, false}}}),
+    [](const testing::TestParamInfo<BoundaryCase>& info) {
+        return "Valence" + std::to_string(info.param.sectors + 1);
+    });
+
+// With texture coordinates equal to (x, y) the texture side gathers the x
+// and y of every position record, wherever the two share their rules
+// (everywhere except corners of valence 2).
+TEST(GatherQuadrant, TextureRecordsAreThePositionRecordsInTheirPlane) {
+    const StarMesh meshes[] = {starMesh(5, 2, true), starMesh(3, 2, false), starMesh(4, 2, true)};
+    for (const StarMesh& star : meshes) {
+        auto impl = buildImpl(star.data);
+        for (int face = 0; face < star.data.numFaces(); ++face)
+            for (int q = 0; q < 4; ++q) {
+                QuadrantPatchRecord<Float3> record;
+                QuadrantPatchRecord<Float2> recordUV;
+                ASSERT_TRUE(impl->gatherQuadrantPatch(face, q, record));
+                ASSERT_TRUE(impl->gatherQuadrantPatchUV(face, q, recordUV));
+                if (record.valence == 2) continue;
+                SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
+                EXPECT_EQ(recordUV.kind, record.kind);
+                EXPECT_EQ(recordUV.valence, record.valence);
+                EXPECT_EQ(recordUV.k, record.k);
+                EXPECT_EQ(recordUV.transposed, record.transposed);
+                ASSERT_EQ(recordUV.points.size(), record.points.size());
+                for (size_t j = 0; j < record.points.size(); ++j)
+                    for (int i = 0; i < 2; ++i)  // the same float operations in the same order
+                        EXPECT_NEAR(recordUV.points[j][i], record.points[j][i], 1e-6) << j;
+            }
+    }
+}
+
+struct LimitCase {
+    const char* name;
+    int sectors;
+    bool closed;
+    bool positions;  // else texture coordinates
+    bool gathers;
+    const char* message;
+};
+
+class ValenceLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ValenceLimit, BeyondTheTablesTheGatherFailsWithTheMessage) {
+    const LimitCase& c = GetParam();
+    const StarMesh star = starMesh(c.sectors, 1, c.closed);
+    auto impl = buildImpl(star.data);
+    QuadrantPatchRecord<Float3> record;
+    QuadrantPatchRecord<Float2> recordUV;
+    testing::internal::CaptureStdout();
+    const bool ok = c.positions ? impl->gatherQuadrantPatch(0, 0, record)
+                                : impl->gatherQuadrantPatchUV(0, 0, recordUV);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+    EXPECT_EQ(ok, c.gathers);
+    if (!c.gathers) {
+        EXPECT_EQ(impl->facePointCache.size(), 0u);
+        EXPECT_EQ(impl->edgePointCache.size(), 0u);
+    } else {
+        EXPECT_EQ(recordUV.kind, InteriorPatch);
+        EXPECT_EQ(recordUV.valence, c.sectors);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ValenceLimit,
+    ::testing::Values(
+        LimitCase{"Interior21", 21, true, true, false,
+                  "valence 21 exceeds max boundary valence of 20\n"},
+        LimitCase{"Interior21UV", 21, true, false, true, ""},
+        LimitCase{"Interior50UV", 50, true, false, true, ""},
+        LimitCase{"Interior51UV", 51, true, false, false,
+                  "valence 51 exceeds max boundary valence of 50\n"},
+        LimitCase{"Boundary21", 20, false, true, false,
+                  "valence 21 exceeds max boundary valence of 20\n"},
+        LimitCase{"Boundary21UV", 20, false, false, false,
+                  "valence 21 exceeds max boundary valence of 20\n"}),
+    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+
+struct BrokenCase {
+    const char* name;
+    MeshData (*mesh)();
+    std::vector<std::pair<int, int>> corners;    // (face, corner) at a broken vertex
+    std::vector<std::pair<int, int>> quadrants;  // (face, q): a later corner is broken
+};
+
+class BrokenNeighbourhood : public ::testing::TestWithParam<BrokenCase> {};
+
+// Every walk ends, nothing is read past a list, nothing is cached and
+// nothing is printed: the gather simply reports failure.
+TEST_P(BrokenNeighbourhood, FailsQuietlyAndCachesNothing) {
+    auto impl = buildImpl(GetParam().mesh());
+    for (const auto& [face, corner] : GetParam().corners) {
+        SCOPED_TRACE(testing::Message() << "face " << face << " corner " << corner);
+        VertexRing ring;
+        VertexRingUV ringUV;
+        Float3 point{};
+        Float2 uv{};
+        QuadrantPatchRecord<Float3> record;
+        QuadrantPatchRecord<Float2> recordUV;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(impl->computeVertexPoint(face, corner, ring, false, point));
+        EXPECT_FALSE(impl->computeVertexPointUV(face, corner, ringUV, false, uv));
+        EXPECT_FALSE(impl->gatherQuadrantPatch(face, corner, record));
+        EXPECT_FALSE(impl->gatherQuadrantPatchUV(face, corner, recordUV));
+        std::fflush(stdout);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(impl->facePointCache.size(), 0u);
+        EXPECT_EQ(impl->edgePointCache.size(), 0u);
+    }
+    for (const auto& [face, q] : GetParam().quadrants) {
+        SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
+        QuadrantPatchRecord<Float3> record;
+        EXPECT_FALSE(impl->gatherQuadrantPatch(face, q, record));
+        EXPECT_EQ(impl->facePointCache.size(), 0u);
+        EXPECT_EQ(impl->edgePointCache.size(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, BrokenNeighbourhood,
+    ::testing::Values(
+        BrokenCase{"ThreeFacesOnOneEdge", threeFacesOnOneEdge, {{0, 0}, {0, 1}}, {{0, 3}}},
+        BrokenCase{"TwoFansAtOneVertex", twoFansAtOneVertex, {{0, 0}, {1, 0}}, {{0, 1}}},
+        BrokenCase{"FlippedFace", gridWithFlippedFace, {{12, 0}, {12, 2}, {11, 1}, {11, 2}, {7, 2}},
+                   {{11, 0}, {7, 1}, {6, 0}}}),
+    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+
+// Without texture coordinates every corner shares coordinate 0, whose
+// 8-bit valence has wrapped: no texture walk can match it.
+TEST(GatherQuadrant, MeshWithoutTextureCoordinatesNeverGathersThem) {
+    const MeshData grid = bumpyGrid(3, 3);
+    std::unique_ptr<QelSubd> built(QelSubd::build(grid.numVertices(), grid.positions.data(),
+                                                  grid.numFaces(), grid.faceVertexCounts.data(),
+                                                  grid.faceVertexIndices.data(), false, false));
+    auto& impl = static_cast<QelSubdImpl&>(*built);
+    impl.ensureTopology();
+    testing::internal::CaptureStdout();  // a corner of valence 48 reports itself
+    for (int face = 0; face < grid.numFaces(); ++face)
+        for (int q = 0; q < 4; ++q) {
+            VertexRingUV ring;
+            Float2 uv{};
+            QuadrantPatchRecord<Float2> record;
+            EXPECT_FALSE(impl.computeVertexPointUV(face, q, ring, false, uv));
+            EXPECT_FALSE(impl.gatherQuadrantPatchUV(face, q, record));
+        }
+    FacePatchRecord<Float2> whole;
+    EXPECT_FALSE(impl.gatherFacePatchUV(4, whole));
+    testing::internal::GetCapturedStdout();
+}
+
+}  // namespace
+}  // namespace qelsubd::test

@@ -1,0 +1,60 @@
+// Meshes for the once-subdivided points and the gathering: fans of quad
+// grids around one vertex of any valence, bumpy grids, and small broken
+// neighbourhoods. Built as the implementation class with its topology, so
+// the tests can call the gathering directly.
+#ifndef QELSUBD_TESTS_SUPPORT_GATHER_MESHES_H
+#define QELSUBD_TESTS_SUPPORT_GATHER_MESHES_H
+
+#include <memory>
+#include <vector>
+
+#include "core/QelSubdImpl.h"
+#include "support/TestMeshes.h"
+
+namespace qelsubd::test {
+
+/// `sectors` grids of rings x rings quads around vertex 0 (the centre).
+/// Closed: the centre is interior with valence `sectors`. Open: spokes 0
+/// and `sectors` are mesh boundaries and the centre is a boundary vertex
+/// of valence sectors + 1. Texture coordinates equal (x, y) and are shared
+/// across every edge. Every coordinate is jittered a little, so that no
+/// two rings look alike and no sum over a ring cancels.
+struct StarMesh {
+    MeshData data;
+    int sectors = 0;
+    int rings = 0;
+    bool closed = true;
+
+    /// Face of sector s with lattice corner (i, j), i along spoke s and j
+    /// along spoke s+1; face(s, 0, 0) has the centre at its corner 0.
+    int face(int s, int i, int j) const { return (s * rings + j) * rings + i; }
+};
+StarMesh starMesh(int sectors, int rings, bool closed);
+
+/// gridMesh(n, m) with the bump and jitter of starMesh in z. Vertex (x, y)
+/// is y (n + 1) + x and face (x, y) is y n + x.
+MeshData bumpyGrid(int n, int m);
+
+/// bumpyGrid(4, 3) with its texture coordinates cut along x = 2: faces
+/// right of the cut use coordinates of their own there (index 20 + y), and
+/// every coordinate they use is shifted by 0.5 in u.
+MeshData seamGrid();
+
+/// The arrays as the implementation class, with its topology built.
+std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh);
+
+/// Vertex 0 inside a fan of five faces of 3, 4, 5, 4 and 3 corners
+/// (faces 0 to 4, vertex 0 at corner 0 of each).
+MeshData mixedFan();
+
+/// Three quads on one edge (vertices 0 and 1): the third overwrites the
+/// second side of the edge's record.
+MeshData threeFacesOnOneEdge();
+/// Two quads that touch only at vertex 0.
+MeshData twoFansAtOneVertex();
+/// A bumpy 5 x 5 grid whose centre face (2, 2) runs its corners backwards.
+MeshData gridWithFlippedFace();
+
+}  // namespace qelsubd::test
+
+#endif
