@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "cli/LimitSurface.h"
 #include "cli/MeshFormat.h"
@@ -65,22 +66,23 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
                         " samples; choose a smaller n");
     reportUnsupportedFaces(prepared.support);
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
-    const TessellationPlan plan = planTessellation(prepared.loaded.mesh, prepared.topology,
+    TessellationPlan plan = planTessellation(prepared.loaded.mesh, prepared.topology,
                                                    prepared.layout, prepared.support, n);
     Tessellation tessellation;
     tessellation.threads = resolveThreadCount(threads);
-    Progress progress(label, plan.sites.size());
+    const size_t sites = plan.sites.size();
+    Progress progress(label, sites);
     const auto start = std::chrono::steady_clock::now();
-    tessellation.result = sampleSurface(plan, surface, prepared.loaded.mesh.hasUVs(),
+    tessellation.result = sampleSurface(std::move(plan), surface, prepared.loaded.mesh.hasUVs(),
                                         tessellation.threads, &progress);
     tessellation.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const size_t failed = tessellation.result.failedSamples;
-    if (failed > 0 && failed == plan.sites.size())
+    if (failed > 0 && failed == sites)
         throw UserError("the library evaluated none of the " + grouped(double(failed)) + " samples");
     if (failed > 0)
         std::fprintf(stderr, "qelsubd: warning: the library refused %s of %s samples\n",
-                     grouped(double(failed)).c_str(), grouped(double(plan.sites.size())).c_str());
+                     grouped(double(failed)).c_str(), grouped(double(sites)).c_str());
     return tessellation;
 }
 

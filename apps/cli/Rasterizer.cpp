@@ -43,8 +43,7 @@ Rasterizer::Rasterizer(int width, int height, int supersample, const RenderView&
             background(y, fullHeight_, &color_[3 * (static_cast<size_t>(y) * fullWidth_ + x)]);
 }
 
-void Rasterizer::drawSurface(const TriangleMesh& mesh, const std::vector<float>& albedo,
-                             int threads) {
+void Rasterizer::drawSurface(const TriangleMesh& mesh, const SurfacePaint& paint, int threads) {
     std::vector<ScreenPoint> screen(static_cast<size_t>(mesh.vertexCount()));
     parallelFor(
         screen.size(), threads,
@@ -108,10 +107,11 @@ void Rasterizer::drawSurface(const TriangleMesh& mesh, const std::vector<float>&
             }
         },
         nullptr);
-    shade(mesh, albedo, threads);
+    shade(mesh, paint, threads);
 }
 
-void Rasterizer::shade(const TriangleMesh& mesh, const std::vector<float>& albedo, int threads) {
+void Rasterizer::shade(const TriangleMesh& mesh, const SurfacePaint& paint, int threads) {
+    const std::vector<float>& albedo = paint.attributes;
     const double* light = view_.light();
     parallelFor(
         triangle_.size(), threads,
@@ -143,7 +143,12 @@ void Rasterizer::shade(const TriangleMesh& mesh, const std::vector<float>& albed
                     lambert = std::max(0.0, sign * (normal[0] * light[0] + normal[1] * light[1] +
                                                     normal[2] * light[2]) / length);
                 const float intensity = kAmbient + (1.0f - kAmbient) * static_cast<float>(lambert);
-                for (int j = 0; j < 3; ++j) color_[3 * i + j] = static_cast<float>(base[j]) * intensity;
+                float rgb[3] = {float(base[0]), float(base[1]), float(base[2])};
+                if (paint.pixel) {
+                    const float attribute[3] = {rgb[0], rgb[1], rgb[2]};
+                    paint.pixel(attribute, rgb);
+                }
+                for (int j = 0; j < 3; ++j) color_[3 * i + j] = rgb[j] * intensity;
             }
         },
         nullptr);

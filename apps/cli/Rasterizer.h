@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/RenderView.h"
+#include "cli/SurfaceColors.h"
 #include "cli/TriangleMesh.h"
 
 namespace qelsubd::cli {
@@ -15,9 +16,9 @@ public:
     /// `view` must be made for width x height times `supersample`.
     Rasterizer(int width, int height, int supersample, const RenderView& view);
 
-    /// Triangles of `mesh` coloured by `albedo` (3 floats per vertex, linear
-    /// RGB), on `threads` threads. Back sides are lit like front sides.
-    void drawSurface(const TriangleMesh& mesh, const std::vector<float>& albedo, int threads);
+    /// Triangles of `mesh` painted by `paint`, on `threads` threads. Back
+    /// sides are lit like front sides.
+    void drawSurface(const TriangleMesh& mesh, const SurfacePaint& paint, int threads);
     /// Segments between pairs of points (6 floats each): solid where in
     /// front of the surface, faint where behind it.
     void drawLines(const std::vector<float>& segments, const float* color);
@@ -28,7 +29,7 @@ public:
     std::vector<unsigned char> resolve() const;
 
 private:
-    void shade(const TriangleMesh& mesh, const std::vector<float>& albedo, int threads);
+    void shade(const TriangleMesh& mesh, const SurfacePaint& paint, int threads);
     void splat(double x, double y, const float* color, float alpha);
 
     int width_, height_, supersample_;

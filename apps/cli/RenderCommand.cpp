@@ -93,15 +93,15 @@ int runRender(const RenderOptions& options) {
                       prepared.loaded.mesh.positions.end());
     const RenderView camera(framed, view);
     Rasterizer rasterizer(width, height, kSupersample, camera);
-    rasterizer.drawSurface(mesh, vertexColors(mesh, mode), tessellation.threads);
+    rasterizer.drawSurface(mesh, surfacePaint(mesh, mode), tessellation.threads);
     if (options.cage) rasterizer.drawLines(cageSegments(prepared), kCageColor);
     writePng(options.output, width, height, rasterizer.resolve());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d threads) -> %s\n",
+    std::printf("render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d thread%s) -> %s\n",
                 prepared.loaded.name.c_str(), width, height, n,
                 grouped(mesh.triangleCount()).c_str(), 100.0 * rasterizer.coverage(), seconds,
-                tessellation.threads, options.output.c_str());
+                tessellation.threads, tessellation.threads == 1 ? "" : "s", options.output.c_str());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 
 #include "cli/Parallel.h"
 
@@ -54,7 +55,7 @@ void storeSample(const LimitPoint& point, const float* normal, size_t i, bool ha
     }
 }
 
-void allocate(const TessellationPlan& plan, bool hasUVs, TriangleMesh& mesh) {
+void allocate(TessellationPlan& plan, bool hasUVs, TriangleMesh& mesh) {
     const size_t count = plan.sites.size();
     mesh.hasUVs = hasUVs;
     mesh.positions.assign(3 * count, 0.0f);
@@ -69,14 +70,14 @@ void allocate(const TessellationPlan& plan, bool hasUVs, TriangleMesh& mesh) {
         mesh.sampleU[i] = plan.sites[i].u;
         mesh.sampleV[i] = plan.sites[i].v;
     }
-    mesh.triangles = plan.triangles;
-    mesh.triangleFaces = plan.triangleFaces;
+    mesh.triangles = std::move(plan.triangles);
+    mesh.triangleFaces = std::move(plan.triangleFaces);
 }
 
 }  // namespace
 
-SamplingResult sampleSurface(const TessellationPlan& plan, const LimitSurface& surface,
-                             bool hasUVs, int threads, Progress* progress) {
+SamplingResult sampleSurface(TessellationPlan&& plan, const LimitSurface& surface, bool hasUVs,
+                             int threads, Progress* progress) {
     SamplingResult result;
     allocate(plan, hasUVs, result.mesh);
     std::atomic<size_t> failed{0};

@@ -17,8 +17,9 @@ struct SamplingResult {
     std::size_t failedSamples = 0;  // evaluations the surface refused
 };
 
-SamplingResult sampleSurface(const TessellationPlan& plan, const LimitSurface& surface,
-                             bool hasUVs, int threads, Progress* progress);
+/// Takes the plan's triangle lists over into the result.
+SamplingResult sampleSurface(TessellationPlan&& plan, const LimitSurface& surface, bool hasUVs,
+                             int threads, Progress* progress);
 
 }  // namespace qelsubd::cli
 

@@ -48,7 +48,8 @@ void curvatureColor(float h, float scale, float* out) {
         mix(kNeutral, kWarm, t, out);
 }
 
-void uvColor(float s, float t, float* out) {
+void uvColor(const float* uv, float* out) {
+    const float s = uv[0], t = uv[1];
     const float fs = s - std::floor(s), ft = t - std::floor(t);
     const int checker = (static_cast<int>(std::floor(s * kCheckers)) +
                          static_cast<int>(std::floor(t * kCheckers))) & 1;
@@ -68,21 +69,27 @@ ColorMode parseColorMode(const std::string& name) {
     throw UserError("unknown colour '" + name + "' (use plain, curvature, uv or normal)");
 }
 
-std::vector<float> vertexColors(const TriangleMesh& mesh, ColorMode mode) {
-    std::vector<float> colors(3 * static_cast<size_t>(mesh.vertexCount()));
+SurfacePaint surfacePaint(const TriangleMesh& mesh, ColorMode mode) {
+    SurfacePaint paint;
+    std::vector<float>& colors = paint.attributes;
+    colors.assign(3 * static_cast<size_t>(mesh.vertexCount()), 0.0f);
+    if (mode == ColorMode::UV) paint.pixel = uvColor;
     const float scale = mode == ColorMode::Curvature ? curvatureScale(mesh) : 1.0f;
     for (int i = 0; i < mesh.vertexCount(); ++i) {
         float* out = &colors[3 * static_cast<size_t>(i)];
         switch (mode) {
             case ColorMode::Plain: std::copy(kPlain, kPlain + 3, out); break;
             case ColorMode::Curvature: curvatureColor(meanCurvature(mesh, i), scale, out); break;
-            case ColorMode::UV: uvColor(mesh.uvs[2 * i], mesh.uvs[2 * i + 1], out); break;
+            case ColorMode::UV:
+                out[0] = mesh.uvs[2 * i];
+                out[1] = mesh.uvs[2 * i + 1];
+                break;
             case ColorMode::Normal:
                 for (int j = 0; j < 3; ++j) out[j] = 0.5f + 0.5f * mesh.normals[3 * i + j];
                 break;
         }
     }
-    return colors;
+    return paint;
 }
 
 }  // namespace qelsubd::cli

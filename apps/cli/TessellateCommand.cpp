@@ -29,11 +29,11 @@ int runTessellate(const TessellateOptions& options) {
     const double samples = mesh.vertexCount();
     std::printf(
         "tessellate: %s, %d faces (%d logical), n = %d: %s samples, %s triangles in %.3f s "
-        "(%s samples/s, %d threads) -> %s\n",
+        "(%s samples/s, %d thread%s) -> %s\n",
         prepared.loaded.name.c_str(), prepared.loaded.mesh.numFaces(), prepared.layout.count(),
         options.n, grouped(samples).c_str(), grouped(mesh.triangleCount()).c_str(),
         tessellation.seconds, grouped(samples / std::max(tessellation.seconds, 1e-9)).c_str(),
-        tessellation.threads, options.output.c_str());
+        tessellation.threads, tessellation.threads == 1 ? "" : "s", options.output.c_str());
     return 0;
 }
 

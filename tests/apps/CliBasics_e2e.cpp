@@ -162,6 +162,10 @@ TEST(CliRefine, WritesObjPlyAndTextThatReadBack) {
     EXPECT_EQ(ply.vertex.count("s"), 1u);
     EXPECT_GE(ply.vertexCount, 16 + 23 + 8 + 78 + 32);  // seams only add vertices
 
+    // The bundled mesh has 360 corners, so 360 quads after one step.
+    ASSERT_EQ(runCli({"refine", "-l", "1", "-o", scratch.path("b.ply")}).exitCode, 0);
+    EXPECT_EQ(readPly(scratch.path("b.ply")).faces.size(), 360u);
+
     ASSERT_EQ(runCli({"refine", fixture, "-l", "1", "-o", scratch.path("r.qsd")}).exitCode, 0);
     const CliResult info = runCli({"info", scratch.path("r.qsd")});
     ASSERT_EQ(info.exitCode, 0) << info.err;

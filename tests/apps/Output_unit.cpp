@@ -35,9 +35,9 @@ Sampled sampled(const std::string& path, int n) {
     input.mesh = path;
     s.prepared = prepareMesh(input);
     const PreparedMesh& p = s.prepared;
-    const TessellationPlan plan = planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
+    TessellationPlan plan = planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
     const test::BilinearSurface surface(p.loaded.mesh, p.layout);
-    s.mesh = sampleSurface(plan, surface, p.loaded.mesh.hasUVs(), 2, nullptr).mesh;
+    s.mesh = sampleSurface(std::move(plan), surface, p.loaded.mesh.hasUVs(), 2, nullptr).mesh;
     return s;
 }
 
@@ -126,7 +126,7 @@ TEST(Picture, HasTheSizeAndShowsTheSurfaceAndCage) {
         view.perspective = perspective;
         const RenderView camera(s.mesh.positions, view);
         Rasterizer plain(120, 90, 2, camera);
-        plain.drawSurface(s.mesh, vertexColors(s.mesh, ColorMode::Plain), 3);
+        plain.drawSurface(s.mesh, surfacePaint(s.mesh, ColorMode::Plain), 3);
         EXPECT_GT(plain.coverage(), 0.2);
         writePng(scratch.path("p.png"), 120, 90, plain.resolve());
         const test::Picture picture = test::readPng(scratch.path("p.png"));
@@ -135,7 +135,7 @@ TEST(Picture, HasTheSizeAndShowsTheSurfaceAndCage) {
         EXPECT_NEAR(test::colouredShare(picture), plain.coverage(), 0.05);
 
         Rasterizer caged(120, 90, 2, camera);
-        caged.drawSurface(s.mesh, vertexColors(s.mesh, ColorMode::Plain), 3);
+        caged.drawSurface(s.mesh, surfacePaint(s.mesh, ColorMode::Plain), 3);
         const float black[3] = {0, 0, 0};
         std::vector<float> segments(s.prepared.loaded.mesh.positions.begin(),
                                     s.prepared.loaded.mesh.positions.begin() + 6);
@@ -146,12 +146,20 @@ TEST(Picture, HasTheSizeAndShowsTheSurfaceAndCage) {
 
 TEST(Picture, ColoursFollowTheirSource) {
     const Sampled s = sampled(test::dataFile("fixture.obj"), 2);
-    const std::vector<float> byNormal = vertexColors(s.mesh, ColorMode::Normal);
-    const std::vector<float> byUV = vertexColors(s.mesh, ColorMode::UV);
-    const std::vector<float> byCurvature = vertexColors(s.mesh, ColorMode::Curvature);
+    const std::vector<float> byNormal = surfacePaint(s.mesh, ColorMode::Normal).attributes;
+    const SurfacePaint uvPaint = surfacePaint(s.mesh, ColorMode::UV);
+    const std::vector<float>& byUV = uvPaint.attributes;
+    const std::vector<float> byCurvature = surfacePaint(s.mesh, ColorMode::Curvature).attributes;
     ASSERT_EQ(byNormal.size(), 3u * s.mesh.vertexCount());
     EXPECT_FLOAT_EQ(byNormal[2], 0.5f + 0.5f * s.mesh.normals[2]);
-    EXPECT_NE(byUV, byNormal);
+    EXPECT_EQ(byUV[1], s.mesh.uvs[1]);
+    ASSERT_NE(uvPaint.pixel, nullptr);
+    // Neighbouring checker squares differ in brightness.
+    float dark[3], light[3];
+    const float a[3] = {0.01f, 0.01f, 0}, b[3] = {0.13f, 0.01f, 0};
+    uvPaint.pixel(a, dark);
+    uvPaint.pixel(b, light);
+    EXPECT_NE(dark[2], light[2]);
     EXPECT_NE(byCurvature, byUV);
     EXPECT_THROW(parseColorMode("purple"), UserError);
 }

@@ -26,10 +26,10 @@ PreparedMesh prepared(const std::string& path) {
 }
 
 SamplingResult sample(const PreparedMesh& p, int n, int threads) {
-    const TessellationPlan plan =
+    TessellationPlan plan =
         planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
     const test::BilinearSurface surface(p.loaded.mesh, p.layout);
-    return sampleSurface(plan, surface, p.loaded.mesh.hasUVs(), threads, nullptr);
+    return sampleSurface(std::move(plan), surface, p.loaded.mesh.hasUVs(), threads, nullptr);
 }
 
 // Samples of one point evaluated from different faces differ by rounding
