@@ -196,22 +196,23 @@ public:
     /// The caller's face id and (u, v) as a face of the current mesh and its
     /// (u, v); false, with the upper-bound message, when the id addresses none.
     bool mapEvaluationFace(int face, double& u, double& v, int& cell);
-    /// Which position record covers a point, and whether it was just gathered.
-    struct PatchSource {
-        int cell = 0;  // the face of the current mesh
-        bool wholeFace = false;
-        bool fresh = false;
-    };
     /// False for parameters that address no point; otherwise runs the logical
     /// conversion, which takes meshLock's writer side, before the caller
     /// takes its reader side.
     bool prepareEvaluation(double u, double v);
+    /// The position record that covers a point: a whole-face or a quadrant
+    /// record in the calling thread's buffers, valid until its next
+    /// evaluation; `fresh` when it was just gathered.
+    struct PatchSource {
+        int cell = 0;  // the face of the current mesh
+        const FacePatchRecord<Float3>* facePatch = nullptr;
+        const QuadrantPatchRecord<Float3>* quadrantPatch = nullptr;
+        bool fresh = false;
+    };
     /// Maps the caller's face and (u, v) onto the current mesh and finds the
     /// position record covering the point, from the caches or gathered and
-    /// stored, in `facePatch` or `quadrantPatch`. Caller holds the reader
-    /// side of meshLock.
-    bool fetchPositionPatch(int face, double& u, double& v, FacePatchRecord<Float3>& facePatch,
-                            QuadrantPatchRecord<Float3>& quadrantPatch, PatchSource& source);
+    /// stored. Caller holds the reader side of meshLock.
+    bool fetchPositionPatch(int face, double& u, double& v, PatchSource& source);
 
     // ---- members, in their fixed order --------------------------------------
     std::vector<int> faceOffsets;

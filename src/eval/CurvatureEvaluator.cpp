@@ -1,6 +1,5 @@
 // Curvature along the face's u and v at (face, u, v).
 #include "core/QelSubdImpl.h"
-#include "eval/EvalThreadBuffers.h"
 #include "patch/Curvature.h"
 #include "patch/QuadrantFrame.h"
 
@@ -13,15 +12,13 @@ bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvat
                                     double* curvatureV) {
     if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
-    EvalThreadBuffers& buffers = evalThreadBuffers();
     PatchSource source;
-    if (!fetchPositionPatch(face, u, v, buffers.facePatch, buffers.quadrantPatch, source))
-        return false;
+    if (!fetchPositionPatch(face, u, v, source)) return false;
 
     double s = u;
     double t = v;
-    if (source.wholeFace) {
-        const FacePatchRecord<Float3>& record = buffers.facePatch;
+    if (source.facePatch != nullptr) {
+        const FacePatchRecord<Float3>& record = *source.facePatch;
         if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, s, t);
         return regularPatchCurvature(record.points.data(), s, t,
                                      patchDirections(record.rotation), *curvatureU,
@@ -29,7 +26,7 @@ bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvat
     }
     const int q = quadrantOf(u, v);
     toQuadrantFrame(q, u, v, s, t);
-    const QuadrantPatchRecord<Float3>& record = buffers.quadrantPatch;
+    const QuadrantPatchRecord<Float3>& record = *source.quadrantPatch;
     const PatchDirections dirs = patchDirections(q);
     switch (record.kind) {
         case RegularPatch:

@@ -1,6 +1,7 @@
-// Per-thread records that a cache lookup copies into and a gathering fills.
-// Their point vectors keep their capacity, so an evaluation that hits a
-// cache allocates nothing.
+// Per-thread records: the ones a cache lookup copies into, and apart from
+// them the ones a gathering fills. Only lookups write the first ones, by
+// assignment, so their point vectors keep their capacity and an evaluation
+// that hits a cache allocates nothing.
 #ifndef QELSUBD_EVAL_EVAL_THREAD_BUFFERS_H
 #define QELSUBD_EVAL_EVAL_THREAD_BUFFERS_H
 
@@ -14,6 +15,11 @@ struct EvalThreadBuffers {
     QuadrantPatchRecord<Float3> quadrantPatch;
     FacePatchRecord<Float2> faceUVPatch;
     QuadrantPatchRecord<Float2> quadrantUVPatch;
+    // Filled by the gathering on a miss.
+    FacePatchRecord<Float3> gatheredFace;
+    QuadrantPatchRecord<Float3> gatheredQuadrant;
+    FacePatchRecord<Float2> gatheredFaceUV;
+    QuadrantPatchRecord<Float2> gatheredQuadrantUV;
 };
 
 /// The calling thread's buffers. A buffer is reused by the next evaluation

@@ -32,23 +32,23 @@ void widen(const float* from, double* to) {
 
 }  // namespace
 
-bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v,
-                                     FacePatchRecord<Float3>& facePatch,
-                                     QuadrantPatchRecord<Float3>& quadrantPatch,
-                                     PatchSource& source) {
+bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v, PatchSource& source) {
     ensureTopology();
     source = PatchSource{};
     if (!mapEvaluationFace(face, u, v, source.cell)) return false;
     const int cell = source.cell;
+    EvalThreadBuffers& buffers = evalThreadBuffers();
     // The whole-face gathering reads its neighbours as quads, which holds
     // only once every face is one.
     const bool wholeFaces = !hasNonQuads.load(std::memory_order_acquire);
-    source.wholeFace = true;
-    if (wholeFaces && findCellPatch(cell, facePatch)) return true;
-    source.wholeFace = false;
+    if (wholeFaces && findCellPatch(cell, buffers.facePatch)) {
+        source.facePatch = &buffers.facePatch;
+        return true;
+    }
     const int q = quadrantOf(u, v);
-    if (findQuadrantPatch(cell, q, quadrantPatch)) {
-        if (isKnownKind(quadrantPatch.kind)) return true;
+    if (findQuadrantPatch(cell, q, buffers.quadrantPatch)) {
+        source.quadrantPatch = &buffers.quadrantPatch;
+        if (isKnownKind(buffers.quadrantPatch.kind)) return true;
         std::printf(kEmptyEntryMessage, cell, q);
         return false;
     }
@@ -59,14 +59,17 @@ bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v,
         return false;
     }
     source.fresh = true;
-    if (wholeFaces && gatherFacePatch(cell, facePatch)) {
-        source.wholeFace = true;
-        storeCellPatch(cell, facePatch.rotation, facePatch.points);
+    FacePatchRecord<Float3>& gatheredFace = buffers.gatheredFace;
+    if (wholeFaces && gatherFacePatch(cell, gatheredFace)) {
+        source.facePatch = &gatheredFace;
+        storeCellPatch(cell, gatheredFace.rotation, gatheredFace.points);
         return true;
     }
-    if (!gatherQuadrantPatch(cell, q, quadrantPatch)) return false;
-    storeQuadrantPatch(cell, q, quadrantPatch.kind, quadrantPatch.valence, quadrantPatch.k,
-                       quadrantPatch.transposed, quadrantPatch.points);
+    QuadrantPatchRecord<Float3>& gathered = buffers.gatheredQuadrant;
+    if (!gatherQuadrantPatch(cell, q, gathered)) return false;
+    source.quadrantPatch = &gathered;
+    storeQuadrantPatch(cell, q, gathered.kind, gathered.valence, gathered.k, gathered.transposed,
+                       gathered.points);
     return true;
 }
 
@@ -80,21 +83,18 @@ bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* pos
                                         float* dPdu, float* dPdv, bool wantDerivatives) {
     if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
-    EvalThreadBuffers& buffers = evalThreadBuffers();
     PatchSource source;
-    if (!fetchPositionPatch(face, u, v, buffers.facePatch, buffers.quadrantPatch, source))
-        return false;
+    if (!fetchPositionPatch(face, u, v, source)) return false;
     // Fresh records are always evaluated with derivatives, so a first call
     // and a later hit give the same position.
     const bool derivatives = wantDerivatives || source.fresh;
     Float3 P{};
     Float3 Pu{};
     Float3 Pv{};
-    if (source.wholeFace)
-        evalFaceRecord(buffers.facePatch, u, v, derivatives, P, Pu, Pv);
+    if (source.facePatch != nullptr)
+        evalFaceRecord(*source.facePatch, u, v, derivatives, P, Pu, Pv);
     else
-        evalQuadrantRecord(buffers.quadrantPatch, quadrantOf(u, v), u, v, derivatives, P, Pu,
-                           Pv);
+        evalQuadrantRecord(*source.quadrantPatch, quadrantOf(u, v), u, v, derivatives, P, Pu, Pv);
     copyOut(P, position);
     copyOut(Pu, dPdu);
     copyOut(Pv, dPdv);

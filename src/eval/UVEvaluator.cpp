@@ -48,14 +48,16 @@ bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, float* uv) {
                 std::printf(kEmptyUVEntryMessage, cell, q);
                 return false;
             }
-        } else if (gatherFacePatchUV(cell, buffers.faceUVPatch)) {
-            evalFaceRecordUV(buffers.faceUVPatch, u, v, T);
-            storeCellUVPatch(cell, buffers.faceUVPatch.rotation, buffers.faceUVPatch.points);
+        } else if (gatherFacePatchUV(cell, buffers.gatheredFaceUV)) {
+            const FacePatchRecord<Float2>& gathered = buffers.gatheredFaceUV;
+            evalFaceRecordUV(gathered, u, v, T);
+            storeCellUVPatch(cell, gathered.rotation, gathered.points);
         } else {
-            if (!gatherQuadrantPatchUV(cell, q, quadrant)) return false;
-            evalQuadrantRecordUV(quadrant, q, u, v, T);
-            storeQuadrantUVPatch(cell, q, quadrant.kind, quadrant.valence, quadrant.k,
-                                 quadrant.transposed, quadrant.points);
+            QuadrantPatchRecord<Float2>& gathered = buffers.gatheredQuadrantUV;
+            if (!gatherQuadrantPatchUV(cell, q, gathered)) return false;
+            evalQuadrantRecordUV(gathered, q, u, v, T);
+            storeQuadrantUVPatch(cell, q, gathered.kind, gathered.valence, gathered.k,
+                                 gathered.transposed, gathered.points);
         }
     }
     uv[0] = T[0];
