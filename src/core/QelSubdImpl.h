@@ -198,13 +198,19 @@ public:
     bool mapEvaluationFace(int face, double& u, double& v, int& cell);
     /// Which position record covers a point, and whether it was just gathered.
     struct PatchSource {
+        int cell = 0;  // the face of the current mesh
         bool wholeFace = false;
         bool fresh = false;
     };
-    /// The position record covering (u, v) of `cell`, from the caches or
-    /// gathered and stored, in `facePatch` or `quadrantPatch`. Caller holds
-    /// the reader side of meshLock.
-    bool fetchPositionPatch(int cell, double u, double v, FacePatchRecord<Float3>& facePatch,
+    /// False for parameters that address no point; otherwise runs the logical
+    /// conversion, which takes meshLock's writer side, before the caller
+    /// takes its reader side.
+    bool prepareEvaluation(double u, double v);
+    /// Maps the caller's face and (u, v) onto the current mesh and finds the
+    /// position record covering the point, from the caches or gathered and
+    /// stored, in `facePatch` or `quadrantPatch`. Caller holds the reader
+    /// side of meshLock.
+    bool fetchPositionPatch(int face, double& u, double& v, FacePatchRecord<Float3>& facePatch,
                             QuadrantPatchRecord<Float3>& quadrantPatch, PatchSource& source);
 
     // ---- members, in their fixed order --------------------------------------

@@ -1,28 +1,38 @@
 // A reader-writer lock whose readers do not share a cache line.
 //
-// One spin_rw_mutex per shard, each on its own cache line. A reader takes
-// the reader side of its thread's shard only; a writer takes the writer side
-// of every shard, always in index order. A single shared reader count would
-// make every reader write the same line, so that adding threads slows
-// evaluation down. A waiting writer blocks new readers of every shard it
-// has reached, so readers cannot starve it.
+//   shard 0   [readers]  <- threads 0, 64, ...     one cache line each
+//   shard 1   [readers]  <- threads 1, 65, ...
+//   ...
+//   writer    [flag]                               its own cache line
 //
-// Building with QELSUBD_PLAIN_RW_LOCK defined makes it one shard, which is
-// a plain spin_rw_mutex: the benchmarks use it for comparison.
+// A reader adds itself to its thread's shard and then looks at the writer
+// flag; a writer raises the flag and then waits until every shard is
+// empty. Readers therefore write only their own line and merely read the
+// flag, which stays in every core's cache while no writer comes. A writer
+// sets one flag and reads the shards, loads that the processor overlaps,
+// where taking a mutex per shard would cost one round trip per shard: with
+// a store into a record cache on every miss, that difference decides how
+// evaluation scales. A raised flag turns new readers away, so readers
+// cannot starve a writer.
+//
+// Building with QELSUBD_PLAIN_RW_LOCK defined makes it one spin_rw_mutex
+// instead: the benchmarks use it for comparison.
 #ifndef QELSUBD_EVAL_SHARDED_RW_LOCK_H
 #define QELSUBD_EVAL_SHARDED_RW_LOCK_H
 
+#include <atomic>
+
+#ifdef QELSUBD_PLAIN_RW_LOCK
 #include <tbb/spin_rw_mutex.h>
+#endif
 
 namespace qelsubd {
 
+#ifndef QELSUBD_PLAIN_RW_LOCK
+
 class ShardedRWLock {
 public:
-#ifdef QELSUBD_PLAIN_RW_LOCK
-    static constexpr int kShards = 1;
-#else
     static constexpr int kShards = 64;
-#endif
 
     ShardedRWLock() = default;
     ShardedRWLock(const ShardedRWLock&) = delete;
@@ -34,25 +44,62 @@ public:
         return shard;
     }
 
-    void lockShared(int shard) { shards_[shard].mutex.lock_shared(); }
-    void unlockShared(int shard) { shards_[shard].mutex.unlock_shared(); }
+    void lockShared(int shard) {
+        std::atomic<int>& readers = shards_[shard].readers;
+        for (;;) {
+            // Both sides use sequentially consistent order: a reader that
+            // counts itself before a writer looks is seen by it, and one
+            // that counts itself later sees the writer's flag.
+            readers.fetch_add(1, std::memory_order_seq_cst);
+            if (writer_.flag.load(std::memory_order_seq_cst) == 0) return;
+            readers.fetch_sub(1, std::memory_order_release);
+            waitWhileWriter();
+        }
+    }
+    void unlockShared(int shard) { shards_[shard].readers.fetch_sub(1, std::memory_order_release); }
+
     void lock() {
-        for (Shard& s : shards_) s.mutex.lock();
+        int expected = 0;
+        while (!writer_.flag.compare_exchange_weak(expected, 1, std::memory_order_seq_cst)) {
+            expected = 0;
+            waitWhileWriter();
+        }
+        for (Shard& s : shards_) waitForReaders(s.readers);
     }
-    void unlock() {
-        for (int i = kShards - 1; i >= 0; --i) shards_[i].mutex.unlock();
-    }
+    void unlock() { writer_.flag.store(0, std::memory_order_release); }
 
 private:
     // Threads get consecutive shards, so up to kShards threads alive at
     // once never share one.
     static int nextShard();
+    void waitWhileWriter() const;
+    static void waitForReaders(const std::atomic<int>& readers);
 
     struct alignas(64) Shard {
-        tbb::spin_rw_mutex mutex;
+        std::atomic<int> readers{0};
+    };
+    struct alignas(64) Flag {
+        std::atomic<int> flag{0};
     };
     Shard shards_[kShards];
+    Flag writer_;
 };
+
+#else
+
+class ShardedRWLock {
+public:
+    static int threadShard() { return 0; }
+    void lockShared(int) { mutex_.lock_shared(); }
+    void unlockShared(int) { mutex_.unlock_shared(); }
+    void lock() { mutex_.lock(); }
+    void unlock() { mutex_.unlock(); }
+
+private:
+    tbb::spin_rw_mutex mutex_;
+};
+
+#endif
 
 /// Reader side for a scope.
 class SharedLockGuard {

@@ -1,0 +1,198 @@
+// Evaluation on a mesh of about 100,000 quads with extraordinary vertices,
+// boundaries and seams: cost per cache hit of each kind of patch, per miss,
+// and throughput with 1 to all cores for a face sweep and random points.
+//
+// The lock type's effect: build once as usual and once with
+// -DCMAKE_CXX_FLAGS=-DQELSUBD_PLAIN_RW_LOCK (every lock one spin_rw_mutex)
+// and compare the Threads rows.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "support/EvalBenchMeshes.h"
+
+namespace {
+
+using qelsubd::bench::PatchFaces;
+
+struct Bench {
+    std::unique_ptr<QelSubd> mesh;
+    PatchFaces faces;
+};
+
+Bench& bench() {
+    static Bench b = [] {
+        Bench made{qelsubd::bench::openQuadMesh(100000), {}};
+        made.faces = qelsubd::bench::findPatchFaces(*made.mesh);
+        return made;
+    }();
+    return b;
+}
+
+using Points = std::array<std::array<double, 2>, 64>;
+
+// An 8 x 8 grid of cell centres over the face, or over quadrant q only.
+Points gridPoints(int quadrant) {
+    const double lowU[4] = {0.0, 0.5, 0.5, 0.0};
+    const double lowV[4] = {0.0, 0.0, 0.5, 0.5};
+    const double size = quadrant < 0 ? 1.0 : 0.5;
+    const double u0 = quadrant < 0 ? 0.0 : lowU[quadrant];
+    const double v0 = quadrant < 0 ? 0.0 : lowV[quadrant];
+    Points points{};
+    for (int i = 0; i < 64; ++i)
+        points[i] = {u0 + size * ((i % 8) + 0.5) / 8.0, v0 + size * ((i / 8) + 0.5) / 8.0};
+    return points;
+}
+
+enum class Patch { Regular, Extraordinary, Boundary };
+
+void facePoints(Patch patch, int& face, Points& points) {
+    const PatchFaces& f = bench().faces;
+    switch (patch) {
+        case Patch::Regular: face = f.regular; points = gridPoints(-1); break;
+        case Patch::Extraordinary: face = f.extraordinary; points = gridPoints(f.extraordinaryQuadrant); break;
+        case Patch::Boundary: face = f.boundary; points = gridPoints(f.boundaryQuadrant); break;
+    }
+}
+
+// Evaluates the 64 points once, so that every timed call hits a record.
+template <class Evaluate>
+void runHits(benchmark::State& state, Patch patch, Evaluate evaluate) {
+    int face = 0;
+    Points points{};
+    facePoints(patch, face, points);
+    for (const auto& uv : points) evaluate(face, uv[0], uv[1]);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& uv = points[i++ % points.size()];
+        benchmark::DoNotOptimize(evaluate(face, uv[0], uv[1]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_PositionHit(benchmark::State& state, Patch patch, bool derivatives) {
+    QelSubd& mesh = *bench().mesh;
+    double p[3], du[3], dv[3];
+    double* dPdu = derivatives ? du : nullptr;
+    double* dPdv = derivatives ? dv : nullptr;
+    runHits(state, patch, [&](int face, double u, double v) {
+        const bool result = mesh.evaluatePosition(face, u, v, p, dPdu, dPdv);
+        benchmark::DoNotOptimize(p);
+        return result;
+    });
+}
+BENCHMARK_CAPTURE(BM_PositionHit, regular_value, Patch::Regular, false);
+BENCHMARK_CAPTURE(BM_PositionHit, regular_derivatives, Patch::Regular, true);
+BENCHMARK_CAPTURE(BM_PositionHit, extraordinary_value, Patch::Extraordinary, false);
+BENCHMARK_CAPTURE(BM_PositionHit, extraordinary_derivatives, Patch::Extraordinary, true);
+BENCHMARK_CAPTURE(BM_PositionHit, boundary_value, Patch::Boundary, false);
+BENCHMARK_CAPTURE(BM_PositionHit, boundary_derivatives, Patch::Boundary, true);
+
+void BM_UVHit(benchmark::State& state, Patch patch) {
+    QelSubd& mesh = *bench().mesh;
+    double s = 0, t = 0;
+    runHits(state, patch,
+            [&](int face, double u, double v) { return mesh.evaluateUV(face, u, v, &s, &t); });
+}
+BENCHMARK_CAPTURE(BM_UVHit, regular, Patch::Regular);
+BENCHMARK_CAPTURE(BM_UVHit, extraordinary, Patch::Extraordinary);
+
+void BM_CurvatureHit(benchmark::State& state, Patch patch) {
+    QelSubd& mesh = *bench().mesh;
+    double ku = 0, kv = 0;
+    runHits(state, patch, [&](int face, double u, double v) {
+        return mesh.evaluateCurvature(face, u, v, &ku, &kv);
+    });
+}
+BENCHMARK_CAPTURE(BM_CurvatureHit, regular, Patch::Regular);
+BENCHMARK_CAPTURE(BM_CurvatureHit, extraordinary, Patch::Extraordinary);
+
+// One evaluation per face, faces in order: with 100,000 faces and caches of
+// 1000 and 400 records every call gathers. The face and edge point caches
+// are warm after the first pass, as they are in any long run.
+void BM_PositionMiss(benchmark::State& state) {
+    QelSubd& mesh = *bench().mesh;
+    const int faces = mesh.getNumFaces(false);
+    double p[3], du[3], dv[3];
+    static bool warm = false;
+    if (!warm) {
+        for (int f = 0; f < faces; ++f)
+            for (const auto& uv : gridPoints(-1)) mesh.evaluatePosition(f, uv[0], uv[1], p, du, dv);
+        warm = true;
+    }
+    int face = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mesh.evaluatePosition(face, 0.3, 0.6, p, du, dv));
+        face = (face + 1) % faces;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PositionMiss);
+
+void threadCounts(benchmark::internal::Benchmark* b) {
+    const int all = static_cast<int>(std::thread::hardware_concurrency());
+    for (int n : {1, 2, 4, 8})
+        if (n < all) b->Threads(n);
+    b->Threads(all);
+    b->UseRealTime();
+}
+
+// (a) Every thread sweeps its own share of the faces, an 8 x 8 grid of
+// (u, v) per face with derivatives.
+void BM_ThreadsFaceSweep(benchmark::State& state) {
+    QelSubd& mesh = *bench().mesh;
+    const int faces = mesh.getNumFaces(false);
+    const int share = faces / state.threads();
+    const int first = share * state.thread_index();
+    const Points points = gridPoints(-1);
+    double p[3], du[3], dv[3];
+    int face = first;
+    for (auto _ : state) {
+        for (const auto& uv : points)
+            benchmark::DoNotOptimize(mesh.evaluatePosition(face, uv[0], uv[1], p, du, dv));
+        face = face + 1 < first + share ? face + 1 : first;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(points.size()));
+}
+BENCHMARK(BM_ThreadsFaceSweep)->Apply(threadCounts);
+
+// (a') The same sweep over 128 faces that all threads share and that stay
+// in the caches: hits only, so that the locks alone decide the scaling.
+void BM_ThreadsCachedSweep(benchmark::State& state) {
+    QelSubd& mesh = *bench().mesh;
+    constexpr int kFaces = 128;
+    const Points points = gridPoints(-1);
+    double p[3], du[3], dv[3];
+    int face = (kFaces / state.threads()) * state.thread_index();
+    for (auto _ : state) {
+        for (const auto& uv : points)
+            benchmark::DoNotOptimize(mesh.evaluatePosition(face, uv[0], uv[1], p, du, dv));
+        face = (face + 1) % kFaces;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(points.size()));
+}
+BENCHMARK(BM_ThreadsCachedSweep)->Apply(threadCounts);
+
+// (b) Uniformly random (face, u, v) with derivatives: nearly every call
+// misses, and every store into a full cache empties it.
+void BM_ThreadsRandomPoints(benchmark::State& state) {
+    QelSubd& mesh = *bench().mesh;
+    std::mt19937 random(1234u + static_cast<unsigned>(state.thread_index()));
+    std::uniform_int_distribution<int> anyFace(0, mesh.getNumFaces(false) - 1);
+    std::uniform_real_distribution<double> anyParameter(0.0, 1.0);
+    double p[3], du[3], dv[3];
+    for (auto _ : state) {
+        const int face = anyFace(random);
+        const double u = anyParameter(random);
+        const double v = anyParameter(random);
+        benchmark::DoNotOptimize(mesh.evaluatePosition(face, u, v, p, du, dv));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ThreadsRandomPoints)->Apply(threadCounts);
+
+}  // namespace

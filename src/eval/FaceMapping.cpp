@@ -1,0 +1,35 @@
+// The caller's face ids as faces of the current mesh, for the evaluators.
+#include <cstdio>
+
+#include "core/QelSubdImpl.h"
+
+namespace qelsubd {
+
+namespace {
+
+bool inRange(int id, std::size_t size) { return id >= 0 && static_cast<std::size_t>(id) < size; }
+
+}  // namespace
+
+// Every id is tested against the table it indexes before it is used, so a
+// negative or oversized id never reaches a mapping or a lookup.
+bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
+    const std::size_t faceCount = faceVertexCounts.size();
+    const int level = getLevel();
+    cell = face;
+    bool known = true;
+    if (getIsCageFaceEvaluation() && !hasNonQuads.load(std::memory_order_acquire) && level != 0) {
+        known = inRange(face, faceCount / static_cast<std::size_t>(intPow(4, level)));
+        if (known) faceToCellParam(face, u, v, &cell, &u, &v);
+    }
+    if (known && getUseLogicalIds() && level == 1) {
+        known = inRange(face, logicalFirstQuad.size());
+        if (known) logicalToQuadParam(face, u, v, &cell, &u, &v);
+    }
+    if (known && inRange(cell, faceCount)) return true;
+    std::printf("Subd::eval() called with faceId %d >= upper bound of %d\n", known ? cell : face,
+                getNumFaces(false));
+    return false;
+}
+
+}  // namespace qelsubd

@@ -1,0 +1,96 @@
+#include "eval/PatchRecordEval.h"
+
+#include "patch/PatchEval.h"
+#include "patch/QuadrantFrame.h"
+
+namespace qelsubd {
+
+void evalFaceRecord(const FacePatchRecord<Float3>& record, double u, double v,
+                    bool wantDerivatives, Float3& P, Float3& Pu, Float3& Pv) {
+    const int r = record.rotation;
+    double a = u;
+    double b = v;
+    if (r >= 0) rotateToFrame(r, u, v, 1.0, a, b);
+    if (!wantDerivatives) {
+        evalRegularPatchValue(record.points.data(), a, b, P);
+        return;
+    }
+    Float3 Pa;
+    Float3 Pb;
+    evalRegularPatch(record.points.data(), a, b, P, Pa, Pb);
+    if (r >= 0) {
+        rotateDerivativesBack(r, Pa, Pb, 1.0f, Pu, Pv);
+    } else {
+        Pu = Pa;
+        Pv = Pb;
+    }
+}
+
+bool evalQuadrantRecord(const QuadrantPatchRecord<Float3>& record, int q, double u, double v,
+                        bool wantDerivatives, Float3& P, Float3& Pu, Float3& Pv) {
+    double s = 0.0;
+    double t = 0.0;
+    toQuadrantFrame(q, u, v, s, t);
+    const Float3* points = record.points.data();
+    const int count = static_cast<int>(record.points.size());
+    Float3 Ps;
+    Float3 Pt;
+    switch (record.kind) {
+        case RegularPatch:
+            if (!wantDerivatives) {
+                evalRegularPatchValue(points, s, t, P);
+                return true;
+            }
+            evalRegularPatch(points, s, t, P, Ps, Pt);
+            break;
+        case InteriorPatch:
+            evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt);
+            break;
+        case BoundaryPatch:
+            // A transposed record's frame is (U, V) = (t, s): its derivatives
+            // land swapped.
+            if (record.transposed)
+                evalBoundaryPatch(record.valence, record.k, points, count, t, s, P, Pt, Ps);
+            else
+                evalBoundaryPatch(record.valence, record.k, points, count, s, t, P, Ps, Pt);
+            break;
+        default:
+            return false;
+    }
+    fromQuadrantFrame(q, Ps, Pt, Pu, Pv);
+    return true;
+}
+
+void evalFaceRecordUV(const FacePatchRecord<Float2>& record, double u, double v, Float2& P) {
+    double a = u;
+    double b = v;
+    if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, a, b);
+    evalRegularPatchUV(record.points.data(), a, b, P);
+}
+
+bool evalQuadrantRecordUV(const QuadrantPatchRecord<Float2>& record, int q, double u, double v,
+                          Float2& P) {
+    double s = 0.0;
+    double t = 0.0;
+    toQuadrantFrame(q, u, v, s, t);
+    const Float2* points = record.points.data();
+    const int count = static_cast<int>(record.points.size());
+    switch (record.kind) {
+        case RegularPatch:
+            evalRegularPatchUV(points, s, t, P);
+            return true;
+        case InteriorPatch:
+            evalInteriorPatchUVValue(record.valence, points, s, t, P);
+            return true;
+        case BoundaryPatch:
+            if (record.transposed)
+                evalBoundaryPatchUVValue(record.valence, record.k, points, count, t, s, P);
+            else
+                evalBoundaryPatchUVValue(record.valence, record.k, points, count, s, t, P);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace qelsubd

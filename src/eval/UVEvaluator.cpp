@@ -1,0 +1,74 @@
+// Limit texture coordinate at (face, u, v).
+#include <cmath>
+#include <cstdio>
+
+#include "core/QelSubdImpl.h"
+#include "eval/EvalThreadBuffers.h"
+#include "eval/PatchRecordEval.h"
+#include "patch/QuadrantFrame.h"
+
+namespace qelsubd {
+
+namespace {
+
+const char* const kEmptyUVEntryMessage =
+    "empty UV cache entry for faceId %d, cell %d (this should not happen)\n";
+
+}  // namespace
+
+bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, float* uv) {
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    // No logical conversion here: it only ever runs on a mesh with non-quad
+    // faces, which this evaluator refuses, so a position evaluation has to
+    // convert such a mesh first. The reader side of meshLock keeps a position
+    // update that rebuilds the connectivity out for the whole call.
+    SharedLockGuard meshGuard(meshLock);
+    ensureTopology();
+    if (hasNonQuads.load(std::memory_order_acquire)) return false;
+    int cell = 0;
+    if (!mapEvaluationFace(face, u, v, cell)) return false;
+    // Without usable texture coordinates (one shared coordinate, or indices
+    // outside the list) the texture-space neighbourhoods are degenerate and
+    // are never walked: the limit is that one coordinate, or (0, 0).
+    if (uvs.size() <= 1 || !hasUVTopology) {
+        uv[0] = uvs.size() == 1 ? uvs[0][0] : 0.0f;
+        uv[1] = uvs.size() == 1 ? uvs[0][1] : 0.0f;
+        return true;
+    }
+
+    EvalThreadBuffers& buffers = evalThreadBuffers();
+    Float2 T{};
+    if (findCellUVPatch(cell, buffers.faceUVPatch)) {
+        evalFaceRecordUV(buffers.faceUVPatch, u, v, T);
+    } else {
+        const int q = quadrantOf(u, v);
+        QuadrantPatchRecord<Float2>& quadrant = buffers.quadrantUVPatch;
+        if (findQuadrantUVPatch(cell, q, quadrant)) {
+            if (!evalQuadrantRecordUV(quadrant, q, u, v, T)) {
+                std::printf(kEmptyUVEntryMessage, cell, q);
+                return false;
+            }
+        } else if (gatherFacePatchUV(cell, buffers.faceUVPatch)) {
+            evalFaceRecordUV(buffers.faceUVPatch, u, v, T);
+            storeCellUVPatch(cell, buffers.faceUVPatch.rotation, buffers.faceUVPatch.points);
+        } else {
+            if (!gatherQuadrantPatchUV(cell, q, quadrant)) return false;
+            evalQuadrantRecordUV(quadrant, q, u, v, T);
+            storeQuadrantUVPatch(cell, q, quadrant.kind, quadrant.valence, quadrant.k,
+                                 quadrant.transposed, quadrant.points);
+        }
+    }
+    uv[0] = T[0];
+    uv[1] = T[1];
+    return true;
+}
+
+bool QelSubdImpl::evaluateUV(int face, double u, double v, double* s, double* t) {
+    float T[2] = {0.0f, 0.0f};
+    const bool result = evaluateLimitUV(face, u, v, T);
+    *s = T[0];
+    *t = T[1];
+    return result;
+}
+
+}  // namespace qelsubd

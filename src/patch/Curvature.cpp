@@ -1,0 +1,104 @@
+#include "patch/Curvature.h"
+
+#include <cmath>
+
+#include "patch/PatchEval.h"
+
+namespace qelsubd {
+
+namespace {
+
+float dot(const Float3& a, const Float3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+Float3 cross(const Float3& a, const Float3& b) {
+    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// d^T W d with the shape operator W: for the axis directions used here the
+// diagonal entry belonging to the direction.
+double alongDirection(double w11, double w12, double w21, double w22, double dirS, double dirT) {
+    return (w12 * dirS + w22 * dirT) * dirT + (w21 * dirT + w11 * dirS) * dirS;
+}
+
+}  // namespace
+
+PatchDirections patchDirections(int r) {
+    switch (r) {
+        case 1: return {0.0, -1.0, 1.0, 0.0};
+        case 2: return {-1.0, 0.0, 0.0, -1.0};
+        case 3: return {0.0, 1.0, -1.0, 0.0};
+        default: return {1.0, 0.0, 0.0, 1.0};
+    }
+}
+
+void unitNormal(Float3& n) {
+    const float length = std::sqrt(dot(n, n));
+    if (length > 0.0f) {
+        n = {n[0] / length, n[1] / length, n[2] / length};
+    } else {
+        n = {0.0f, 0.0f, 0.0f};
+    }
+}
+
+bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& dirs,
+                              double& curvatureU, double& curvatureV) {
+    Float3 n = cross(d.Ps, d.Pt);
+    unitNormal(n);
+    const double E = dot(d.Ps, d.Ps);
+    const double F = dot(d.Ps, d.Pt);
+    const double G = dot(d.Pt, d.Pt);
+    const double L = dot(d.Pss, n);
+    const double M = dot(d.Pst, n);
+    const double N = dot(d.Ptt, n);
+    const double D = E * G - F * F;
+    if (D == 0.0) return false;
+    const double w11 = (G * L - F * M) / D;
+    const double w12 = (G * M - F * N) / D;
+    const double w21 = (E * M - F * L) / D;
+    const double w22 = (E * N - F * M) / D;
+    const double ku = alongDirection(w11, w12, w21, w22, dirs.uS, dirs.uT);
+    const double kv = alongDirection(w11, w12, w21, w22, dirs.vS, dirs.vT);
+    if (!std::isfinite(ku) || !std::isfinite(kv)) return false;
+    curvatureU = ku;
+    curvatureV = kv;
+    return true;
+}
+
+bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDirections& dirs,
+                           double& curvatureU, double& curvatureV) {
+    PatchDerivatives d;
+    Float3 P;
+    evalRegularPatch(net, s, t, P, d.Ps, d.Pt);
+    evalRegularPatchSecond(net, s, t, d.Pss, d.Ptt, d.Pst);
+    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
+}
+
+bool interiorPatchCurvature(const QuadrantPatchRecord<Float3>& record, double s, double t,
+                            const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
+    PatchDerivatives d;
+    Float3 P;
+    const Float3* coeffs = record.points.data();
+    evalInteriorPatch(record.valence, coeffs, s, t, P, d.Ps, d.Pt);
+    evalInteriorPatchSecond(record.valence, coeffs, s, t, d.Pss, d.Ptt, d.Pst);
+    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
+}
+
+bool boundaryPatchCurvature(const QuadrantPatchRecord<Float3>& record, double s, double t,
+                            const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
+    PatchDerivatives d;
+    Float3 P;
+    const Float3* coeffs = record.points.data();
+    const int K = static_cast<int>(record.points.size());
+    const int n = record.valence;
+    if (record.transposed) {
+        // The record's frame is (U, V) = (t, s): swap everything back to (s, t).
+        evalBoundaryPatch(n, record.k, coeffs, K, t, s, P, d.Pt, d.Ps);
+        evalBoundaryPatchSecond(n, record.k, coeffs, K, t, s, d.Ptt, d.Pss, d.Pst);
+    } else {
+        evalBoundaryPatch(n, record.k, coeffs, K, s, t, P, d.Ps, d.Pt);
+        evalBoundaryPatchSecond(n, record.k, coeffs, K, s, t, d.Pss, d.Ptt, d.Pst);
+    }
+    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
+}
+
+}  // namespace qelsubd

@@ -1,0 +1,44 @@
+// Curvature of the limit surface from a patch record: the diagonal of the
+// shape operator I^-1 II along two directions of the patch frame.
+#ifndef QELSUBD_PATCH_CURVATURE_H
+#define QELSUBD_PATCH_CURVATURE_H
+
+#include "patch/PatchRecords.h"
+#include "patch/PointTypes.h"
+
+namespace qelsubd {
+
+/// Images of the face's unit u and v directions in the frame of rotation or
+/// quadrant r (0..3; -1, no rotation, counts as 0), without the factor 2.
+struct PatchDirections {
+    double uS, uT;
+    double vS, vT;
+};
+PatchDirections patchDirections(int r);
+
+/// Divides by the length when it is positive, else zeroes.
+void unitNormal(Float3& n);
+
+/// First and second derivatives of a patch at (s, t) of its frame.
+struct PatchDerivatives {
+    Float3 Ps, Pt, Pss, Ptt, Pst;
+};
+
+/// Curvatures along the two directions of `dirs` at (s, t) of the patch
+/// frame; false when the tangent plane is degenerate (E G - F^2 = 0) or a
+/// result is not finite, with the outputs untouched.
+bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& dirs,
+                              double& curvatureU, double& curvatureV);
+
+/// One per record kind: a 16-point net (a RegularPatch record or a whole-face
+/// record), an InteriorPatch record and a BoundaryPatch record.
+bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDirections& dirs,
+                           double& curvatureU, double& curvatureV);
+bool interiorPatchCurvature(const QuadrantPatchRecord<Float3>& record, double s, double t,
+                            const PatchDirections& dirs, double& curvatureU, double& curvatureV);
+bool boundaryPatchCurvature(const QuadrantPatchRecord<Float3>& record, double s, double t,
+                            const PatchDirections& dirs, double& curvatureU, double& curvatureV);
+
+}  // namespace qelsubd
+
+#endif

@@ -1,0 +1,99 @@
+// The limit surface is the same before and after refinement: evaluation of
+// the original mesh against the limit positions and the cage-face
+// evaluation of copies subdivided to levels 1 to 3.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "support/EvalMeshes.h"
+#include "support/OracleChecks.h"
+
+namespace qelsubd::test {
+namespace {
+
+struct OracleCase {
+    std::string name;
+    MeshData mesh;
+    // Texture seams and boundaries that form no texture-space corner: only
+    // then does refinement reproduce the texture-coordinate limit.
+    bool compareUV;
+};
+
+MeshData bentFan(int sectors, bool closed) {
+    MeshData mesh = fanMesh(sectors, 2, closed, true);  // every spoke a texture seam
+    bendAndJitter(mesh, 0.08f);
+    return mesh;
+}
+
+std::vector<OracleCase> oracleCases() {
+    std::vector<OracleCase> cases;
+    for (int valence : {3, 5, 6, 8, 12, 20})
+        cases.push_back({"InteriorValence" + std::to_string(valence), bentFan(valence, true),
+                         false});
+    for (int valence = 2; valence <= 8; ++valence)
+        cases.push_back({"BoundaryValence" + std::to_string(valence),
+                         bentFan(valence - 1, false), false});
+    for (int n : {3, 5, 8})
+        cases.push_back({"PrismWithSeam" + std::to_string(n), prismMesh(n, true), true});
+    cases.push_back({"TorusWithSeam", torusMesh(8, 6, true), true});
+    return cases;
+}
+
+void PrintTo(const OracleCase& c, std::ostream* out) { *out << c.name; }
+
+class LimitOracle : public ::testing::TestWithParam<OracleCase> {};
+
+// Single-precision evaluation of sums over up to 2N+8 = 48 terms of points
+// of the mesh's size: a few float roundings relative to the size (below
+// 2e-7 on these meshes).
+constexpr double kRelativeTolerance = 1e-6;
+// Derivatives are one order of rounding coarser (they multiply the same sums
+// by up to 2^(n'+1)); weighting them by 0.1 keeps one tolerance.
+constexpr double kDerivativeWeight = 0.1;
+// At an extraordinary vertex the evaluator stands at (1e-6, 1e-6): n' = 19,
+// where the subdominant eigenvalue's 19th power (up to 0.6^19, about 6e-5,
+// at valence 20) still weighs on the ring's coefficients.
+constexpr double kRelativeToleranceAtExtraordinary = 1e-4;
+constexpr int kSamples = 300;
+
+TEST_P(LimitOracle, RefinedCopiesShowTheSameSurface) {
+    const OracleCase& c = GetParam();
+    const double tolerance = kRelativeTolerance * meshSize(c.mesh);
+    auto original = buildMesh(c.mesh, true);
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto refined = buildMesh(c.mesh, true);
+        refined->setIsUVBndHard(false);  // evaluation always uses the smooth rules
+        refined->subdivide(level);
+
+        const OracleResult vertices = compareVertexLimits(*original, *refined, level);
+        EXPECT_EQ(vertices.failed, 0);
+        EXPECT_GT(vertices.compared, 0);
+        EXPECT_LE(vertices.worst, tolerance) << "limit position of " << vertices.where;
+        EXPECT_LE(vertices.worstAtExtraordinary,
+                  kRelativeToleranceAtExtraordinary * meshSize(c.mesh))
+            << "limit position of " << vertices.whereExtraordinary;
+
+        const OracleResult cage = compareCagePositions(*original, *refined, level, kSamples,
+                                                       101u + level, kDerivativeWeight);
+        EXPECT_EQ(cage.failed, 0);
+        EXPECT_LE(cage.worst, tolerance) << "cage evaluation at " << cage.where;
+
+        if (c.compareUV) {
+            const OracleResult uv = compareCageUVs(*original, *refined, kSamples, 202u + level);
+            EXPECT_EQ(uv.failed, 0);
+            // Texture coordinates are of size 1.
+            EXPECT_LE(uv.worst, kRelativeTolerance) << "texture coordinate at " << uv.where;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, LimitOracle, ::testing::ValuesIn(oracleCases()),
+                         [](const ::testing::TestParamInfo<OracleCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace qelsubd::test
