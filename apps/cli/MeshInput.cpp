@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,9 @@ namespace qelsubd::cli {
 namespace {
 
 std::string readFile(const std::string& path) {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(path, ignored))
+        throw UserError(path + ": cannot open (it is a directory)");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw UserError(path + ": cannot open (" + std::strerror(errno) + ")");
     std::ostringstream text;
