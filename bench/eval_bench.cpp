@@ -1,6 +1,7 @@
 // Evaluation on a mesh of about 100,000 quads with extraordinary vertices,
 // boundaries and seams: cost per cache hit of each kind of patch, per miss,
-// and throughput with 1 to all cores for a face sweep and random points.
+// and throughput with 1 to all cores for a face sweep and random points,
+// each also over a set of faces small enough to stay cached.
 //
 // The lock type's effect: build once as usual and once with
 // -DCMAKE_CXX_FLAGS=-DQELSUBD_PLAIN_RW_LOCK (every lock one spin_rw_mutex)
@@ -53,9 +54,18 @@ enum class Patch { Regular, Extraordinary, Boundary };
 void facePoints(Patch patch, int& face, Points& points) {
     const PatchFaces& f = bench().faces;
     switch (patch) {
-        case Patch::Regular: face = f.regular; points = gridPoints(-1); break;
-        case Patch::Extraordinary: face = f.extraordinary; points = gridPoints(f.extraordinaryQuadrant); break;
-        case Patch::Boundary: face = f.boundary; points = gridPoints(f.boundaryQuadrant); break;
+        case Patch::Regular:
+            face = f.regular;
+            points = gridPoints(-1);
+            break;
+        case Patch::Extraordinary:
+            face = f.extraordinary;
+            points = gridPoints(f.extraordinaryQuadrant);
+            break;
+        case Patch::Boundary:
+            face = f.boundary;
+            points = gridPoints(f.boundaryQuadrant);
+            break;
     }
 }
 
@@ -177,12 +187,15 @@ void BM_ThreadsCachedSweep(benchmark::State& state) {
 }
 BENCHMARK(BM_ThreadsCachedSweep)->Apply(threadCounts);
 
-// (b) Uniformly random (face, u, v) with derivatives: nearly every call
-// misses, and every store into a full cache empties it.
-void BM_ThreadsRandomPoints(benchmark::State& state) {
+// (b) Uniformly random (face, u, v) with derivatives over the whole mesh:
+// nearly every call misses, and every store into a full cache empties it.
+// Over the 128 faces of (a') the same calls hit: the difference is what
+// the misses cost.
+void BM_ThreadsRandomPoints(benchmark::State& state, bool cachedFacesOnly) {
     QelSubd& mesh = *bench().mesh;
     std::mt19937 random(1234u + static_cast<unsigned>(state.thread_index()));
-    std::uniform_int_distribution<int> anyFace(0, mesh.getNumFaces(false) - 1);
+    std::uniform_int_distribution<int> anyFace(0,
+                                               cachedFacesOnly ? 127 : mesh.getNumFaces(false) - 1);
     std::uniform_real_distribution<double> anyParameter(0.0, 1.0);
     double p[3], du[3], dv[3];
     for (auto _ : state) {
@@ -193,6 +206,7 @@ void BM_ThreadsRandomPoints(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_ThreadsRandomPoints)->Apply(threadCounts);
+BENCHMARK_CAPTURE(BM_ThreadsRandomPoints, whole_mesh, false)->Apply(threadCounts);
+BENCHMARK_CAPTURE(BM_ThreadsRandomPoints, cached_faces, true)->Apply(threadCounts);
 
 }  // namespace

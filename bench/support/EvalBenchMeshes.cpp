@@ -80,11 +80,11 @@ std::unique_ptr<QelSubd> openQuadMesh(int targetQuads) {
     // One step makes 4 quads of a square and 6 of a split one (1 in 7).
     const int n = static_cast<int>(std::sqrt(targetQuads / (4.0 + 2.0 / 7.0)));
     const PolygonMesh grid = bentGrid(n);
-    std::unique_ptr<QelSubd> mixed(QelSubd::build(
-        static_cast<int>(grid.positions.size() / 3), grid.positions.data(),
-        static_cast<int>(grid.uvs.size() / 2), grid.uvs.data(),
-        static_cast<int>(grid.counts.size()), grid.counts.data(), grid.corners.data(),
-        grid.uvCorners.data(), grid.tags.data(), false, false));
+    std::unique_ptr<QelSubd> mixed(
+        QelSubd::build(static_cast<int>(grid.positions.size() / 3), grid.positions.data(),
+                       static_cast<int>(grid.uvs.size() / 2), grid.uvs.data(),
+                       static_cast<int>(grid.counts.size()), grid.counts.data(),
+                       grid.corners.data(), grid.uvCorners.data(), grid.tags.data(), false, false));
     mixed->subdivide(1);
     return std::unique_ptr<QelSubd>(QelSubd::build(mixed.get()));
 }

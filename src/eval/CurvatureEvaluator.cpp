@@ -20,9 +20,8 @@ bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvat
     if (source.facePatch != nullptr) {
         const FacePatchRecord<Float3>& record = *source.facePatch;
         if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, s, t);
-        return regularPatchCurvature(record.points.data(), s, t,
-                                     patchDirections(record.rotation), *curvatureU,
-                                     *curvatureV);
+        return regularPatchCurvature(record.points.data(), s, t, patchDirections(record.rotation),
+                                     *curvatureU, *curvatureV);
     }
     const int q = quadrantOf(u, v);
     toQuadrantFrame(q, u, v, s, t);

@@ -9,8 +9,8 @@
 namespace qelsubd {
 
 /// Whole-face position record at (u, v) of the face.
-void evalFaceRecord(const FacePatchRecord<Float3>& record, double u, double v,
-                    bool wantDerivatives, Float3& P, Float3& Pu, Float3& Pv);
+void evalFaceRecord(const FacePatchRecord<Float3>& record, double u, double v, bool wantDerivatives,
+                    Float3& P, Float3& Pu, Float3& Pv);
 /// Quadrant position record of quadrant q at (u, v) of the face; false for
 /// a record of no known kind.
 bool evalQuadrantRecord(const QuadrantPatchRecord<Float3>& record, int q, double u, double v,

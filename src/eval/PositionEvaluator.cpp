@@ -79,8 +79,8 @@ bool QelSubdImpl::prepareEvaluation(double u, double v) {
     return true;
 }
 
-bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* position,
-                                        float* dPdu, float* dPdv, bool wantDerivatives) {
+bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* position, float* dPdu,
+                                        float* dPdv, bool wantDerivatives) {
     if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
     PatchSource source;

@@ -102,7 +102,8 @@ TEST(Curvature, BelongsToTheFacesOwnDirectionsInEveryFrame) {
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.name);
         auto mesh = buildMesh(pair.mesh);
-        for (const UV& uv : std::vector<UV>{{0.1, 0.3}, {0.7, 0.2}, {0.9, 0.6}, {0.3, 0.8}, {0.4, 0.45}}) {
+        for (const UV& uv :
+             std::vector<UV>{{0.1, 0.3}, {0.7, 0.2}, {0.9, 0.6}, {0.3, 0.8}, {0.4, 0.45}}) {
             double ku = 0, kv = 0, mirroredU = 0, mirroredV = 0;
             ASSERT_TRUE(mesh->evaluateCurvature(pair.face, uv[0], uv[1], &ku, &kv));
             ASSERT_TRUE(mesh->evaluateCurvature(pair.mirror, uv[1], uv[0], &mirroredU, &mirroredV));
@@ -117,7 +118,8 @@ TEST(Curvature, BelongsToTheFacesOwnDirectionsInEveryFrame) {
 TEST(Curvature, FailuresLeaveTheOutputsAlone) {
     auto mesh = buildMesh(triangleAndQuadMesh());
     double ku = 7, kv = 7;
-    std::string printed = printedBy([&] { EXPECT_FALSE(mesh->evaluateCurvature(0, 0.5, 0.5, &ku, &kv)); });
+    std::string printed =
+        printedBy([&] { EXPECT_FALSE(mesh->evaluateCurvature(0, 0.5, 0.5, &ku, &kv)); });
     EXPECT_EQ(printed, "Subd::eval(0, 0.500000, 0.500000) called on a non-quad with 3 verts\n");
     printed = printedBy([&] { EXPECT_FALSE(mesh->evaluateCurvature(2, 0.5, 0.5, &ku, &kv)); });
     EXPECT_EQ(printed, "Subd::eval() called with faceId 2 >= upper bound of 2\n");

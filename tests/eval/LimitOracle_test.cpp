@@ -30,11 +30,11 @@ MeshData bentFan(int sectors, bool closed) {
 std::vector<OracleCase> oracleCases() {
     std::vector<OracleCase> cases;
     for (int valence : {3, 5, 6, 8, 12, 20})
-        cases.push_back({"InteriorValence" + std::to_string(valence), bentFan(valence, true),
-                         false});
+        cases.push_back(
+            {"InteriorValence" + std::to_string(valence), bentFan(valence, true), false});
     for (int valence = 2; valence <= 8; ++valence)
-        cases.push_back({"BoundaryValence" + std::to_string(valence),
-                         bentFan(valence - 1, false), false});
+        cases.push_back(
+            {"BoundaryValence" + std::to_string(valence), bentFan(valence - 1, false), false});
     for (int n : {3, 5, 8})
         cases.push_back({"PrismWithSeam" + std::to_string(n), prismMesh(n, true), true});
     cases.push_back({"TorusWithSeam", torusMesh(8, 6, true), true});

@@ -77,8 +77,8 @@ TEST(PositionEvaluator, NonFiniteParametersFailWithoutTouchingTheMesh) {
     for (const auto& uv : std::vector<std::array<double, 2>>{{nan, 0.5}, {0.5, inf}, {-inf, 0}}) {
         double p[3] = {1, 1, 1};
         bool result = true;
-        const std::string printed =
-            printedBy([&] { result = mesh->evaluatePosition(4, uv[0], uv[1], p, nullptr, nullptr); });
+        const std::string printed = printedBy(
+            [&] { result = mesh->evaluatePosition(4, uv[0], uv[1], p, nullptr, nullptr); });
         EXPECT_FALSE(result);
         EXPECT_EQ(printed, "");
         EXPECT_EQ(p[0], 0.0);
@@ -215,7 +215,8 @@ TEST(PositionEvaluator, CageFacesAddressTheirCells) {
         EXPECT_EQ(cage[c], cell[c]);
         EXPECT_EQ(cageDu[c], cellDu[c]);  // along the cell's own u
     }
-    std::string printed = printedBy([&] { mesh->evaluatePosition(20, 0.5, 0.5, cage, nullptr, nullptr); });
+    std::string printed =
+        printedBy([&] { mesh->evaluatePosition(20, 0.5, 0.5, cage, nullptr, nullptr); });
     EXPECT_EQ(printed, upperBound(20, 320));
     printed = printedBy([&] { mesh->evaluatePosition(-1, 0.5, 0.5, cage, nullptr, nullptr); });
     EXPECT_EQ(printed, upperBound(-1, 320));
@@ -265,8 +266,8 @@ void expectDerivativesMatchDifferences(QelSubd& mesh, int face) {
                 ASSERT_TRUE(mesh.evaluatePosition(face, u - h, v, b, nullptr, nullptr));
                 ASSERT_TRUE(mesh.evaluatePosition(face, u, v + h, c, nullptr, nullptr));
                 ASSERT_TRUE(mesh.evaluatePosition(face, u, v - h, d, nullptr, nullptr));
-                const double size = std::max(std::hypot(du[0], du[1], du[2]),
-                                             std::hypot(dv[0], dv[1], dv[2]));
+                const double size =
+                    std::max(std::hypot(du[0], du[1], du[2]), std::hypot(dv[0], dv[1], dv[2]));
                 // The difference is exact to O(h^2) of a cubic and carries the
                 // float rounding of the positions divided by 2h: 2% of the
                 // derivative is far above both and far below a wrong sign,
@@ -288,12 +289,9 @@ TEST(PositionEvaluator, DerivativesAgreeWithDifferencesOnEveryKindOfPatch) {
         MeshData mesh;
     };
     const std::vector<Case> cases = {
-        {"regular grid, every rotation", bentGrid(3)},
-        {"interior valence 3", bentFan(3, true)},
-        {"interior valence 5", bentFan(5, true)},
-        {"boundary valence 2", bentFan(1, false)},
-        {"boundary valence 4", bentFan(3, false)},
-        {"boundary valence 5", bentFan(4, false)},
+        {"regular grid, every rotation", bentGrid(3)}, {"interior valence 3", bentFan(3, true)},
+        {"interior valence 5", bentFan(5, true)},      {"boundary valence 2", bentFan(1, false)},
+        {"boundary valence 4", bentFan(3, false)},     {"boundary valence 5", bentFan(4, false)},
         {"boundary valence 6", bentFan(5, false)},
     };
     for (const Case& c : cases) {

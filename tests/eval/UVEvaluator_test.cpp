@@ -18,7 +18,8 @@ TEST(UVEvaluator, AMeshWithANonQuadIsRefusedSilently) {
     for (int face : {0, 1}) {
         double s = 3, t = 3;
         bool result = true;
-        const std::string printed = printedBy([&] { result = mesh->evaluateUV(face, 0.5, 0.5, &s, &t); });
+        const std::string printed =
+            printedBy([&] { result = mesh->evaluateUV(face, 0.5, 0.5, &s, &t); });
         EXPECT_FALSE(result);
         EXPECT_EQ(printed, "");
         EXPECT_EQ(s, 0.0);
@@ -109,7 +110,8 @@ TEST(UVEvaluator, FaceIdsOutsideTheMeshFail) {
     for (int face : {4, -3}) {
         double s = 2, t = 2;
         bool result = true;
-        const std::string printed = printedBy([&] { result = mesh->evaluateUV(face, 0.5, 0.5, &s, &t); });
+        const std::string printed =
+            printedBy([&] { result = mesh->evaluateUV(face, 0.5, 0.5, &s, &t); });
         EXPECT_FALSE(result);
         EXPECT_EQ(printed, "Subd::eval() called with faceId " + std::to_string(face) +
                                " >= upper bound of 4\n");
@@ -134,7 +136,8 @@ TEST(UVEvaluator, AMeshWithoutTextureCoordinatesAnswersTheOrigin) {
     EXPECT_TRUE(implOf(*mesh).cellUVPatchCache.empty());
     EXPECT_TRUE(implOf(*mesh).quadrantUVPatchCache.empty());
     double s = 1, t = 1;
-    const std::string printed = printedBy([&] { EXPECT_FALSE(mesh->evaluateUV(20, 0.1, 0.3, &s, &t)); });
+    const std::string printed =
+        printedBy([&] { EXPECT_FALSE(mesh->evaluateUV(20, 0.1, 0.3, &s, &t)); });
     EXPECT_EQ(printed, "Subd::eval() called with faceId 20 >= upper bound of 20\n");
 }
 
@@ -143,7 +146,8 @@ TEST(UVEvaluator, UnknownRecordKindIsReported) {
     implOf(*mesh).storeQuadrantUVPatch(0, 3, -2, 5, std::vector<Float2>(18));
     double s = 1, t = 1;
     bool result = true;
-    const std::string printed = printedBy([&] { result = mesh->evaluateUV(0, 0.25, 0.75, &s, &t); });
+    const std::string printed =
+        printedBy([&] { result = mesh->evaluateUV(0, 0.25, 0.75, &s, &t); });
     EXPECT_FALSE(result);
     EXPECT_EQ(printed, "empty UV cache entry for faceId 0, cell 3 (this should not happen)\n");
     EXPECT_EQ(s, 0.0);

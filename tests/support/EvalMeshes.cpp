@@ -85,8 +85,8 @@ MeshData fanMesh(int sectors, int m, bool closed, bool sectorCharts) {
     if (!sectorCharts) {
         for (int v = 0; v < mesh.numVertices(); ++v) {
             const float* p = &mesh.positions[3 * static_cast<std::size_t>(v)];
-            uvOfVertex[static_cast<std::size_t>(v)] =
-                addPoint(mesh.uvs, {0.5f + 0.08f * p[0], 0.5f + 0.08f * p[1] + 0.01f * p[0] * p[0]});
+            uvOfVertex[static_cast<std::size_t>(v)] = addPoint(
+                mesh.uvs, {0.5f + 0.08f * p[0], 0.5f + 0.08f * p[1] + 0.01f * p[0] * p[0]});
         }
     }
     for (int i = 0; i < sectors; ++i) {
@@ -94,8 +94,8 @@ MeshData fanMesh(int sectors, int m, bool closed, bool sectorCharts) {
         if (sectorCharts) {
             for (int a = 0; a <= m; ++a)
                 for (int b = 0; b <= m; ++b)
-                    addPoint(mesh.uvs, {static_cast<float>(a) / m + 0.02f * b,
-                                        static_cast<float>(b) / m});
+                    addPoint(mesh.uvs,
+                             {static_cast<float>(a) / m + 0.02f * b, static_cast<float>(b) / m});
         }
         for (int a = 0; a < m; ++a) {
             for (int b = 0; b < m; ++b) {
@@ -146,15 +146,16 @@ MeshData quadrangulate(const MeshData& in) {
             const int hi = ordered ? j : i;
             auto [vit, newVertex] = edgeVertex.try_emplace({v[lo], v[hi]}, 0);
             if (newVertex) {
-                vit->second = addPoint(out.positions,
-                                       {(in.positions[3 * v[i]] + in.positions[3 * v[j]]) / 2,
-                                        (in.positions[3 * v[i] + 1] + in.positions[3 * v[j] + 1]) / 2,
-                                        (in.positions[3 * v[i] + 2] + in.positions[3 * v[j] + 2]) / 2});
+                vit->second = addPoint(
+                    out.positions, {(in.positions[3 * v[i]] + in.positions[3 * v[j]]) / 2,
+                                    (in.positions[3 * v[i] + 1] + in.positions[3 * v[j] + 1]) / 2,
+                                    (in.positions[3 * v[i] + 2] + in.positions[3 * v[j] + 2]) / 2});
             }
             auto [tit, newUV] = edgeUV.try_emplace({v[lo], v[hi], t[lo], t[hi]}, 0);
             if (newUV) {
-                tit->second = addPoint(out.uvs, {(in.uvs[2 * t[i]] + in.uvs[2 * t[j]]) / 2,
-                                                 (in.uvs[2 * t[i] + 1] + in.uvs[2 * t[j] + 1]) / 2});
+                tit->second =
+                    addPoint(out.uvs, {(in.uvs[2 * t[i]] + in.uvs[2 * t[j]]) / 2,
+                                       (in.uvs[2 * t[i] + 1] + in.uvs[2 * t[j] + 1]) / 2});
             }
             ev[static_cast<std::size_t>(i)] = vit->second;
             et[static_cast<std::size_t>(i)] = tit->second;
@@ -174,9 +175,9 @@ MeshData prismMesh(int n, bool equatorSeam) {
     for (int ring = 0; ring < 3; ++ring) {
         for (int i = 0; i < n; ++i) {
             const double a = 2.0 * kPi * i / n;
-            addPoint(poly.positions, {static_cast<float>(2.0 * std::cos(a)),
-                                      static_cast<float>(2.0 * std::sin(a)),
-                                      static_cast<float>(1.2 * (ring - 1))});
+            addPoint(poly.positions,
+                     {static_cast<float>(2.0 * std::cos(a)), static_cast<float>(2.0 * std::sin(a)),
+                      static_cast<float>(1.2 * (ring - 1))});
         }
     }
     // Texture coordinates: one per vertex, plus a second copy of the middle
@@ -190,7 +191,8 @@ MeshData prismMesh(int n, bool equatorSeam) {
         for (int i = 0; i < n; ++i) addPoint(poly.uvs, {uvOf(ring, i)[0], uvOf(ring, i)[1]});
     const int upperMiddle = equatorSeam ? 3 * n : n;
     if (equatorSeam)
-        for (int i = 0; i < n; ++i) addPoint(poly.uvs, {uvOf(1, i)[0] + 0.05f, uvOf(1, i)[1] + 0.3f});
+        for (int i = 0; i < n; ++i)
+            addPoint(poly.uvs, {uvOf(1, i)[0] + 0.05f, uvOf(1, i)[1] + 0.3f});
 
     auto at = [n](int ring, int i) { return ring * n + (i % n); };
     std::vector<int> bottom;
@@ -219,9 +221,9 @@ MeshData torusMesh(int nu, int nv, bool seam) {
             const double a = 2.0 * kPi * i / nu;
             const double b = 2.0 * kPi * j / nv;
             const double r = 3.0 + std::cos(b);
-            addPoint(mesh.positions, {static_cast<float>(r * std::cos(a)),
-                                      static_cast<float>(r * std::sin(a)),
-                                      static_cast<float>(std::sin(b))});
+            addPoint(mesh.positions,
+                     {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
+                      static_cast<float>(std::sin(b))});
         }
     }
     // Texture coordinate columns 0..nu, column nu being the far side of the
