@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <regex>
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
@@ -38,14 +37,23 @@ struct RenderOptions {
     int threads = 0;
 };
 
-void parseSize(const std::string& text, int& width, int& height) {
-    static const std::regex pattern("([0-9]{1,5})x([0-9]{1,5})");
-    std::smatch match;
-    if (std::regex_match(text, match, pattern)) {
-        width = std::stoi(match[1]);
-        height = std::stoi(match[2]);
-        if (width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide) return;
+// One to five digits, "x", one to five digits.
+bool parseSide(const std::string& text, size_t begin, size_t end, int& side) {
+    if (end <= begin || end - begin > 5) return false;
+    side = 0;
+    for (size_t i = begin; i < end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        side = side * 10 + (text[i] - '0');
     }
+    return true;
+}
+
+void parseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x != std::string::npos && parseSide(text, 0, x, width) &&
+        parseSide(text, x + 1, text.size(), height) && width >= 1 && height >= 1 &&
+        width <= kMaxSide && height <= kMaxSide)
+        return;
     throw UserError("--size " + text + ": expected WIDTHxHEIGHT, each 1 to " +
                     std::to_string(kMaxSide));
 }

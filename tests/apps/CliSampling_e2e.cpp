@@ -1,0 +1,224 @@
+// The built binary on the limit surface: tessellate, eval and render on the
+// bundled mesh and the fixture, checked against the library itself.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "QelSubd.h"
+#include "cli/MeshInput.h"
+#include "support/CliRun.h"
+#include "support/MeshReaders.h"
+#include "support/PngRead.h"
+#include "support/Scratch.h"
+
+namespace qelsubd::test {
+namespace {
+
+// The library object the tool evaluates, built the same way from the file.
+std::unique_ptr<QelSubd> librarySurface(const std::string& path) {
+    const cli::LoadedMesh loaded = cli::loadMesh(path, "");
+    std::unique_ptr<QelSubd> subd = cli::buildSubd(loaded.mesh, false);
+    subd->setUseLogicalIds(true);
+    return subd;
+}
+
+// Positions are single precision of size about 4: a few float steps.
+constexpr double kPositionTolerance = 1e-5;
+
+void expectOnLimitSurface(const PlyFile& ply, QelSubd& subd) {
+    int checked = 0;
+    for (int i = 0; i < ply.vertexCount; ++i) {
+        double p[3];
+        ASSERT_TRUE(subd.evaluatePosition(static_cast<int>(ply.vertex.at("face")[i]),
+                                          ply.vertex.at("u")[i], ply.vertex.at("v")[i], p,
+                                          nullptr, nullptr));
+        EXPECT_NEAR(ply.vertex.at("x")[i], p[0], kPositionTolerance) << "vertex " << i;
+        EXPECT_NEAR(ply.vertex.at("y")[i], p[1], kPositionTolerance) << "vertex " << i;
+        EXPECT_NEAR(ply.vertex.at("z")[i], p[2], kPositionTolerance) << "vertex " << i;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
+// Two vertices at one place are only allowed for the two sides of a seam.
+void expectWelded(const PlyFile& ply) {
+    std::vector<int> order(static_cast<size_t>(ply.vertexCount));
+    for (int i = 0; i < ply.vertexCount; ++i) order[i] = i;
+    const auto& x = ply.vertex.at("x");
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return x[a] < x[b]; });
+    for (size_t a = 0; a < order.size(); ++a)
+        for (size_t b = a + 1; b < order.size() && x[order[b]] - x[order[a]] < kPositionTolerance; ++b) {
+            const int i = order[a], j = order[b];
+            double d = 0;
+            for (const char* k : {"y", "z"}) d = std::max(d, std::abs(ply.vertex.at(k)[i] - ply.vertex.at(k)[j]));
+            if (d >= kPositionTolerance) continue;
+            const double du = std::abs(ply.vertex.at("s")[i] - ply.vertex.at("s")[j]) +
+                              std::abs(ply.vertex.at("t")[i] - ply.vertex.at("t")[j]);
+            EXPECT_GT(du, 1e-4) << "vertices " << i << " and " << j << " are duplicates";
+        }
+}
+
+TEST(CliTessellate, SamplesLieOnTheLimitSurfaceAndAreWelded) {
+    for (const std::string& path : {dataFile("fixture.obj"), std::string(QELSUBD_DEFAULT_MESH)}) {
+        SCOPED_TRACE(path);
+        const Scratch scratch;
+        const CliResult result =
+            runCli({"tessellate", path, "-n", "3", "--threads", "3", "-o", scratch.path("t.ply")});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        EXPECT_NE(result.out.find("samples/s"), std::string::npos) << result.out;
+        const PlyFile ply = readPly(scratch.path("t.ply"));
+        std::unique_ptr<QelSubd> subd = librarySurface(path);
+        expectOnLimitSurface(ply, *subd);
+        expectWelded(ply);
+        for (int i = 0; i < ply.vertexCount; ++i) {
+            const double length = std::hypot(ply.vertex.at("nx")[i], ply.vertex.at("ny")[i],
+                                             ply.vertex.at("nz")[i]);
+            EXPECT_NEAR(length, 1.0, 1e-5) << "normal of vertex " << i;
+        }
+    }
+}
+
+TEST(CliTessellate, ObjAndTextHoldTheSameMesh) {
+    const Scratch scratch;
+    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.ply")}).exitCode, 0);
+    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.obj")}).exitCode, 0);
+    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.qsd")}).exitCode, 0);
+    const PlyFile ply = readPly(scratch.path("t.ply"));
+    const ObjFile obj = readObj(scratch.path("t.obj"));
+    EXPECT_EQ(obj.positions.size(), 3u * ply.vertexCount);
+    EXPECT_EQ(obj.faceVertices.size(), ply.faces.size());
+    for (size_t i = 0; i < obj.positions.size() / 3; ++i)
+        EXPECT_EQ(obj.positions[3 * i], ply.vertex.at("x")[i]);
+    const CliResult info = runCli({"info", scratch.path("t.qsd")});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("faces by corners: 3: " + std::to_string(ply.faces.size()) + "\n"),
+              std::string::npos)
+        << info.out;
+}
+
+double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+std::vector<double> numbers(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<double> values;
+    std::string word;
+    while (in >> word) values.push_back(std::stod(word));
+    return values;
+}
+
+TEST(CliEval, PrintsTheLibrarysLimitPointPerLine) {
+    const std::string fixture = dataFile("fixture.obj");
+    // Logical faces 0..13: six quads, then the pentagon's five pieces, then
+    // the triangle's three.
+    const std::string input = "0 0.5 0.5\n# comment\n\n7 0.25 0.75\n13 0.2 0.1\n14 0.5 0.5\n2 1.5 0\n";
+    const CliResult result = runCli({"eval", fixture}, input);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> out = lines(result.out);
+    ASSERT_EQ(out.size(), 5u) << result.out;
+    std::unique_ptr<QelSubd> subd = librarySurface(fixture);
+    const struct {
+        int face;
+        double u, v;
+    } points[] = {{0, 0.5, 0.5}, {7, 0.25, 0.75}, {13, 0.2, 0.1}};
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<double> values = numbers(out[k]);
+        ASSERT_EQ(values.size(), 13u) << out[k];
+        double p[3], s, t, ku, kv;
+        ASSERT_TRUE(subd->evaluatePosition(points[k].face, points[k].u, points[k].v, p, nullptr, nullptr));
+        ASSERT_TRUE(subd->evaluateUV(points[k].face, points[k].u, points[k].v, &s, &t));
+        ASSERT_TRUE(subd->evaluateCurvature(points[k].face, points[k].u, points[k].v, &ku, &kv));
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(values[i], p[i], 1e-7) << out[k];
+        EXPECT_NEAR(values[9], s, 1e-7);
+        EXPECT_NEAR(values[10], t, 1e-7);
+        // None of these points needs a frame change: same curvature.
+        EXPECT_NEAR(values[11], ku, 1e-6 * (1 + std::abs(ku)));
+        EXPECT_NEAR(values[12], kv, 1e-6 * (1 + std::abs(kv)));
+    }
+    EXPECT_TRUE(std::isnan(numbers(out[3])[0]));  // face 14 does not exist
+    EXPECT_TRUE(std::isnan(numbers(out[4])[0]));  // u = 1.5 lies outside the face
+    EXPECT_NE(result.err.find("2 of 5 points not evaluated"), std::string::npos) << result.err;
+}
+
+// Derivatives of a whole quad are along its own u and v, also where the
+// library evaluates it through a refined quad: they match differences.
+TEST(CliEval, DerivativesAreAlongTheFacesOwnParameters) {
+    const double h = 1e-3;
+    std::string input;
+    for (double u : {0.3, 0.7})
+        for (double v : {0.3, 0.7}) {
+            std::ostringstream line;
+            line << "4 " << u << " " << v << "\n4 " << u + h << " " << v << "\n4 " << u << " " << v + h << "\n";
+            input += line.str();
+        }
+    const CliResult result = runCli({"eval", dataFile("fixture.obj")}, input);
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const std::vector<std::string> out = lines(result.out);
+    ASSERT_EQ(out.size(), 12u);
+    for (size_t k = 0; k < out.size(); k += 3) {
+        const std::vector<double> at = numbers(out[k]), du = numbers(out[k + 1]), dv = numbers(out[k + 2]);
+        // Forward differences err by O(h) times second derivatives of
+        // order 1: within 1e-2.
+        double puu[3], puv[3], pvv[3];
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR((du[i] - at[i]) / h, at[3 + i], 1e-2) << out[k];
+            EXPECT_NEAR((dv[i] - at[i]) / h, at[6 + i], 1e-2) << out[k];
+            puu[i] = (du[3 + i] - at[3 + i]) / h;
+            puv[i] = (du[6 + i] - at[6 + i]) / h;
+            pvv[i] = (dv[6 + i] - at[6 + i]) / h;
+        }
+        // The two curvature values belong to u and v in that order.
+        const double* pu = &at[3];
+        const double* pv = &at[6];
+        const double n[3] = {pu[1] * pv[2] - pu[2] * pv[1], pu[2] * pv[0] - pu[0] * pv[2],
+                             pu[0] * pv[1] - pu[1] * pv[0]};
+        const double length = std::sqrt(dot(n, n));
+        const double e = dot(pu, pu), f = dot(pu, pv), g = dot(pv, pv);
+        const double l = dot(puu, n) / length, m = dot(puv, n) / length, nn = dot(pvv, n) / length;
+        const double d = e * g - f * f;
+        EXPECT_NEAR(at[11], (g * l - f * m) / d, 0.05 * (1 + std::abs(at[11]))) << out[k];
+        EXPECT_NEAR(at[12], (e * nn - f * m) / d, 0.05 * (1 + std::abs(at[12]))) << out[k];
+    }
+}
+
+TEST(CliEval, RejectsMalformedLines) {
+    const CliResult result = runCli({"eval"}, "0 0.5 0.5\n0 half 0.5\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("stdin:2: expected 'face u v'"), std::string::npos) << result.err;
+    ASSERT_EQ(lines(result.out).size(), 1u);
+    EXPECT_EQ(numbers(lines(result.out)[0]).size(), 13u);
+}
+
+TEST(CliRender, PicturesHaveTheRequestedSizeAndShowTheSurface) {
+    const Scratch scratch;
+    const struct {
+        std::vector<std::string> extra;
+        int width, height;
+    } cases[] = {
+        {{"--size", "320x240"}, 320, 240},
+        {{"--size", "200x300", "--cage", "--view", "orthographic"}, 200, 300},
+        {{"--size", "160x160", "--color", "normal", "-n", "2"}, 160, 160},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"render", "-o", scratch.path("p.png")};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        const CliResult result = runCli(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const Picture picture = readPng(scratch.path("p.png"));
+        EXPECT_EQ(picture.width, c.width);
+        EXPECT_EQ(picture.height, c.height);
+        EXPECT_GT(colouredShare(picture), 0.15) << c.width << "x" << c.height;
+    }
+    for (const char* colour : {"curvature", "uv"}) {
+        const CliResult result = runCli({"render", dataFile("fixture.obj"), "--size", "64x64", "--color",
+                                         colour, "-o", scratch.path("c.png")});
+        EXPECT_EQ(result.exitCode, 0) << colour << ": " << result.err;
+    }
+    EXPECT_EQ(runCli({"render", "--size", "64", "-o", scratch.path("bad.png")}).exitCode, 1);
+}
+
+}  // namespace
+}  // namespace qelsubd::test
