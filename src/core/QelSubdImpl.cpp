@@ -77,6 +77,7 @@ QelSubdImpl::QelSubdImpl(const QelSubdImpl& source)
       edgeLookup(source.edgeLookup),
       hasNonQuads(source.hasNonQuads.load(std::memory_order_acquire)),
       hasUVTopology(source.hasUVTopology),
+      hasUniformUVs(source.hasUniformUVs),
       topologyBuilt(source.topologyBuilt.load(std::memory_order_acquire)) {
     setUseLogicalIds(const_cast<QelSubdImpl&>(source).getUseLogicalIds());
 }

@@ -260,6 +260,9 @@ public:
     EdgeLookup edgeLookup;
     std::atomic<bool> hasNonQuads{false};
     bool hasUVTopology = true;
+    // Every texture coordinate is the same point (the form without texture
+    // coordinates, refined or not): the limit is that point everywhere.
+    bool hasUniformUVs = false;
     std::vector<Float3> limitPositions;
     std::atomic<bool> topologyBuilt{false};
     std::atomic<bool> limitsBuilt{false};

@@ -20,7 +20,10 @@ bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
     bool known = true;
     if (getIsCageFaceEvaluation() && !hasNonQuads.load(std::memory_order_acquire) && level != 0) {
         known = inRange(face, faceCount / static_cast<std::size_t>(intPow(4, level)));
-        if (known) faceToCellParam(face, u, v, &cell, &u, &v);
+        if (known) {
+            cell = -1;  // stays so when the parameters have no cell
+            faceToCellParam(face, u, v, &cell, &u, &v);
+        }
     }
     if (known && getUseLogicalIds() && level == 1) {
         known = inRange(face, logicalFirstQuad.size());

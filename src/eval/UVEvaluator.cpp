@@ -27,12 +27,13 @@ bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, float* uv) {
     if (hasNonQuads.load(std::memory_order_acquire)) return false;
     int cell = 0;
     if (!mapEvaluationFace(face, u, v, cell)) return false;
-    // Without usable texture coordinates (one shared coordinate, or indices
+    // Without usable texture coordinates (all of them one point, as in the
+    // form without texture coordinates even after refinement, or indices
     // outside the list) the texture-space neighbourhoods are degenerate and
-    // are never walked: the limit is that one coordinate, or (0, 0).
-    if (uvs.size() <= 1 || !hasUVTopology) {
-        uv[0] = uvs.size() == 1 ? uvs[0][0] : 0.0f;
-        uv[1] = uvs.size() == 1 ? uvs[0][1] : 0.0f;
+    // are never walked: the limit is that one point, or (0, 0).
+    if (uvs.empty() || !hasUVTopology || hasUniformUVs) {
+        uv[0] = uvs.empty() ? 0.0f : uvs[0][0];
+        uv[1] = uvs.empty() ? 0.0f : uvs[0][1];
         return true;
     }
 

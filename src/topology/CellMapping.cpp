@@ -62,12 +62,18 @@ void QelSubdImpl::faceToCellParam(int face, double u, double v, int* cell, doubl
     if (!hasCellNumbering(level)) return;
     const int n = static_cast<int>(std::pow(2.0, level));
     const double step = 1.0 / n;
+    // Parameters so far outside the face that no int numbers their column or
+    // row have no cell; the outputs stay as they are.
+    const double limit = 1073741824.0 / n;
+    if (!(std::fabs(u) < limit && std::fabs(v) < limit)) return;
     // The far edge belongs to the last row and column.
     if (u >= 1.0) u = 0.9999999;
     if (v >= 1.0) v = 0.9999999;
     const int c = static_cast<int>(u / step);
     const int r = static_cast<int>(v / step);
-    *cell = r * n + (static_cast<int>(std::pow(4.0, level)) * face + c);
+    const long long wide = static_cast<long long>(r) * n +
+                           (static_cast<long long>(std::pow(4.0, level)) * face + c);
+    *cell = static_cast<int>(wide);
     *cellU = (u - c * step) / step;
     *cellV = (v - r * step) / step;
 }

@@ -28,6 +28,8 @@ void QelSubdImpl::buildTopology() {
     const bool nonQuads = std::any_of(faceVertexCounts.begin(), faceVertexCounts.end(),
                                       [](int n) { return n != 4; });
     hasNonQuads.store(nonQuads, std::memory_order_release);
+    hasUniformUVs = std::all_of(uvs.begin(), uvs.end(),
+                                [this](const Float2& uv) { return uv == uvs.front(); });
     // Published last: a reader that sees the flag sees finished records.
     // Without edges (no faces) the mesh is looked at again next time.
     topologyBuilt.store(!edges.empty(), std::memory_order_release);

@@ -220,6 +220,11 @@ TEST(PositionEvaluator, CageFacesAddressTheirCells) {
     EXPECT_EQ(printed, upperBound(20, 320));
     printed = printedBy([&] { mesh->evaluatePosition(-1, 0.5, 0.5, cage, nullptr, nullptr); });
     EXPECT_EQ(printed, upperBound(-1, 320));
+    // A parameter that numbers no int column has no cell (and must not
+    // overflow the conversion on the way).
+    printed = printedBy(
+        [&] { EXPECT_FALSE(mesh->evaluatePosition(3, -1e300, 0.5, cage, nullptr, nullptr)); });
+    EXPECT_EQ(printed, upperBound(-1, 320));
 }
 
 TEST(PositionEvaluator, LogicalFacesAddressTheirLevelOneQuads) {

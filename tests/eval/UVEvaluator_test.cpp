@@ -141,6 +141,27 @@ TEST(UVEvaluator, AMeshWithoutTextureCoordinatesAnswersTheOrigin) {
     EXPECT_EQ(printed, "Subd::eval() called with faceId 20 >= upper bound of 20\n");
 }
 
+// Refinement gives the form without texture coordinates many coordinates,
+// all at the origin, around old vertices whose texture valence has wrapped.
+TEST(UVEvaluator, ARefinedMeshWithoutTextureCoordinatesStillAnswersTheOrigin) {
+    MeshData data = fanMesh(5, 2, true, false);
+    std::unique_ptr<QelSubd> mesh(QelSubd::build(data.numVertices(), data.positions.data(),
+                                                 data.numFaces(), data.faceVertexCounts.data(),
+                                                 data.faceVertexIndices.data(), false, false));
+    mesh->subdivide(1);
+    ASSERT_GT(mesh->getNumUVs(), 1);
+    for (int face = 0; face < mesh->getNumFaces(false); ++face) {
+        double s = 1, t = 1, p[3];
+        bool result = false;
+        const std::string printed = printedBy(
+            [&] { result = mesh->evaluate(face, 0.1, 0.3, &s, &t, p, nullptr, nullptr); });
+        EXPECT_TRUE(result);
+        EXPECT_EQ(printed, "");
+        EXPECT_EQ(s, 0.0);
+        EXPECT_EQ(t, 0.0);
+    }
+}
+
 TEST(UVEvaluator, UnknownRecordKindIsReported) {
     auto mesh = buildMesh(fanMesh(5, 2, true, false));
     implOf(*mesh).storeQuadrantUVPatch(0, 3, -2, 5, std::vector<Float2>(18));
