@@ -1,26 +1,19 @@
 // Construction, copy and destruction of the implementation.
 #include "core/QelSubdImpl.h"
 
-#include <algorithm>
-
 namespace qelsubd {
 
-namespace {
-
-void fillFaceOffsets(const std::vector<int>& counts, std::vector<int>& offsets) {
-    offsets.resize(counts.size());
+void QelSubdImpl::rebuildFaceOffsets() {
+    faceOffsets.resize(faceVertexCounts.size());
     int running = 0;
-    for (size_t f = 0; f < counts.size(); ++f) {
-        offsets[f] = running;
-        running += counts[f];
+    bool nonQuads = false;
+    for (size_t f = 0; f < faceVertexCounts.size(); ++f) {
+        faceOffsets[f] = running;
+        running += faceVertexCounts[f];
+        nonQuads = nonQuads || faceVertexCounts[f] != 4;
     }
+    hasNonQuads.store(nonQuads, std::memory_order_release);
 }
-
-bool anyNonQuad(const std::vector<int>& counts) {
-    return std::any_of(counts.begin(), counts.end(), [](int n) { return n != 4; });
-}
-
-}  // namespace
 
 QelSubdImpl::QelSubdImpl(int numVertices, const float* positionData, int numUVs,
                          const float* uvData, int numFaces, const int* faceIdData,
@@ -40,8 +33,7 @@ QelSubdImpl::QelSubdImpl(int numVertices, const float* positionData, int numUVs,
     for (int n : faceVertexCounts) corners += static_cast<size_t>(n);
     faceVertexIndices.assign(faceVertexIndexData, faceVertexIndexData + corners);
     faceUVIndices.assign(faceUVIndexData, faceUVIndexData + corners);
-    fillFaceOffsets(faceVertexCounts, faceOffsets);
-    hasNonQuads.store(anyNonQuad(faceVertexCounts), std::memory_order_relaxed);
+    rebuildFaceOffsets();
 }
 
 // Only useLogicalIds of the options travels: the copy starts at level 0

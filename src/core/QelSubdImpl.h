@@ -108,6 +108,10 @@ public:
     /// Empties everything derived from the mesh arrays and returns to level 0.
     void dropDerivedData();
 
+    // ---- mesh store (src/core) ---------------------------------------------
+    /// faceOffsets as prefix sums of faceVertexCounts, and hasNonQuads.
+    void rebuildFaceOffsets();
+
     // ---- topology (src/topology) ------------------------------------------
     void ensureTopology();
     void buildTopology();

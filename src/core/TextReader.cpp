@@ -85,15 +85,7 @@ bool QelSubdImpl::read(std::istream& in) {
     faceVertexCounts.swap(text.faceVertexCounts);
     faceVertexIndices.swap(text.faceVertexIndices);
     faceUVIndices.swap(text.faceUVIndices);
-    faceOffsets.resize(faceVertexCounts.size());
-    int offset = 0;
-    bool nonQuads = false;
-    for (size_t f = 0; f < faceVertexCounts.size(); ++f) {
-        faceOffsets[f] = offset;
-        offset += faceVertexCounts[f];
-        nonQuads = nonQuads || faceVertexCounts[f] != 4;
-    }
-    hasNonQuads.store(nonQuads, std::memory_order_release);
+    rebuildFaceOffsets();
     dropDerivedData();
     return true;
 }

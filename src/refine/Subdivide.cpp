@@ -7,15 +7,6 @@ namespace qelsubd {
 
 namespace {
 
-void fillOffsets(const std::vector<int>& counts, std::vector<int>& offsets) {
-    offsets.resize(counts.size());
-    int running = 0;
-    for (size_t f = 0; f < counts.size(); ++f) {
-        offsets[f] = running;
-        running += counts[f];
-    }
-}
-
 int logicalFaceCount(const std::vector<int>& counts) {
     int total = 0;
     for (int n : counts) total += n == 4 ? 1 : n;
@@ -43,8 +34,7 @@ void QelSubdImpl::subdivide(int newLevel) {
     const bool startedAllQuads =
         std::all_of(faceVertexCounts.begin(), faceVertexCounts.end(), [](int n) { return n == 4; });
     for (int step = 0; step < newLevel; ++step) refineStep(step == 0);
-    fillOffsets(faceVertexCounts, faceOffsets);
-    if (newLevel > 0) hasNonQuads.store(false, std::memory_order_release);
+    rebuildFaceOffsets();
     // A face of other than four corners has no square block of cells.
     if (gridCellOrder && startedAllQuads) reorderGridCells(newLevel);
 }
@@ -128,7 +118,7 @@ void QelSubdImpl::writeChildFaces(bool firstStep) {
     faceIds.swap(childIds);
     faceVertexCounts.assign(corners, 4);
     // The next step's topology build reads the offsets of this mesh.
-    fillOffsets(faceVertexCounts, faceOffsets);
+    rebuildFaceOffsets();
 }
 
 }  // namespace qelsubd
