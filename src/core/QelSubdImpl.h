@@ -125,7 +125,6 @@ public:
                            int& b) const;
     void logicalToQuadParam(int logicalFace, double u, double v, int* quad, double* quadU,
                             double* quadV);
-    // (topology: further internal helpers below this line)
     /// Base face of a logical face from the first-step tables, -1 when they
     /// do not hold it. Does not run ensureLogicalMesh.
     int baseFaceOfLogical(int logicalFace) const;
@@ -146,7 +145,6 @@ public:
     void discardUVCaches(bool withLimits);
     void discardConnectivity(bool withLimits);
     void computeLimitPositions();
-    // (refinement: further internal helpers below this line)
     void refineStep(bool firstStep);
     void recordBaseMesh();
     void writeChildFaces(bool firstStep);
@@ -173,7 +171,6 @@ public:
     /// False on failure (message printed, nothing to store).
     bool gatherQuadrantPatch(int face, int quadrant, QuadrantPatchRecord<Float3>& record);
     bool gatherQuadrantPatchUV(int face, int quadrant, QuadrantPatchRecord<Float2>& record);
-    // (gathering: further internal helpers below this line)
     /// Point of an edge after one step, from `edgePointCache` or computed
     /// from the edge's record and inserted.
     Float3 computeEdgePoint(int edge);
@@ -196,7 +193,6 @@ public:
     bool evaluateLimitPosition(int face, double u, double v, float* position, float* dPdu,
                                float* dPdv, bool wantDerivatives);
     bool evaluateLimitUV(int face, double u, double v, float* uv);
-    // (evaluation: further internal helpers below this line)
     /// The caller's face id and (u, v) as a face of the current mesh and its
     /// (u, v); false, with the upper-bound message, when the id addresses none.
     bool mapEvaluationFace(int face, double& u, double& v, int& cell);
