@@ -5,35 +5,13 @@
 // is visited. The counter allocs/eval must stay 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
 
 #include "patch/EigenTables.h"
 #include "patch/PatchEval.h"
+#include "support/CountingHeap.h"
 
-namespace {
-
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void release(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
 namespace {
 
@@ -78,13 +56,13 @@ template <class Body>
 void run(benchmark::State& state, const Body& body) {
     const std::vector<Param>& p = params();
     std::size_t i = 0;
-    const long before = allocations.load();
+    const long before = qelsubd::heap::allocations.load();
     for (auto _ : state) {
         body(p[i].u, p[i].v);
         i = (i + 1) & 255;
     }
     state.counters["allocs/eval"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+        static_cast<double>(qelsubd::heap::allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
 void BM_RegularValue(benchmark::State& state) {

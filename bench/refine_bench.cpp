@@ -6,39 +6,15 @@
 // at its peak and at its end, counted by the replaced operator new below.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <map>
 #include <memory>
-#include <new>
 
 #include "core/QelSubdImpl.h"
+#include "support/CountingHeap.h"
 #include "support/RefineBenchMeshes.h"
 
 namespace {
-
-std::atomic<long long> heapBytes{0};
-std::atomic<long long> heapPeak{0};
-
-void* allocate(std::size_t size) {
-    // A size header in front of every block lets delete subtract it.
-    void* block = std::malloc(size + alignof(std::max_align_t));
-    if (block == nullptr) throw std::bad_alloc();
-    *static_cast<std::size_t*>(block) = size;
-    const long long now = heapBytes.fetch_add(static_cast<long long>(size)) + static_cast<long long>(size);
-    long long peak = heapPeak.load();
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
-    }
-    return static_cast<char*>(block) + alignof(std::max_align_t);
-}
-
-void release(void* p) {
-    if (p == nullptr) return;
-    void* block = static_cast<char*>(p) - alignof(std::max_align_t);
-    heapBytes.fetch_sub(static_cast<long long>(*static_cast<std::size_t*>(block)));
-    std::free(block);
-}
 
 constexpr int kQuads = 100000;
 
@@ -60,16 +36,16 @@ void BM_Subdivide(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<QelSubd> mesh(QelSubd::build(&base));
-        const long long before = heapBytes.load();
-        heapPeak.store(before);
+        const long long before = qelsubd::heap::liveBytes.load();
+        qelsubd::heap::resetPeak();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         mesh->subdivide(level);
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         faces = mesh->getNumFaces(true);
-        peakMiB = static_cast<double>(heapPeak.load() - before) / kMiB;
-        heldMiB = static_cast<double>(heapBytes.load() - before) / kMiB;
+        peakMiB = static_cast<double>(qelsubd::heap::peakBytes.load() - before) / kMiB;
+        heldMiB = static_cast<double>(qelsubd::heap::liveBytes.load() - before) / kMiB;
         mesh.reset();
         state.ResumeTiming();
     }
@@ -119,9 +95,3 @@ BENCHMARK(BM_FirstLimitPosition)
 
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }

@@ -1,29 +1,14 @@
 // Topology build and the text format on closed quad meshes of 62.5k, 250k
 // and 1M faces. Time per face should stay flat as the mesh grows.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/resource.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
 
+#include "support/CountingHeap.h"
 #include "support/TorusMesh.h"
 
 namespace {
-
-// Live and peak heap bytes of the whole program, so that the memory a build
-// needs can be told apart from what the mesh itself holds.
-std::atomic<long long> liveBytes{0};
-std::atomic<long long> peakBytes{0};
-
-void noteAllocation(void* p) {
-    const long long now = liveBytes += static_cast<long long>(malloc_usable_size(p));
-    long long peak = peakBytes.load();
-    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
-    }
-}
 
 template <typename T>
 void release(std::vector<T>& v) {
@@ -54,12 +39,12 @@ void BM_TopologyBuild(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         resetTopology(*mesh);
-        const long long before = liveBytes.load();
-        peakBytes = before;
+        const long long before = qelsubd::heap::liveBytes.load();
+        qelsubd::heap::resetPeak();
         state.ResumeTiming();
         mesh->buildTopology();
         benchmark::DoNotOptimize(mesh->edges.data());
-        extra = peakBytes.load() - before;
+        extra = qelsubd::heap::peakBytes.load() - before;
     }
     if (mesh->edges.size() != 2u * side * side) state.SkipWithError("wrong edge count");
     setFaceCounters(state, side);
@@ -102,17 +87,3 @@ BENCHMARK(BM_TextRead)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisec
 
 }  // namespace
 
-void* operator new(std::size_t size) {
-    void* p = std::malloc(size ? size : 1);
-    if (!p) throw std::bad_alloc();
-    noteAllocation(p);
-    return p;
-}
-
-void operator delete(void* p) noexcept {
-    if (!p) return;
-    liveBytes -= static_cast<long long>(malloc_usable_size(p));
-    std::free(p);
-}
-
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }

@@ -2,29 +2,10 @@
 // copied into a buffer that the thread keeps.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 
+#include "support/CountingHeap.h"
 #include "support/EvalMeshes.h"
 
-namespace {
-
-thread_local long allocations = 0;
-
-void* countedAllocation(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace qelsubd::test {
 namespace {
@@ -56,9 +37,9 @@ TEST(HitAllocations, CachedRecordsAreEvaluatedWithoutTheHeap) {
         return ok;
     };
     ASSERT_TRUE(everyKind());  // gathers and stores, and grows the buffers
-    const long before = allocations;
+    const long before = heap::threadAllocations;
     ASSERT_TRUE(everyKind());
-    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(heap::threadAllocations - before, 0);
 }
 
 }  // namespace

@@ -1,32 +1,10 @@
 // Evaluation runs per sample on many threads; it must not touch the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "patch/PatchFixtures.h"
+#include "support/CountingHeap.h"
 
-namespace {
-
-std::atomic<long> allocations{0};
-
-void* allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-
-void release(void* p) noexcept { std::free(p); }
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
 namespace qelsubd::test {
 namespace {
@@ -38,7 +16,7 @@ TEST(PatchEvalAllocation, NoEvaluationAllocates) {
     Float2 uvNet[16] = {};
     std::vector<Float2> uvCoeffs(2 * 50 + 8);
 
-    const long before = allocations.load();
+    const long before = qelsubd::heap::allocations.load();
     ASSERT_GT(before, 0) << "the counting operator new is not in use";
     Float3 a, b, c;
     Float2 p, q, r;
@@ -60,7 +38,7 @@ TEST(PatchEvalAllocation, NoEvaluationAllocates) {
             }
         }
     }
-    EXPECT_EQ(allocations.load() - before, 0);
+    EXPECT_EQ(qelsubd::heap::allocations.load() - before, 0);
 }
 
 }  // namespace
