@@ -1,7 +1,7 @@
 // Edge pass: edge points and the neighbour sums of the edge ends. The sums
 // read the old positions, so this runs before the vertex pass.
-#include "core/QelSubdImpl.h"
 #include "refine/PointPasses.h"
+#include "refine/SubdivisionRules.h"
 
 namespace qelsubd {
 
@@ -10,20 +10,6 @@ namespace {
 template <typename Point>
 void add(float* sum, const Point& p) {
     for (size_t k = 0; k < p.size(); ++k) sum[k] += p[k];
-}
-
-template <typename Point>
-Point midpoint(const Point& a, const Point& b) {
-    Point m;
-    for (size_t k = 0; k < a.size(); ++k) m[k] = (a[k] + b[k]) * 0.5f;
-    return m;
-}
-
-template <typename Point>
-Point fourPointAverage(const Point& a, const Point& b, const Point& f0, const Point& f1) {
-    Point m;
-    for (size_t k = 0; k < a.size(); ++k) m[k] = (((a[k] + b[k]) + f0[k]) + f1[k]) * 0.25f;
-    return m;
 }
 
 }  // namespace
@@ -39,8 +25,8 @@ void runEdgePass(const PositionPassMesh& mesh, std::vector<Float3>& positions, b
         if (writePoints) {
             positions[mesh.edgePointBase + e] =
                 edge.isBoundary || linear
-                    ? midpoint(a, b)
-                    : fourPointAverage(a, b, positions[mesh.facePointBase + edge.face0],
+                    ? edgeMidpointRule(a, b)
+                    : edgePointRule(a, b, positions[mesh.facePointBase + edge.face0],
                                        positions[mesh.facePointBase + edge.face1]);
         }
         // A boundary vertex sums only its neighbours along the boundary.
@@ -64,12 +50,12 @@ void runEdgePassUV(const UVPassMesh& mesh, std::vector<Float2>& uvs, bool writeP
             // four-point averages.
             uvs[mesh.uvEdgePointBase + e] =
                 edge.isUVBoundary
-                    ? midpoint(lo0, hi0)
-                    : fourPointAverage(lo0, hi0, uvs[mesh.uvFacePointBase + edge.face0],
+                    ? edgeMidpointRule(lo0, hi0)
+                    : edgePointRule(lo0, hi0, uvs[mesh.uvFacePointBase + edge.face0],
                                        uvs[mesh.uvFacePointBase + edge.face1]);
             if (seam) {
                 uvs[mesh.uvSeamPointBase + edge.seamIndex] =
-                    midpoint(uvs[edge.uvLo1], uvs[edge.uvHi1]);
+                    edgeMidpointRule(uvs[edge.uvLo1], uvs[edge.uvHi1]);
             }
         }
         UVInfo& recLo0 = records[edge.uvLo0];
@@ -82,15 +68,6 @@ void runEdgePassUV(const UVPassMesh& mesh, std::vector<Float2>& uvs, bool writeP
             add(records[edge.uvHi1].edgeSum, uvs[edge.uvLo1]);
         }
     }
-}
-
-void QelSubdImpl::computeEdgePoints(bool writePoints) {
-    runEdgePass(currentPositionPass(*this), positions, writePoints, isLinearInterpolation());
-}
-
-void QelSubdImpl::computeEdgePointsUV(bool writePoints) {
-    computeEdgePoints(writePoints);
-    if (hasUVTopology) runEdgePassUV(currentUVPass(*this), uvs, writePoints);
 }
 
 }  // namespace qelsubd

@@ -1,6 +1,6 @@
 // Face pass: face points and the face sums of their corners.
-#include "core/QelSubdImpl.h"
 #include "refine/PointPasses.h"
+#include "refine/SubdivisionRules.h"
 
 namespace qelsubd {
 
@@ -15,13 +15,8 @@ void facePass(int numFaces, const int* counts, const int* offsets, const int* co
         const int n = counts[f];
         if (n <= 0) continue;
         const int* corners = cornerIndices + offsets[f];
-        Point centre{};
-        for (int c = 0; c < n; ++c) {
-            const Point& p = points[corners[c]];
-            for (size_t k = 0; k < dim; ++k) centre[k] += p[k];
-        }
-        const float inverse = 1.0f / static_cast<float>(n);
-        for (size_t k = 0; k < dim; ++k) centre[k] *= inverse;
+        const Point centre =
+            facePointRule<dim>(n, [&](int c) -> const Point& { return points[corners[c]]; });
         for (int c = 0; c < n; ++c) {
             float* sum = records[corners[c]].faceSum;
             for (size_t k = 0; k < dim; ++k) sum[k] += centre[k];
@@ -40,15 +35,6 @@ void runFacePass(const PositionPassMesh& mesh, std::vector<Float3>& positions, b
 void runFacePassUV(const UVPassMesh& mesh, std::vector<Float2>& uvs, bool writePoints) {
     facePass(mesh.numFaces, mesh.faceVertexCounts, mesh.faceOffsets, mesh.faceUVIndices,
              *mesh.uvInfos, uvs, mesh.uvFacePointBase, writePoints);
-}
-
-void QelSubdImpl::computeFacePoints(bool writePoints) {
-    runFacePass(currentPositionPass(*this), positions, writePoints);
-}
-
-void QelSubdImpl::computeFacePointsUV(bool writePoints) {
-    runFacePass(currentPositionPass(*this), positions, writePoints);
-    if (hasUVTopology) runFacePassUV(currentUVPass(*this), uvs, writePoints);
 }
 
 }  // namespace qelsubd

@@ -1,18 +1,21 @@
 // Row-major order of the cells of every start face, for grid cell order.
-#include "core/QelSubdImpl.h"
+#include "base/IntPow.h"
+#include "refine/LevelPoints.h"
 
 namespace qelsubd {
 
 // Cells come in quadtree order, the first step's corner being the most
 // significant base-4 digit (0 lower left, 1 lower right, 2 upper right,
 // 3 upper left). Each digit adds one bit to the column and one to the row.
-void QelSubdImpl::reorderGridCells(int level) {
+void reorderGridCells(MeshArrays& mesh, int level) {
     if (level <= 0) return;
     const int cellsPerFace = intPow(4, level);
     const int side = intPow(2, level);
+    std::vector<int>& faceVertexIndices = mesh.faceVertexIndices;
+    std::vector<int>& faceUVIndices = mesh.faceUVIndices;
     const std::vector<int> vertices = faceVertexIndices;
     const std::vector<int> uvIndices = faceUVIndices;
-    const int cellCount = static_cast<int>(faceVertexCounts.size());
+    const int cellCount = mesh.faceCount();
     for (int k = 0; k < cellCount; ++k) {
         const int block = k / cellsPerFace;
         int local = k - block * cellsPerFace;

@@ -1,58 +1,59 @@
 // The new points of one refinement step, in the order face, edge, vertex.
+#include "refine/LevelPoints.h"
+
 #include <algorithm>
 
-#include "core/QelSubdImpl.h"
 #include "refine/PointPasses.h"
 
 namespace qelsubd {
 
-PositionPassMesh currentPositionPass(QelSubdImpl& m) {
+PositionPassMesh positionPassOf(const MeshArrays& m, Topology& topology, const PointBases& bases) {
     PositionPassMesh mesh;
-    mesh.numFaces = static_cast<int>(m.faceVertexCounts.size());
+    mesh.numFaces = m.faceCount();
     mesh.faceVertexCounts = m.faceVertexCounts.data();
     mesh.faceOffsets = m.faceOffsets.data();
     mesh.faceVertexIndices = m.faceVertexIndices.data();
-    mesh.edges = &m.edges;
-    mesh.vertexInfos = &m.vertexInfos;
-    mesh.facePointBase = m.facePointBase;
-    mesh.edgePointBase = m.edgePointBase;
+    mesh.edges = &topology.edges;
+    mesh.vertexInfos = &topology.vertexInfos;
+    mesh.facePointBase = bases.facePointBase;
+    mesh.edgePointBase = bases.edgePointBase;
     return mesh;
 }
 
-UVPassMesh currentUVPass(QelSubdImpl& m) {
+UVPassMesh uvPassOf(const MeshArrays& m, Topology& topology, const PointBases& bases) {
     UVPassMesh mesh;
-    mesh.numFaces = static_cast<int>(m.faceVertexCounts.size());
+    mesh.numFaces = m.faceCount();
     mesh.faceVertexCounts = m.faceVertexCounts.data();
     mesh.faceOffsets = m.faceOffsets.data();
     mesh.faceUVIndices = m.faceUVIndices.data();
-    mesh.edges = &m.edges;
-    mesh.uvInfos = &m.uvInfos;
-    mesh.uvFacePointBase = m.uvFacePointBase;
-    mesh.uvEdgePointBase = m.uvEdgePointBase;
-    mesh.uvSeamPointBase = m.uvSeamPointBase;
+    mesh.edges = &topology.edges;
+    mesh.uvInfos = &topology.uvInfos;
+    mesh.uvFacePointBase = bases.uvFacePointBase;
+    mesh.uvEdgePointBase = bases.uvEdgePointBase;
+    mesh.uvSeamPointBase = bases.uvSeamPointBase;
     return mesh;
 }
 
-void QelSubdImpl::refineLevelPoints() {
+void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& bases,
+                       const RefineOptions& options) {
     // The records may come from an earlier build whose sums a limit
     // computation or a copied source left filled.
-    zeroSums(vertexInfos);
-    zeroSums(uvInfos);
-    if (hasUVTopology) {
-        computeFacePointsUV(true);
-        computeEdgePointsUV(true);
-    } else {
-        computeFacePoints(true);
-        computeEdgePoints(true);
-    }
-    if (isLinearInterpolation()) return;
-    const bool hard = is3dBndHard();
-    const int oldVertices = std::min(facePointBase, static_cast<int>(vertexInfos.size()));
-    for (int i = 0; i < oldVertices; ++i) smoothVertex(vertexInfos[i], positions[i].data(), hard);
-    if (!hasUVTopology) return;
-    const bool uvHard = isUVBndHard();
-    const int oldUVs = std::min(uvFacePointBase, static_cast<int>(uvInfos.size()));
-    for (int j = 0; j < oldUVs; ++j) smoothUV(uvInfos[j], uvs[j].data(), uvHard);
+    zeroSums(topology.vertexInfos);
+    zeroSums(topology.uvInfos);
+    const PositionPassMesh positionPass = positionPassOf(mesh, topology, bases);
+    runFacePass(positionPass, mesh.positions, true);
+    if (topology.hasUVTopology) runFacePassUV(uvPassOf(mesh, topology, bases), mesh.uvs, true);
+    runEdgePass(positionPass, mesh.positions, true, options.linear);
+    if (topology.hasUVTopology) runEdgePassUV(uvPassOf(mesh, topology, bases), mesh.uvs, true);
+    if (options.linear) return;
+    const int oldVertices =
+        std::min(bases.facePointBase, static_cast<int>(topology.vertexInfos.size()));
+    for (int i = 0; i < oldVertices; ++i)
+        smoothPoint(topology.vertexInfos[i], mesh.positions[i].data(), options.hardBoundary);
+    if (!topology.hasUVTopology) return;
+    const int oldUVs = std::min(bases.uvFacePointBase, static_cast<int>(topology.uvInfos.size()));
+    for (int j = 0; j < oldUVs; ++j)
+        smoothPoint(topology.uvInfos[j], mesh.uvs[j].data(), options.hardUVBoundary);
 }
 
 }  // namespace qelsubd

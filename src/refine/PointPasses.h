@@ -6,12 +6,21 @@
 
 #include <vector>
 
-#include "patch/PointTypes.h"
+#include "base/PointTypes.h"
+#include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
 
 namespace qelsubd {
 
-class QelSubdImpl;
+/// Where one step puts its new points: face points, then edge points, then
+/// (texture coordinates) the far sides of seams, after the old points.
+struct PointBases {
+    int facePointBase = 0;
+    int uvFacePointBase = 0;
+    int edgePointBase = 0;
+    int uvEdgePointBase = 0;
+    int uvSeamPointBase = 0;
+};
 
 /// Faces, edges and vertex records that the position passes run over, and
 /// where the new points go.
@@ -54,9 +63,10 @@ void runEdgePassUV(const UVPassMesh& mesh, std::vector<Float2>& uvs, bool writeP
 void smoothPoint(const VertexInfo& record, float* position, bool hard);
 void smoothPoint(const UVInfo& record, float* uv, bool hard);
 
-/// The passes over the current mesh, with the bases of the running step.
-PositionPassMesh currentPositionPass(QelSubdImpl& mesh);
-UVPassMesh currentUVPass(QelSubdImpl& mesh);
+/// The passes over a mesh and its connectivity, with the bases of the step.
+PositionPassMesh positionPassOf(const MeshArrays& mesh, Topology& topology,
+                                const PointBases& bases);
+UVPassMesh uvPassOf(const MeshArrays& mesh, Topology& topology, const PointBases& bases);
 
 void zeroSums(std::vector<VertexInfo>& records);
 void zeroSums(std::vector<UVInfo>& records);

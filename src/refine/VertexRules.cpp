@@ -1,29 +1,35 @@
 // The vertex rule: a point moves by its own record's sums, so the face and
 // edge passes must have run before.
-#include "core/QelSubdImpl.h"
 #include "refine/PointPasses.h"
-#include "refine/ValenceWeights.h"
+#include "refine/SubdivisionRules.h"
 
 namespace qelsubd {
 
 namespace {
 
-template <int dim, typename Info>
+template <std::size_t D>
+std::array<float, D> asPoint(const float* p) {
+    std::array<float, D> a;
+    for (std::size_t k = 0; k < D; ++k) a[k] = p[k];
+    return a;
+}
+
+template <std::size_t D, typename Info>
 void smooth(const Info& record, float* point, bool hard) {
     if (record.isCorner && hard) return;
+    const std::array<float, D> v = asPoint<D>(point);
+    std::array<float, D> result;
     if (record.isBoundary) {
-        for (int k = 0; k < dim; ++k) point[k] = (point[k] * 6.0f + record.edgeSum[k]) * 0.125f;
+        result = boundaryVertexRule(v, asPoint<D>(record.edgeSum));
+    } else if (record.valence >= 2) {
+        result = interiorVertexRule(v, asPoint<D>(record.edgeSum), asPoint<D>(record.faceSum),
+                                    record.valence);
+    } else {
+        // Below valence 2 there are no weights: a point that no face uses
+        // keeps the caller's value instead of collapsing to the origin.
         return;
     }
-    // Below valence 2 there are no weights: a point that no face uses keeps
-    // the caller's value instead of collapsing to the origin.
-    if (record.valence < 2) return;
-    ValenceWeights scratch;
-    const ValenceWeights& w = getValenceWeights(record.valence, scratch);
-    const float w0 = static_cast<float>(w.w0);
-    const float w1 = static_cast<float>(w.w1);
-    for (int k = 0; k < dim; ++k)
-        point[k] = (record.edgeSum[k] + record.faceSum[k]) * w1 + w0 * point[k];
+    for (std::size_t k = 0; k < D; ++k) point[k] = result[k];
 }
 
 template <int dim, typename Info>
@@ -47,13 +53,5 @@ void smoothPoint(const UVInfo& record, float* uv, bool hard) { smooth<2>(record,
 void zeroSums(std::vector<VertexInfo>& records) { zero<3>(records); }
 
 void zeroSums(std::vector<UVInfo>& records) { zero<2>(records); }
-
-void QelSubdImpl::smoothVertex(const VertexInfo& record, float* position, bool hard) const {
-    smoothPoint(record, position, hard);
-}
-
-void QelSubdImpl::smoothUV(const UVInfo& record, float* uv, bool hard) const {
-    smoothPoint(record, uv, hard);
-}
 
 }  // namespace qelsubd

@@ -22,7 +22,7 @@ int uvAt(const ConnectivityInput& in, int corner) {
 
 bool uvInRange(int uv, size_t count) { return static_cast<size_t>(static_cast<unsigned>(uv)) < count; }
 
-void addFaceEdges(const ConnectivityInput& in, const ConnectivityOutput& out, int face) {
+void addFaceEdges(const ConnectivityInput& in, Topology& out, int face) {
     const int n = in.faceVertexCounts[face];
     const int first = in.faceOffsets[face];
     for (int i = 0; i < n; ++i) {
@@ -39,7 +39,7 @@ void addFaceEdges(const ConnectivityInput& in, const ConnectivityOutput& out, in
 // waits.
 constexpr int kPrefetchFaces = 8;
 
-void prefetchFaceEdges(const ConnectivityInput& in, const ConnectivityOutput& out, int face) {
+void prefetchFaceEdges(const ConnectivityInput& in, const Topology& out, int face) {
     const int n = in.faceVertexCounts[face];
     const int first = in.faceOffsets[face];
     for (int i = 0; i < n; ++i)
@@ -47,7 +47,7 @@ void prefetchFaceEdges(const ConnectivityInput& in, const ConnectivityOutput& ou
                                 in.faceVertexIndices[first + (i + 1) % n]);
 }
 
-void markBoundaries(const ConnectivityOutput& out) {
+void markBoundaries(Topology& out) {
     for (const EdgeInfo& e : out.edges) {
         if (e.isBoundary) {
             out.vertexInfos[e.vertexLo].isBoundary = 1;
@@ -66,7 +66,7 @@ void markBoundaries(const ConnectivityOutput& out) {
     }
 }
 
-void markFaceCorners(const ConnectivityInput& in, const ConnectivityOutput& out, int face) {
+void markFaceCorners(const ConnectivityInput& in, Topology& out, int face) {
     const int n = in.faceVertexCounts[face];
     const int first = in.faceOffsets[face];
     for (int i = 0; i < n; ++i) {
@@ -89,7 +89,7 @@ int lookupSlots(int numVertices) {
 
 }  // namespace
 
-void buildConnectivity(const ConnectivityInput& in, const ConnectivityOutput& out) {
+void buildConnectivity(const ConnectivityInput& in, Topology& out) {
     const size_t numVertices = static_cast<size_t>(std::max(in.numVertices, 0));
     out.vertexInfos.assign(numVertices, VertexInfo{});
     out.uvInfos.assign(static_cast<size_t>(std::max(in.numUVs, 0)), UVInfo{});
@@ -111,7 +111,19 @@ void buildConnectivity(const ConnectivityInput& in, const ConnectivityOutput& ou
     if (in.numUVs == 0) out.hasUVTopology = false;
 }
 
-int addConnectivityEdge(const ConnectivityOutput& out, int face, int corner, int va, int vb,
+ConnectivityInput connectivityInputOf(const MeshArrays& mesh) {
+    ConnectivityInput in;
+    in.numVertices = static_cast<int>(mesh.positions.size());
+    in.numUVs = static_cast<int>(mesh.uvs.size());
+    in.numFaces = mesh.faceCount();
+    in.faceVertexCounts = mesh.faceVertexCounts.data();
+    in.faceOffsets = mesh.faceOffsets.data();
+    in.faceVertexIndices = mesh.faceVertexIndices.data();
+    in.faceUVIndices = mesh.faceUVIndices.data();
+    return in;
+}
+
+int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb,
                         int ta, int tb) {
     const bool forward = va <= vb;
     const int lo = forward ? va : vb;

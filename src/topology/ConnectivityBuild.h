@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
 
 namespace qelsubd {
@@ -19,24 +20,19 @@ struct ConnectivityInput {
     const int* faceUVIndices = nullptr;  // null: texture coordinates take no part
 };
 
-/// Where the records go. Every list is replaced; every record starts at zero.
-struct ConnectivityOutput {
-    std::vector<VertexInfo>& vertexInfos;
-    std::vector<UVInfo>& uvInfos;
-    std::vector<EdgeInfo>& edges;
-    std::vector<int>& cornerEdges;
-    EdgeLookup& edgeLookup;
-    int& seamEdgeCount;
-    bool& hasUVTopology;  // in: still usable; out: cleared on any bad index
-};
+/// Replaces every list of `out` and starts every record at zero;
+/// out.hasUVTopology goes in as "still usable" and is cleared on any bad
+/// texture-coordinate index.
+void buildConnectivity(const ConnectivityInput& in, Topology& out);
 
-void buildConnectivity(const ConnectivityInput& in, const ConnectivityOutput& out);
+/// The whole current mesh as the input of a build.
+ConnectivityInput connectivityInputOf(const MeshArrays& mesh);
 
 /// Finds or adds the edge from va to vb leaving `corner` of `face` (ta, tb
 /// the texture coordinates at its ends) and returns its index. Counts
 /// valences and seams; clears out.hasUVTopology on a texture coordinate
 /// outside out.uvInfos.
-int addConnectivityEdge(const ConnectivityOutput& out, int face, int corner, int va, int vb,
+int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb,
                         int ta, int tb);
 
 }  // namespace qelsubd

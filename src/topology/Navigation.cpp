@@ -1,23 +1,14 @@
-// Walking across the edges of the current mesh.
-#include "core/QelSubdImpl.h"
+// Walking across the edges of a mesh.
+#include "topology/Navigation.h"
 
 namespace qelsubd {
 
-namespace {
-
-// -1 is the last corner; larger indices wrap around.
-int wrapCorner(int corner, int count) {
-    if (corner < 0) corner += count;
-    return corner % count;
-}
-
-}  // namespace
-
-int QelSubdImpl::getAdjacentFace(int face, int corner, int& otherFace, int& otherCorner) const {
-    const int c = wrapCorner(corner, faceVertexCounts[face]);
-    const int e = cornerEdges[faceOffsets[face] + c];
+int getAdjacentFace(const MeshArrays& mesh, const Topology& topology, int face, int corner,
+                    int& otherFace, int& otherCorner) {
+    const int c = wrapCorner(corner, mesh.faceVertexCounts[face]);
+    const int e = topology.cornerEdges[mesh.faceOffsets[face] + c];
     if (e < 0) return e;
-    const EdgeInfo& edge = edges[e];
+    const EdgeInfo& edge = topology.edges[e];
     if (edge.face0 == face) {
         otherFace = edge.face1;
         otherCorner = edge.corner1;
@@ -28,22 +19,21 @@ int QelSubdImpl::getAdjacentFace(int face, int corner, int& otherFace, int& othe
     return e;
 }
 
-int QelSubdImpl::getAdjacentUVFace(int face, int corner, int& otherFace,
-                                   int& otherCorner) const {
-    const int e = getAdjacentFace(face, corner, otherFace, otherCorner);
-    // A seam ends the walk in texture space just as a boundary does.
-    if (e >= 0 && edges[e].isUVBoundary) {
+int getAdjacentUVFace(const MeshArrays& mesh, const Topology& topology, int face, int corner,
+                      int& otherFace, int& otherCorner) {
+    const int e = getAdjacentFace(mesh, topology, face, corner, otherFace, otherCorner);
+    if (e >= 0 && topology.edges[e].isUVBoundary) {
         otherFace = -1;
         otherCorner = -1;
     }
     return e;
 }
 
-void QelSubdImpl::getCornerEdgeEnds(int face, int corner, const std::vector<int>& cornerList,
-                                    int& a, int& b) const {
-    const int n = faceVertexCounts[face];
+void getCornerEdgeEnds(const MeshArrays& mesh, int face, int corner,
+                       const std::vector<int>& cornerList, int& a, int& b) {
+    const int n = mesh.faceVertexCounts[face];
     const int c = wrapCorner(corner, n);
-    const int first = faceOffsets[face];
+    const int first = mesh.faceOffsets[face];
     a = cornerList[first + c];
     b = cornerList[first + (c + 1) % n];
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/CopyPolicy.h"
+
 namespace qelsubd {
 
 /// Per vertex: refinement sums and the vertex's place in the mesh.
@@ -67,6 +69,27 @@ private:
 
     int count_ = 0;
     std::vector<Slot> slots_;
+};
+
+/// Connectivity of the current mesh, built lazily and dropped whenever the
+/// mesh changes shape.
+struct Topology {
+    std::vector<VertexInfo> vertexInfos;
+    std::vector<UVInfo> uvInfos;
+    std::vector<EdgeInfo> edges;
+    std::vector<int> cornerEdges;  // edge leaving each corner
+    EdgeLookup edgeLookup;
+    int seamEdgeCount = 0;
+    bool hasUVTopology = true;  // every texture-coordinate index is in range
+    // Every texture coordinate is the same point (the form without texture
+    // coordinates, refined or not): the limit is that point everywhere.
+    bool hasUniformUVs = false;
+    // Published last: a reader that sees it set sees finished records.
+    CopiedAtomic<bool> topologyBuilt{false};
+
+    /// Releases the storage, not only the contents: the next mesh is about
+    /// four times larger and reallocates anyway.
+    void release();
 };
 
 }  // namespace qelsubd

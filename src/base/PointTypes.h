@@ -1,7 +1,7 @@
 // Stored points are single precision: positions are float triples, texture
 // coordinates float pairs.
-#ifndef QELSUBD_PATCH_POINT_TYPES_H
-#define QELSUBD_PATCH_POINT_TYPES_H
+#ifndef QELSUBD_BASE_POINT_TYPES_H
+#define QELSUBD_BASE_POINT_TYPES_H
 
 #include <array>
 

@@ -1,13 +1,11 @@
 // Axis-aligned box in double precision, widened from single-precision
 // points, that knows whether anything has been put in it yet.
-#ifndef QELSUBD_REFINE_BOX_H
-#define QELSUBD_REFINE_BOX_H
+#ifndef QELSUBD_BASE_BOX_H
+#define QELSUBD_BASE_BOX_H
 
-#include "patch/PointTypes.h"
+#include "base/PointTypes.h"
 
 namespace qelsubd {
-
-class QelSubdImpl;
 
 struct Box {
     double min[3] = {0.0, 0.0, 0.0};
@@ -57,10 +55,6 @@ struct Box {
         *maxZ = max[2];
     }
 };
-
-/// Box of a face of the current mesh and of the faces around its corners;
-/// left unset for a face that does not exist or has no corners.
-void boundCurrentFace(QelSubdImpl& mesh, int face, Box& box);
 
 }  // namespace qelsubd
 

@@ -1,10 +1,38 @@
-#include "eval/ShardedRWLock.h"
+#include "base/ShardedRWLock.h"
 
-#ifndef QELSUBD_PLAIN_RW_LOCK
-
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace qelsubd {
+
+#ifndef NDEBUG
+
+namespace {
+
+std::vector<const void*>& heldReaderSides() {
+    thread_local std::vector<const void*> held;
+    return held;
+}
+
+}  // namespace
+
+void ReaderHolds::add(const void* lock) { heldReaderSides().push_back(lock); }
+
+void ReaderHolds::remove(const void* lock) {
+    std::vector<const void*>& held = heldReaderSides();
+    const auto it = std::find(held.rbegin(), held.rend(), lock);
+    if (it != held.rend()) held.erase(std::next(it).base());
+}
+
+bool ReaderHolds::holds(const void* lock) {
+    const std::vector<const void*>& held = heldReaderSides();
+    return std::find(held.begin(), held.end(), lock) != held.end();
+}
+
+#endif
+
+#ifndef QELSUBD_PLAIN_RW_LOCK
 
 namespace {
 
@@ -38,6 +66,6 @@ void ShardedRWLock::waitForReaders(const std::atomic<int>& readers) {
     waitUntil([&readers] { return readers.load(std::memory_order_seq_cst) == 0; });
 }
 
-}  // namespace qelsubd
-
 #endif
+
+}  // namespace qelsubd

@@ -1,51 +1,50 @@
-// Two views of the current mesh for the once-subdivided points and the
-// gathering: positions (vertices, mesh boundaries) and texture coordinates
+// Two views of a mesh with its connectivity, for the ring walks, the
+// once-subdivided points and the gathering: positions (vertices, mesh boundaries) and texture coordinates
 // (texture-coordinate indices, seams counted as boundaries). Both expose the
 // same calls, so the walks and slot placements are written once. Every
 // index that comes out of a list is checked before it indexes another one.
-#ifndef QELSUBD_PATCH_MESH_SPACES_H
-#define QELSUBD_PATCH_MESH_SPACES_H
+#ifndef QELSUBD_TOPOLOGY_MESH_SPACES_H
+#define QELSUBD_TOPOLOGY_MESH_SPACES_H
 
 #include <cstddef>
 #include <vector>
 
-#include "core/QelSubdImpl.h"
+#include "topology/MeshArrays.h"
+#include "topology/Navigation.h"
+#include "topology/TopologyTypes.h"
 
 namespace qelsubd {
-
-inline int wrapCorner(int corner, int size) {
-    const int c = corner % size;
-    return c < 0 ? c + size : c;
-}
 
 /// What both views share: faces, corners and edges of the current mesh.
 class MeshView {
 public:
-    explicit MeshView(const QelSubdImpl& mesh) : m(mesh) {}
+    MeshView(const MeshArrays& mesh, const Topology& topology) : m(mesh), t(topology) {}
 
+    const MeshArrays& mesh() const { return m; }
+    const Topology& topology() const { return t; }
     bool validFace(int face) const {
         return face >= 0 && static_cast<std::size_t>(face) < m.faceVertexCounts.size() &&
                m.faceVertexCounts[face] > 0;
     }
     int faceSize(int face) const { return m.faceVertexCounts[face]; }
     bool validEdge(int edge) const {
-        return edge >= 0 && static_cast<std::size_t>(edge) < m.edges.size();
+        return edge >= 0 && static_cast<std::size_t>(edge) < t.edges.size();
     }
-    const EdgeInfo& edge(int e) const { return m.edges[e]; }
+    const EdgeInfo& edge(int e) const { return t.edges[e]; }
     /// Edge leaving `corner` of a valid face, or -1.
     int edgeOfCorner(int face, int corner) const {
-        const int e = m.cornerEdges[m.faceOffsets[face] + wrapCorner(corner, faceSize(face))];
+        const int e = t.cornerEdges[m.faceOffsets[face] + wrapCorner(corner, faceSize(face))];
         return validEdge(e) ? e : -1;
     }
     bool topologyReady() const {
-        return m.topologyBuilt.load(std::memory_order_acquire) &&
-               m.cornerEdges.size() == m.faceVertexIndices.size() &&
+        return t.topologyBuilt.load() && t.cornerEdges.size() == m.faceVertexIndices.size() &&
                m.faceOffsets.size() >= m.faceVertexCounts.size();
     }
-    bool allQuads() const { return !m.hasNonQuads.load(std::memory_order_acquire); }
+    bool allQuads() const { return !m.hasNonQuads.load(); }
 
 protected:
-    const QelSubdImpl& m;
+    const MeshArrays& m;
+    const Topology& t;
 };
 
 class PositionSpace : public MeshView {
@@ -53,20 +52,20 @@ public:
     using Point = Float3;
     using MeshView::MeshView;
 
-    bool ready() const { return topologyReady() && m.vertexInfos.size() == m.positions.size(); }
+    bool ready() const { return topologyReady() && t.vertexInfos.size() == m.positions.size(); }
     int cornerIndex(int face, int corner) const {
         return m.faceVertexIndices[m.faceOffsets[face] + wrapCorner(corner, faceSize(face))];
     }
     bool validIndex(int i) const {
-        return i >= 0 && static_cast<std::size_t>(i) < m.vertexInfos.size();
+        return i >= 0 && static_cast<std::size_t>(i) < t.vertexInfos.size();
     }
-    int valence(int i) const { return m.vertexInfos[i].valence; }
-    bool isBoundary(int i) const { return m.vertexInfos[i].isBoundary != 0; }
-    bool edgeIsBoundary(int e) const { return m.edges[e].isBoundary != 0; }
+    int valence(int i) const { return t.vertexInfos[i].valence; }
+    bool isBoundary(int i) const { return t.vertexInfos[i].isBoundary != 0; }
+    bool edgeIsBoundary(int e) const { return t.edges[e].isBoundary != 0; }
     int adjacent(int face, int corner, int& other, int& otherCorner) const {
         other = -1;
         otherCorner = -1;
-        return m.getAdjacentFace(face, corner, other, otherCorner);
+        return getAdjacentFace(m, t, face, corner, other, otherCorner);
     }
     const Point& point(int i) const { return m.positions[i]; }
 };
@@ -77,21 +76,21 @@ public:
     using MeshView::MeshView;
 
     bool ready() const {
-        return topologyReady() && m.hasUVTopology && !m.uvs.empty() &&
-               m.uvInfos.size() == m.uvs.size() &&
+        return topologyReady() && t.hasUVTopology && !m.uvs.empty() &&
+               t.uvInfos.size() == m.uvs.size() &&
                m.faceUVIndices.size() == m.faceVertexIndices.size();
     }
     int cornerIndex(int face, int corner) const {
         return m.faceUVIndices[m.faceOffsets[face] + wrapCorner(corner, faceSize(face))];
     }
     bool validIndex(int i) const { return i >= 0 && static_cast<std::size_t>(i) < m.uvs.size(); }
-    int valence(int i) const { return m.uvInfos[i].valence; }
-    bool isBoundary(int i) const { return m.uvInfos[i].isBoundary != 0; }
-    bool edgeIsBoundary(int e) const { return m.edges[e].isUVBoundary != 0; }
+    int valence(int i) const { return t.uvInfos[i].valence; }
+    bool isBoundary(int i) const { return t.uvInfos[i].isBoundary != 0; }
+    bool edgeIsBoundary(int e) const { return t.edges[e].isUVBoundary != 0; }
     int adjacent(int face, int corner, int& other, int& otherCorner) const {
         other = -1;
         otherCorner = -1;
-        return m.getAdjacentUVFace(face, corner, other, otherCorner);
+        return getAdjacentUVFace(m, t, face, corner, other, otherCorner);
     }
     const Point& point(int i) const { return m.uvs[i]; }
 };

@@ -1,6 +1,6 @@
 // The concurrent maps that hold face and edge points of one step.
-#ifndef QELSUBD_PATCH_POINT_CACHE_H
-#define QELSUBD_PATCH_POINT_CACHE_H
+#ifndef QELSUBD_GATHER_POINT_CACHE_H
+#define QELSUBD_GATHER_POINT_CACHE_H
 
 #include <tbb/concurrent_unordered_map.h>
 #include <tbb/tbb_allocator.h>
@@ -9,7 +9,7 @@
 #include <memory>
 #include <utility>
 
-#include "patch/PointTypes.h"
+#include "base/PointTypes.h"
 
 #if defined(__SANITIZE_THREAD__)
 #define QELSUBD_THREAD_SANITIZER 1

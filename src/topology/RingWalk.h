@@ -1,5 +1,6 @@
-// The walk around the vertex (or texture coordinate) at a face corner that
-// the once-subdivided vertex points and the gathering share.
+// The walks around the vertex (or texture coordinate) at a face corner:
+// the strict one that the once-subdivided vertex points and the gathering
+// share, and the lenient one that collects the faces for boxes.
 //
 // Walk order, seen from corner c of face f (v the vertex there):
 //
@@ -12,15 +13,14 @@
 //
 // Only ids are collected, so a neighbourhood that turns out to be broken
 // leaves no point behind in any cache.
-#ifndef QELSUBD_PATCH_RING_WALK_H
-#define QELSUBD_PATCH_RING_WALK_H
+#ifndef QELSUBD_TOPOLOGY_RING_WALK_H
+#define QELSUBD_TOPOLOGY_RING_WALK_H
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
-#include "patch/MeshSpaces.h"
-#include "refine/ValenceWeights.h"
+#include "topology/MeshSpaces.h"
 
 namespace qelsubd {
 
@@ -103,13 +103,38 @@ bool walkVertexRing(const Space& space, int face, int corner, std::vector<int>& 
     return walk.count < expectedFaces && faces[walk.count] == face;
 }
 
-/// Weights of the interior vertex rule, w0 v + w1 (edge neighbours + face
-/// points), rounded to single precision.
-inline void vertexRuleWeights(int valence, float& w0, float& w1) {
-    ValenceWeights scratch;
-    const ValenceWeights& weights = getValenceWeights(valence, scratch);
-    w0 = static_cast<float>(weights.w0);
-    w1 = static_cast<float>(weights.w1);
+/// Every face reached by crossing edges around the corner's vertex, for
+/// boxes: no consistency checks, so a broken neighbourhood still gives the
+/// faces it has. Crossing edge c of g leads to the face across it and the
+/// corner of that face where the same edge starts; a consistent fan closes
+/// within as many crossings as the vertex has edges, so that many crossings
+/// each way bound the walk on any mesh.
+template <class Space>
+void collectCornerFaces(const Space& space, int face, int corner, std::vector<int>& ring) {
+    ring.clear();
+    const int vertex = space.cornerIndex(face, corner);
+    if (!space.validIndex(vertex)) return;
+    const int limit = space.valence(vertex);
+    auto walk = [&](int startCorner, int turn, bool stopAtStart) {
+        int g = face;
+        int c = startCorner;
+        for (int step = 0; step < limit; ++step) {
+            int across = -1;
+            int acrossCorner = -1;
+            space.adjacent(g, c, across, acrossCorner);
+            if (across < 0 || (stopAtStart && across == face)) return;
+            ring.push_back(across);
+            g = across;
+            c = acrossCorner + turn;
+        }
+    };
+    if (!space.isBoundary(vertex)) {
+        walk(corner, 1, true);
+        return;
+    }
+    walk(corner, 1, false);
+    ring.push_back(face);
+    walk(corner - 1, -1, false);
 }
 
 /// Rotates both ring lists left by `count`, so that they start at the

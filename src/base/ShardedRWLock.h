@@ -17,16 +17,34 @@
 //
 // Building with QELSUBD_PLAIN_RW_LOCK defined makes it one spin_rw_mutex
 // instead: the benchmarks use it for comparison.
-#ifndef QELSUBD_EVAL_SHARDED_RW_LOCK_H
-#define QELSUBD_EVAL_SHARDED_RW_LOCK_H
+//
+// A thread that asks for the writer side while it holds the reader side of
+// the same lock waits for itself forever; debug builds assert instead.
+#ifndef QELSUBD_BASE_SHARDED_RW_LOCK_H
+#define QELSUBD_BASE_SHARDED_RW_LOCK_H
 
 #include <atomic>
+#include <cassert>
 
 #ifdef QELSUBD_PLAIN_RW_LOCK
 #include <tbb/spin_rw_mutex.h>
 #endif
 
 namespace qelsubd {
+
+/// Debug builds: the locks whose reader side the calling thread holds.
+class ReaderHolds {
+public:
+#ifndef NDEBUG
+    static void add(const void* lock);
+    static void remove(const void* lock);
+    static bool holds(const void* lock);
+#else
+    static void add(const void*) {}
+    static void remove(const void*) {}
+    static bool holds(const void*) { return false; }
+#endif
+};
 
 #ifndef QELSUBD_PLAIN_RW_LOCK
 
@@ -51,14 +69,21 @@ public:
             // counts itself before a writer looks is seen by it, and one
             // that counts itself later sees the writer's flag.
             readers.fetch_add(1, std::memory_order_seq_cst);
-            if (writer_.flag.load(std::memory_order_seq_cst) == 0) return;
+            if (writer_.flag.load(std::memory_order_seq_cst) == 0) {
+                ReaderHolds::add(this);
+                return;
+            }
             readers.fetch_sub(1, std::memory_order_release);
             waitWhileWriter();
         }
     }
-    void unlockShared(int shard) { shards_[shard].readers.fetch_sub(1, std::memory_order_release); }
+    void unlockShared(int shard) {
+        ReaderHolds::remove(this);
+        shards_[shard].readers.fetch_sub(1, std::memory_order_release);
+    }
 
     void lock() {
+        assert(!ReaderHolds::holds(this) && "writer side asked for under a held reader side");
         int expected = 0;
         while (!writer_.flag.compare_exchange_weak(expected, 1, std::memory_order_seq_cst)) {
             expected = 0;
@@ -90,9 +115,18 @@ private:
 class ShardedRWLock {
 public:
     static int threadShard() { return 0; }
-    void lockShared(int) { mutex_.lock_shared(); }
-    void unlockShared(int) { mutex_.unlock_shared(); }
-    void lock() { mutex_.lock(); }
+    void lockShared(int) {
+        mutex_.lock_shared();
+        ReaderHolds::add(this);
+    }
+    void unlockShared(int) {
+        ReaderHolds::remove(this);
+        mutex_.unlock_shared();
+    }
+    void lock() {
+        assert(!ReaderHolds::holds(this) && "writer side asked for under a held reader side");
+        mutex_.lock();
+    }
     void unlock() { mutex_.unlock(); }
 
 private:

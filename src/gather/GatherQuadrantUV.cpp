@@ -2,9 +2,10 @@
 // caches, interior corners use the interior tables up to their last
 // valence, and a corner with one face is a bicubic net held after one
 // smooth step (extrapolated beyond both boundaries).
-#include "core/QelSubdImpl.h"
-#include "patch/MeshSpaces.h"
-#include "patch/QuadrantGather.h"
+#include "gather/Gathering.h"
+#include "gather/QuadrantGather.h"
+#include "patch/EigenTables.h"
+#include "topology/MeshSpaces.h"
 
 namespace qelsubd {
 
@@ -15,12 +16,12 @@ public:
     using Point = Float2;
     using Ring = VertexRingUV;
 
-    explicit UVSource(const QelSubdImpl& mesh) : m_(mesh) {}
+    explicit UVSource(const GatherMesh& g) : g_(g) {}
 
     // Nothing is cached on this side: each walk checks itself.
     bool canWalk(int, int) const { return true; }
     bool vertexPoint(int face, int corner, Ring& ring, bool startAtBoundary, Point& point) {
-        return m_.computeVertexPointUV(face, corner, ring, startAtBoundary, point);
+        return computeVertexPointUV(g_, face, corner, ring, startAtBoundary, point);
     }
     int edgeCount(const Ring& ring) const { return static_cast<int>(ring.edgePoints.size()); }
     int faceCount(const Ring& ring) const { return static_cast<int>(ring.facePoints.size()); }
@@ -28,16 +29,16 @@ public:
     Point face(const Ring& ring, int j) const { return ring.facePoints[j]; }
 
 private:
-    const QelSubdImpl& m_;
+    const GatherMesh& g_;
 };
 
 }  // namespace
 
-bool QelSubdImpl::gatherQuadrantPatchUV(int face, int quadrant,
-                                        QuadrantPatchRecord<Float2>& record) {
-    UVSource source(*this);
+bool gatherQuadrantPatchUV(const GatherMesh& g, int face, int quadrant,
+                           QuadrantPatchRecord<Float2>& record) {
+    UVSource source(g);
     const GatherRules rules{kMaxInteriorValence, true};
-    return gatherQuadrant(UVSpace(*this), source, rules, face, quadrant, record);
+    return gatherQuadrant(UVSpace(g.mesh, g.topology), source, rules, face, quadrant, record);
 }
 
 }  // namespace qelsubd

@@ -1,6 +1,6 @@
 // Levels whose powers of 4 fit in an int.
-#ifndef QELSUBD_TOPOLOGY_LEVEL_RANGE_H
-#define QELSUBD_TOPOLOGY_LEVEL_RANGE_H
+#ifndef QELSUBD_BASE_LEVEL_RANGE_H
+#define QELSUBD_BASE_LEVEL_RANGE_H
 
 namespace qelsubd {
 

@@ -13,8 +13,8 @@
 // positions, as values for texture coordinates; canWalk tells beforehand
 // whether a corner's ring can be walked, where a failed walk would leave
 // points behind.
-#ifndef QELSUBD_PATCH_QUADRANT_SLOTS_H
-#define QELSUBD_PATCH_QUADRANT_SLOTS_H
+#ifndef QELSUBD_GATHER_QUADRANT_SLOTS_H
+#define QELSUBD_GATHER_QUADRANT_SLOTS_H
 
 #include <cstddef>
 #include <cstdio>

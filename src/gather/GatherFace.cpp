@@ -8,8 +8,8 @@
 //
 // The neighbours are read as quads, so only an all-quad mesh takes this
 // path; any missing or flipped neighbour sends the face to the quadrant path.
-#include "core/QelSubdImpl.h"
-#include "patch/MeshSpaces.h"
+#include "gather/Gathering.h"
+#include "topology/MeshSpaces.h"
 
 namespace qelsubd {
 
@@ -126,12 +126,12 @@ bool gatherRegularFace(const Space& space, int face,
 
 }  // namespace
 
-bool QelSubdImpl::gatherFacePatch(int face, FacePatchRecord<Float3>& record) {
-    return gatherRegularFace(PositionSpace(*this), face, record);
+bool gatherFacePatch(const GatherMesh& g, int face, FacePatchRecord<Float3>& record) {
+    return gatherRegularFace(PositionSpace(g.mesh, g.topology), face, record);
 }
 
-bool QelSubdImpl::gatherFacePatchUV(int face, FacePatchRecord<Float2>& record) {
-    return gatherRegularFace(UVSpace(*this), face, record);
+bool gatherFacePatchUV(const GatherMesh& g, int face, FacePatchRecord<Float2>& record) {
+    return gatherRegularFace(UVSpace(g.mesh, g.topology), face, record);
 }
 
 }  // namespace qelsubd

@@ -2,14 +2,14 @@
 // checks at the quadrant's corner, the four vertex points, and the choice
 // of patch kind. They differ only in their Source (cached ids or values)
 // and in their Rules.
-#ifndef QELSUBD_PATCH_QUADRANT_GATHER_H
-#define QELSUBD_PATCH_QUADRANT_GATHER_H
+#ifndef QELSUBD_GATHER_QUADRANT_GATHER_H
+#define QELSUBD_GATHER_QUADRANT_GATHER_H
 
 #include <vector>
 
 #include "patch/EigenTables.h"
 #include "patch/PatchRecords.h"
-#include "patch/QuadrantSlots.h"
+#include "gather/QuadrantSlots.h"
 
 namespace qelsubd {
 
@@ -43,7 +43,6 @@ bool gatherBoundaryCorner(Source& source, const typename Source::Ring& ring,
         return n == 3 ? fillRegularBoundary(source, ring, corners, edgeQIsBoundary, record.points)
                       : fillRegularCorner(source, ring, corners, record.points);
     }
-    buildBoundaryEigenIndex(kMaxBoundaryValence);
     std::vector<typename Source::Point> points;
     BoundaryPlacement place;
     const bool ok = n == 2 ? fillCornerValence2(source, ring, corners, points)

@@ -1,0 +1,82 @@
+// Once-subdivided points around a face and the gathering of patch control
+// points, reading the current mesh through its arrays and connectivity.
+#ifndef QELSUBD_GATHER_GATHERING_H
+#define QELSUBD_GATHER_GATHERING_H
+
+#include <vector>
+
+#include "base/PointTypes.h"
+#include "gather/PointCache.h"
+#include "patch/PatchRecords.h"
+#include "topology/MeshArrays.h"
+#include "topology/TopologyTypes.h"
+
+namespace qelsubd {
+
+/// Face and edge points of one step, cached for the mesh's current positions.
+/// A copy of the owner starts with empty caches.
+struct PointCaches {
+    PointCache facePointCache;
+    PointCache edgePointCache;
+
+    PointCaches() = default;
+    PointCaches(const PointCaches&) {}
+    PointCaches& operator=(const PointCaches&) { return *this; }
+    /// Not safe against concurrent inserts: the caller excludes evaluations.
+    void clear() {
+        facePointCache.clear();
+        edgePointCache.clear();
+    }
+};
+
+/// What the gathering reads and the point caches it fills. The topology
+/// must be built.
+struct GatherMesh {
+    const MeshArrays& mesh;
+    const Topology& topology;
+    PointCaches& pointCaches;
+};
+
+/// Face and edge lists around a vertex, in walk order (see computeVertexPoint).
+struct VertexRing {
+    std::vector<int> faces;
+    std::vector<int> edges;
+    int count = 0;  // faces crossed from the start face to the boundary
+};
+
+/// The same for texture coordinates, holding the points themselves.
+struct VertexRingUV {
+    std::vector<Float2> facePoints;
+    std::vector<Float2> edgePoints;
+    int count = 0;
+};
+
+/// Point of a face or an edge after one step, from the cache or computed
+/// and inserted; (0, 0, 0) for an id out of range.
+Float3 computeFacePoint(const GatherMesh& g, int face);
+Float3 computeEdgePoint(const GatherMesh& g, int edge);
+/// Texture-coordinate face point, never cached; (0, 0) when a corner has no
+/// valid coordinate.
+Float2 computeFacePointUV(const MeshArrays& mesh, int face);
+
+/// Vertex point of the vertex at `corner` of `face` after one step, with
+/// its ring; false when the neighbourhood cannot be walked consistently.
+/// Always the smooth rules that the eigenstructure tables encode.
+bool computeVertexPoint(const GatherMesh& g, int face, int corner, VertexRing& ring,
+                        bool startAtBoundary, Float3& point);
+bool computeVertexPointUV(const GatherMesh& g, int face, int corner, VertexRingUV& ring,
+                          bool startAtBoundary, Float2& point);
+
+/// False when the face is not one regular bicubic patch.
+bool gatherFacePatch(const GatherMesh& g, int face, FacePatchRecord<Float3>& record);
+bool gatherFacePatchUV(const GatherMesh& g, int face, FacePatchRecord<Float2>& record);
+/// False on failure (message printed for a valence beyond the tables); the
+/// record is then empty.
+bool gatherQuadrantPatch(const GatherMesh& g, int face, int quadrant,
+                         QuadrantPatchRecord<Float3>& record);
+bool gatherQuadrantPatchUV(const GatherMesh& g, int face, int quadrant,
+                           QuadrantPatchRecord<Float2>& record);
+
+}  // namespace qelsubd
+
+#endif

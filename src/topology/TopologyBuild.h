@@ -1,0 +1,17 @@
+// Connectivity of the current mesh and the flags that describe the mesh.
+#ifndef QELSUBD_TOPOLOGY_TOPOLOGY_BUILD_H
+#define QELSUBD_TOPOLOGY_TOPOLOGY_BUILD_H
+
+#include "topology/MeshArrays.h"
+#include "topology/TopologyTypes.h"
+
+namespace qelsubd {
+
+/// Builds `topology` for the mesh unless it is built already, and sets
+/// mesh.hasNonQuads. A mesh without edges (no faces) is not marked built, so
+/// it is looked at again next time. Not thread-safe: the caller serialises.
+void buildTopology(MeshArrays& mesh, Topology& topology);
+
+}  // namespace qelsubd
+
+#endif
