@@ -43,7 +43,6 @@ bool gatherBoundaryCorner(Source& source, const typename Source::Ring& ring,
         return n == 3 ? fillRegularBoundary(source, ring, corners, edgeQIsBoundary, record.points)
                       : fillRegularCorner(source, ring, corners, record.points);
     }
-    buildBoundaryEigenIndex(kMaxBoundaryValence);
     std::vector<typename Source::Point> points;
     BoundaryPlacement place;
     const bool ok = n == 2 ? fillCornerValence2(source, ring, corners, points)
