@@ -20,26 +20,6 @@ const double* boundaryEigenvalues(int n) {
 
 int boundaryEigenvalueCount(int n) { return n == 2 ? 9 : n == 3 ? 12 : 2 * n + 7; }
 
-TEST(EigenTables, InteriorOffsets) {
-    const std::vector<int32_t> expected[] = {
-        {0, 14, 210, 434, 658},
-        {882, 898, 1154, 1410, 1666},
-        {341972, 342080, 353744, 355472, 357200},
-    };
-    const int valences[] = {3, 4, 50};
-    for (int c = 0; c < 3; ++c) {
-        const int32_t* row = interiorEigenOffsets + (valences[c] - 3) * 5;
-        EXPECT_EQ(std::vector<int32_t>(row, row + 5), expected[c]) << "N = " << valences[c];
-    }
-    // Each valence is followed directly by the next; the last one ends the table.
-    for (int N = 3; N <= 50; ++N) {
-        const int K = 2 * N + 8;
-        const int32_t* row = interiorEigenOffsets + (N - 3) * 5;
-        const int32_t end = N < 50 ? row[5] : kInteriorEigenDataSize;
-        EXPECT_EQ(end - row[4], 16 * K) << "N = " << N;
-    }
-}
-
 // Blocks as (offset, length in doubles) sized by the matrices that the
 // projection and the patch sums read; sorted, they must follow each other
 // from 0 to the end of the data.
@@ -53,6 +33,17 @@ void expectBlocksTile(std::vector<Block> blocks, int32_t size) {
         end = block.first + block.second;
     }
     EXPECT_EQ(end, size);
+}
+
+TEST(EigenTables, InteriorBlocksTileTheData) {
+    std::vector<Block> blocks;
+    for (int N = kMinInteriorValence; N <= kMaxInteriorValence; ++N) {
+        const int32_t K = 2 * N + 8;
+        const int32_t* row = interiorEigenOffsets + (N - kMinInteriorValence) * 5;
+        const int32_t lengths[5] = {K, K * K, 16 * K, 16 * K, 16 * K};
+        for (int part = 0; part < 5; ++part) blocks.emplace_back(row[part], lengths[part]);
+    }
+    expectBlocksTile(blocks, kInteriorEigenDataSize);
 }
 
 TEST(EigenTables, BoundaryBlocksTileTheData) {
