@@ -128,7 +128,6 @@ void BM_BoundaryUVValue(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int k = static_cast<int>(state.range(1));
     const int K = boundaryK(n, k);
-    qelsubd::buildBoundaryEigenIndex(qelsubd::kMaxBoundaryValence);
     std::vector<Float2> coeffs;
     qelsubd::projectBoundaryPoints(n, k, points2(points3(K)), coeffs);
     run(state, [&](double u, double v) {
@@ -142,7 +141,6 @@ void BM_BoundaryFirst(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int k = static_cast<int>(state.range(1));
     const int K = boundaryK(n, k);
-    qelsubd::buildBoundaryEigenIndex(qelsubd::kMaxBoundaryValence);
     std::vector<Float3> coeffs;
     qelsubd::projectBoundaryPoints(n, k, points3(K), coeffs);
     run(state, [&](double u, double v) {

@@ -1,10 +1,6 @@
 // Offsets into the two eigenstructure tables.
 #include "patch/EigenTables.h"
 
-#include <algorithm>
-#include <atomic>
-#include <mutex>
-
 namespace qelsubd {
 
 namespace {
@@ -42,72 +38,26 @@ extern constexpr int32_t interiorEigenOffsets[48 * 5] = {
 static_assert(interiorEigenOffsets[5] == 882 && interiorEigenOffsets[47 * 5 + 1] == 342080);
 static_assert(interiorPartOffset(51, 0) == kInteriorEigenDataSize);
 
-BoundaryEigenRecord boundaryEigenIndex[20];
-
 namespace {
 
-std::atomic<bool> boundaryIndexNeeded{true};
-std::mutex boundaryIndexMutex;
-
-void resizeLists(BoundaryEigenRecord& record, int n) {
-    const std::size_t count = static_cast<std::size_t>(n >> 1);
-    record.e.resize(count);
-    record.x0.resize(count);
-    record.x1.resize(count);
-    record.x2.resize(count);
+// One past the last x_2 block of boundary valence n.
+constexpr int32_t boundaryValenceEnd(int n) {
+    const int last = (n >> 1) - 1;
+    const int32_t K = n == 2 ? 9 : last == 0 ? 2 * n + 6 : 2 * n + 7;
+    return boundaryEigenIndex[n - 2].x2[last] + 16 * K;
 }
 
-// Per boundary valence n: 2n+7 eigenvalues (2n+6 for n = 3, 9 for n = 2),
-// U (2n x 2n), W7 (n >= 4), W6 (W5 for n = 2), then per face position k
-// E_k and x_0, x_1, x_2 (6 or 7 rows of E_k, K = 2n+6 or 2n+7 rows of x_b).
-void fillBoundaryIndex(int maxValence) {
-    BoundaryEigenRecord& corner = boundaryEigenIndex[0];
-    corner.eigenvalues = 0;
-    corner.u = 9;
-    corner.w6 = 25;
-    corner.w7 = 25;
-    resizeLists(corner, 2);
-    corner.e[0] = 50;
-    corner.x0[0] = 70;
-    corner.x1[0] = 214;
-    corner.x2[0] = 358;
-
-    int32_t c = 502;
-    for (int n = 3; n <= maxValence; ++n) {
-        BoundaryEigenRecord& record = boundaryEigenIndex[n - 2];
-        record.eigenvalues = c;
-        record.u = c + 2 * n + 6 + (n >= 4 ? 1 : 0);
-        record.w7 = record.u + 4 * n * n;
-        record.w6 = record.w7 + (n >= 4 ? 49 : 0);
-        resizeLists(record, n);
-
-        const int32_t block0 = 32 * n + 96;
-        record.e[0] = record.w6 + 36;
-        record.x0[0] = record.e[0] + 12 * n;
-        record.x1[0] = record.x0[0] + block0;
-        record.x2[0] = record.x1[0] + block0;
-        c = record.x2[0] + block0;
-
-        const int32_t block = 32 * n + 112;
-        for (int k = 1; k < (n >> 1); ++k) {
-            record.e[k] = c;
-            record.x0[k] = c + 14 * n;
-            record.x1[k] = record.x0[k] + block;
-            record.x2[k] = record.x1[k] + block;
-            c = record.x2[k] + block;
-        }
+// Each valence starts where the one before ends; the last ends the data.
+constexpr bool boundaryValencesTileTheData() {
+    if (boundaryEigenIndex[0].eigenvalues != 0) return false;
+    for (int n = 3; n <= kMaxBoundaryValence; ++n) {
+        if (boundaryEigenIndex[n - 2].eigenvalues != boundaryValenceEnd(n - 1)) return false;
     }
+    return boundaryValenceEnd(kMaxBoundaryValence) == kBoundaryEigenDataSize;
 }
 
 }  // namespace
 
-void buildBoundaryEigenIndex(int maxValence) {
-    if (!boundaryIndexNeeded.load(std::memory_order_acquire)) return;
-    std::lock_guard<std::mutex> lock(boundaryIndexMutex);
-    if (!boundaryIndexNeeded.load(std::memory_order_relaxed)) return;
-    // The table holds nothing past kMaxBoundaryValence.
-    fillBoundaryIndex(std::min(maxValence, kMaxBoundaryValence));
-    boundaryIndexNeeded.store(false, std::memory_order_release);
-}
+static_assert(boundaryValencesTileTheData());
 
 }  // namespace qelsubd

@@ -4,6 +4,7 @@
 #ifndef QELSUBD_PATCH_EIGEN_TABLES_H
 #define QELSUBD_PATCH_EIGEN_TABLES_H
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -25,24 +26,66 @@ extern "C" const double boundaryEigenData[kBoundaryEigenDataSize];
 /// (0 eigenvalues, 1 inverse eigenvectors, 2..4 coefficient blocks x0..x2).
 extern const int32_t interiorEigenOffsets[48 * 5];
 
+constexpr int kMaxBoundaryFacePositions = kMaxBoundaryValence >> 1;
+
 /// Offsets into boundaryEigenData of one boundary valence n.
 struct BoundaryEigenRecord {
     int32_t eigenvalues = 0;
     int32_t u = 0;   // ring block, 2n x 2n
     int32_t w6 = 0;  // outer block of k = 0 (5 x 5 for n = 2)
     int32_t w7 = 0;  // outer block of k >= 1; equals w6 when absent
-    std::vector<int32_t> e;   // per face position k
-    std::vector<int32_t> x0;
-    std::vector<int32_t> x1;
-    std::vector<int32_t> x2;
+    // Per face position k < n >> 1; the later entries stay 0.
+    int32_t e[kMaxBoundaryFacePositions] = {};
+    int32_t x0[kMaxBoundaryFacePositions] = {};
+    int32_t x1[kMaxBoundaryFacePositions] = {};
+    int32_t x2[kMaxBoundaryFacePositions] = {};
 };
 
-/// Element n-2 describes boundary valence n; filled by buildBoundaryEigenIndex.
-extern BoundaryEigenRecord boundaryEigenIndex[20];
+using BoundaryEigenIndex = std::array<BoundaryEigenRecord, kMaxBoundaryValence - 1>;
 
-/// Fills boundaryEigenIndex for n = 2..maxValence once per process; safe to
-/// call from many threads.
-void buildBoundaryEigenIndex(int maxValence);
+// Per boundary valence n: 2n+7 eigenvalues (2n+6 for n = 3, 9 for n = 2),
+// U (2n x 2n), W7 (n >= 4), W6 (W5 for n = 2), then per face position k
+// E_k and x_0, x_1, x_2 (6 or 7 rows of E_k, K = 2n+6 or 2n+7 rows of x_b).
+constexpr BoundaryEigenIndex makeBoundaryEigenIndex() {
+    BoundaryEigenIndex index{};
+    BoundaryEigenRecord& corner = index[0];
+    corner.u = 9;
+    corner.w6 = 25;
+    corner.w7 = 25;
+    corner.e[0] = 50;
+    corner.x0[0] = 70;
+    corner.x1[0] = 214;
+    corner.x2[0] = 358;
+
+    int32_t c = 502;
+    for (int n = 3; n <= kMaxBoundaryValence; ++n) {
+        BoundaryEigenRecord& record = index[n - 2];
+        record.eigenvalues = c;
+        record.u = c + 2 * n + 6 + (n >= 4 ? 1 : 0);
+        record.w7 = record.u + 4 * n * n;
+        record.w6 = record.w7 + (n >= 4 ? 49 : 0);
+
+        const int32_t block0 = 32 * n + 96;
+        record.e[0] = record.w6 + 36;
+        record.x0[0] = record.e[0] + 12 * n;
+        record.x1[0] = record.x0[0] + block0;
+        record.x2[0] = record.x1[0] + block0;
+        c = record.x2[0] + block0;
+
+        const int32_t block = 32 * n + 112;
+        for (int k = 1; k < (n >> 1); ++k) {
+            record.e[k] = c;
+            record.x0[k] = c + 14 * n;
+            record.x1[k] = record.x0[k] + block;
+            record.x2[k] = record.x1[k] + block;
+            c = record.x2[k] + block;
+        }
+    }
+    return index;
+}
+
+/// Element n-2 describes boundary valence n, n = 2..kMaxBoundaryValence.
+inline constexpr BoundaryEigenIndex boundaryEigenIndex = makeBoundaryEigenIndex();
 
 /// Eigen-coefficients of 2N+8 gathered points; out is resized to points.
 void projectInteriorPoints(int N, const std::vector<Float3>& points, std::vector<Float3>& out);

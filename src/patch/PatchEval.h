@@ -39,7 +39,6 @@ void evalInteriorPatchSecond(int N, const Float3* coeffs, double u, double v, Fl
 
 // Boundary patch of boundary valence n and face position k from its K
 // coefficients (K = 2n+6 for k = 0, 2n+7 for k >= 1, 9 for n = 2).
-// buildBoundaryEigenIndex must have run.
 void evalBoundaryPatch(int n, int k, const Float3* coeffs, int K, double U, double V, Float3& P,
                        Float3& PU, Float3& PV);
 void evalBoundaryPatchUV(int n, int k, const Float2* coeffs, int K, double U, double V,

@@ -32,7 +32,6 @@ TEST(BoundaryPatch, Valence3ReproducesTheExtrapolatedBicubicPatch) {
 }
 
 TEST(BoundaryPatch, CornerIsTheBoundaryLimitPoint) {
-    buildBoundaryEigenIndex(kMaxBoundaryValence);
     for (const Configuration& c : everyConfiguration()) {
         if (!c.boundary) continue;
         SCOPED_TRACE(c.name());

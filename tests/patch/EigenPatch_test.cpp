@@ -89,7 +89,6 @@ TEST(EigenPatch, DerivativesMatchDifferences) {
 // A Jordan pair (m, m+1) instead gives P_(m+1)(u/2, v/2) - lambda
 // P_(m+1)(u, v) = P_m(u, v): the term n' lambda^(n'-1) c_(m+1) phi_m.
 TEST(EigenPatch, EigenbasisScalesByItsEigenvalue) {
-    buildBoundaryEigenIndex(kMaxBoundaryValence);
     // Level 1 (n = 6: Jordan weight 1), level 3 (n = 5: 3/4), 0 and 5.
     const double params[][2] = {{0.3, 0.2}, {0.1, 0.05}, {0.9, 0.6}, {0.02, 0.03}};
     for (const Configuration& c : everyConfiguration()) {

@@ -1,5 +1,8 @@
+// Layout and eigenvalues of the two eigenstructure tables.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "patch/EigenTables.h"
@@ -12,60 +15,60 @@ const double* interiorEigenvalues(int N) {
 }
 
 const double* boundaryEigenvalues(int n) {
-    buildBoundaryEigenIndex(kMaxBoundaryValence);
     return boundaryEigenData + boundaryEigenIndex[n - 2].eigenvalues;
 }
 
 int boundaryEigenvalueCount(int n) { return n == 2 ? 9 : n == 3 ? 12 : 2 * n + 7; }
 
-TEST(EigenTables, InteriorOffsets) {
-    const std::vector<int32_t> expected[] = {
-        {0, 14, 210, 434, 658},
-        {882, 898, 1154, 1410, 1666},
-        {341972, 342080, 353744, 355472, 357200},
-    };
-    const int valences[] = {3, 4, 50};
-    for (int c = 0; c < 3; ++c) {
-        const int32_t* row = interiorEigenOffsets + (valences[c] - 3) * 5;
-        EXPECT_EQ(std::vector<int32_t>(row, row + 5), expected[c]) << "N = " << valences[c];
+// Blocks as (offset, length in doubles) sized by the matrices that the
+// projection and the patch sums read; sorted, they must follow each other
+// from 0 to the end of the data.
+using Block = std::pair<int32_t, int32_t>;
+
+void expectBlocksTile(std::vector<Block> blocks, int32_t size) {
+    std::sort(blocks.begin(), blocks.end());
+    int32_t end = 0;
+    for (const Block& block : blocks) {
+        EXPECT_EQ(block.first, end) << "gap or overlap before offset " << block.first;
+        end = block.first + block.second;
     }
-    // Each valence is followed directly by the next; the last one ends the table.
-    for (int N = 3; N <= 50; ++N) {
-        const int K = 2 * N + 8;
-        const int32_t* row = interiorEigenOffsets + (N - 3) * 5;
-        const int32_t end = N < 50 ? row[5] : kInteriorEigenDataSize;
-        EXPECT_EQ(end - row[4], 16 * K) << "N = " << N;
-    }
+    EXPECT_EQ(end, size);
 }
 
-TEST(EigenTables, BoundaryIndex) {
-    buildBoundaryEigenIndex(kMaxBoundaryValence);
-    struct Expected {
-        int n;
-        int32_t eigenvalues, u, w6, w7;
-        std::vector<int32_t> e, x0, x1, x2;
-    };
-    const Expected cases[] = {
-        {2, 0, 9, 25, 25, {50}, {70}, {214}, {358}},
-        {3, 502, 514, 550, 550, {586}, {622}, {814}, {1006}},
-        {4, 1198, 1213, 1326, 1277, {1362, 2082}, {1410, 2138}, {1634, 2378}, {1858, 2618}},
-    };
-    for (const Expected& c : cases) {
-        const BoundaryEigenRecord& r = boundaryEigenIndex[c.n - 2];
-        SCOPED_TRACE(testing::Message() << "n = " << c.n);
-        EXPECT_EQ(r.eigenvalues, c.eigenvalues);
-        EXPECT_EQ(r.u, c.u);
-        EXPECT_EQ(r.w6, c.w6);
-        EXPECT_EQ(r.w7, c.w7);
-        EXPECT_EQ(r.e, c.e);
-        EXPECT_EQ(r.x0, c.x0);
-        EXPECT_EQ(r.x1, c.x1);
-        EXPECT_EQ(r.x2, c.x2);
+TEST(EigenTables, InteriorBlocksTileTheData) {
+    std::vector<Block> blocks;
+    for (int N = kMinInteriorValence; N <= kMaxInteriorValence; ++N) {
+        const int32_t K = 2 * N + 8;
+        const int32_t* row = interiorEigenOffsets + (N - kMinInteriorValence) * 5;
+        const int32_t lengths[5] = {K, K * K, 16 * K, 16 * K, 16 * K};
+        for (int part = 0; part < 5; ++part) blocks.emplace_back(row[part], lengths[part]);
     }
-    const BoundaryEigenRecord& last = boundaryEigenIndex[kMaxBoundaryValence - 2];
-    EXPECT_EQ(last.eigenvalues, 171094);
-    ASSERT_EQ(last.x2.size(), 10u);
-    EXPECT_EQ(last.x2.back() + (2 * 20 + 7) * 16, kBoundaryEigenDataSize);
+    expectBlocksTile(blocks, kInteriorEigenDataSize);
+}
+
+TEST(EigenTables, BoundaryBlocksTileTheData) {
+    std::vector<Block> blocks;
+    for (int n = 2; n <= kMaxBoundaryValence; ++n) {
+        SCOPED_TRACE(testing::Message() << "n = " << n);
+        const BoundaryEigenRecord& r = boundaryEigenIndex[n - 2];
+        const int32_t ring = 2 * n;
+        blocks.emplace_back(r.eigenvalues, boundaryEigenvalueCount(n));
+        blocks.emplace_back(r.u, ring * ring);
+        blocks.emplace_back(r.w6, n == 2 ? 25 : 36);
+        if (n >= 4) {
+            blocks.emplace_back(r.w7, 49);
+        } else {
+            EXPECT_EQ(r.w7, r.w6);
+        }
+        for (int k = 0; k < (n >> 1); ++k) {
+            const int32_t K = n == 2 ? 9 : k == 0 ? 2 * n + 6 : 2 * n + 7;
+            blocks.emplace_back(r.e[k], (K - ring) * ring);
+            blocks.emplace_back(r.x0[k], 16 * K);
+            blocks.emplace_back(r.x1[k], 16 * K);
+            blocks.emplace_back(r.x2[k], 16 * K);
+        }
+    }
+    expectBlocksTile(blocks, kBoundaryEigenDataSize);
 }
 
 TEST(EigenTables, PublishedEigenvalueRows) {

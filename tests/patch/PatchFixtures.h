@@ -76,7 +76,6 @@ struct EigenPatchCase {
 
     EigenPatchCase(const Configuration& c, const std::vector<Float3>& points) : config(c) {
         if (c.boundary) {
-            buildBoundaryEigenIndex(kMaxBoundaryValence);
             projectBoundaryPoints(c.valence, c.k, points, coeffs);
         } else {
             projectInteriorPoints(c.valence, points, coeffs);

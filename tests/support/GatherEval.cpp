@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "patch/EigenTables.h"
 #include "patch/PatchEval.h"
 #include "patch/QuadrantFrame.h"
 
@@ -28,7 +27,6 @@ Float3 evalQuadrant(const QuadrantPatchRecord<Float3>& record, int q, double u, 
         case RegularPatch: evalRegularPatch(points, s, t, P, Ps, Pt); break;
         case InteriorPatch: evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt); break;
         default:
-            buildBoundaryEigenIndex(kMaxBoundaryValence);
             if (record.transposed)
                 evalBoundaryPatch(record.valence, record.k, points, K, t, s, P, Pt, Ps);
             else
@@ -47,7 +45,6 @@ Float2 evalQuadrantUV(const QuadrantPatchRecord<Float2>& record, int q, double u
         case RegularPatch: evalRegularPatchUV(points, s, t, P); break;
         case InteriorPatch: evalInteriorPatchUVValue(record.valence, points, s, t, P); break;
         default:
-            buildBoundaryEigenIndex(kMaxBoundaryValence);
             if (record.transposed)
                 evalBoundaryPatchUVValue(record.valence, record.k, points, K, t, s, P);
             else
