@@ -61,7 +61,7 @@ QelSubd* QelSubd::build(int numVertices, const float* positions, int numFaces,
 
 QelSubd* QelSubd::build(const QelSubd* source) {
     const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(source);
-    return impl ? new qelsubd::QelSubdImpl(*impl) : nullptr;
+    return impl ? qelsubd::QelSubdImpl::copyOf(*impl) : nullptr;
 }
 
 QelSubd* QelSubd::build() { return new qelsubd::QelSubdImpl(); }

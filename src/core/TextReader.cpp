@@ -12,15 +12,6 @@ namespace qelsubd {
 
 namespace {
 
-struct MeshText {
-    std::vector<Float3> positions;
-    std::vector<Float2> uvs;
-    std::vector<int> faceIds;
-    std::vector<int> faceVertexCounts;
-    std::vector<int> faceVertexIndices;
-    std::vector<int> faceUVIndices;
-};
-
 // Out of float range a double cannot be converted; keep the sign, as the
 // hardware rounding would.
 float toFloat(double x) {
@@ -55,7 +46,7 @@ bool readInts(std::istream& in, long long count, std::vector<int>& values, Accep
     return true;
 }
 
-bool readMeshText(std::istream& in, MeshText& text) {
+bool readMeshText(std::istream& in, MeshArrays& text) {
     int numVertices, numUVs, numFaces;
     if (!(in >> numVertices >> numUVs >> numFaces)) return false;
     if (numVertices < 0 || numUVs < 0 || numFaces < 0) return false;
@@ -77,49 +68,12 @@ bool readMeshText(std::istream& in, MeshText& text) {
 }  // namespace
 
 bool QelSubdImpl::read(std::istream& in) {
-    MeshText text;
+    MeshArrays text;
     if (!readMeshText(in, text)) return false;
-    positions.swap(text.positions);
-    uvs.swap(text.uvs);
-    faceIds.swap(text.faceIds);
-    faceVertexCounts.swap(text.faceVertexCounts);
-    faceVertexIndices.swap(text.faceVertexIndices);
-    faceUVIndices.swap(text.faceUVIndices);
-    rebuildFaceOffsets();
+    mesh.swapLists(text);
+    mesh.rebuildFaceOffsets();
     dropDerivedData();
     return true;
-}
-
-// Whatever the object held before, it is now a level-0 mesh of the text.
-void QelSubdImpl::dropDerivedData() {
-    logicalFirstQuad.clear();
-    quadLogicalFace.clear();
-    logicalIsBaseQuad.clear();
-    baseFaceOffsets.clear();
-    baseFaceVertexIndices.clear();
-    baseVertexCount = 0;
-    quadBaseFace.clear();
-    savedEdges.clear();
-    savedVertexInfos.clear();
-    savedBasePositions.clear();
-    facePointCache.clear();
-    edgePointCache.clear();
-    cellPatchCache.clear();
-    cellUVPatchCache.clear();
-    quadrantPatchCache.clear();
-    quadrantUVPatchCache.clear();
-    facePointBase = uvFacePointBase = edgePointBase = uvEdgePointBase = uvSeamPointBase = 0;
-    seamEdgeCount = 0;
-    vertexInfos.clear();
-    uvInfos.clear();
-    edges.clear();
-    cornerEdges.clear();
-    edgeLookup.clear();
-    hasUVTopology = true;
-    limitPositions.clear();
-    topologyBuilt.store(false, std::memory_order_release);
-    limitsBuilt.store(false, std::memory_order_release);
-    setLevel(0);
 }
 
 }  // namespace qelsubd

@@ -29,27 +29,27 @@ void writePointLine(std::ostream& out, const Points& points) {
 
 bool QelSubdImpl::write(std::ostream& out) {
     if (getUseLogicalIds()) writeIdMaps(out);
-    out << "\t\t" << static_cast<int>(positions.size()) << " " << static_cast<int>(uvs.size())
-        << " " << static_cast<int>(faceVertexCounts.size()) << std::endl;
-    writePointLine(out, positions);
-    writePointLine(out, uvs);
-    writeLine(out, faceIds, faceIds.size());
+    out << "\t\t" << static_cast<int>(mesh.positions.size()) << " "
+        << static_cast<int>(mesh.uvs.size()) << " " << mesh.faceCount() << std::endl;
+    writePointLine(out, mesh.positions);
+    writePointLine(out, mesh.uvs);
+    writeLine(out, mesh.faceIds, mesh.faceIds.size());
     size_t corners = 0;
     out << "\t\t";
-    for (int n : faceVertexCounts) {
+    for (int n : mesh.faceVertexCounts) {
         out << n << " ";
         corners += static_cast<size_t>(n);
     }
     out << std::endl;
-    writeLine(out, faceVertexIndices, corners);
-    writeLine(out, faceUVIndices, corners);
+    writeLine(out, mesh.faceVertexIndices, corners);
+    writeLine(out, mesh.faceUVIndices, corners);
     return out.good();
 }
 
 void QelSubdImpl::writeIdMaps(std::ostream& out) {
     ensureLogicalMesh();
     out << "base face ids to logical face ids : " << std::endl;
-    const int baseFaces = getLevel() > 0 ? static_cast<int>(baseFaceOffsets.size()) - 1
+    const int baseFaces = getLevel() > 0 ? static_cast<int>(firstStep.baseFaceOffsets.size()) - 1
                                          : getNumFaces(false);
     std::vector<int> logical;
     for (int b = 0; b < baseFaces; ++b) {

@@ -6,7 +6,7 @@
 #define QELSUBD_EVAL_EVAL_THREAD_BUFFERS_H
 
 #include "patch/PatchRecords.h"
-#include "patch/PointTypes.h"
+#include "base/PointTypes.h"
 
 namespace qelsubd {
 

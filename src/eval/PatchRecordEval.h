@@ -4,7 +4,7 @@
 #define QELSUBD_EVAL_PATCH_RECORD_EVAL_H
 
 #include "patch/PatchRecords.h"
-#include "patch/PointTypes.h"
+#include "base/PointTypes.h"
 
 namespace qelsubd {
 

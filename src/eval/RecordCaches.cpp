@@ -1,10 +1,9 @@
-// The four patch-record caches: ordered maps, each behind its own
-// reader-writer lock, emptied as a whole when full.
+// Finding and storing patch records.
 #include <cstddef>
 #include <map>
 #include <utility>
 
-#include "core/QelSubdImpl.h"
+#include "eval/RecordCaches.h"
 
 namespace qelsubd {
 
@@ -59,55 +58,73 @@ void storeRecord(Map& cache, ShardedRWLock& lock, std::size_t limit,
 
 }  // namespace
 
-bool QelSubdImpl::findCellPatch(int face, FacePatchRecord<Float3>& out) {
+bool RecordCaches::findCellPatch(int face, FacePatchRecord<Float3>& out) {
     return findRecord(cellPatchCache, cellPatchLock, face, out);
 }
 
-bool QelSubdImpl::findCellUVPatch(int face, FacePatchRecord<Float2>& out) {
+bool RecordCaches::findCellUVPatch(int face, FacePatchRecord<Float2>& out) {
     return findRecord(cellUVPatchCache, cellUVPatchLock, face, out);
 }
 
-bool QelSubdImpl::findQuadrantPatch(int face, int quadrant, QuadrantPatchRecord<Float3>& out) {
+bool RecordCaches::findQuadrantPatch(int face, int quadrant, QuadrantPatchRecord<Float3>& out) {
     return findRecord(quadrantPatchCache, quadrantPatchLock, std::make_pair(face, quadrant), out);
 }
 
-bool QelSubdImpl::findQuadrantUVPatch(int face, int quadrant, QuadrantPatchRecord<Float2>& out) {
+bool RecordCaches::findQuadrantUVPatch(int face, int quadrant, QuadrantPatchRecord<Float2>& out) {
     return findRecord(quadrantUVPatchCache, quadrantUVPatchLock, std::make_pair(face, quadrant),
                       out);
 }
 
-void QelSubdImpl::storeCellPatch(int face, int rotation, const std::vector<Float3>& points) {
+void RecordCaches::storeCellPatch(int face, int rotation, const std::vector<Float3>& points) {
     storeRecord(cellPatchCache, cellPatchLock, kFaceCacheLimit, face,
                 FacePatchRecord<Float3>{rotation, points});
 }
 
-void QelSubdImpl::storeCellUVPatch(int face, int rotation, const std::vector<Float2>& points) {
+void RecordCaches::storeCellUVPatch(int face, int rotation, const std::vector<Float2>& points) {
     storeRecord(cellUVPatchCache, cellUVPatchLock, kFaceCacheLimit, face,
                 FacePatchRecord<Float2>{rotation, points});
 }
 
-void QelSubdImpl::storeQuadrantPatch(int face, int quadrant, int kind, int valence, int k,
-                                     bool transposed, const std::vector<Float3>& points) {
+void RecordCaches::storeQuadrantPatch(int face, int quadrant, int kind, int valence, int k,
+                                      bool transposed, const std::vector<Float3>& points) {
     storeRecord(quadrantPatchCache, quadrantPatchLock, kQuadrantCacheLimit,
                 std::make_pair(face, quadrant),
                 QuadrantPatchRecord<Float3>{kind, valence, k, transposed, points});
 }
 
-void QelSubdImpl::storeQuadrantPatch(int face, int quadrant, int kind, int valence,
-                                     const std::vector<Float3>& points) {
+void RecordCaches::storeQuadrantPatch(int face, int quadrant, int kind, int valence,
+                                      const std::vector<Float3>& points) {
     storeQuadrantPatch(face, quadrant, kind, valence, 0, false, points);
 }
 
-void QelSubdImpl::storeQuadrantUVPatch(int face, int quadrant, int kind, int valence, int k,
-                                       bool transposed, const std::vector<Float2>& points) {
+void RecordCaches::storeQuadrantUVPatch(int face, int quadrant, int kind, int valence, int k,
+                                        bool transposed, const std::vector<Float2>& points) {
     storeRecord(quadrantUVPatchCache, quadrantUVPatchLock, kQuadrantCacheLimit,
                 std::make_pair(face, quadrant),
                 QuadrantPatchRecord<Float2>{kind, valence, k, transposed, points});
 }
 
-void QelSubdImpl::storeQuadrantUVPatch(int face, int quadrant, int kind, int valence,
-                                       const std::vector<Float2>& points) {
+void RecordCaches::storeQuadrantUVPatch(int face, int quadrant, int kind, int valence,
+                                        const std::vector<Float2>& points) {
     storeQuadrantUVPatch(face, quadrant, kind, valence, 0, false, points);
+}
+
+void RecordCaches::discardPositionRecords() {
+    {
+        ExclusiveLockGuard guard(quadrantPatchLock);
+        quadrantPatchCache.clear();
+    }
+    ExclusiveLockGuard guard(cellPatchLock);
+    cellPatchCache.clear();
+}
+
+void RecordCaches::discardUVRecords() {
+    {
+        ExclusiveLockGuard guard(quadrantUVPatchLock);
+        quadrantUVPatchCache.clear();
+    }
+    ExclusiveLockGuard guard(cellUVPatchLock);
+    cellUVPatchCache.clear();
 }
 
 }  // namespace qelsubd

@@ -4,7 +4,7 @@
 #ifndef QELSUBD_PATCH_PATCH_EVAL_H
 #define QELSUBD_PATCH_PATCH_EVAL_H
 
-#include "patch/PointTypes.h"
+#include "base/PointTypes.h"
 
 namespace qelsubd {
 

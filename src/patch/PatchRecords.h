@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "patch/PointTypes.h"
+#include "base/PointTypes.h"
 
 namespace qelsubd {
 

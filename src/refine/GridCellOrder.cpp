@@ -1,4 +1,7 @@
 // Row-major order of the cells of every start face, for grid cell order.
+#include <cstddef>
+#include <vector>
+
 #include "base/IntPow.h"
 #include "refine/LevelPoints.h"
 
@@ -27,9 +30,9 @@ void reorderGridCells(MeshArrays& mesh, int level) {
             column = 2 * column + (q == 1 || q == 2 ? 1 : 0);
             row = 2 * row + (q == 2 || q == 3 ? 1 : 0);
         }
-        const size_t from = 4 * static_cast<size_t>(k);
-        const size_t to = 4 * (static_cast<size_t>(block) * cellsPerFace +
-                               static_cast<size_t>(row) * side + column);
+        const std::size_t from = 4 * static_cast<std::size_t>(k);
+        const std::size_t to = 4 * (static_cast<std::size_t>(block) * cellsPerFace +
+                               static_cast<std::size_t>(row) * side + column);
         for (int c = 0; c < 4; ++c) {
             faceVertexIndices[to + c] = vertices[from + c];
             faceUVIndices[to + c] = uvIndices[from + c];

@@ -1,13 +1,15 @@
 // Offsets of the per-corner lists.
 #include "topology/MeshArrays.h"
 
+#include <cstddef>
+
 namespace qelsubd {
 
 void MeshArrays::rebuildFaceOffsets() {
     faceOffsets.resize(faceVertexCounts.size());
     int running = 0;
     bool nonQuads = false;
-    for (size_t f = 0; f < faceVertexCounts.size(); ++f) {
+    for (std::size_t f = 0; f < faceVertexCounts.size(); ++f) {
         faceOffsets[f] = running;
         running += faceVertexCounts[f];
         nonQuads = nonQuads || faceVertexCounts[f] != 4;

@@ -1,7 +1,9 @@
 // The caller's face ids as faces of the current mesh, for the evaluators.
 #include <cstdio>
 
+#include "base/IntPow.h"
 #include "core/QelSubdImpl.h"
+#include "topology/IdMapping.h"
 
 namespace qelsubd {
 
@@ -14,11 +16,11 @@ bool inRange(int id, std::size_t size) { return id >= 0 && static_cast<std::size
 // Every id is tested against the table it indexes before it is used, so a
 // negative or oversized id never reaches a mapping or a lookup.
 bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
-    const std::size_t faceCount = faceVertexCounts.size();
+    const std::size_t faceCount = mesh.faceVertexCounts.size();
     const int level = getLevel();
     cell = face;
     bool known = true;
-    if (getIsCageFaceEvaluation() && !hasNonQuads.load(std::memory_order_acquire) && level != 0) {
+    if (getIsCageFaceEvaluation() && !mesh.hasNonQuads.load() && level != 0) {
         known = inRange(face, faceCount / static_cast<std::size_t>(intPow(4, level)));
         if (known) {
             cell = -1;  // stays so when the parameters have no cell
@@ -26,8 +28,8 @@ bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
         }
     }
     if (known && getUseLogicalIds() && level == 1) {
-        known = inRange(face, logicalFirstQuad.size());
-        if (known) logicalToQuadParam(face, u, v, &cell, &u, &v);
+        known = inRange(face, firstStep.logicalFirstQuad.size());
+        if (known) logicalToQuadParam(firstStep, face, u, v, &cell, &u, &v);
     }
     if (known && inRange(cell, faceCount)) return true;
     std::printf("Subd::eval() called with faceId %d >= upper bound of %d\n", known ? cell : face,

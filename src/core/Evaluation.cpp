@@ -1,0 +1,124 @@
+// The evaluation operations: the caller's face id mapped onto the current
+// mesh under the reader side of meshLock, then evaluated by the layers.
+#include <cmath>
+
+#include "core/QelSubdImpl.h"
+
+namespace qelsubd {
+
+namespace {
+
+void copyOut(const Float3& from, float* to) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+void widen(const float* from, double* to) {
+    to[0] = from[0];
+    to[1] = from[1];
+    to[2] = from[2];
+}
+
+}  // namespace
+
+bool QelSubdImpl::prepareEvaluation(double u, double v) {
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    if (getUseLogicalIds()) ensureLogicalMesh();
+    return true;
+}
+
+bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v, PatchSource& source) {
+    ensureTopology();
+    source = PatchSource{};
+    int cell = 0;
+    if (!mapEvaluationFace(face, u, v, cell)) return false;
+    return qelsubd::fetchPositionPatch(evalMesh(), cell, u, v, source);
+}
+
+bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* position, float* dPdu,
+                                        float* dPdv, bool wantDerivatives) {
+    if (!prepareEvaluation(u, v)) return false;
+    SharedLockGuard meshGuard(meshLock);
+    PatchSource source;
+    if (!fetchPositionPatch(face, u, v, source)) return false;
+    Float3 P{};
+    Float3 Pu{};
+    Float3 Pv{};
+    evaluatePositionSource(source, u, v, wantDerivatives, P, Pu, Pv);
+    copyOut(P, position);
+    copyOut(Pu, dPdu);
+    copyOut(Pv, dPdv);
+    return true;
+}
+
+bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, float* uv) {
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;
+    // No logical conversion here: it only ever runs on a mesh with non-quad
+    // faces, which this evaluator refuses, so a position evaluation has to
+    // convert such a mesh first. The reader side of meshLock keeps a position
+    // update that rebuilds the connectivity out for the whole call.
+    SharedLockGuard meshGuard(meshLock);
+    ensureTopology();
+    if (mesh.hasNonQuads.load()) return false;
+    int cell = 0;
+    if (!mapEvaluationFace(face, u, v, cell)) return false;
+    Float2 T{};
+    if (!evaluateUVOfCell(evalMesh(), cell, u, v, T)) return false;
+    uv[0] = T[0];
+    uv[1] = T[1];
+    return true;
+}
+
+bool QelSubdImpl::evaluatePosition(int face, double u, double v, double* position, double* dPdu,
+                                   double* dPdv) {
+    float P[3] = {0.0f, 0.0f, 0.0f};
+    float Du[3] = {0.0f, 0.0f, 0.0f};
+    float Dv[3] = {0.0f, 0.0f, 0.0f};
+    const bool result =
+        evaluateLimitPosition(face, u, v, P, Du, Dv, dPdu != nullptr || dPdv != nullptr);
+    widen(P, position);
+    if (dPdu != nullptr) widen(Du, dPdu);
+    if (dPdv != nullptr) widen(Dv, dPdv);
+    return result;
+}
+
+bool QelSubdImpl::evaluate(int face, double u, double v, double* s, double* t, double* position,
+                           double* dPdu, double* dPdv) {
+    float P[3] = {0.0f, 0.0f, 0.0f};
+    float Du[3] = {0.0f, 0.0f, 0.0f};
+    float Dv[3] = {0.0f, 0.0f, 0.0f};
+    const bool positionResult =
+        evaluateLimitPosition(face, u, v, P, Du, Dv, dPdu != nullptr || dPdv != nullptr);
+    widen(P, position);
+    if (!positionResult) return false;
+    if (dPdu != nullptr) widen(Du, dPdu);
+    if (dPdv != nullptr) widen(Dv, dPdv);
+    float T[2] = {0.0f, 0.0f};
+    const bool uvResult = evaluateLimitUV(face, u, v, T);
+    *s = T[0];
+    *t = T[1];
+    return uvResult;
+}
+
+bool QelSubdImpl::evaluateUV(int face, double u, double v, double* s, double* t) {
+    float T[2] = {0.0f, 0.0f};
+    const bool result = evaluateLimitUV(face, u, v, T);
+    *s = T[0];
+    *t = T[1];
+    return result;
+}
+
+// The record comes from the position evaluator's own fetch under one hold
+// of meshLock, so it is there even when another thread has emptied the
+// caches since, and it belongs to the same positions as the check.
+bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvatureU,
+                                    double* curvatureV) {
+    if (!prepareEvaluation(u, v)) return false;
+    SharedLockGuard meshGuard(meshLock);
+    PatchSource source;
+    if (!fetchPositionPatch(face, u, v, source)) return false;
+    return evaluateCurvatureSource(source, u, v, *curvatureU, *curvatureV);
+}
+
+}  // namespace qelsubd

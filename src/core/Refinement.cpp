@@ -1,0 +1,58 @@
+// Refinement, position updates and limit positions: the operations that
+// replace or move the mesh, and what they drop.
+#include <mutex>
+
+#include "core/QelSubdImpl.h"
+#include "refine/Refinement.h"
+#include "topology/TopologyBuild.h"
+
+namespace qelsubd {
+
+void QelSubdImpl::subdivide(int newLevel) {
+    setLevel(newLevel);
+    discardPositionCaches(true);
+    discardUVCaches(true);
+    subdivideMesh(refinableMesh(), refineOptions(), newLevel);
+}
+
+// With logical ids at level 1 the host moves base vertices and the level-1
+// positions follow from them.
+void QelSubdImpl::setVertexPositions(const float* source, int first, int count) {
+    ExclusiveLockGuard guard(meshLock);
+    LevelOneBase& base = levelOneBase;
+    const int baseVertexCount = firstStep.baseVertexCount;
+    // Without the first-step records there is no base mesh to start from.
+    const bool logical = getUseLogicalIds() && getLevel() == 1 &&
+                         !firstStep.baseFaceOffsets.empty() &&
+                         base.savedBasePositions.size() == static_cast<size_t>(baseVertexCount);
+    if (logical) {
+        // The update applies to the kept base positions; the level-1 mesh is
+        // then derived from all of them again.
+        mesh.positions.swap(base.savedBasePositions);
+        copyPositions(mesh.positions, source, first, count, baseVertexCount);
+        base.savedBasePositions = mesh.positions;
+        refineLogicalLevelOne(refinableMesh(), refineOptions());
+        ensureTopology();
+    } else {
+        copyPositions(mesh.positions, source, first, count, static_cast<int>(mesh.positions.size()));
+    }
+    discardPositionCaches(true);
+    discardUVCaches(true);
+}
+
+const float* QelSubdImpl::getLimitPosition(unsigned vertex) {
+    ensureTopology();
+    ensureLogicalMesh();
+    if (!limitsBuilt.load()) {
+        std::lock_guard<std::mutex> lock(buildMutex);
+        if (!limitsBuilt.load(std::memory_order_relaxed)) {
+            buildTopology(mesh, topology);
+            computeLimitPositions(mesh, topology, limitPositions);
+            limitsBuilt.store(true);
+        }
+    }
+    if (vertex >= limitPositions.size()) return nullptr;
+    return limitPositions[vertex].data();
+}
+
+}  // namespace qelsubd

@@ -1,0 +1,42 @@
+// Evaluation of a face of the current mesh from its patch records: found in
+// the record caches, or gathered on a miss and stored.
+#ifndef QELSUBD_EVAL_EVALUATION_H
+#define QELSUBD_EVAL_EVALUATION_H
+
+#include "eval/RecordCaches.h"
+#include "gather/Gathering.h"
+
+namespace qelsubd {
+
+/// What evaluation reads and the caches it fills. The topology must be
+/// built, and the caller holds what keeps the mesh from changing.
+struct EvalMesh {
+    GatherMesh gather;
+    RecordCaches& records;
+};
+
+/// The position record that covers a point: a whole-face or a quadrant
+/// record in the calling thread's buffers, valid until its next evaluation;
+/// `fresh` when it was just gathered.
+struct PatchSource {
+    int cell = 0;  // the face of the current mesh
+    const FacePatchRecord<Float3>* facePatch = nullptr;
+    const QuadrantPatchRecord<Float3>* quadrantPatch = nullptr;
+    bool fresh = false;
+};
+
+/// The position record covering (u, v) of `cell`; false, with a message for
+/// a non-quad or a broken cache entry, when there is none.
+bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSource& source);
+/// Position and, when asked for, derivatives in the face's (u, v).
+void evaluatePositionSource(const PatchSource& source, double u, double v, bool wantDerivatives,
+                            Float3& P, Float3& Pu, Float3& Pv);
+/// Curvature along the face's u and v; false when it is not defined there.
+bool evaluateCurvatureSource(const PatchSource& source, double u, double v, double& curvatureU,
+                             double& curvatureV);
+/// Limit texture coordinate at (u, v) of `cell` of an all-quad mesh.
+bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& uv);
+
+}  // namespace qelsubd
+
+#endif
