@@ -21,108 +21,402 @@
 /// A control mesh with its refinement and its exact Catmull-Clark limit
 /// surface.
 ///
-/// Thread safety: evaluation (`evaluate`, `evaluatePosition`, `evaluateUV`,
-/// `evaluateCurvature`), the queries and `getLimitPosition` may run on many
-/// threads at once. `setVertexPositions` excludes evaluations in flight.
-/// `subdivide`, `read`, copying and destruction need exclusive use.
+/// The object copies the host's arrays and owns everything derived from
+/// them. Its current mesh is the base mesh until `subdivide` (or the logical
+/// refinement below) replaces it, in the same arrays, by the refined mesh;
+/// queries and evaluation always work on the current mesh. Vertices keep
+/// their indices across refinement: each step appends one point per face,
+/// then one per edge.
 ///
-/// Errors: evaluation and text input report failure through their result
-/// (evaluation also prints a short message on standard output). Nothing else
-/// validates its arguments. Only the standard allocation errors may escape.
+/// Face ids come in three numberings:
+///  - Faces of the current mesh, called cells after refinement: the default.
+///    One step turns corner i of face f into the quad numbered (index of f's
+///    first corner) + i, so the cells of a base face are consecutive: at
+///    level L base quad b of an all-quad mesh owns cells b*4^L ..
+///    b*4^L + 4^L - 1, and a base face of k corners owns k*4^(L-1) cells.
+///  - Logical faces (`setUseLogicalIds`): a base quad is one logical face, a
+///    base face of k != 4 corners is k of them (the level-1 quads of its
+///    corners), numbered in base-face order. They rest on the base-mesh
+///    records kept by the first refinement step, which need
+///    `recordBaseFaces` (the logical refinement turns it on) and the default
+///    cell order.
+///  - Cage faces (`setIsCageFaceEvaluation`): the base faces of an all-quad
+///    mesh refined with `gridCellOrder`; a cage face and its (u, v) address
+///    a cell and the (u, v) inside it (`faceToCellParam`).
+///
+/// The logical refinement: with logical ids on and a current mesh with a
+/// face of other than four corners, the first call that needs logical ids
+/// runs `subdivide(1)` with `recordBaseFaces` turned on: the mesh arrays are
+/// replaced and the level becomes 1. Calls that run it: getSubFaces,
+/// getCellRanges, getLogicalFaces, getBaseFaceOfLogicalFace,
+/// getFaceVertexIndices, getFaceBounds and getFacesBounds (with `logicalIds`
+/// true), evaluate, evaluatePosition, evaluateCurvature, getLimitPosition
+/// and write. Once every face is a quad it never runs again.
+///
+/// The (u, v) frame of a quad face:
+///
+///   v
+///   1  3 ------------- 2      corner 0 at (0,0), 1 at (1,0),
+///      |               |             2 at (1,1), 3 at (0,1);
+///      |               |      edge c runs from corner c to corner c+1
+///      |               |
+///   0  0 ------------- 1
+///      0               1  u
+///
+/// Children of one step in the default cell order (`gridCellOrder` false):
+/// the child of corner q has its corner 0 at the parent's corner q, its
+/// corner 1 on the parent's edge q, its corner 2 at the parent's centre and
+/// its corner 3 on edge q-1. Child (s, t) lies at parent (u, v):
+///
+///   3 ------- 2       q = 0: (s/2, t/2)          q = 1: (1 - t/2, s/2)
+///   | 3  | 2  |       q = 2: (1 - s/2, 1 - t/2)  q = 3: (t/2, 1 - s/2)
+///   |----+----|
+///   | 0  | 1  |       In grid order every child keeps its parent's frame and
+///   0 ------- 1       the cells of each base quad are stored row-major: cell
+///                     b*4^L + r*2^L + c is column c (along u), row r (along v).
+///
+/// Threads. The library starts none. Evaluation (`evaluate`,
+/// `evaluatePosition`, `evaluateUV`, `evaluateCurvature`) holds a shared lock
+/// on the mesh for each call; any number may run at once, also alongside the
+/// queries, the bounds, `getLimitPosition` and `write`, none of which takes
+/// that lock. `setVertexPositions` and the logical refinement take it
+/// exclusively: they wait for evaluations in flight and hold new ones off,
+/// but they do not exclude the unlocked calls, which must not overlap them
+/// (nor may a pointer returned earlier be read meanwhile). `subdivide`,
+/// `read`, copying and destruction take no lock at all: nothing else may run
+/// on the object meanwhile. With logical ids on a mesh with non-quad faces,
+/// run the logical refinement once on one thread before going parallel. The
+/// option setters are plain stores: set options before other threads use the
+/// object.
+///
+/// Errors: evaluation and text input report failure through their result.
+/// Nothing else validates its arguments: ids, indices and array lengths are
+/// the caller's responsibility, and the id mappings assume the mesh layout
+/// they describe. Only the standard allocation errors may escape.
+///
+/// Messages: a failing evaluation prints one of these lines on standard
+/// output (F, U, V: the face and (u, v) after mapping):
+///   "Subd::eval() called with faceId F >= upper bound of N"
+///       the id addresses no face, negative ids included; F is the caller's
+///       id when it lies outside its own numbering; N is getNumFaces(false);
+///   "Subd::eval(F, U, V) called on a non-quad with K verts"
+///       position or curvature on a face of K != 4 corners;
+///   "valence K exceeds max boundary valence of M"
+///       a corner beyond the tables: M is 20 for positions, and for texture
+///       coordinates 20 on the boundary and 50 inside;
+///   "empty cache entry for faceId F, cell Q (this should not happen)"
+///   "empty UV cache entry for faceId F, cell Q (this should not happen)"
+///       a cached record of quadrant Q of no known kind.
+/// Other failures are silent: a non-finite u or v, a neighbourhood that
+/// cannot be walked (non-manifold), texture evaluation on a mesh that still
+/// has non-quad faces, a degenerate tangent plane in `evaluateCurvature`.
 class QELSUBD_API QelSubd {
 public:
-    /// Mesh from arrays, all copied. `faceVertexCounts` holds the corner
-    /// count of each face; `faceVertexIndices` and `faceUVIndices` hold one
-    /// entry per corner, faces in order; `faceIds` one caller-chosen tag per
-    /// face. `gridCellOrder` stores the cells of each base quad row-major
-    /// after refinement; `recordBaseFaces` keeps the base mesh at the first
-    /// refinement step.
+    /// New mesh from arrays, all copied (the caller keeps its own).
+    /// `positions`: 3 floats per vertex; `uvs`: 2 floats per texture
+    /// coordinate; `faceVertexCounts`: the corner count of each face, any
+    /// count; `faceVertexIndices` and `faceUVIndices`: one entry per corner,
+    /// faces in order; `faceIds`: one caller-chosen tag per face, inherited by
+    /// every cell refined from it (not an index, need not be unique). Texture
+    /// indices outside the list leave the mesh without usable texture
+    /// coordinates. `gridCellOrder`: children keep their parent's frame and
+    /// `subdivide` stores the cells of each base quad row-major (the cage-face
+    /// calls need it); `recordBaseFaces`: the first refinement step keeps the
+    /// base mesh (logical ids need it, and so does `getCellBaseFace` on a
+    /// mesh with non-quad faces). Returns a new level-0 object with default
+    /// options, owned by the caller; never null.
     static QelSubd* build(int numVertices, const float* positions, int numUVs, const float* uvs,
                           int numFaces, const int* faceVertexCounts, const int* faceVertexIndices,
                           const int* faceUVIndices, const int* faceIds, bool gridCellOrder,
                           bool recordBaseFaces);
     /// Mesh without texture coordinates: one coordinate (0, 0) shared by
-    /// every corner, every face tag 0.
+    /// every corner, every face tag 0; otherwise as above.
     static QelSubd* build(int numVertices, const float* positions, int numFaces,
                           const int* faceVertexCounts, const int* faceVertexIndices,
                           bool gridCellOrder, bool recordBaseFaces);
-    /// Copy of `source`'s current mesh as a new level-0 mesh; null when
-    /// `source` is null or not made by these factories.
+    /// New object, owned by the caller, whose level-0 mesh is `source`'s
+    /// current mesh, with its base-mesh records, `gridCellOrder` and
+    /// `recordBaseFaces`. Of the options only logical ids carry over; caches
+    /// and limit positions are rebuilt on demand. Null when `source` is null
+    /// or not made by these factories. Reads `source` without locks: nothing
+    /// may run on it meanwhile.
     static QelSubd* build(const QelSubd* source);
-    /// Empty object, to be filled by `read`.
+    /// Empty object (no vertices, no faces), owned by the caller, to be
+    /// filled by `read`.
     static QelSubd* build();
 
+    /// Copy and assignment of this class copy the six options only; a mesh
+    /// is copied by `build(source)`.
     QelSubd(const QelSubd& other);
     QelSubd& operator=(const QelSubd& other);
 
+    // Options: each accessor reads or stores one field, unsynchronised. The
+    // first three are read only while refining (subdivide, the logical
+    // refinement, the level-1 logical case of setVertexPositions), so set
+    // them before; evaluation and limit positions do not read them.
+
+    /// Boundary corner vertices keep their position. Default false.
     bool is3dBndHard() const;
     void setIs3dBndHard(bool hard);
+    /// The same for texture coordinates. Default true.
     bool isUVBndHard() const;
     void setIsUVBndHard(bool hard);
+    /// Old vertices and texture coordinates stay in place and position edge
+    /// points are edge midpoints. Default false.
     bool isLinearInterpolation() const;
     void setIsLinearInterpolation(bool linear);
+    /// The stored level: set by setLevel and subdivide, 1 after the logical
+    /// refinement, 0 after read and in a copy. Default 0.
     int getLevel() const;
-    /// Stores the number only; `subdivide` refines.
+    /// Stores the number only; `subdivide` refines. The level-dependent
+    /// mappings, counts and evaluation id handling read the stored number.
     void setLevel(int level);
+    /// Logical face ids (see the class comment). Default false.
     bool getUseLogicalIds();
     /// Ignored while cage-face evaluation is on.
     void setUseLogicalIds(bool use);
+    /// Face ids of evaluation, of the bounds with `cageIds`, and the counts
+    /// getNumFaces(true) and getNumVertices(true) are cage faces and cage
+    /// vertices. Default false.
     bool getIsCageFaceEvaluation() const;
-    /// Turning it on also turns logical ids off.
+    /// Turning it on also turns logical ids off; turning it off does not
+    /// turn them back on.
     void setIsCageFaceEvaluation(bool cage);
 
     // The virtual operations, in their fixed order.
+
+    /// Releases everything the object owns; every pointer it returned dies
+    /// with it. Nothing else may run on the object meanwhile.
     virtual ~QelSubd();
+    /// Overwrites the positions of vertices first .. first + count - 1 of the
+    /// current mesh from `positions` (3 floats per vertex, vertex `first`
+    /// first). A negative count runs to the last vertex, a range past the
+    /// end is cut there, a `first` outside the vertices copies nothing.
+    /// Nothing is re-refined: at a level above 0 these are refined vertices.
+    /// Exception: with logical ids at level 1 and the base mesh recorded, the
+    /// indices are base vertices and the level-1 positions are recomputed
+    /// from them (texture coordinates and faces unchanged). Always drops the
+    /// evaluation caches and the limit positions. Takes the mesh lock
+    /// exclusively (see Threads). Pointers from getLimitPosition die, and so
+    /// do those from getVertexPosition in the level-1 logical case; otherwise
+    /// those stay valid and see the new values.
     virtual void setVertexPositions(const float* positions, int first, int count) = 0;
+    /// Stores `level` and refines the current mesh that many steps, each face
+    /// of n corners becoming n quads; with `recordBaseFaces` the first step
+    /// keeps the mesh it starts from as the base mesh. The current mesh may
+    /// already be refined (by an earlier call or the logical refinement), in
+    /// which case getLevel() ends up short of the real depth: call it once,
+    /// on a level-0 mesh. Grid order is applied only when every face was a
+    /// quad. Replaces all mesh arrays and drops topology, caches and limit
+    /// positions: every pointer returned before dies. Nothing else may run
+    /// meanwhile.
     virtual void subdivide(int level) = 0;
+    /// Cells at `level` of base face `baseFace` in `*cells`, their number in
+    /// `*count`. On entry `*cells` is null or a new[] array of `*count` ints,
+    /// such as the one an earlier call returned (start with null and 0). It
+    /// is reused when the new count equals `*count`; otherwise it is released
+    /// with delete[] and replaced by a new[] array. The caller owns the last
+    /// array and releases it with delete[]. With no range (non-quad faces
+    /// without base-mesh records, a base face the records do not hold, a
+    /// level outside 0 .. 15) the array is released, `*cells` becomes null
+    /// and `*count` 0. Runs the logical refinement when logical ids are on.
     virtual void getSubFaces(int level, int baseFace, int** cells, int* count) = 0;
+    /// Cage face `face` and its (u, v) to the cell at the current level and
+    /// the (u, v) inside it, assuming grid order. u or v at or above 1 count
+    /// as the last column or row; nothing else is clamped or checked. The
+    /// outputs stay untouched at a level outside 0 .. 15 and for u or v that
+    /// are not finite or so far outside the face that no int numbers the
+    /// cell. At level 0 the cell is `face`.
     virtual void faceToCellParam(int face, double u, double v, int* cell, double* cellU,
                                  double* cellV) = 0;
+    /// Inverse of faceToCellParam at `level`, grid order: the cage face of
+    /// `cell` and the face (u, v) of (cellU, cellV). Outputs untouched at a
+    /// level outside 0 .. 15; `cell` is not checked.
     virtual void cellToFaceParam(int level, int cell, double cellU, double cellV, int* face,
                                  double* u, double* v) = 0;
+    /// Base face of `cell` at `level`: the cell itself at level 0; with
+    /// `recordBaseFaces` set, from the base-mesh records (untouched when they
+    /// do not hold the cell, as before refinement); otherwise cell / 4^level,
+    /// which assumes an all-quad base mesh. Untouched at a level outside
+    /// 0 .. 15.
     virtual void getCellBaseFace(int level, int cell, int* baseFace) = 0;
+    /// Cell at `level` and its (u, v) to the logical face and that face's
+    /// (u, v): a whole base quad's own frame, or for a piece of a split face
+    /// its level-1 quad's frame. At level 0 the outputs are the inputs. Needs
+    /// default cell order and the base-mesh records: without records holding
+    /// the cell, or at a level outside 0 .. 15, all outputs stay untouched; in
+    /// grid order the face written is -1. Does not run the logical refinement.
     virtual void cellToLogicalFaceParam(int level, int cell, double u, double v, int* logicalFace,
                                         double* faceU, double* faceV) = 0;
+    /// First cell and cell count at `level` of each logical face listed:
+    /// 4^level cells for a whole base quad, 4^(level-1) for a piece of a split
+    /// face. Handles firstCells.size() entries: the caller sizes firstCells,
+    /// cellCounts at least as large, and `logicalFaces` too unless it is
+    /// empty, which means ids 0, 1, 2, ... Every entry handled is written: 0
+    /// and 0 for an id the records do not hold, a level outside 0 .. 15, or
+    /// non-quad faces without records; without records an all-quad mesh
+    /// gives id*4^level and 4^level. Needs default cell order. Runs the
+    /// logical refinement when logical ids are on.
     virtual void getCellRanges(int level, const std::vector<int>& logicalFaces,
                                std::vector<int>& firstCells, std::vector<int>& cellCounts) = 0;
+    /// Appends the logical faces of base face `baseFace` to `logicalFaces`,
+    /// emptied first when `clear`: `baseFace` itself at level 0; above it one
+    /// id for a base quad and k consecutive ids for a face of k corners, or
+    /// nothing without base-mesh records or in grid order. Runs the logical
+    /// refinement when logical ids are on.
     virtual void getLogicalFaces(int baseFace, std::vector<int>& logicalFaces, bool clear) = 0;
+    /// Base face of a logical face from the base-mesh records; -1 when they
+    /// do not hold it (no records, grid order). At level 0 the id itself when
+    /// it is below the face count (a negative id comes back unchanged). Runs
+    /// the logical refinement when logical ids are on.
     virtual int getBaseFaceOfLogicalFace(int logicalFace) = 0;
+    /// Appends the cells of cage face `face` at the current level L,
+    /// face*4^L .. face*4^L + 4^L - 1, to `cells`, emptied first when `clear`;
+    /// nothing at a level outside 0 .. 15. Assumes an all-quad base mesh.
     virtual void getCellsOfFace(int face, std::vector<int>& cells, bool clear) = 0;
+    /// Cage face of `cell` at the current level L, cell / 4^L; -1 at a level
+    /// outside 0 .. 15.
     virtual int getFaceOfCell(int cell) = 0;
-    /// Limit position, first derivatives (may be null) and texture coordinate.
+
+    // Evaluation. The id is read as a cage face when cage-face evaluation is
+    // on at a level above 0 (grid order assumed), as a logical face when
+    // logical ids are on at level 1 (without base-mesh records every id then
+    // fails), and otherwise as a face of the current mesh. (u, v) is meant to
+    // lie in [0, 1] x [0, 1]; only non-finite values are refused. A face of
+    // other than four corners is refused ("non-quad" message) unless logical
+    // ids are on, which runs the logical refinement first, or the mesh has
+    // been refined. A quad beside such faces evaluates at level 0, but
+    // texture evaluation refuses any mesh that still has them. Results are
+    // single precision widened to double. Derivatives and curvature follow
+    // the (u, v) of the current-mesh face the id maps to: for a cage face the
+    // cell's, for a logical whole base quad that of the level-1 quad holding
+    // the point (see cellToLogicalFaceParam), not the caller's face's.
+
+    /// Limit position, first derivatives and limit texture coordinate.
+    /// `position`, `s` and `t` must be valid; `dPdu` and `dPdv` may be null.
+    /// `position` is always written, (0, 0, 0) on failure. When the position
+    /// fails the result is false and nothing else is written; otherwise the
+    /// non-null derivatives are written and `s`, `t` get the texture result,
+    /// (0, 0) when it fails, which also makes the result false.
     virtual bool evaluate(int face, double u, double v, double* s, double* t, double* position,
                           double* dPdu, double* dPdv) = 0;
-    /// Limit position; dPdu and dPdv may be null.
+    /// Limit position and first derivatives; dPdu and dPdv may be null, and
+    /// are not computed when both are. Every non-null output is written,
+    /// zeros on failure.
     virtual bool evaluatePosition(int face, double u, double v, double* position, double* dPdu,
                                   double* dPdv) = 0;
+    /// Limit of the face-varying texture coordinates; `s` and `t` are always
+    /// written, (0, 0) on failure. When all texture coordinates are one point
+    /// (as in the `build` form without them) the result is that point; when
+    /// the corner texture indices are unusable, the first coordinate; with
+    /// none, (0, 0). Does not run the logical refinement.
     virtual bool evaluateUV(int face, double u, double v, double* s, double* t) = 0;
-    /// Diagonal of the shape operator along the face's u and v.
+    /// Diagonal of the shape operator (first fundamental form inverse times
+    /// second) for the face's u and v, signed by the normal along
+    /// dPdu x dPdv. Outputs written only on success; false also for a
+    /// degenerate tangent plane.
     virtual bool evaluateCurvature(int face, double u, double v, double* curvatureU,
                                    double* curvatureV) = 0;
+
+    // Bounds: boxes of control points of the current mesh, widened to
+    // double. A box with nothing in it leaves the six outputs untouched.
+    // They take no mesh lock (see Threads).
+
+    /// Box of a face's corners and of the corners of every face around them:
+    /// the control points its limit patch depends on. With `cageIds` and
+    /// cage-face evaluation on at a level above 0, `face` is a cage face and
+    /// the box covers its cells; with `logicalIds` and logical ids on, the
+    /// logical refinement runs and at level 1 `face` is a logical face (a
+    /// whole base quad: its four level-1 quads). An id that addresses no face
+    /// leaves the outputs untouched, except a cage id past the last cage face,
+    /// which gives six zeros.
     virtual void getFaceBounds(int face, double* minX, double* maxX, double* minY, double* maxY,
                                double* minZ, double* maxZ, bool cageIds, bool logicalIds) = 0;
+    /// Union of the getFaceBounds boxes of `faces`, ids read as there. An
+    /// empty list leaves the outputs untouched; a first id at or past the face
+    /// count of its numbering gives six zeros; later such ids are skipped.
     virtual void getFacesBounds(const std::vector<int>& faces, double* minX, double* maxX,
                                 double* minY, double* maxY, double* minZ, double* maxZ,
                                 bool cageIds, bool logicalIds) = 0;
+    /// Box of the corners of every face of the current mesh tagged `id`; a
+    /// face that touches a texture seam but not the mesh boundary adds the
+    /// corners of the faces around it. Untouched when no face carries `id`.
     virtual void getFaceIdBounds(int id, double* minX, double* maxX, double* minY, double* maxY,
                                  double* minZ, double* maxZ) = 0;
+    /// Box of all vertices of the current mesh; untouched when there are none.
     virtual void getBoundingBox(double* minX, double* maxX, double* minY, double* maxY,
                                 double* minZ, double* maxZ) = 0;
+
+    // Queries of the current mesh. No index is checked and no mesh lock
+    // taken; getFaceVertexIndices, getLimitPosition and write may run the
+    // logical refinement.
+
+    /// True when the current mesh has no vertices.
     virtual bool isEmpty() = 0;
+    /// Vertex count of the current mesh when `base` is false. When true: with
+    /// cage-face evaluation on an all-quad mesh refined in grid order (level
+    /// 1 .. 15), the number of cage vertices (one more than the highest vertex
+    /// at a cage face's corner); otherwise the base mesh's count once the
+    /// first refinement step recorded it, else the current count.
     virtual int getNumVertices(bool base) = 0;
+    /// Texture-coordinate count of the current mesh.
     virtual int getNumUVs() = 0;
+    /// Face count. `internal` true: the cage face count F / 4^level when
+    /// cage-face evaluation is on (0 at a level outside 0 .. 15), else F, the
+    /// face count of the current mesh. `internal` false: with logical ids on,
+    /// the logical face count (F at level 0 on an all-quad mesh; the same
+    /// before and after the logical refinement, which this does not run),
+    /// else F.
     virtual int getNumFaces(bool internal) = 0;
+    /// Corner count of the current mesh: the length of the corner lists.
     virtual int getNumFaceVertices() = 0;
+    /// The 3 floats of a vertex. Valid until the next subdivide, read,
+    /// logical refinement or level-1 logical setVertexPositions; any other
+    /// setVertexPositions changes the values in place.
     virtual const float* getVertexPosition(unsigned vertex) = 0;
+    /// The 2 floats of a texture coordinate. Valid until the next subdivide,
+    /// read or logical refinement.
     virtual const float* getUV(unsigned uv) = 0;
+    /// Corner counts of the faces of the current mesh, one per face; never
+    /// translated to logical or cage faces. Valid until the next subdivide,
+    /// read or logical refinement.
     virtual const int* getFaceVertexCounts() = 0;
+    /// Corner vertex indices of face `face`, getFaceVertexCounts()[face] of
+    /// them. With logical ids on it first runs the logical refinement; then,
+    /// at level 1 or more, `face` is a logical face with four corners: a whole
+    /// base quad gives the base quad's vertices (from the base-mesh records),
+    /// a piece of a split face the current face numbered like its level-1
+    /// quad (that quad at level 1 only); an id the records do not hold falls
+    /// back to the current face. Valid until the next subdivide, read or
+    /// logical refinement.
     virtual const int* getFaceVertexIndices(int face) = 0;
+    /// The whole corner texture-index list, not one face's. Valid until the
+    /// next subdivide, read or logical refinement.
     virtual const int* getFaceUVIndices() = 0;
+    /// Tag of a face of the current mesh; never read as a logical or cage id.
     virtual int getFaceId(int face) = 0;
-    /// Limit position of a control vertex; valid until the mesh changes.
+    /// Limit position of a vertex of the current mesh: 3 floats, null past
+    /// the last vertex. The first call after a change computes all of them
+    /// (building the topology and, with logical ids, running the logical
+    /// refinement). Valid until the next setVertexPositions, subdivide, read
+    /// or logical refinement. Takes no mesh lock (see Threads).
     virtual const float* getLimitPosition(unsigned vertex) = 0;
+    /// Writes the current mesh as text: a line of vertex, texture-coordinate
+    /// and face counts, then one line each of positions, texture coordinates,
+    /// face tags, corner counts, corner vertex indices and corner texture
+    /// indices, numbers in the stream's own format (its precision decides
+    /// whether floats survive a round trip). With logical ids on it first
+    /// runs the logical refinement and writes a readable dump of the id maps,
+    /// which `read` does not accept. Returns out.good().
     virtual bool write(std::ostream& out) = 0;
-    /// Reads a mesh text; on failure the object is left as it was.
+    /// Reads a mesh text as `write` writes it without the id maps: numbers
+    /// separated by white space. Counts, corner counts and vertex indices are
+    /// checked; texture indices are not. On success the text is the new
+    /// level-0 mesh: refinement, base-mesh records, topology, caches and limit
+    /// positions are dropped, the other options, `gridCellOrder` and
+    /// `recordBaseFaces` kept, and every pointer returned before dies. On
+    /// failure the result is false and the object is left as it was. Nothing
+    /// else may run meanwhile.
     virtual bool read(std::istream& in) = 0;
 
 protected:
