@@ -60,8 +60,8 @@ std::unique_ptr<QelSubdImpl> fanMesh(int sectors, bool closed) {
 }
 
 void clearPointCaches(QelSubdImpl& impl) {
-    impl.facePointCache.clear();
-    impl.edgePointCache.clear();
+    impl.pointCaches.facePointCache.clear();
+    impl.pointCaches.edgePointCache.clear();
 }
 
 template <bool Cold>
@@ -70,10 +70,10 @@ void BM_GatherQuadrant(benchmark::State& state) {
     const bool closed = state.range(1) != 0;
     auto impl = fanMesh(sectors, closed);
     qelsubd::QuadrantPatchRecord<qelsubd::Float3> record;
-    if (!impl->gatherQuadrantPatch(0, 0, record)) state.SkipWithError("gather failed");
+    if (!gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record)) state.SkipWithError("gather failed");
     for (auto _ : state) {
         if (Cold) clearPointCaches(*impl);
-        benchmark::DoNotOptimize(impl->gatherQuadrantPatch(0, 0, record));
+        benchmark::DoNotOptimize(gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record));
     }
     state.SetLabel(closed ? "interior valence " + std::to_string(sectors)
                           : "boundary valence " + std::to_string(sectors + 1));
@@ -84,8 +84,8 @@ void BM_GatherQuadrantUV(benchmark::State& state) {
     const bool closed = state.range(1) != 0;
     auto impl = fanMesh(sectors, closed);
     qelsubd::QuadrantPatchRecord<qelsubd::Float2> record;
-    if (!impl->gatherQuadrantPatchUV(0, 0, record)) state.SkipWithError("gather failed");
-    for (auto _ : state) benchmark::DoNotOptimize(impl->gatherQuadrantPatchUV(0, 0, record));
+    if (!gatherQuadrantPatchUV(impl->gatherMesh(), 0, 0, record)) state.SkipWithError("gather failed");
+    for (auto _ : state) benchmark::DoNotOptimize(gatherQuadrantPatchUV(impl->gatherMesh(), 0, 0, record));
     state.SetLabel(closed ? "interior valence " + std::to_string(sectors)
                           : "boundary valence " + std::to_string(sectors + 1));
 }
@@ -94,8 +94,8 @@ void BM_GatherQuadrantUV(benchmark::State& state) {
 void BM_GatherFace(benchmark::State& state) {
     auto impl = fanMesh(4, true);
     qelsubd::FacePatchRecord<qelsubd::Float3> record;
-    if (!impl->gatherFacePatch(4, record)) state.SkipWithError("face not regular");
-    for (auto _ : state) benchmark::DoNotOptimize(impl->gatherFacePatch(4, record));
+    if (!gatherFacePatch(impl->gatherMesh(), 4, record)) state.SkipWithError("face not regular");
+    for (auto _ : state) benchmark::DoNotOptimize(gatherFacePatch(impl->gatherMesh(), 4, record));
 }
 
 void quadrantCases(benchmark::internal::Benchmark* b) {

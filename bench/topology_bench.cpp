@@ -10,19 +10,9 @@
 
 namespace {
 
-template <typename T>
-void release(std::vector<T>& v) {
-    std::vector<T>().swap(v);
-}
-
 // As after a refinement step: nothing left to reuse.
 void resetTopology(qelsubd::QelSubdImpl& mesh) {
-    release(mesh.vertexInfos);
-    release(mesh.uvInfos);
-    release(mesh.edges);
-    release(mesh.cornerEdges);
-    mesh.edgeLookup.clear();
-    mesh.topologyBuilt = false;
+    mesh.topology.release();
 }
 
 void setFaceCounters(benchmark::State& state, int side) {
@@ -42,11 +32,11 @@ void BM_TopologyBuild(benchmark::State& state) {
         const long long before = qelsubd::heap::liveBytes.load();
         qelsubd::heap::resetPeak();
         state.ResumeTiming();
-        mesh->buildTopology();
-        benchmark::DoNotOptimize(mesh->edges.data());
+        buildTopology(mesh->mesh, mesh->topology);
+        benchmark::DoNotOptimize(mesh->topology.edges.data());
         extra = qelsubd::heap::peakBytes.load() - before;
     }
-    if (mesh->edges.size() != 2u * side * side) state.SkipWithError("wrong edge count");
+    if (mesh->topology.edges.size() != 2u * side * side) state.SkipWithError("wrong edge count");
     setFaceCounters(state, side);
     state.counters["build_peak_MB"] = static_cast<double>(extra) / (1 << 20);
     struct rusage usage;

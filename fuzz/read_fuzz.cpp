@@ -34,7 +34,7 @@ void walkEveryCorner(qelsubd::QelSubdImpl& mesh) {
     for (size_t f = 0; f < mesh.faceVertexCounts.size(); ++f) {
         for (int c = 0; c < mesh.faceVertexCounts[f]; ++c) {
             int face = 0, corner = 0;
-            mesh.getAdjacentUVFace(static_cast<int>(f), c, face, corner);
+            getAdjacentUVFace(mesh.mesh, mesh.topology, static_cast<int>(f), c, face, corner);
         }
     }
 }

@@ -99,12 +99,12 @@ PatchFaces findPatchFaces(QelSubd& mesh) {
         int irregular = 0;
         int boundary = 0;
         for (int c = 0; c < 4; ++c) {
-            const VertexInfo& info = impl.vertexInfos[static_cast<std::size_t>(v[c])];
+            const VertexInfo& info = impl.topology.vertexInfos[static_cast<std::size_t>(v[c])];
             irregular += !isRegularCorner(info);
             boundary += info.isBoundary != 0;
         }
         for (int c = 0; c < 4; ++c) {
-            const VertexInfo& info = impl.vertexInfos[static_cast<std::size_t>(v[c])];
+            const VertexInfo& info = impl.topology.vertexInfos[static_cast<std::size_t>(v[c])];
             if (found.regular < 0 && irregular == 0 && boundary == 0) found.regular = f;
             if (found.extraordinary < 0 && !info.isBoundary && info.valence != 4 && boundary == 0) {
                 found.extraordinary = f;

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "core/QelSubdImpl.h"
+#include "topology/TopologyBuild.h"
 
 namespace qelsubd::bench {
 

@@ -33,9 +33,11 @@ QelSubdImpl::QelSubdImpl() = default;
 QelSubdImpl::~QelSubdImpl() = default;
 
 // The copy starts at level 0 with the source's current mesh as its own base
-// mesh; its members decide for themselves what travels.
+// mesh. Caches, locks and the kept base mesh start fresh by their own copy
+// rules; the limit positions are left to be computed anew.
 QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
     auto* copy = new QelSubdImpl(source);
+    copy->discardPositionCaches(true);
     const bool logicalIds = const_cast<QelSubdImpl&>(source).getUseLogicalIds();
     copy->setIs3dBndHard(false);
     copy->setIsUVBndHard(true);
@@ -69,15 +71,19 @@ void QelSubdImpl::discardUVCaches(bool withLimits) {
     if (withLimits) limitsBuilt.store(false);
 }
 
+void QelSubdImpl::discardConnectivity(bool withLimits) {
+    topology.release();
+    discardPositionCaches(withLimits);
+    discardUVCaches(withLimits);
+}
+
 // Whatever the object held before, it is now a level-0 mesh of its arrays.
 void QelSubdImpl::dropDerivedData() {
     firstStep.clear();
     levelOneBase.get() = LevelOneBase();
-    topology.release();
+    discardConnectivity(true);
     topology.seamEdgeCount = 0;
     topology.hasUVTopology = true;
-    discardPositionCaches(true);
-    discardUVCaches(true);
     setLevel(0);
 }
 

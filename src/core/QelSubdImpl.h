@@ -101,6 +101,8 @@ public:
     // ---- dropping derived data ------------------------------------------------
     void discardPositionCaches(bool withLimits);
     void discardUVCaches(bool withLimits);
+    /// The connectivity and both kinds of caches.
+    void discardConnectivity(bool withLimits);
     /// Empties everything derived from the mesh arrays and returns to level 0.
     void dropDerivedData();
 
@@ -123,8 +125,9 @@ public:
     /// puts before the mesh when logical ids are on.
     void writeIdMaps(std::ostream& out);
 
-    // ---- state: every member copies itself; caches, locks and the kept base
-    // mesh of a logical level-1 mesh start fresh in a copy ----------------------
+    // ---- state: a copy takes over the mesh, the first-step records and the
+    // topology; caches, locks and the kept base mesh of a logical level-1
+    // mesh start fresh ---------------------------------------------------------
     MeshArrays mesh;
     FirstStepRecords firstStep;
     bool recordBaseFaces = false;

@@ -10,8 +10,7 @@ namespace qelsubd {
 
 void QelSubdImpl::subdivide(int newLevel) {
     setLevel(newLevel);
-    discardPositionCaches(true);
-    discardUVCaches(true);
+    discardConnectivity(true);
     subdivideMesh(refinableMesh(), refineOptions(), newLevel);
 }
 

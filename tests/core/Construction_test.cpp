@@ -35,12 +35,12 @@ TEST(Construction, OffsetsAndNonQuads) {
     for (const Case& c : table) {
         auto mesh = buildMesh(withCounts(c.counts));
         QelSubdImpl& impl = implOf(*mesh);
-        EXPECT_EQ(impl.faceOffsets, c.offsets);
-        EXPECT_EQ(impl.hasNonQuads.load(), c.nonQuads);
-        EXPECT_EQ(impl.faceVertexIndices.size(), impl.faceUVIndices.size());
-        EXPECT_EQ(mesh->getNumFaceVertices(), static_cast<int>(impl.faceVertexIndices.size()));
-        EXPECT_FALSE(impl.topologyBuilt.load());
-        EXPECT_TRUE(impl.hasUVTopology);
+        EXPECT_EQ(impl.mesh.faceOffsets, c.offsets);
+        EXPECT_EQ(impl.mesh.hasNonQuads.load(), c.nonQuads);
+        EXPECT_EQ(impl.mesh.faceVertexIndices.size(), impl.mesh.faceUVIndices.size());
+        EXPECT_EQ(mesh->getNumFaceVertices(), static_cast<int>(impl.mesh.faceVertexIndices.size()));
+        EXPECT_FALSE(impl.topology.topologyBuilt.load());
+        EXPECT_TRUE(impl.topology.hasUVTopology);
     }
 }
 
@@ -67,7 +67,7 @@ TEST(Construction, CopyFactoryTakesMeshNotOptions) {
     source->setLevel(2);
     source->setUseLogicalIds(true);
     implOf(*source).ensureTopology();
-    implOf(*source).quadLogicalFace = {5, 6};
+    implOf(*source).firstStep.quadLogicalFace = {5, 6};
 
     std::unique_ptr<QelSubd> copy(QelSubd::build(source.get()));
     ASSERT_NE(copy, nullptr);
@@ -77,12 +77,12 @@ TEST(Construction, CopyFactoryTakesMeshNotOptions) {
     EXPECT_TRUE(copy->getUseLogicalIds());
     QelSubdImpl& impl = implOf(*copy);
     const QelSubdImpl& from = implOf(*source);
-    EXPECT_EQ(impl.faceVertexIndices, from.faceVertexIndices);
-    EXPECT_EQ(impl.faceOffsets, from.faceOffsets);
-    EXPECT_TRUE(impl.topologyBuilt.load());
-    EXPECT_EQ(impl.edges.size(), from.edges.size());
-    EXPECT_EQ(impl.edgeLookup.count(), from.edgeLookup.count());
-    EXPECT_EQ(impl.quadLogicalFace, from.quadLogicalFace);
+    EXPECT_EQ(impl.mesh.faceVertexIndices, from.mesh.faceVertexIndices);
+    EXPECT_EQ(impl.mesh.faceOffsets, from.mesh.faceOffsets);
+    EXPECT_TRUE(impl.topology.topologyBuilt.load());
+    EXPECT_EQ(impl.topology.edges.size(), from.topology.edges.size());
+    EXPECT_EQ(impl.topology.edgeLookup.count(), from.topology.edgeLookup.count());
+    EXPECT_EQ(impl.firstStep.quadLogicalFace, from.firstStep.quadLogicalFace);
     EXPECT_TRUE(impl.gridCellOrder);
     EXPECT_FALSE(impl.limitsBuilt.load());
 }

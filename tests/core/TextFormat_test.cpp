@@ -52,18 +52,18 @@ TEST(TextFormat, EmptyObject) {
     std::unique_ptr<QelSubd> other(QelSubd::build());
     EXPECT_TRUE(readText(*other, textOf(*empty)));
     EXPECT_TRUE(other->isEmpty());
-    EXPECT_TRUE(implOf(*other).faceOffsets.empty());
+    EXPECT_TRUE(implOf(*other).mesh.faceOffsets.empty());
 }
 
 TEST(TextFormat, ReadsTheQuadBack) {
     std::unique_ptr<QelSubd> mesh(QelSubd::build());
     ASSERT_TRUE(readText(*mesh, kQuadText));
     QelSubdImpl& impl = implOf(*mesh);
-    EXPECT_EQ(impl.faceOffsets, std::vector<int>{0});
-    EXPECT_FALSE(impl.hasNonQuads.load());
-    EXPECT_EQ(impl.faceIds, std::vector<int>{7});
-    EXPECT_EQ(impl.faceVertexIndices, (std::vector<int>{0, 1, 2, 3}));
-    EXPECT_EQ(impl.positions[2], (Float3{1, 1, 0}));
+    EXPECT_EQ(impl.mesh.faceOffsets, std::vector<int>{0});
+    EXPECT_FALSE(impl.mesh.hasNonQuads.load());
+    EXPECT_EQ(impl.mesh.faceIds, std::vector<int>{7});
+    EXPECT_EQ(impl.mesh.faceVertexIndices, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(impl.mesh.positions[2], (Float3{1, 1, 0}));
     EXPECT_EQ(textOf(*mesh), kQuadText);
 }
 
@@ -76,17 +76,17 @@ TEST(TextFormat, RoundTripsAndMarksNonQuads) {
         EXPECT_EQ(textOf(*copy), text);
         const QelSubdImpl& a = implOf(*mesh);
         const QelSubdImpl& b = implOf(*copy);
-        EXPECT_EQ(a.positions, b.positions);  // short decimals survive six digits
-        EXPECT_EQ(a.uvs, b.uvs);
-        EXPECT_EQ(a.faceOffsets, b.faceOffsets);
-        EXPECT_EQ(a.faceUVIndices, b.faceUVIndices);
-        EXPECT_EQ(a.hasNonQuads.load(), b.hasNonQuads.load());
+        EXPECT_EQ(a.mesh.positions, b.mesh.positions);  // short decimals survive six digits
+        EXPECT_EQ(a.mesh.uvs, b.mesh.uvs);
+        EXPECT_EQ(a.mesh.faceOffsets, b.mesh.faceOffsets);
+        EXPECT_EQ(a.mesh.faceUVIndices, b.mesh.faceUVIndices);
+        EXPECT_EQ(a.mesh.hasNonQuads.load(), b.mesh.hasNonQuads.load());
     }
 }
 
 TEST(TextFormat, SixSignificantDigits) {
     auto quad = unitQuad();
-    implOf(*quad).positions[0][0] = 1.2345678f;
+    implOf(*quad).mesh.positions[0][0] = 1.2345678f;
     std::string text = textOf(*quad);
     EXPECT_NE(text.find("\t\t1.23457 0 0 1 "), std::string::npos);
     std::unique_ptr<QelSubd> back(QelSubd::build());
@@ -124,8 +124,8 @@ void expectRejected(const std::string& text) {
     EXPECT_FALSE(readText(*mesh, text));
     EXPECT_EQ(textOf(*mesh), before);
     EXPECT_EQ(mesh->getLevel(), 1);
-    EXPECT_TRUE(implOf(*mesh).topologyBuilt.load());
-    EXPECT_EQ(implOf(*mesh).edges.size(), 6u);
+    EXPECT_TRUE(implOf(*mesh).topology.topologyBuilt.load());
+    EXPECT_EQ(implOf(*mesh).topology.edges.size(), 6u);
 }
 
 TEST(TextFormat, RejectsHostileText) {
@@ -166,7 +166,7 @@ TEST(TextFormat, OutOfRangeTextureIndicesStayLegal) {
     EXPECT_EQ(mesh->getFaceUVIndices()[1], 5);
     QelSubdImpl& impl = implOf(*mesh);
     impl.ensureTopology();
-    EXPECT_FALSE(impl.hasUVTopology);
+    EXPECT_FALSE(impl.topology.hasUVTopology);
 }
 
 TEST(TextFormat, ReadDropsEverythingDerived) {
@@ -175,30 +175,30 @@ TEST(TextFormat, ReadDropsEverythingDerived) {
     mesh->setUseLogicalIds(true);
     QelSubdImpl& impl = implOf(*mesh);
     impl.ensureTopology();
-    impl.hasUVTopology = false;
+    impl.topology.hasUVTopology = false;
     impl.limitPositions.assign(13, Float3{1, 2, 3});
-    impl.limitsBuilt = true;
+    impl.limitsBuilt.store(true);
 
     ASSERT_TRUE(readText(*mesh, kQuadText));
     EXPECT_EQ(mesh->getLevel(), 0);
     EXPECT_TRUE(mesh->is3dBndHard());
     EXPECT_TRUE(mesh->getUseLogicalIds());
     EXPECT_TRUE(impl.recordBaseFaces);
-    EXPECT_FALSE(impl.topologyBuilt.load());
-    EXPECT_TRUE(impl.edges.empty());
-    EXPECT_EQ(impl.edgeLookup.slotCount(), 0);
+    EXPECT_FALSE(impl.topology.topologyBuilt.load());
+    EXPECT_TRUE(impl.topology.edges.empty());
+    EXPECT_EQ(impl.topology.edgeLookup.slotCount(), 0);
     EXPECT_FALSE(impl.limitsBuilt.load());
     EXPECT_TRUE(impl.limitPositions.empty());
-    EXPECT_TRUE(impl.baseFaceOffsets.empty());
-    EXPECT_TRUE(impl.quadBaseFace.empty());
-    EXPECT_TRUE(impl.logicalFirstQuad.empty());
-    EXPECT_EQ(impl.baseVertexCount, 0);
-    EXPECT_TRUE(impl.hasUVTopology);
+    EXPECT_TRUE(impl.firstStep.baseFaceOffsets.empty());
+    EXPECT_TRUE(impl.firstStep.quadBaseFace.empty());
+    EXPECT_TRUE(impl.firstStep.logicalFirstQuad.empty());
+    EXPECT_EQ(impl.firstStep.baseVertexCount, 0);
+    EXPECT_TRUE(impl.topology.hasUVTopology);
     EXPECT_EQ(mesh->getNumVertices(true), 4);
     EXPECT_EQ(mesh->getNumFaces(false), 1);
 
     impl.ensureTopology();  // the new mesh builds afresh
-    EXPECT_EQ(impl.edges.size(), 4u);
+    EXPECT_EQ(impl.topology.edges.size(), 4u);
 }
 
 TEST(TextFormat, IdMapsBeforeTheMesh) {

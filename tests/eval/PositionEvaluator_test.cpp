@@ -52,8 +52,8 @@ TEST(PositionEvaluator, FaceIdsOutsideTheMeshFailWithTheUpperBoundMessage) {
             EXPECT_EQ(dv[c], 0.0);
         }
     }
-    EXPECT_TRUE(implOf(*mesh).cellPatchCache.empty());
-    EXPECT_TRUE(implOf(*mesh).quadrantPatchCache.empty());
+    EXPECT_TRUE(implOf(*mesh).records.cellPatchCache.empty());
+    EXPECT_TRUE(implOf(*mesh).records.quadrantPatchCache.empty());
 }
 
 TEST(PositionEvaluator, NonQuadFailsWithItsVertexCount) {
@@ -66,8 +66,8 @@ TEST(PositionEvaluator, NonQuadFailsWithItsVertexCount) {
     EXPECT_EQ(printed, "Subd::eval(0, 0.250000, 0.500000) called on a non-quad with 3 verts\n");
     // The quad next to it evaluates, through its quadrants only.
     EXPECT_TRUE(mesh->evaluatePosition(1, 0.25, 0.5, p, nullptr, nullptr));
-    EXPECT_TRUE(implOf(*mesh).cellPatchCache.empty());
-    EXPECT_EQ(implOf(*mesh).quadrantPatchCache.size(), 1u);
+    EXPECT_TRUE(implOf(*mesh).records.cellPatchCache.empty());
+    EXPECT_EQ(implOf(*mesh).records.quadrantPatchCache.size(), 1u);
 }
 
 TEST(PositionEvaluator, NonFiniteParametersFailWithoutTouchingTheMesh) {
@@ -83,7 +83,7 @@ TEST(PositionEvaluator, NonFiniteParametersFailWithoutTouchingTheMesh) {
         EXPECT_EQ(printed, "");
         EXPECT_EQ(p[0], 0.0);
     }
-    EXPECT_FALSE(implOf(*mesh).topologyBuilt.load());
+    EXPECT_FALSE(implOf(*mesh).topology.topologyBuilt.load());
 }
 
 TEST(PositionEvaluator, DerivativesAreWrittenOnlyWhereAsked) {
@@ -140,14 +140,14 @@ TEST(PositionEvaluator, RegularFacesAreCachedWholeWithTheirBoundaryEdgeAsRotatio
     for (const auto& [face, rotation] : faceAndRotation) {
         ASSERT_TRUE(mesh->evaluatePosition(face, 0.1, 0.8, p, nullptr, nullptr));
         FacePatchRecord<Float3> record;
-        ASSERT_TRUE(implOf(*mesh).findCellPatch(face, record)) << face;
+        ASSERT_TRUE(implOf(*mesh).records.findCellPatch(face, record)) << face;
         EXPECT_EQ(record.rotation, rotation) << face;
         EXPECT_EQ(record.points.size(), 16u);
     }
     // Corner faces take the quadrant path.
     ASSERT_TRUE(mesh->evaluatePosition(0, 0.1, 0.8, p, nullptr, nullptr));
-    EXPECT_EQ(implOf(*mesh).cellPatchCache.size(), faceAndRotation.size());
-    EXPECT_EQ(implOf(*mesh).quadrantPatchCache.count({0, 3}), 1u);
+    EXPECT_EQ(implOf(*mesh).records.cellPatchCache.size(), faceAndRotation.size());
+    EXPECT_EQ(implOf(*mesh).records.quadrantPatchCache.count({0, 3}), 1u);
 }
 
 TEST(PositionEvaluator, QuadrantsMeetAtOneHalf) {
@@ -157,14 +157,14 @@ TEST(PositionEvaluator, QuadrantsMeetAtOneHalf) {
     for (const auto& point : points) {
         double p[3];
         ASSERT_TRUE(mesh->evaluatePosition(0, point[0], point[1], p, nullptr, nullptr));
-        EXPECT_EQ(implOf(*mesh).quadrantPatchCache.count({0, int(point[2])}), 1u)
+        EXPECT_EQ(implOf(*mesh).records.quadrantPatchCache.count({0, int(point[2])}), 1u)
             << point[0] << ", " << point[1];
     }
 }
 
 TEST(PositionEvaluator, UnknownRecordKindIsReported) {
     auto mesh = buildMesh(bentFan(5, true));
-    implOf(*mesh).storeQuadrantPatch(0, 1, 7, 5, std::vector<Float3>(18));
+    implOf(*mesh).records.storeQuadrantPatch(0, 1, 7, 5, std::vector<Float3>(18));
     double p[3] = {1, 1, 1};
     bool result = true;
     const std::string printed =
@@ -182,7 +182,7 @@ TEST(PositionEvaluator, ValenceAboveTwentyFailsOnlyInItsQuadrant) {
         printedBy([&] { result = mesh->evaluatePosition(0, 0.1, 0.2, p, nullptr, nullptr); });
     EXPECT_FALSE(result);
     EXPECT_EQ(printed, "valence 21 exceeds max boundary valence of 20\n");
-    EXPECT_TRUE(implOf(*mesh).quadrantPatchCache.empty());
+    EXPECT_TRUE(implOf(*mesh).records.quadrantPatchCache.empty());
     for (const auto& uv : std::vector<std::array<double, 2>>{{0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}})
         EXPECT_TRUE(mesh->evaluatePosition(0, uv[0], uv[1], p, nullptr, nullptr));
 }

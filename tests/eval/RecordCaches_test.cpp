@@ -32,54 +32,54 @@ std::vector<Point> pointsWith(float marker, std::size_t count) {
 std::vector<CacheUnderTest> allCaches() {
     return {
         {"cellPatchCache", 1000,
-         [](QelSubdImpl& o, int f, float m) { o.storeCellPatch(f, 1, pointsWith<Float3>(m, 16)); },
+         [](QelSubdImpl& o, int f, float m) { o.records.storeCellPatch(f, 1, pointsWith<Float3>(m, 16)); },
          [](QelSubdImpl& o, int f) {
              FacePatchRecord<Float3> r;
-             return o.findCellPatch(f, r) ? r.points[15][2] : -1.0f;
+             return o.records.findCellPatch(f, r) ? r.points[15][2] : -1.0f;
          },
-         [](QelSubdImpl& o) { return o.cellPatchCache.size(); }},
+         [](QelSubdImpl& o) { return o.records.cellPatchCache.size(); }},
         {"cellUVPatchCache", 1000,
          [](QelSubdImpl& o, int f, float m) {
-             o.storeCellUVPatch(f, 2, pointsWith<Float2>(m, 16));
+             o.records.storeCellUVPatch(f, 2, pointsWith<Float2>(m, 16));
          },
          [](QelSubdImpl& o, int f) {
              FacePatchRecord<Float2> r;
-             return o.findCellUVPatch(f, r) ? r.points[15][1] : -1.0f;
+             return o.records.findCellUVPatch(f, r) ? r.points[15][1] : -1.0f;
          },
-         [](QelSubdImpl& o) { return o.cellUVPatchCache.size(); }},
+         [](QelSubdImpl& o) { return o.records.cellUVPatchCache.size(); }},
         // Quadrant caches: key f stands for (f / 4, f % 4).
         {"quadrantPatchCache", 400,
          [](QelSubdImpl& o, int f, float m) {
-             o.storeQuadrantPatch(f / 4, f % 4, BoundaryPatch, 5, 1, true,
+             o.records.storeQuadrantPatch(f / 4, f % 4, BoundaryPatch, 5, 1, true,
                                   pointsWith<Float3>(m, 17));
          },
          [](QelSubdImpl& o, int f) {
              QuadrantPatchRecord<Float3> r;
-             return o.findQuadrantPatch(f / 4, f % 4, r) ? r.points[16][0] : -1.0f;
+             return o.records.findQuadrantPatch(f / 4, f % 4, r) ? r.points[16][0] : -1.0f;
          },
-         [](QelSubdImpl& o) { return o.quadrantPatchCache.size(); }},
+         [](QelSubdImpl& o) { return o.records.quadrantPatchCache.size(); }},
         {"quadrantUVPatchCache", 400,
          [](QelSubdImpl& o, int f, float m) {
-             o.storeQuadrantUVPatch(f / 4, f % 4, InteriorPatch, 7, pointsWith<Float2>(m, 22));
+             o.records.storeQuadrantUVPatch(f / 4, f % 4, InteriorPatch, 7, pointsWith<Float2>(m, 22));
          },
          [](QelSubdImpl& o, int f) {
              QuadrantPatchRecord<Float2> r;
-             return o.findQuadrantUVPatch(f / 4, f % 4, r) ? r.points[21][0] : -1.0f;
+             return o.records.findQuadrantUVPatch(f / 4, f % 4, r) ? r.points[21][0] : -1.0f;
          },
-         [](QelSubdImpl& o) { return o.quadrantUVPatchCache.size(); }},
+         [](QelSubdImpl& o) { return o.records.quadrantUVPatchCache.size(); }},
     };
 }
 
 TEST(RecordCaches, MissLeavesTheCallersRecordAsItWas) {
     QelSubdImpl object;
     FacePatchRecord<Float3> face{3, pointsWith<Float3>(7.0f, 2)};
-    EXPECT_FALSE(object.findCellPatch(0, face));
+    EXPECT_FALSE(object.records.findCellPatch(0, face));
     EXPECT_EQ(face.rotation, 3);
     EXPECT_EQ(face.points, pointsWith<Float3>(7.0f, 2));
 
     QuadrantPatchRecord<Float2> quadrant{InteriorPatch, 9, 2, true, pointsWith<Float2>(5.0f, 3)};
-    object.storeQuadrantUVPatch(0, 1, RegularPatch, 4, pointsWith<Float2>(1.0f, 16));
-    EXPECT_FALSE(object.findQuadrantUVPatch(0, 2, quadrant));
+    object.records.storeQuadrantUVPatch(0, 1, RegularPatch, 4, pointsWith<Float2>(1.0f, 16));
+    EXPECT_FALSE(object.records.findQuadrantUVPatch(0, 2, quadrant));
     EXPECT_EQ(quadrant.kind, InteriorPatch);
     EXPECT_EQ(quadrant.valence, 9);
     EXPECT_EQ(quadrant.k, 2);
@@ -89,9 +89,9 @@ TEST(RecordCaches, MissLeavesTheCallersRecordAsItWas) {
 
 TEST(RecordCaches, LookupReturnsEveryFieldOfTheStoredRecord) {
     QelSubdImpl object;
-    object.storeQuadrantPatch(4, 3, BoundaryPatch, 6, 2, true, pointsWith<Float3>(0.5f, 19));
+    object.records.storeQuadrantPatch(4, 3, BoundaryPatch, 6, 2, true, pointsWith<Float3>(0.5f, 19));
     QuadrantPatchRecord<Float3> r;
-    ASSERT_TRUE(object.findQuadrantPatch(4, 3, r));
+    ASSERT_TRUE(object.records.findQuadrantPatch(4, 3, r));
     EXPECT_EQ(r.kind, BoundaryPatch);
     EXPECT_EQ(r.valence, 6);
     EXPECT_EQ(r.k, 2);
@@ -100,16 +100,16 @@ TEST(RecordCaches, LookupReturnsEveryFieldOfTheStoredRecord) {
 
     // The short form stores face position 0, not transposed.
     QuadrantPatchRecord<Float3> shortForm{BoundaryPatch, 0, 5, true, {}};
-    object.storeQuadrantPatch(4, 2, InteriorPatch, 5, pointsWith<Float3>(0.25f, 18));
-    ASSERT_TRUE(object.findQuadrantPatch(4, 2, shortForm));
+    object.records.storeQuadrantPatch(4, 2, InteriorPatch, 5, pointsWith<Float3>(0.25f, 18));
+    ASSERT_TRUE(object.records.findQuadrantPatch(4, 2, shortForm));
     EXPECT_EQ(shortForm.kind, InteriorPatch);
     EXPECT_EQ(shortForm.valence, 5);
     EXPECT_EQ(shortForm.k, 0);
     EXPECT_FALSE(shortForm.transposed);
 
     FacePatchRecord<Float2> face;
-    object.storeCellUVPatch(8, 3, pointsWith<Float2>(2.0f, 16));
-    ASSERT_TRUE(object.findCellUVPatch(8, face));
+    object.records.storeCellUVPatch(8, 3, pointsWith<Float2>(2.0f, 16));
+    ASSERT_TRUE(object.records.findCellUVPatch(8, face));
     EXPECT_EQ(face.rotation, 3);
     EXPECT_EQ(face.points, pointsWith<Float2>(2.0f, 16));
 }
@@ -117,31 +117,31 @@ TEST(RecordCaches, LookupReturnsEveryFieldOfTheStoredRecord) {
 TEST(RecordCaches, RecordsAreCopiesInBothDirections) {
     QelSubdImpl object;
     std::vector<Float3> points = pointsWith<Float3>(1.0f, 16);
-    object.storeCellPatch(2, -1, points);
+    object.records.storeCellPatch(2, -1, points);
     points[0][0] = 99.0f;  // the caller's vector is not the cache's
     FacePatchRecord<Float3> out;
-    ASSERT_TRUE(object.findCellPatch(2, out));
+    ASSERT_TRUE(object.records.findCellPatch(2, out));
     EXPECT_EQ(out.points[0][0], 1.0f);
     out.points[0][0] = 42.0f;  // nor is the copy handed out
     FacePatchRecord<Float3> again;
-    ASSERT_TRUE(object.findCellPatch(2, again));
+    ASSERT_TRUE(object.records.findCellPatch(2, again));
     EXPECT_EQ(again.points[0][0], 1.0f);
 }
 
 TEST(RecordCaches, QuadrantKeysNeverMix) {
     QelSubdImpl object;
     const int f = 11;
-    object.storeQuadrantPatch(f, 3, RegularPatch, 4, pointsWith<Float3>(3.0f, 16));
-    object.storeQuadrantPatch(f + 1, 0, RegularPatch, 4, pointsWith<Float3>(10.0f, 16));
-    object.storeQuadrantPatch(f, 2, RegularPatch, 4, pointsWith<Float3>(2.0f, 16));
+    object.records.storeQuadrantPatch(f, 3, RegularPatch, 4, pointsWith<Float3>(3.0f, 16));
+    object.records.storeQuadrantPatch(f + 1, 0, RegularPatch, 4, pointsWith<Float3>(10.0f, 16));
+    object.records.storeQuadrantPatch(f, 2, RegularPatch, 4, pointsWith<Float3>(2.0f, 16));
     QuadrantPatchRecord<Float3> r;
-    ASSERT_TRUE(object.findQuadrantPatch(f, 3, r));
+    ASSERT_TRUE(object.records.findQuadrantPatch(f, 3, r));
     EXPECT_EQ(r.points[0][0], 3.0f);
-    ASSERT_TRUE(object.findQuadrantPatch(f + 1, 0, r));
+    ASSERT_TRUE(object.records.findQuadrantPatch(f + 1, 0, r));
     EXPECT_EQ(r.points[0][0], 10.0f);
-    EXPECT_FALSE(object.findQuadrantPatch(f, 1, r));
+    EXPECT_FALSE(object.records.findQuadrantPatch(f, 1, r));
     EXPECT_EQ(r.points[0][0], 10.0f);
-    EXPECT_EQ(object.quadrantPatchCache.size(), 3u);
+    EXPECT_EQ(object.records.quadrantPatchCache.size(), 3u);
 }
 
 TEST(RecordCaches, StoringAPresentKeyBelowTheLimitReplacesIt) {

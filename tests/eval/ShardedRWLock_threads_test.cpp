@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "eval/ShardedRWLock.h"
+#include "base/ShardedRWLock.h"
 
 namespace qelsubd {
 namespace {

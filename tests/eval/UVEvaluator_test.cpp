@@ -61,9 +61,9 @@ TEST(UVEvaluator, RegularRegionIsCachedWholeAndReachesTheCornerLimit) {
     double s = 0, t = 0;
     ASSERT_TRUE(mesh->evaluateUV(face, 0.0, 0.0, &s, &t));
     FacePatchRecord<Float2> record;
-    ASSERT_TRUE(implOf(*mesh).findCellUVPatch(face, record));
+    ASSERT_TRUE(implOf(*mesh).records.findCellUVPatch(face, record));
     EXPECT_EQ(record.rotation, -1);
-    EXPECT_TRUE(implOf(*mesh).quadrantUVPatchCache.empty());
+    EXPECT_TRUE(implOf(*mesh).records.quadrantUVPatchCache.empty());
     // Limit of a regular interior vertex: (16 v + 4 edge neighbours +
     // diagonal neighbours) / 36.
     const int v = 6;
@@ -83,10 +83,10 @@ TEST(UVEvaluator, ASeamIsABoundaryOnTheTextureSideOnly) {
     double s, t, p[3];
     ASSERT_TRUE(mesh->evaluate(0, 0.3, 0.3, &s, &t, p, nullptr, nullptr));
     FacePatchRecord<Float2> uvRecord;
-    ASSERT_TRUE(implOf(*mesh).findCellUVPatch(0, uvRecord));
+    ASSERT_TRUE(implOf(*mesh).records.findCellUVPatch(0, uvRecord));
     EXPECT_EQ(uvRecord.rotation, 3);
     FacePatchRecord<Float3> positionRecord;
-    ASSERT_TRUE(implOf(*mesh).findCellPatch(0, positionRecord));
+    ASSERT_TRUE(implOf(*mesh).records.findCellPatch(0, positionRecord));
     EXPECT_EQ(positionRecord.rotation, -1);
     // On the seam the coordinate is the chart's own: u = 0 on face 0.
     ASSERT_TRUE(mesh->evaluateUV(0, 0.0, 0.5, &s, &t));
@@ -133,8 +133,8 @@ TEST(UVEvaluator, AMeshWithoutTextureCoordinatesAnswersTheOrigin) {
         EXPECT_EQ(s, 0.0);
         EXPECT_EQ(t, 0.0);
     }
-    EXPECT_TRUE(implOf(*mesh).cellUVPatchCache.empty());
-    EXPECT_TRUE(implOf(*mesh).quadrantUVPatchCache.empty());
+    EXPECT_TRUE(implOf(*mesh).records.cellUVPatchCache.empty());
+    EXPECT_TRUE(implOf(*mesh).records.quadrantUVPatchCache.empty());
     double s = 1, t = 1;
     const std::string printed =
         printedBy([&] { EXPECT_FALSE(mesh->evaluateUV(20, 0.1, 0.3, &s, &t)); });
@@ -164,7 +164,7 @@ TEST(UVEvaluator, ARefinedMeshWithoutTextureCoordinatesStillAnswersTheOrigin) {
 
 TEST(UVEvaluator, UnknownRecordKindIsReported) {
     auto mesh = buildMesh(fanMesh(5, 2, true, false));
-    implOf(*mesh).storeQuadrantUVPatch(0, 3, -2, 5, std::vector<Float2>(18));
+    implOf(*mesh).records.storeQuadrantUVPatch(0, 3, -2, 5, std::vector<Float2>(18));
     double s = 1, t = 1;
     bool result = true;
     const std::string printed =

@@ -43,17 +43,17 @@ const FaceCase kGridFaces[] = {{1, 1, -1}, {2, 2, -1}, {1, 0, 0}, {3, 1, 1}, {2,
 TEST(GatherFace, RegularFacesOfAGridGatherTheGrid) {
     const MeshData mesh = bumpyGrid(4, 4);
     auto impl = buildImpl(mesh);
-    auto position = [&](int x, int y) { return impl->positions[5 * y + x]; };
-    auto uv = [&](int x, int y) { return impl->uvs[5 * y + x]; };
+    auto position = [&](int x, int y) { return impl->mesh.positions[5 * y + x]; };
+    auto uv = [&](int x, int y) { return impl->mesh.uvs[5 * y + x]; };
     for (const FaceCase& c : kGridFaces) {
         SCOPED_TRACE(testing::Message() << "face (" << c.fx << ", " << c.fy << ")");
         FacePatchRecord<Float3> record;
-        ASSERT_TRUE(impl->gatherFacePatch(4 * c.fy + c.fx, record));
+        ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 4 * c.fy + c.fx, record));
         EXPECT_EQ(record.rotation, c.rotation);
         EXPECT_EQ(record.points, expectedNet<Float3>(c.fx, c.fy, c.rotation, position));
 
         FacePatchRecord<Float2> recordUV;
-        ASSERT_TRUE(impl->gatherFacePatchUV(4 * c.fy + c.fx, recordUV));
+        ASSERT_TRUE(gatherFacePatchUV(impl->gatherMesh(), 4 * c.fy + c.fx, recordUV));
         EXPECT_EQ(recordUV.rotation, c.rotation);
         EXPECT_EQ(recordUV.points, expectedNet<Float2>(c.fx, c.fy, c.rotation, uv));
     }
@@ -65,7 +65,7 @@ TEST(GatherFace, BoundaryFaceReproducesTheBoundaryCurve) {
     const MeshData mesh = bumpyGrid(4, 4);
     auto impl = buildImpl(mesh);
     FacePatchRecord<Float3> record;
-    ASSERT_TRUE(impl->gatherFacePatch(4 * 1 + 3, record));  // boundary edge 1
+    ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 4 * 1 + 3, record));  // boundary edge 1
     ASSERT_EQ(record.rotation, 1);
     for (double a : {0.0, 0.3, 0.7, 1.0}) {
         const double w[4] = {(1 - a) * (1 - a) * (1 - a) / 6,
@@ -86,14 +86,14 @@ TEST(GatherFace, FacesThatAreNotOnePatchTakeTheQuadrantPath) {
     FacePatchRecord<Float2> recordUV;
     {  // two boundary edges
         auto impl = buildImpl(bumpyGrid(4, 4));
-        EXPECT_FALSE(impl->gatherFacePatch(0, record));
-        EXPECT_FALSE(impl->gatherFacePatchUV(0, recordUV));
+        EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), 0, record));
+        EXPECT_FALSE(gatherFacePatchUV(impl->gatherMesh(), 0, recordUV));
     }
     {  // a corner of valence 5
         const StarMesh star = starMesh(5, 2, true);
         auto impl = buildImpl(star.data);
-        EXPECT_FALSE(impl->gatherFacePatch(star.face(0, 0, 0), record));
-        EXPECT_FALSE(impl->gatherFacePatchUV(star.face(0, 0, 0), recordUV));
+        EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), star.face(0, 0, 0), record));
+        EXPECT_FALSE(gatherFacePatchUV(impl->gatherMesh(), star.face(0, 0, 0), recordUV));
     }
     {  // any face other than a quad in the mesh, even one far away
         MeshData mesh = bumpyGrid(4, 4);
@@ -104,8 +104,8 @@ TEST(GatherFace, FacesThatAreNotOnePatchTakeTheQuadrantPath) {
         mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), {25, 26, 27});
         mesh.faceIds.push_back(16);
         auto impl = buildImpl(mesh);
-        EXPECT_FALSE(impl->gatherFacePatch(5, record));
-        EXPECT_FALSE(impl->gatherFacePatchUV(5, recordUV));
+        EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), 5, record));
+        EXPECT_FALSE(gatherFacePatchUV(impl->gatherMesh(), 5, recordUV));
     }
 }
 
@@ -114,8 +114,8 @@ TEST(GatherFace, FacesThatAreNotOnePatchTakeTheQuadrantPath) {
 TEST(GatherFace, FlippedNeighbourIsNeverRead) {
     auto impl = buildImpl(gridWithFlippedFace());
     FacePatchRecord<Float3> record;
-    for (int face : {12, 11, 7, 6, 18}) EXPECT_FALSE(impl->gatherFacePatch(face, record)) << face;
-    ASSERT_TRUE(impl->gatherFacePatch(5 * 2 + 4, record));
+    for (int face : {12, 11, 7, 6, 18}) EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), face, record)) << face;
+    ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 5 * 2 + 4, record));
     EXPECT_EQ(record.rotation, 1);
 }
 
@@ -124,18 +124,18 @@ TEST(GatherFace, FlippedNeighbourIsNeverRead) {
 TEST(GatherFace, SeamIsTheTextureSideBoundary) {
     const MeshData mesh = seamGrid();
     auto impl = buildImpl(mesh);
-    auto leftUV = [&](int x, int y) { return impl->uvs[5 * y + x]; };
-    auto rightUV = [&](int x, int y) { return impl->uvs[x == 2 ? 20 + y : 5 * y + x]; };
+    auto leftUV = [&](int x, int y) { return impl->mesh.uvs[5 * y + x]; };
+    auto rightUV = [&](int x, int y) { return impl->mesh.uvs[x == 2 ? 20 + y : 5 * y + x]; };
     FacePatchRecord<Float3> record;
     FacePatchRecord<Float2> recordUV;
 
-    ASSERT_TRUE(impl->gatherFacePatch(4 * 1 + 1, record));
+    ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 4 * 1 + 1, record));
     EXPECT_EQ(record.rotation, -1);
-    ASSERT_TRUE(impl->gatherFacePatchUV(4 * 1 + 1, recordUV));
+    ASSERT_TRUE(gatherFacePatchUV(impl->gatherMesh(), 4 * 1 + 1, recordUV));
     EXPECT_EQ(recordUV.rotation, 1);
     EXPECT_EQ(recordUV.points, expectedNet<Float2>(1, 1, 1, leftUV));
 
-    ASSERT_TRUE(impl->gatherFacePatchUV(4 * 1 + 2, recordUV));
+    ASSERT_TRUE(gatherFacePatchUV(impl->gatherMesh(), 4 * 1 + 2, recordUV));
     EXPECT_EQ(recordUV.rotation, 3);
     EXPECT_EQ(recordUV.points, expectedNet<Float2>(2, 1, 3, rightUV));
 }

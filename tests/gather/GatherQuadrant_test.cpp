@@ -21,13 +21,13 @@ Float3 lift(const Float2& p) { return {p[0], p[1], 0.0f}; }
 
 QuadrantPatchRecord<Float3> gather(QelSubdImpl& impl, int face, int q) {
     QuadrantPatchRecord<Float3> record;
-    EXPECT_TRUE(impl.gatherQuadrantPatch(face, q, record)) << "face " << face << " q " << q;
+    EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), face, q, record)) << "face " << face << " q " << q;
     return record;
 }
 
 QuadrantPatchRecord<Float2> gatherUV(QelSubdImpl& impl, int face, int q) {
     QuadrantPatchRecord<Float2> record;
-    EXPECT_TRUE(impl.gatherQuadrantPatchUV(face, q, record)) << "face " << face << " q " << q;
+    EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), face, q, record)) << "face " << face << " q " << q;
     return record;
 }
 
@@ -70,8 +70,8 @@ TEST(GatherQuadrant, RegularQuadrantsAreTheWholeFacePatch) {
     for (int face : {5, 1, 7, 14, 8}) {
         FacePatchRecord<Float3> whole;
         FacePatchRecord<Float2> wholeUV;
-        ASSERT_TRUE(impl->gatherFacePatch(face, whole));
-        ASSERT_TRUE(impl->gatherFacePatchUV(face, wholeUV));
+        ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), face, whole));
+        ASSERT_TRUE(gatherFacePatchUV(impl->gatherMesh(), face, wholeUV));
         for (int q = 0; q < 4; ++q) {
             SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
             const auto record = gather(*impl, face, q);
@@ -101,7 +101,7 @@ TEST(GatherQuadrant, RegularQuadrantsAreTheWholeFacePatch) {
 // The four corner faces of a 4 x 4 grid, each with its corner quadrant.
 TEST(GatherQuadrant, CornerWithOneFace) {
     auto impl = buildImpl(bumpyGrid(4, 4));
-    const auto& p = impl->positions;
+    const auto& p = impl->mesh.positions;
     struct Corner {
         int face, q, v, a, b;  // a, b: the vertex's neighbours along the boundary
     };
@@ -130,7 +130,7 @@ TEST(GatherQuadrant, CornerWithOneFace) {
         // its once-subdivided vertex point.
         VertexRingUV ring;
         Float2 held{};
-        ASSERT_TRUE(impl->computeVertexPointUV(c.face, c.q, ring, false, held));
+        ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), c.face, c.q, ring, false, held));
         const Float2 cornerUV = evalQuadrantUV(recordUV, c.q, u, v);
         for (int i = 0; i < 2; ++i) EXPECT_NEAR(cornerUV[i], held[i], 1e-6);  // sizes <= 1
     }
@@ -217,8 +217,8 @@ TEST(GatherQuadrant, TextureRecordsAreThePositionRecordsInTheirPlane) {
             for (int q = 0; q < 4; ++q) {
                 QuadrantPatchRecord<Float3> record;
                 QuadrantPatchRecord<Float2> recordUV;
-                ASSERT_TRUE(impl->gatherQuadrantPatch(face, q, record));
-                ASSERT_TRUE(impl->gatherQuadrantPatchUV(face, q, recordUV));
+                ASSERT_TRUE(gatherQuadrantPatch(impl->gatherMesh(), face, q, record));
+                ASSERT_TRUE(gatherQuadrantPatchUV(impl->gatherMesh(), face, q, recordUV));
                 if (record.valence == 2) continue;
                 SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
                 EXPECT_EQ(recordUV.kind, record.kind);
@@ -251,14 +251,14 @@ TEST_P(ValenceLimit, BeyondTheTablesTheGatherFailsWithTheMessage) {
     QuadrantPatchRecord<Float3> record;
     QuadrantPatchRecord<Float2> recordUV;
     testing::internal::CaptureStdout();
-    const bool ok = c.positions ? impl->gatherQuadrantPatch(0, 0, record)
-                                : impl->gatherQuadrantPatchUV(0, 0, recordUV);
+    const bool ok = c.positions ? gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record)
+                                : gatherQuadrantPatchUV(impl->gatherMesh(), 0, 0, recordUV);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     EXPECT_EQ(ok, c.gathers);
     if (!c.gathers) {
-        EXPECT_EQ(impl->facePointCache.size(), 0u);
-        EXPECT_EQ(impl->edgePointCache.size(), 0u);
+        EXPECT_EQ(impl->pointCaches.facePointCache.size(), 0u);
+        EXPECT_EQ(impl->pointCaches.edgePointCache.size(), 0u);
     } else {
         EXPECT_EQ(recordUV.kind, InteriorPatch);
         EXPECT_EQ(recordUV.valence, c.sectors);
@@ -302,21 +302,21 @@ TEST_P(BrokenNeighbourhood, FailsQuietlyAndCachesNothing) {
         QuadrantPatchRecord<Float3> record;
         QuadrantPatchRecord<Float2> recordUV;
         testing::internal::CaptureStdout();
-        EXPECT_FALSE(impl->computeVertexPoint(face, corner, ring, false, point));
-        EXPECT_FALSE(impl->computeVertexPointUV(face, corner, ringUV, false, uv));
-        EXPECT_FALSE(impl->gatherQuadrantPatch(face, corner, record));
-        EXPECT_FALSE(impl->gatherQuadrantPatchUV(face, corner, recordUV));
+        EXPECT_FALSE(computeVertexPoint(impl->gatherMesh(), face, corner, ring, false, point));
+        EXPECT_FALSE(computeVertexPointUV(impl->gatherMesh(), face, corner, ringUV, false, uv));
+        EXPECT_FALSE(gatherQuadrantPatch(impl->gatherMesh(), face, corner, record));
+        EXPECT_FALSE(gatherQuadrantPatchUV(impl->gatherMesh(), face, corner, recordUV));
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(impl->facePointCache.size(), 0u);
-        EXPECT_EQ(impl->edgePointCache.size(), 0u);
+        EXPECT_EQ(impl->pointCaches.facePointCache.size(), 0u);
+        EXPECT_EQ(impl->pointCaches.edgePointCache.size(), 0u);
     }
     for (const auto& [face, q] : GetParam().quadrants) {
         SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
         QuadrantPatchRecord<Float3> record;
-        EXPECT_FALSE(impl->gatherQuadrantPatch(face, q, record));
-        EXPECT_EQ(impl->facePointCache.size(), 0u);
-        EXPECT_EQ(impl->edgePointCache.size(), 0u);
+        EXPECT_FALSE(gatherQuadrantPatch(impl->gatherMesh(), face, q, record));
+        EXPECT_EQ(impl->pointCaches.facePointCache.size(), 0u);
+        EXPECT_EQ(impl->pointCaches.edgePointCache.size(), 0u);
     }
 }
 
@@ -344,11 +344,11 @@ TEST(GatherQuadrant, MeshWithoutTextureCoordinatesNeverGathersThem) {
             VertexRingUV ring;
             Float2 uv{};
             QuadrantPatchRecord<Float2> record;
-            EXPECT_FALSE(impl.computeVertexPointUV(face, q, ring, false, uv));
-            EXPECT_FALSE(impl.gatherQuadrantPatchUV(face, q, record));
+            EXPECT_FALSE(computeVertexPointUV(impl.gatherMesh(), face, q, ring, false, uv));
+            EXPECT_FALSE(gatherQuadrantPatchUV(impl.gatherMesh(), face, q, record));
         }
     FacePatchRecord<Float2> whole;
-    EXPECT_FALSE(impl.gatherFacePatchUV(4, whole));
+    EXPECT_FALSE(gatherFacePatchUV(impl.gatherMesh(), 4, whole));
     testing::internal::GetCapturedStdout();
 }
 

@@ -33,7 +33,7 @@ Double3 facePointD(const MeshData& mesh, int face) {
 }
 
 int cornerEdge(const QelSubdImpl& impl, int face, int corner) {
-    return impl.cornerEdges[impl.faceOffsets[face] + corner];
+    return impl.topology.cornerEdges[impl.mesh.faceOffsets[face] + corner];
 }
 
 void expectNear(const Float3& got, const Double3& want, double tol = kTol) {
@@ -61,7 +61,7 @@ TEST_P(InteriorVertex, RingInWalkOrderAndTheVertexRule) {
     const int s = 1;
     VertexRing ring;
     Float3 point{};
-    ASSERT_TRUE(impl->computeVertexPoint(star.face(s, 0, 0), 0, ring, false, point));
+    ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), star.face(s, 0, 0), 0, ring, false, point));
     ASSERT_EQ(ring.faces.size(), static_cast<size_t>(N));
     ASSERT_EQ(ring.edges.size(), static_cast<size_t>(N));
     EXPECT_EQ(ring.count, 0);
@@ -91,14 +91,14 @@ TEST_P(InteriorVertex, RingInWalkOrderAndTheVertexRule) {
 
     // The ring's points are now cached: an interior edge point is the mean of
     // its ends and its two face points.
-    ASSERT_EQ(impl->facePointCache.size(), static_cast<size_t>(N));
-    ASSERT_EQ(impl->edgePointCache.size(), static_cast<size_t>(N));
+    ASSERT_EQ(impl->pointCaches.facePointCache.size(), static_cast<size_t>(N));
+    ASSERT_EQ(impl->pointCaches.edgePointCache.size(), static_cast<size_t>(N));
     const Double3 e = vertexD(star.data, cornerVertex(star.data, star.face(s, 0, 0), 3));
     const Double3 f0 = facePointD(star.data, star.face(s, 0, 0));
     const Double3 f1 = facePointD(star.data, star.face((s + 1) % N, 0, 0));
     Double3 edgeWant;
     for (int i = 0; i < 3; ++i) edgeWant[i] = (v[i] + e[i] + f0[i] + f1[i]) / 4.0;
-    expectNear(impl->edgePointCache.find(ring.edges[1])->second, edgeWant);
+    expectNear(impl->pointCaches.edgePointCache.find(ring.edges[1])->second, edgeWant);
 }
 
 // Texture coordinates equal (x, y): the texture-coordinate walk must give
@@ -111,15 +111,15 @@ TEST_P(InteriorVertex, TextureCoordinatesFollowTheSameRing) {
     VertexRingUV ringUV;
     Float3 point{};
     Float2 uv{};
-    ASSERT_TRUE(impl->computeVertexPoint(star.face(2, 0, 0), 0, ring, false, point));
-    ASSERT_TRUE(impl->computeVertexPointUV(star.face(2, 0, 0), 0, ringUV, false, uv));
+    ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), star.face(2, 0, 0), 0, ring, false, point));
+    ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), star.face(2, 0, 0), 0, ringUV, false, uv));
     expectXY(uv, point);
     ASSERT_EQ(ringUV.facePoints.size(), ring.faces.size());
     ASSERT_EQ(ringUV.edgePoints.size(), ring.edges.size());
     EXPECT_EQ(ringUV.count, 0);
     for (size_t j = 0; j < ring.faces.size(); ++j) {
-        expectXY(ringUV.facePoints[j], impl->computeFacePoint(ring.faces[j]));
-        expectXY(ringUV.edgePoints[j], impl->computeEdgePoint(ring.edges[j]));
+        expectXY(ringUV.facePoints[j], computeFacePoint(impl->gatherMesh(), ring.faces[j]));
+        expectXY(ringUV.edgePoints[j], computeEdgePoint(impl->gatherMesh(), ring.edges[j]));
     }
 }
 
@@ -150,8 +150,8 @@ TEST_P(BoundaryVertex, CountRotationAndTheBoundaryRule) {
         SCOPED_TRACE(s);
         VertexRing fromBoundary, fromFace;
         Float3 p1{}, p2{};
-        ASSERT_TRUE(impl->computeVertexPoint(star.face(s, 0, 0), 0, fromBoundary, true, p1));
-        ASSERT_TRUE(impl->computeVertexPoint(star.face(s, 0, 0), 0, fromFace, false, p2));
+        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), star.face(s, 0, 0), 0, fromBoundary, true, p1));
+        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), star.face(s, 0, 0), 0, fromFace, false, p2));
         EXPECT_EQ(fromBoundary.count, s);
         EXPECT_EQ(fromFace.count, s);
         EXPECT_EQ(fromBoundary.faces, faces);
@@ -167,12 +167,12 @@ TEST_P(BoundaryVertex, CountRotationAndTheBoundaryRule) {
 
         VertexRingUV uvFromFace;
         Float2 uv{};
-        ASSERT_TRUE(impl->computeVertexPointUV(star.face(s, 0, 0), 0, uvFromFace, false, uv));
+        ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), star.face(s, 0, 0), 0, uvFromFace, false, uv));
         EXPECT_EQ(uvFromFace.count, s);
         expectXY(uv, p1);
         ASSERT_EQ(uvFromFace.edgePoints.size(), rotatedEdges.size());
         for (size_t j = 0; j < rotatedEdges.size(); ++j)
-            expectXY(uvFromFace.edgePoints[j], impl->computeEdgePoint(rotatedEdges[j]));
+            expectXY(uvFromFace.edgePoints[j], computeEdgePoint(impl->gatherMesh(), rotatedEdges[j]));
     }
 }
 
@@ -186,7 +186,7 @@ TEST(VertexPoints, FacesOfAnySizeAroundTheVertex) {
     auto impl = buildImpl(mesh);
     VertexRing ring;
     Float3 point{};
-    ASSERT_TRUE(impl->computeVertexPoint(1, 0, ring, false, point));
+    ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), 1, 0, ring, false, point));
     EXPECT_EQ(ring.faces, (std::vector<int>{1, 2, 3, 4, 0}));
 
     const int N = 5;
@@ -199,7 +199,7 @@ TEST(VertexPoints, FacesOfAnySizeAroundTheVertex) {
             const Double3 p = vertexD(mesh, mesh.faceVertexIndices[first + c]);
             for (int i = 0; i < 3; ++i) centroid[i] += p[i] / n;
         }
-        expectNear(impl->computeFacePoint(f), centroid);
+        expectNear(computeFacePoint(impl->gatherMesh(), f), centroid);
         const Double3 e = vertexD(mesh, mesh.faceVertexIndices[first + 1]);
         for (int i = 0; i < 3; ++i) {
             Q[i] += centroid[i] / N;
@@ -212,7 +212,7 @@ TEST(VertexPoints, FacesOfAnySizeAroundTheVertex) {
 
     VertexRingUV ringUV;
     Float2 uv{};
-    ASSERT_TRUE(impl->computeVertexPointUV(1, 0, ringUV, false, uv));
+    ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), 1, 0, ringUV, false, uv));
     expectXY(uv, point);
 }
 
@@ -222,16 +222,16 @@ TEST(VertexPoints, SecondCallLeavesTheCachesAsTheyWere) {
     const int face = star.face(0, 0, 0);
     std::array<Float3, 4> first{};
     VertexRing ring;
-    for (int c = 0; c < 4; ++c) ASSERT_TRUE(impl->computeVertexPoint(face, c, ring, false, first[c]));
-    const auto faces = snapshot(impl->facePointCache);
-    const auto edges = snapshot(impl->edgePointCache);
+    for (int c = 0; c < 4; ++c) ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), face, c, ring, false, first[c]));
+    const auto faces = snapshot(impl->pointCaches.facePointCache);
+    const auto edges = snapshot(impl->pointCaches.edgePointCache);
     for (int c = 0; c < 4; ++c) {
         Float3 again{};
-        ASSERT_TRUE(impl->computeVertexPoint(face, c, ring, false, again));
+        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), face, c, ring, false, again));
         EXPECT_EQ(again, first[c]);
     }
-    EXPECT_EQ(snapshot(impl->facePointCache), faces);
-    EXPECT_EQ(snapshot(impl->edgePointCache), edges);
+    EXPECT_EQ(snapshot(impl->pointCaches.facePointCache), faces);
+    EXPECT_EQ(snapshot(impl->pointCaches.edgePointCache), edges);
 }
 
 }  // namespace

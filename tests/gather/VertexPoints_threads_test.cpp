@@ -25,11 +25,11 @@ Results computeAll(QelSubdImpl& impl, const StarMesh& star, int first) {
         const int face = star.face((first + k) % star.sectors, 0, 0);
         for (int c = 0; c < 4; ++c) {
             Float3 p{};
-            EXPECT_TRUE(impl.computeVertexPoint(face, c, ring, false, p));
+            EXPECT_TRUE(computeVertexPoint(impl.gatherMesh(), face, c, ring, false, p));
             out.vertexPoints.push_back(p);
         }
         QuadrantPatchRecord<Float3> record;
-        EXPECT_TRUE(impl.gatherQuadrantPatch(face, 0, record));
+        EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), face, 0, record));
         out.records.push_back(record.points);
     }
     return out;
@@ -42,10 +42,10 @@ TEST(VertexPointThreads, OneEntryPerPointWithTheSingleThreadedValue) {
     const StarMesh star = starMesh(5, 2, true);
     auto reference = buildImpl(star.data);
     const Results want = computeAll(*reference, star, 0);
-    const std::map<int, Float3> faces(reference->facePointCache.begin(),
-                                      reference->facePointCache.end());
-    const std::map<int, Float3> edges(reference->edgePointCache.begin(),
-                                      reference->edgePointCache.end());
+    const std::map<int, Float3> faces(reference->pointCaches.facePointCache.begin(),
+                                      reference->pointCaches.facePointCache.end());
+    const std::map<int, Float3> edges(reference->pointCaches.edgePointCache.begin(),
+                                      reference->pointCaches.edgePointCache.end());
     const int threads = 8;
     for (int round = 0; round < 10; ++round) {
         auto impl = buildImpl(star.data);
@@ -60,12 +60,12 @@ TEST(VertexPointThreads, OneEntryPerPointWithTheSingleThreadedValue) {
             });
         for (std::thread& thread : pool) thread.join();
 
-        EXPECT_EQ(impl->facePointCache.size(), faces.size());
-        EXPECT_EQ(impl->edgePointCache.size(), edges.size());
-        const std::map<int, Float3> gotFaces(impl->facePointCache.begin(),
-                                             impl->facePointCache.end());
-        const std::map<int, Float3> gotEdges(impl->edgePointCache.begin(),
-                                             impl->edgePointCache.end());
+        EXPECT_EQ(impl->pointCaches.facePointCache.size(), faces.size());
+        EXPECT_EQ(impl->pointCaches.edgePointCache.size(), edges.size());
+        const std::map<int, Float3> gotFaces(impl->pointCaches.facePointCache.begin(),
+                                             impl->pointCaches.facePointCache.end());
+        const std::map<int, Float3> gotEdges(impl->pointCaches.edgePointCache.begin(),
+                                             impl->pointCaches.edgePointCache.end());
         EXPECT_EQ(gotFaces, faces);
         EXPECT_EQ(gotEdges, edges);
         for (int t = 0; t < threads; ++t) {

@@ -54,7 +54,7 @@ Box6 boxOfVertices(QelSubd& mesh, const std::vector<int>& vertices) {
               std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
               std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()};
     for (int v : vertices) {
-        const Float3& p = impl(mesh).positions[v];
+        const Float3& p = impl(mesh).mesh.positions[v];
         b = merged(b, {p[0], p[0], p[1], p[1], p[2], p[2]});
     }
     return b;
@@ -114,7 +114,7 @@ TEST(Bounds, WholeBoxFollowsTheCurrentMesh) {
     EXPECT_EQ(wholeBox(*empty), kSentinel);
     auto mesh = buildMesh(skewedCubeMesh());
     mesh->subdivide(1);
-    std::vector<int> all(impl(*mesh).positions.size());
+    std::vector<int> all(impl(*mesh).mesh.positions.size());
     for (size_t v = 0; v < all.size(); ++v) all[v] = static_cast<int>(v);
     EXPECT_EQ(wholeBox(*mesh), boxOfVertices(*mesh, all));
 }

@@ -45,7 +45,7 @@ TEST(LimitPositions, OldVerticesKeepTheirLimitUnderRefinement) {
             const Float3 before = limitOf(*coarse, v);
             // A corner's limit is its control position, which refinement
             // moves: nothing to compare.
-            if (impl(*coarse).vertexInfos[v].isCorner) continue;
+            if (impl(*coarse).topology.vertexInfos[v].isCorner) continue;
             const Float3 after = limitOf(*fine, v);
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], before[k], tol) << "vertex " << v;
             ++checked;
@@ -132,9 +132,9 @@ TEST(LimitPositions, RefinementAfterLimitsMatchesRefinementAlone) {
         copy->subdivide(2);
 
         for (QelSubd* other : {afterLimits.get(), copy.get()}) {
-            EXPECT_EQ(impl(*other).positions, impl(*plain).positions);
-            EXPECT_EQ(impl(*other).uvs, impl(*plain).uvs);
-            EXPECT_EQ(impl(*other).faceUVIndices, impl(*plain).faceUVIndices);
+            EXPECT_EQ(impl(*other).mesh.positions, impl(*plain).mesh.positions);
+            EXPECT_EQ(impl(*other).mesh.uvs, impl(*plain).mesh.uvs);
+            EXPECT_EQ(impl(*other).mesh.faceUVIndices, impl(*plain).mesh.faceUVIndices);
         }
     }
 }
@@ -147,8 +147,8 @@ TEST(LimitPositions, CopyOfRefinedObjectComputesItsOwnLimits) {
     std::unique_ptr<QelSubd> copy(QelSubd::build(source.get()));
     EXPECT_EQ(copy->getLevel(), 0);
     EXPECT_TRUE(copy->isUVBndHard());
-    EXPECT_EQ(impl(*copy).positions, impl(*source).positions);
-    EXPECT_EQ(impl(*copy).faceVertexIndices, impl(*source).faceVertexIndices);
+    EXPECT_EQ(impl(*copy).mesh.positions, impl(*source).mesh.positions);
+    EXPECT_EQ(impl(*copy).mesh.faceVertexIndices, impl(*source).mesh.faceVertexIndices);
     EXPECT_TRUE(impl(*copy).limitPositions.empty());
     EXPECT_EQ(limitOf(*copy, 3), sourceLimit);
 }

@@ -13,7 +13,7 @@ TEST(LimitPositionsThreads, ConcurrentFirstRequestsAgreeWithOneThread) {
     auto reference = buildMesh(data);
     reference->subdivide(1);
     std::vector<Float3> expected;
-    for (size_t v = 0; v < impl(*reference).positions.size(); ++v) {
+    for (size_t v = 0; v < impl(*reference).mesh.positions.size(); ++v) {
         const float* p = reference->getLimitPosition(static_cast<unsigned>(v));
         expected.push_back({p[0], p[1], p[2]});
     }

@@ -64,7 +64,7 @@ TEST(PointRules, SingleQuadPointsWithAndWithoutHardCorners) {
         auto mesh = buildMesh(gridMesh(1, 1));
         mesh->setIs3dBndHard(hard);
         mesh->subdivide(1);
-        const auto& p = impl(*mesh).positions;
+        const auto& p = impl(*mesh).mesh.positions;
         ASSERT_EQ(p.size(), 9u);
         expectPoint(p[4], 0.5, 0.5, 0);  // face point
         expectPoint(p[5], 0.5, 0, 0);    // edge 0-1
@@ -91,7 +91,7 @@ TEST(PointRules, InteriorVerticesFollowTheVertexRule) {
         for (int v : vertices) {
             SCOPED_TRACE(v);
             const auto expected = referenceVertexPoint(data, v);
-            expectPoint(impl(*mesh).positions[v], expected[0], expected[1], expected[2]);
+            expectPoint(impl(*mesh).mesh.positions[v], expected[0], expected[1], expected[2]);
         }
     }
 }
@@ -99,7 +99,7 @@ TEST(PointRules, InteriorVerticesFollowTheVertexRule) {
 TEST(PointRules, FlatRegularGridInteriorVertexStaysPut) {
     auto mesh = buildMesh(gridMesh(2, 2));
     mesh->subdivide(1);
-    const Float3 centre = impl(*mesh).positions[4];
+    const Float3 centre = impl(*mesh).mesh.positions[4];
     EXPECT_EQ(centre, (Float3{1.0f, 1.0f, 0.0f}));
 }
 
@@ -115,7 +115,7 @@ TEST(PointRules, BoundaryVerticesTakeTheCurveRuleAndHardCornersStay) {
         auto mesh = buildMesh(data);
         mesh->setIs3dBndHard(hard);
         mesh->subdivide(1);
-        const auto& p = impl(*mesh).positions;
+        const auto& p = impl(*mesh).mesh.positions;
         for (int ring = 0; ring < 8; ++ring) {
             const int v = 1 + ring;
             const Float3 a = at(1 + (ring + 7) % 8), b = at(1 + (ring + 1) % 8), c = at(v);
@@ -135,7 +135,7 @@ TEST(PointRules, VertexThatNoFaceUsesKeepsItsPosition) {
     data.positions.insert(data.positions.end(), {5.0f, -2.0f, 3.0f});
     auto mesh = buildMesh(data);
     mesh->subdivide(2);
-    EXPECT_EQ(impl(*mesh).positions[4], (Float3{5.0f, -2.0f, 3.0f}));
+    EXPECT_EQ(impl(*mesh).mesh.positions[4], (Float3{5.0f, -2.0f, 3.0f}));
 }
 
 TEST(PointRules, LinearModeKeepsOldPointsAndAveragesTextureEdges) {
@@ -148,14 +148,14 @@ TEST(PointRules, LinearModeKeepsOldPointsAndAveragesTextureEdges) {
     mesh->subdivide(1);
     QelSubdImpl& m = impl(*mesh);
     for (int v = 0; v < 9; ++v)
-        EXPECT_EQ(m.positions[v],
+        EXPECT_EQ(m.mesh.positions[v],
                   (Float3{data.positions[3 * v], data.positions[3 * v + 1], data.positions[3 * v + 2]}));
-    for (int t = 0; t < 9; ++t) EXPECT_EQ(m.uvs[t], (Float2{data.uvs[2 * t], data.uvs[2 * t + 1]}));
+    for (int t = 0; t < 9; ++t) EXPECT_EQ(m.mesh.uvs[t], (Float2{data.uvs[2 * t], data.uvs[2 * t + 1]}));
     // Edge 1 runs 1-4 between faces 0 and 1; with 9 vertices and 4 faces
     // its edge point and its edge coordinate are both number 14.
-    expectPoint(m.positions[14], 1.0, 0.5, 0.5);
-    const Float2 t0 = m.uvs[9], t1 = m.uvs[10];  // face coordinates of faces 0 and 1
-    const Float2 edge = m.uvs[14];
+    expectPoint(m.mesh.positions[14], 1.0, 0.5, 0.5);
+    const Float2 t0 = m.mesh.uvs[9], t1 = m.mesh.uvs[10];  // face coordinates of faces 0 and 1
+    const Float2 edge = m.mesh.uvs[14];
     for (int k = 0; k < 2; ++k) {
         const float fourPoint = (((data.uvs[2 * 1 + k] + data.uvs[2 * 4 + k]) + t0[k]) + t1[k]) * 0.25f;
         EXPECT_FLOAT_EQ(edge[k], fourPoint);

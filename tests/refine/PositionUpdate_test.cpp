@@ -24,20 +24,20 @@ TEST(PositionUpdate, OverwritesARangeOrEverythingAtLevelZero) {
     mesh->setVertexPositions(next.data() + 6, 2, 3);
     std::vector<float> expected = data.positions;
     std::copy(next.begin() + 6, next.begin() + 15, expected.begin() + 6);
-    EXPECT_EQ(flatten(impl(*mesh).positions), expected);
+    EXPECT_EQ(flatten(impl(*mesh).mesh.positions), expected);
     mesh->setVertexPositions(next.data(), 0, -1);
-    EXPECT_EQ(flatten(impl(*mesh).positions), next);
+    EXPECT_EQ(flatten(impl(*mesh).mesh.positions), next);
 }
 
 TEST(PositionUpdate, AtLevelTwoOverwritesRefinedVerticesWithoutRefining) {
     auto mesh = buildMesh(skewedCubeMesh());
     mesh->subdivide(2);
     QelSubdImpl& m = impl(*mesh);
-    const std::vector<int> faces = m.faceVertexIndices;
-    const std::vector<float> next = shifted(flatten(m.positions), 0.5f);
+    const std::vector<int> faces = m.mesh.faceVertexIndices;
+    const std::vector<float> next = shifted(flatten(m.mesh.positions), 0.5f);
     mesh->setVertexPositions(next.data(), 0, -1);
-    EXPECT_EQ(flatten(m.positions), next);
-    EXPECT_EQ(m.faceVertexIndices, faces);
+    EXPECT_EQ(flatten(m.mesh.positions), next);
+    EXPECT_EQ(m.mesh.faceVertexIndices, faces);
     EXPECT_EQ(mesh->getLevel(), 2);
 }
 
@@ -46,9 +46,9 @@ TEST(PositionUpdate, RangeReachingPastTheEndIsCut) {
     auto mesh = buildMesh(data);
     const std::vector<float> next(3 * 8, 9.0f);
     mesh->setVertexPositions(next.data(), 6, 5);
-    ASSERT_EQ(impl(*mesh).positions.size(), 8u);
-    EXPECT_EQ(impl(*mesh).positions[5], (Float3{data.positions[15], data.positions[16], data.positions[17]}));
-    EXPECT_EQ(impl(*mesh).positions[7], (Float3{9.0f, 9.0f, 9.0f}));
+    ASSERT_EQ(impl(*mesh).mesh.positions.size(), 8u);
+    EXPECT_EQ(impl(*mesh).mesh.positions[5], (Float3{data.positions[15], data.positions[16], data.positions[17]}));
+    EXPECT_EQ(impl(*mesh).mesh.positions[7], (Float3{9.0f, 9.0f, 9.0f}));
 }
 
 // With logical ids at level 1 the host moves base vertices; the level-1
@@ -70,22 +70,22 @@ TEST(PositionUpdate, LogicalLevelOneFollowsTheBaseVertices) {
             ASSERT_EQ(m->getLevel(), 1);
         }
         QelSubdImpl& m = impl(*mesh);
-        const std::vector<int> faces = m.faceVertexIndices, uvFaces = m.faceUVIndices, ids = m.faceIds;
-        const std::vector<Float2> uvs = m.uvs;
+        const std::vector<int> faces = m.mesh.faceVertexIndices, uvFaces = m.mesh.faceUVIndices, ids = m.mesh.faceIds;
+        const std::vector<Float2> uvs = m.mesh.uvs;
 
         mesh->setVertexPositions(movedData.positions.data(), 0, -1);
-        EXPECT_EQ(m.positions, impl(*expected).positions);
-        EXPECT_EQ(m.faceVertexIndices, faces);
-        EXPECT_EQ(m.faceUVIndices, uvFaces);
-        EXPECT_EQ(m.faceIds, ids);
-        EXPECT_EQ(m.uvs, uvs);
-        EXPECT_TRUE(m.topologyBuilt.load());
+        EXPECT_EQ(m.mesh.positions, impl(*expected).mesh.positions);
+        EXPECT_EQ(m.mesh.faceVertexIndices, faces);
+        EXPECT_EQ(m.mesh.faceUVIndices, uvFaces);
+        EXPECT_EQ(m.mesh.faceIds, ids);
+        EXPECT_EQ(m.mesh.uvs, uvs);
+        EXPECT_TRUE(m.topology.topologyBuilt.load());
 
         // Again, now over the kept base connectivity.
-        ASSERT_FALSE(m.savedEdges.empty());
+        ASSERT_FALSE(m.levelOneBase->savedEdges.empty());
         mesh->setVertexPositions(data.positions.data(), 0, -1);
         mesh->setVertexPositions(movedData.positions.data(), 0, -1);
-        EXPECT_EQ(m.positions, impl(*expected).positions);
+        EXPECT_EQ(m.mesh.positions, impl(*expected).mesh.positions);
     }
 }
 
@@ -104,9 +104,9 @@ TEST(PositionUpdate, PartialLogicalUpdateKeepsTheOtherBaseVertices) {
         ASSERT_EQ(m->getLevel(), 1);
     }
     mesh->setVertexPositions(&movedData.positions[3 * moved], moved, 1);
-    EXPECT_EQ(impl(*mesh).positions, impl(*expected).positions);
+    EXPECT_EQ(impl(*mesh).mesh.positions, impl(*expected).mesh.positions);
     mesh->setVertexPositions(&movedData.positions[3 * moved], moved, 1);
-    EXPECT_EQ(impl(*mesh).positions, impl(*expected).positions);
+    EXPECT_EQ(impl(*mesh).mesh.positions, impl(*expected).mesh.positions);
 }
 
 TEST(PositionUpdate, LogicalIdsAtLevelOneWithoutRecordsMoveTheCurrentVertices) {
@@ -114,10 +114,10 @@ TEST(PositionUpdate, LogicalIdsAtLevelOneWithoutRecordsMoveTheCurrentVertices) {
     mesh->subdivide(1);
     mesh->setUseLogicalIds(true);
     QelSubdImpl& m = impl(*mesh);
-    ASSERT_TRUE(m.baseFaceOffsets.empty());
-    const std::vector<float> next = shifted(flatten(m.positions), 1.0f);
+    ASSERT_TRUE(m.firstStep.baseFaceOffsets.empty());
+    const std::vector<float> next = shifted(flatten(m.mesh.positions), 1.0f);
     mesh->setVertexPositions(next.data(), 0, -1);
-    EXPECT_EQ(flatten(m.positions), next);
+    EXPECT_EQ(flatten(m.mesh.positions), next);
 }
 
 TEST(PositionUpdate, MeshChangesEmptyEveryCacheAndTheLimits) {
@@ -125,33 +125,33 @@ TEST(PositionUpdate, MeshChangesEmptyEveryCacheAndTheLimits) {
     QelSubdImpl& m = impl(*mesh);
     auto fill = [&] {
         m.getLimitPosition(0);
-        m.cellPatchCache[1] = {};
-        m.cellUVPatchCache[1] = {};
-        m.quadrantPatchCache[{1, 2}] = {};
-        m.quadrantUVPatchCache[{1, 2}] = {};
-        m.facePointCache.insert({1, Float3{}});
-        m.edgePointCache.insert({1, Float3{}});
+        m.records.cellPatchCache[1] = {};
+        m.records.cellUVPatchCache[1] = {};
+        m.records.quadrantPatchCache[{1, 2}] = {};
+        m.records.quadrantUVPatchCache[{1, 2}] = {};
+        m.pointCaches.facePointCache.insert({1, Float3{}});
+        m.pointCaches.edgePointCache.insert({1, Float3{}});
     };
     auto expectEmpty = [&] {
-        EXPECT_TRUE(m.cellPatchCache.empty());
-        EXPECT_TRUE(m.cellUVPatchCache.empty());
-        EXPECT_TRUE(m.quadrantPatchCache.empty());
-        EXPECT_TRUE(m.quadrantUVPatchCache.empty());
-        EXPECT_TRUE(m.facePointCache.empty());
-        EXPECT_TRUE(m.edgePointCache.empty());
+        EXPECT_TRUE(m.records.cellPatchCache.empty());
+        EXPECT_TRUE(m.records.cellUVPatchCache.empty());
+        EXPECT_TRUE(m.records.quadrantPatchCache.empty());
+        EXPECT_TRUE(m.records.quadrantUVPatchCache.empty());
+        EXPECT_TRUE(m.pointCaches.facePointCache.empty());
+        EXPECT_TRUE(m.pointCaches.edgePointCache.empty());
         EXPECT_TRUE(m.limitPositions.empty());
         EXPECT_FALSE(m.limitsBuilt.load());
     };
     fill();
     mesh->setVertexPositions(skewedCubeMesh().positions.data(), 0, -1);
     expectEmpty();
-    EXPECT_TRUE(m.topologyBuilt.load());  // positions do not change connectivity
+    EXPECT_TRUE(m.topology.topologyBuilt.load());  // positions do not change connectivity
     fill();
     mesh->subdivide(1);
     expectEmpty();
-    EXPECT_FALSE(m.topologyBuilt.load());
-    EXPECT_TRUE(m.edges.empty());
-    EXPECT_EQ(m.edgeLookup.slotCount(), 0);
+    EXPECT_FALSE(m.topology.topologyBuilt.load());
+    EXPECT_TRUE(m.topology.edges.empty());
+    EXPECT_EQ(m.topology.edgeLookup.slotCount(), 0);
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ TEST(Seams, SeamCoordinatesFollowTheEdgeCoordinatesWithoutGaps) {
         // 4 faces, 12 edges; the seam coordinates come right after.
         const int seams = three ? 3 : 2;
         const int seamBase = data.numUVs() + 4 + 12;
-        ASSERT_EQ(static_cast<int>(m.uvs.size()), seamBase + seams);
+        ASSERT_EQ(static_cast<int>(m.mesh.uvs.size()), seamBase + seams);
         std::vector<int> used(static_cast<size_t>(seams), 0);
-        for (int t : m.faceUVIndices) {
+        for (int t : m.mesh.faceUVIndices) {
             ASSERT_GE(t, 0);
-            ASSERT_LT(t, static_cast<int>(m.uvs.size()));
+            ASSERT_LT(t, static_cast<int>(m.mesh.uvs.size()));
             if (t >= seamBase) ++used[t - seamBase];
         }
         // Each seam coordinate is the edge point of the far side: used by
@@ -37,13 +37,13 @@ TEST(Seams, SeamCoordinatesFollowTheEdgeCoordinatesWithoutGaps) {
         for (int s = 0; s < seams; ++s) EXPECT_EQ(used[s], 2) << "seam " << s;
 
         // Next step: every seam edge splits into two seam edges.
-        const int uvsBefore = static_cast<int>(m.uvs.size());
-        const int faces = static_cast<int>(m.faceVertexCounts.size());
+        const int uvsBefore = static_cast<int>(m.mesh.uvs.size());
+        const int faces = static_cast<int>(m.mesh.faceVertexCounts.size());
         mesh->subdivide(1);
         const int nextSeamBase = uvsBefore + faces + 40;  // 16 quads of a 2x2 grid: 40 edges
-        ASSERT_EQ(static_cast<int>(m.uvs.size()), nextSeamBase + 2 * seams);
+        ASSERT_EQ(static_cast<int>(m.mesh.uvs.size()), nextSeamBase + 2 * seams);
         std::vector<int> nextUsed(static_cast<size_t>(2 * seams), 0);
-        for (int t : m.faceUVIndices)
+        for (int t : m.mesh.faceUVIndices)
             if (t >= nextSeamBase) ++nextUsed[t - nextSeamBase];
         for (int s = 0; s < 2 * seams; ++s) EXPECT_EQ(nextUsed[s], 2) << "seam " << s;
     }
@@ -56,11 +56,11 @@ TEST(Seams, BothSidesOfASeamTakeTheBoundaryRule) {
     auto mesh = buildMesh(data);
     mesh->subdivide(1);
     QelSubdImpl& m = impl(*mesh);
-    expectBoundaryRule(m.uvs[4], uvAt(data, 4), uvAt(data, 1), uvAt(data, 7));
-    expectBoundaryRule(m.uvs[10], uvAt(data, 10), uvAt(data, 9), uvAt(data, 11));
+    expectBoundaryRule(m.mesh.uvs[4], uvAt(data, 4), uvAt(data, 1), uvAt(data, 7));
+    expectBoundaryRule(m.mesh.uvs[10], uvAt(data, 10), uvAt(data, 9), uvAt(data, 11));
     // The position does not see the seam: a flat interior vertex of
     // valence 4 stays.
-    EXPECT_EQ(m.positions[4], (Float3{1.0f, 1.0f, 0.0f}));
+    EXPECT_EQ(m.mesh.positions[4], (Float3{1.0f, 1.0f, 0.0f}));
 }
 
 TEST(Seams, SeamCornerIsHeldWhileTextureCornersAreHard) {
@@ -75,9 +75,9 @@ TEST(Seams, SeamCornerIsHeldWhileTextureCornersAreHard) {
         mesh->subdivide(1);
         QelSubdImpl& m = impl(*mesh);
         if (hard)
-            EXPECT_EQ(m.uvs[12], uvAt(data, 12));
+            EXPECT_EQ(m.mesh.uvs[12], uvAt(data, 12));
         else
-            expectBoundaryRule(m.uvs[12], uvAt(data, 12), uvAt(data, 13), uvAt(data, 11));
+            expectBoundaryRule(m.mesh.uvs[12], uvAt(data, 12), uvAt(data, 13), uvAt(data, 11));
     }
 }
 
@@ -90,10 +90,10 @@ TEST(Seams, SeamEdgePointsSitOnTheirOwnSide) {
     QelSubdImpl& m = impl(*mesh);
     const int seamBase = data.numUVs() + 4 + 12;
     const Float2 expected{(data.uvs[18] + data.uvs[20]) * 0.5f, (data.uvs[19] + data.uvs[21]) * 0.5f};
-    EXPECT_EQ(m.uvs[seamBase + 0], expected);
+    EXPECT_EQ(m.mesh.uvs[seamBase + 0], expected);
     // Child 3 of face 1 (corner at vertex 4) runs V, E(3-0), F, E(2-3): its
     // second corner is the edge 4-1 on the far side, the seam coordinate.
-    EXPECT_EQ(m.faceUVIndices[4 * (4 + 3) + 1], seamBase + 0);
+    EXPECT_EQ(m.mesh.faceUVIndices[4 * (4 + 3) + 1], seamBase + 0);
 }
 
 TEST(Seams, OutOfRangeTextureIndexTurnsTextureRefinementOff) {
@@ -102,11 +102,11 @@ TEST(Seams, OutOfRangeTextureIndexTurnsTextureRefinementOff) {
     auto mesh = buildMesh(data);
     mesh->subdivide(1);
     QelSubdImpl& m = impl(*mesh);
-    EXPECT_FALSE(m.hasUVTopology);
+    EXPECT_FALSE(m.topology.hasUVTopology);
     // The old coordinates stay, the new entries stay zero.
     for (int t = 0; t < data.numUVs(); ++t)
-        EXPECT_EQ(m.uvs[t], (Float2{data.uvs[2 * t], data.uvs[2 * t + 1]}));
-    for (size_t t = data.numUVs(); t < m.uvs.size(); ++t) EXPECT_EQ(m.uvs[t], (Float2{0.0f, 0.0f}));
+        EXPECT_EQ(m.mesh.uvs[t], (Float2{data.uvs[2 * t], data.uvs[2 * t + 1]}));
+    for (size_t t = data.numUVs(); t < m.mesh.uvs.size(); ++t) EXPECT_EQ(m.mesh.uvs[t], (Float2{0.0f, 0.0f}));
 }
 
 }  // namespace

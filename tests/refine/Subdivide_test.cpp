@@ -24,7 +24,7 @@ int edgeCount(const MeshData& mesh) {
 }
 
 std::vector<int> corners(QelSubdImpl& m, int face) {
-    return {m.faceVertexIndices.begin() + 4 * face, m.faceVertexIndices.begin() + 4 * face + 4};
+    return {m.mesh.faceVertexIndices.begin() + 4 * face, m.mesh.faceVertexIndices.begin() + 4 * face + 4};
 }
 
 TEST(Subdivide, OneQuadInDefaultOrderStartsEachChildAtItsOldVertex) {
@@ -34,15 +34,15 @@ TEST(Subdivide, OneQuadInDefaultOrderStartsEachChildAtItsOldVertex) {
     mesh->subdivide(1);
     QelSubdImpl& m = impl(*mesh);
     EXPECT_EQ(m.getLevel(), 1);
-    ASSERT_EQ(m.positions.size(), 9u);
-    ASSERT_EQ(m.faceVertexCounts, std::vector<int>(4, 4));
-    EXPECT_EQ(m.faceOffsets, (std::vector<int>{0, 4, 8, 12}));
+    ASSERT_EQ(m.mesh.positions.size(), 9u);
+    ASSERT_EQ(m.mesh.faceVertexCounts, std::vector<int>(4, 4));
+    EXPECT_EQ(m.mesh.faceOffsets, (std::vector<int>{0, 4, 8, 12}));
     EXPECT_EQ(corners(m, 0), (std::vector<int>{0, 5, 4, 8}));
     EXPECT_EQ(corners(m, 1), (std::vector<int>{1, 6, 4, 5}));
     EXPECT_EQ(corners(m, 2), (std::vector<int>{3, 7, 4, 6}));
     EXPECT_EQ(corners(m, 3), (std::vector<int>{2, 8, 4, 7}));
     // Texture coordinates are numbered alike (no seams here).
-    EXPECT_EQ(m.faceUVIndices, m.faceVertexIndices);
+    EXPECT_EQ(m.mesh.faceUVIndices, m.mesh.faceVertexIndices);
 }
 
 TEST(Subdivide, OneQuadInGridOrderStoresChildrenRowByRowFromTheirLowerLeft) {
@@ -69,7 +69,7 @@ TEST(Subdivide, GridOrderCellsAreRowMajorInsideEveryBaseFace) {
         QelSubdImpl& m = impl(*mesh);
         const int side = 1 << c.level;
         const int perFace = side * side;
-        ASSERT_EQ(m.faceVertexCounts.size(), static_cast<size_t>(c.columns * c.rows * perFace));
+        ASSERT_EQ(m.mesh.faceVertexCounts.size(), static_cast<size_t>(c.columns * c.rows * perFace));
         for (int b = 0; b < c.columns * c.rows; ++b) {
             const float x0 = static_cast<float>(b % c.columns), y0 = static_cast<float>(b / c.columns);
             for (int cell = 0; cell < perFace; ++cell) {
@@ -81,8 +81,8 @@ TEST(Subdivide, GridOrderCellsAreRowMajorInsideEveryBaseFace) {
                                               {column * step, (row + 1) * step}};
                 const int k = b * perFace + cell;
                 for (int corner = 0; corner < 4; ++corner) {
-                    const Float3& p = m.positions[m.faceVertexIndices[4 * k + corner]];
-                    const Float2& t = m.uvs[m.faceUVIndices[4 * k + corner]];
+                    const Float3& p = m.mesh.positions[m.mesh.faceVertexIndices[4 * k + corner]];
+                    const Float2& t = m.mesh.uvs[m.mesh.faceUVIndices[4 * k + corner]];
                     ASSERT_EQ(p[0], x0 + expected[corner][0]) << "cell " << k << " corner " << corner;
                     ASSERT_EQ(p[1], y0 + expected[corner][1]) << "cell " << k << " corner " << corner;
                     // Texture coordinates of gridMesh are the positions
@@ -102,14 +102,14 @@ TEST(Subdivide, GridOrderWithNonQuadsKeepsCreationOrderAndLeavesLogicalMapsUnfil
     grid->subdivide(2);
     plain->subdivide(2);
     QelSubdImpl& m = impl(*grid);
-    ASSERT_EQ(m.faceVertexIndices.size(), impl(*plain).faceVertexIndices.size());
+    ASSERT_EQ(m.mesh.faceVertexIndices.size(), impl(*plain).mesh.faceVertexIndices.size());
     // Children keep their parent's frame, but no block is reordered: the
     // cells of the triangle stay first, in creation order.
-    EXPECT_EQ(m.faceIds, impl(*plain).faceIds);
-    EXPECT_EQ(m.quadBaseFace, (std::vector<int>{0, 0, 0, 1, 1, 1, 1}));
-    EXPECT_EQ(m.quadLogicalFace, std::vector<int>(7, -1));
-    EXPECT_EQ(m.logicalFirstQuad, std::vector<int>(4, -1));
-    EXPECT_EQ(m.logicalIsBaseQuad, std::vector<bool>(4, false));
+    EXPECT_EQ(m.mesh.faceIds, impl(*plain).mesh.faceIds);
+    EXPECT_EQ(m.firstStep.quadBaseFace, (std::vector<int>{0, 0, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(m.firstStep.quadLogicalFace, std::vector<int>(7, -1));
+    EXPECT_EQ(m.firstStep.logicalFirstQuad, std::vector<int>(4, -1));
+    EXPECT_EQ(m.firstStep.logicalIsBaseQuad, std::vector<bool>(4, false));
 }
 
 TEST(Subdivide, TriangleRecordsThreeLogicalFaces) {
@@ -117,14 +117,14 @@ TEST(Subdivide, TriangleRecordsThreeLogicalFaces) {
     auto mesh = buildMesh(data, false, true);
     mesh->subdivide(1);
     QelSubdImpl& m = impl(*mesh);
-    EXPECT_EQ(m.faceVertexCounts, std::vector<int>(3, 4));
-    EXPECT_EQ(m.baseVertexCount, 3);
-    EXPECT_EQ(m.baseFaceOffsets, (std::vector<int>{0, 3}));
-    EXPECT_EQ(m.baseFaceVertexIndices, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(m.quadBaseFace, (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(m.quadLogicalFace, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(m.logicalFirstQuad, (std::vector<int>{0, 1, 2}));
-    EXPECT_EQ(m.logicalIsBaseQuad, std::vector<bool>(3, false));
+    EXPECT_EQ(m.mesh.faceVertexCounts, std::vector<int>(3, 4));
+    EXPECT_EQ(m.firstStep.baseVertexCount, 3);
+    EXPECT_EQ(m.firstStep.baseFaceOffsets, (std::vector<int>{0, 3}));
+    EXPECT_EQ(m.firstStep.baseFaceVertexIndices, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(m.firstStep.quadBaseFace, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(m.firstStep.quadLogicalFace, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(m.firstStep.logicalFirstQuad, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(m.firstStep.logicalIsBaseQuad, std::vector<bool>(3, false));
 }
 
 TEST(Subdivide, QuadThenTriangleRecordsTheQuadAsOneLogicalFace) {
@@ -138,18 +138,18 @@ TEST(Subdivide, QuadThenTriangleRecordsTheQuadAsOneLogicalFace) {
     auto mesh = buildMesh(data, false, true);
     mesh->subdivide(2);
     QelSubdImpl& m = impl(*mesh);
-    EXPECT_EQ(m.baseFaceOffsets, (std::vector<int>{0, 4, 7}));
-    EXPECT_EQ(m.quadBaseFace, (std::vector<int>{0, 0, 0, 0, 1, 1, 1}));
-    EXPECT_EQ(m.quadLogicalFace, (std::vector<int>{0, 0, 0, 0, 1, 2, 3}));
-    EXPECT_EQ(m.logicalFirstQuad, (std::vector<int>{0, 4, 5, 6}));
-    EXPECT_EQ(m.logicalIsBaseQuad, (std::vector<bool>{true, false, false, false}));
+    EXPECT_EQ(m.firstStep.baseFaceOffsets, (std::vector<int>{0, 4, 7}));
+    EXPECT_EQ(m.firstStep.quadBaseFace, (std::vector<int>{0, 0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(m.firstStep.quadLogicalFace, (std::vector<int>{0, 0, 0, 0, 1, 2, 3}));
+    EXPECT_EQ(m.firstStep.logicalFirstQuad, (std::vector<int>{0, 4, 5, 6}));
+    EXPECT_EQ(m.firstStep.logicalIsBaseQuad, (std::vector<bool>{true, false, false, false}));
     // Only the first step records; the base is the mesh the call began with.
-    EXPECT_EQ(m.baseVertexCount, 5);
+    EXPECT_EQ(m.firstStep.baseVertexCount, 5);
     // Every cell carries the tag of its base face: 4 x 4 cells of the quad,
     // then 3 x 4 of the triangle.
     std::vector<int> expectedIds(16, 10);
     expectedIds.insert(expectedIds.end(), 12, 20);
-    EXPECT_EQ(m.faceIds, expectedIds);
+    EXPECT_EQ(m.mesh.faceIds, expectedIds);
 }
 
 TEST(Subdivide, LevelZeroChangesNothing) {
@@ -159,10 +159,10 @@ TEST(Subdivide, LevelZeroChangesNothing) {
     mesh->subdivide(0);
     QelSubdImpl& m = impl(*mesh);
     EXPECT_EQ(m.getLevel(), 0);
-    EXPECT_EQ(m.positions.size(), static_cast<size_t>(data.numVertices()));
-    EXPECT_EQ(m.faceVertexCounts, data.faceVertexCounts);
-    EXPECT_EQ(m.faceVertexIndices, data.faceVertexIndices);
-    EXPECT_EQ(m.faceOffsets, (std::vector<int>{0, 3, 7}));
+    EXPECT_EQ(m.mesh.positions.size(), static_cast<size_t>(data.numVertices()));
+    EXPECT_EQ(m.mesh.faceVertexCounts, data.faceVertexCounts);
+    EXPECT_EQ(m.mesh.faceVertexIndices, data.faceVertexIndices);
+    EXPECT_EQ(m.mesh.faceOffsets, (std::vector<int>{0, 3, 7}));
 }
 
 TEST(Subdivide, PolygonsBecomeQuadsWithCountsFromTheirCorners) {
@@ -178,16 +178,16 @@ TEST(Subdivide, PolygonsBecomeQuadsWithCountsFromTheirCorners) {
         QelSubdImpl& m = impl(*mesh);
         const int corners = static_cast<int>(data.faceVertexIndices.size());
         const int edges = edgeCount(data);
-        EXPECT_EQ(m.faceVertexCounts, std::vector<int>(corners, 4));
-        EXPECT_EQ(static_cast<int>(m.positions.size()),
+        EXPECT_EQ(m.mesh.faceVertexCounts, std::vector<int>(corners, 4));
+        EXPECT_EQ(static_cast<int>(m.mesh.positions.size()),
                   data.numVertices() + data.numFaces() + edges);
-        EXPECT_EQ(static_cast<int>(m.uvs.size()), data.numUVs() + data.numFaces() + edges);
-        EXPECT_FALSE(m.hasNonQuads.load());
+        EXPECT_EQ(static_cast<int>(m.mesh.uvs.size()), data.numUVs() + data.numFaces() + edges);
+        EXPECT_FALSE(m.mesh.hasNonQuads.load());
         // A second step sees quads only: every face becomes four.
-        const int verticesAfterOne = static_cast<int>(m.positions.size());
+        const int verticesAfterOne = static_cast<int>(m.mesh.positions.size());
         mesh->subdivide(1);
-        EXPECT_EQ(m.faceVertexCounts.size(), static_cast<size_t>(4 * corners));
-        EXPECT_EQ(static_cast<int>(m.positions.size()), verticesAfterOne + corners + 2 * edges + corners);
+        EXPECT_EQ(m.mesh.faceVertexCounts.size(), static_cast<size_t>(4 * corners));
+        EXPECT_EQ(static_cast<int>(m.mesh.positions.size()), verticesAfterOne + corners + 2 * edges + corners);
     }
 }
 
@@ -223,7 +223,7 @@ TEST(Subdivide, LogicalConversionRefinesOnceAndCountsBothWays) {
     EXPECT_EQ(mesh->getNumFaces(true), 7);
     EXPECT_EQ(std::vector<int>(quadCorners, quadCorners + 4), (std::vector<int>{1, 3, 4, 2}));
     QelSubdImpl& m = impl(*mesh);
-    EXPECT_EQ(mesh->getFaceVertexIndices(0), &m.faceVertexIndices[0]);
+    EXPECT_EQ(mesh->getFaceVertexIndices(0), &m.mesh.faceVertexIndices[0]);
 }
 
 TEST(Subdivide, GridAtLevelTwoCountsCageFacesAndVertices) {

@@ -21,13 +21,13 @@ std::unique_ptr<QelSubd> levelOneTriangleAndQuad() {
 
     std::unique_ptr<QelSubd> mesh = buildMesh(level1, false, true);
     QelSubdImpl& impl = implOf(*mesh);
-    impl.baseVertexCount = 5;
-    impl.baseFaceOffsets = {0, 3, 7};
-    impl.baseFaceVertexIndices = triangleAndQuadMesh().faceVertexIndices;
-    impl.quadBaseFace = {0, 0, 0, 1, 1, 1, 1};
-    impl.quadLogicalFace = {0, 1, 2, 3, 3, 3, 3};
-    impl.logicalFirstQuad = {0, 1, 2, 3};
-    impl.logicalIsBaseQuad = {false, false, false, true};
+    impl.firstStep.baseVertexCount = 5;
+    impl.firstStep.baseFaceOffsets = {0, 3, 7};
+    impl.firstStep.baseFaceVertexIndices = triangleAndQuadMesh().faceVertexIndices;
+    impl.firstStep.quadBaseFace = {0, 0, 0, 1, 1, 1, 1};
+    impl.firstStep.quadLogicalFace = {0, 1, 2, 3, 3, 3, 3};
+    impl.firstStep.logicalFirstQuad = {0, 1, 2, 3};
+    impl.firstStep.logicalIsBaseQuad = {false, false, false, true};
     mesh->setLevel(1);
     return mesh;
 }

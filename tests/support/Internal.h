@@ -3,6 +3,9 @@
 #define QELSUBD_TESTS_SUPPORT_INTERNAL_H
 
 #include "core/QelSubdImpl.h"
+#include "topology/IdMapping.h"
+#include "topology/Navigation.h"
+#include "topology/TopologyBuild.h"
 
 namespace qelsubd::test {
 

@@ -67,7 +67,7 @@ OracleResult compareVertexLimits(QelSubd& original, QelSubd& refined, int level)
             const int vertex = vertices[k];
             if (done[static_cast<std::size_t>(vertex)]) continue;
             done[static_cast<std::size_t>(vertex)] = 1;
-            if (impl.vertexInfos[static_cast<std::size_t>(vertex)].isCorner) continue;
+            if (impl.topology.vertexInfos[static_cast<std::size_t>(vertex)].isCorner) continue;
             const double u = (column + corner[k][0]) / side;
             const double v = (row + corner[k][1]) / side;
             double expected[3] = {0, 0, 0};
@@ -83,7 +83,7 @@ OracleResult compareVertexLimits(QelSubd& original, QelSubd& refined, int level)
             const int baseVertex =
                 atBaseCorner ? original.getFaceVertexIndices(base)[cornerIndex(u, v)] : -1;
             if (baseVertex >= 0 &&
-                isExtraordinary(originalImpl.vertexInfos[static_cast<std::size_t>(baseVertex)])) {
+                isExtraordinary(originalImpl.topology.vertexInfos[static_cast<std::size_t>(baseVertex)])) {
                 ++result.compared;
                 keepWorst(error, where, result.worstAtExtraordinary, result.whereExtraordinary);
             } else {

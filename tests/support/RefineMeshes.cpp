@@ -109,11 +109,11 @@ MeshData icosahedronQuadMesh() {
     refined->subdivide(1);
     const QelSubdImpl& m = impl(*refined);
     MeshData mesh;
-    for (const Float3& p : m.positions) mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
-    mesh.faceVertexCounts = m.faceVertexCounts;
-    mesh.faceVertexIndices = m.faceVertexIndices;
-    mesh.faceUVIndices = m.faceVertexIndices;
-    mesh.faceIds = m.faceIds;
+    for (const Float3& p : m.mesh.positions) mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
+    mesh.faceVertexCounts = m.mesh.faceVertexCounts;
+    mesh.faceVertexIndices = m.mesh.faceVertexIndices;
+    mesh.faceUVIndices = m.mesh.faceVertexIndices;
+    mesh.faceIds = m.mesh.faceIds;
     planarUVs(mesh);
     return mesh;
 }

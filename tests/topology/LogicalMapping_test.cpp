@@ -16,13 +16,13 @@ constexpr double kParamTolerance = 1e-12;
 std::unique_ptr<QelSubd> levelOneQuad() {
     auto mesh = buildMesh(gridMesh(2, 2), false, true);  // four quads stand in for them
     QelSubdImpl& impl = implOf(*mesh);
-    impl.baseVertexCount = 4;
-    impl.baseFaceOffsets = {0, 4};
-    impl.baseFaceVertexIndices = {0, 1, 2, 3};
-    impl.quadBaseFace = {0, 0, 0, 0};
-    impl.quadLogicalFace = {0, 0, 0, 0};
-    impl.logicalFirstQuad = {0};
-    impl.logicalIsBaseQuad = {true};
+    impl.firstStep.baseVertexCount = 4;
+    impl.firstStep.baseFaceOffsets = {0, 4};
+    impl.firstStep.baseFaceVertexIndices = {0, 1, 2, 3};
+    impl.firstStep.quadBaseFace = {0, 0, 0, 0};
+    impl.firstStep.quadLogicalFace = {0, 0, 0, 0};
+    impl.firstStep.logicalFirstQuad = {0};
+    impl.firstStep.logicalIsBaseQuad = {true};
     mesh->setLevel(1);
     return mesh;
 }
@@ -85,7 +85,7 @@ TEST(LogicalMapping, LogicalToQuadInvertsTheLastFold) {
         SCOPED_TRACE(testing::Message() << c.logicalFace << " " << c.u << " " << c.v);
         int quad = -7;
         double qu = -7, qv = -7;
-        impl.logicalToQuadParam(c.logicalFace, c.u, c.v, &quad, &qu, &qv);
+        logicalToQuadParam(impl.firstStep, c.logicalFace, c.u, c.v, &quad, &qu, &qv);
         EXPECT_EQ(quad, c.quad);
         EXPECT_NEAR(qu, c.quadU, kParamTolerance);
         EXPECT_NEAR(qv, c.quadV, kParamTolerance);
@@ -93,7 +93,7 @@ TEST(LogicalMapping, LogicalToQuadInvertsTheLastFold) {
     for (auto [u, v] : {std::pair{0.1, 0.2}, {0.9, 0.3}, {0.6, 0.8}, {0.2, 0.7}}) {
         int quad = -7;
         double qu = -7, qv = -7;
-        impl.logicalToQuadParam(3, u, v, &quad, &qu, &qv);
+        logicalToQuadParam(impl.firstStep, 3, u, v, &quad, &qu, &qv);
         Mapped back = cellToLogical(*mesh, 1, quad, qu, qv);
         EXPECT_EQ(back.face, 3);
         EXPECT_NEAR(back.u, u, kParamTolerance);

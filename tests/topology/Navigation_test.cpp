@@ -26,7 +26,7 @@ TEST(Navigation, AdjacentFaceAcrossEachCornerEdge) {
     for (const Step& s : table) {
         SCOPED_TRACE(testing::Message() << s.face << " " << s.corner);
         int face = 99, corner = 99;
-        EXPECT_EQ(impl.getAdjacentFace(s.face, s.corner, face, corner), s.edge);
+        EXPECT_EQ(getAdjacentFace(impl.mesh, impl.topology, s.face, s.corner, face, corner), s.edge);
         EXPECT_EQ(face, s.otherFace);
         EXPECT_EQ(corner, s.otherCorner);
     }
@@ -41,7 +41,7 @@ TEST(Navigation, TextureSpaceStopsAtSeams) {
         QelSubdImpl& impl = implOf(*mesh);
         impl.ensureTopology();
         int face = 99, corner = 99;
-        EXPECT_EQ(impl.getAdjacentUVFace(0, 1, face, corner), 1);
+        EXPECT_EQ(getAdjacentUVFace(impl.mesh, impl.topology, 0, 1, face, corner), 1);
         const bool isSeam = mesh == seamed.get();
         EXPECT_EQ(face, isSeam ? -1 : 1);
         EXPECT_EQ(corner, isSeam ? -1 : 3);
@@ -54,9 +54,9 @@ TEST(Navigation, CornerEdgeEndsFromEitherList) {
     auto mesh = buildMesh(pair);
     QelSubdImpl& impl = implOf(*mesh);
     int a = 0, b = 0;
-    impl.getCornerEdgeEnds(1, -1, impl.faceVertexIndices, a, b);
+    getCornerEdgeEnds(impl.mesh, 1, -1, impl.mesh.faceVertexIndices, a, b);
     EXPECT_EQ(std::make_pair(a, b), std::make_pair(4, 1));
-    impl.getCornerEdgeEnds(1, 2, impl.faceUVIndices, a, b);
+    getCornerEdgeEnds(impl.mesh, 1, 2, impl.mesh.faceUVIndices, a, b);
     EXPECT_EQ(std::make_pair(a, b), std::make_pair(16, 17));
 }
 

@@ -32,22 +32,22 @@ MeshData seamedPair() {
 TEST(TopologyBuild, OneQuadIsAllBoundary) {
     auto mesh = buildMesh(gridMesh(1, 1));
     QelSubdImpl& impl = built(mesh);
-    ASSERT_EQ(impl.edges.size(), 4u);
-    for (const EdgeInfo& e : impl.edges) {
+    ASSERT_EQ(impl.topology.edges.size(), 4u);
+    for (const EdgeInfo& e : impl.topology.edges) {
         EXPECT_EQ(e.isBoundary, 1);
         EXPECT_EQ(e.isUVBoundary, 1);
         EXPECT_EQ(e.face1, -1);
     }
-    EXPECT_EQ(impl.edges[0].vertexLo, 0);
-    EXPECT_EQ(impl.edges[0].vertexHi, 1);
-    EXPECT_EQ(impl.edges[0].face0, 0);
-    EXPECT_EQ(impl.edges[0].corner0, 0);
-    for (const VertexInfo& v : impl.vertexInfos) {
+    EXPECT_EQ(impl.topology.edges[0].vertexLo, 0);
+    EXPECT_EQ(impl.topology.edges[0].vertexHi, 1);
+    EXPECT_EQ(impl.topology.edges[0].face0, 0);
+    EXPECT_EQ(impl.topology.edges[0].corner0, 0);
+    for (const VertexInfo& v : impl.topology.vertexInfos) {
         EXPECT_EQ(v.valence, 2);
         EXPECT_EQ(v.isBoundary, 1);
         EXPECT_EQ(v.isCorner, 1);
     }
-    EXPECT_TRUE(impl.topologyBuilt.load());
+    EXPECT_TRUE(impl.topology.topologyBuilt.load());
 }
 
 // Edges are numbered in order of first appearance; refinement numbers its
@@ -61,16 +61,16 @@ TEST(TopologyBuild, EdgesInOrderOfFirstAppearance) {
                                         {1, 2, 1, 0, -1, -1}, {2, 5, 1, 1, -1, -1},
                                         {4, 5, 1, 2, -1, -1}};
     std::vector<Edge> actual;
-    for (const EdgeInfo& e : impl.edges)
+    for (const EdgeInfo& e : impl.topology.edges)
         actual.emplace_back(e.vertexLo, e.vertexHi, e.face0, e.corner0, e.face1, e.corner1);
     EXPECT_EQ(actual, expected);
-    EXPECT_EQ(impl.cornerEdges, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 1}));
+    EXPECT_EQ(impl.topology.cornerEdges, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 1}));
 }
 
 TEST(TopologyBuild, GridValencesAndMarks) {
     auto mesh = buildMesh(gridMesh(2, 2));
     QelSubdImpl& impl = built(mesh);
-    EXPECT_EQ(impl.edges.size(), 12u);
+    EXPECT_EQ(impl.topology.edges.size(), 12u);
     struct Expect {
         int vertex, valence, boundary, corner;
     };
@@ -82,29 +82,29 @@ TEST(TopologyBuild, GridValencesAndMarks) {
         // Texture coordinates are shared across every edge, so texture space
         // has the same shape; a shared edge counts once.
         for (auto [valence, boundary, corner] :
-             {std::tuple<int, int, int>{impl.vertexInfos[x.vertex].valence,
-                                        impl.vertexInfos[x.vertex].isBoundary,
-                                        impl.vertexInfos[x.vertex].isCorner},
-              std::tuple<int, int, int>{impl.uvInfos[x.vertex].valence,
-                                        impl.uvInfos[x.vertex].isBoundary,
-                                        impl.uvInfos[x.vertex].isCorner}}) {
+             {std::tuple<int, int, int>{impl.topology.vertexInfos[x.vertex].valence,
+                                        impl.topology.vertexInfos[x.vertex].isBoundary,
+                                        impl.topology.vertexInfos[x.vertex].isCorner},
+              std::tuple<int, int, int>{impl.topology.uvInfos[x.vertex].valence,
+                                        impl.topology.uvInfos[x.vertex].isBoundary,
+                                        impl.topology.uvInfos[x.vertex].isCorner}}) {
             EXPECT_EQ(valence, x.valence);
             EXPECT_EQ(boundary, x.boundary);
             EXPECT_EQ(corner, x.corner);
         }
     }
-    EXPECT_EQ(impl.seamEdgeCount, 0);
-    EXPECT_TRUE(impl.hasUVTopology);
+    EXPECT_EQ(impl.topology.seamEdgeCount, 0);
+    EXPECT_TRUE(impl.topology.hasUVTopology);
     // Four slots per vertex from the start, and no growth on the way.
-    EXPECT_EQ(impl.edgeLookup.slotCount(), 36);
-    EXPECT_EQ(impl.edgeLookup.count(), 12);
+    EXPECT_EQ(impl.topology.edgeLookup.slotCount(), 36);
+    EXPECT_EQ(impl.topology.edgeLookup.count(), 12);
 }
 
 TEST(TopologyBuild, ClosedCubeWithSeamsEverywhere) {
     auto mesh = buildMesh(cubeMesh());
     QelSubdImpl& impl = built(mesh);
-    ASSERT_EQ(impl.edges.size(), 12u);
-    for (const VertexInfo& v : impl.vertexInfos) {
+    ASSERT_EQ(impl.topology.edges.size(), 12u);
+    for (const VertexInfo& v : impl.topology.vertexInfos) {
         EXPECT_EQ(v.valence, 3);
         EXPECT_EQ(v.isBoundary, 0);
         EXPECT_EQ(v.isCorner, 0);
@@ -112,49 +112,49 @@ TEST(TopologyBuild, ClosedCubeWithSeamsEverywhere) {
     // Each face has texture coordinates of its own: every edge is a seam,
     // numbered in order of discovery, and every texture coordinate is a
     // texture-space corner of valence 2.
-    EXPECT_EQ(impl.seamEdgeCount, 12);
+    EXPECT_EQ(impl.topology.seamEdgeCount, 12);
     std::vector<int> seams;
-    for (const EdgeInfo& e : impl.edges) {
+    for (const EdgeInfo& e : impl.topology.edges) {
         EXPECT_EQ(e.isBoundary, 0);
         EXPECT_EQ(e.isUVBoundary, 1);
         seams.push_back(e.seamIndex);
     }
-    std::vector<int> byDiscovery(impl.edges.size());
-    for (size_t e = 0; e < impl.edges.size(); ++e) {
-        const EdgeInfo& edge = impl.edges[e];
-        byDiscovery[e] = impl.faceOffsets[edge.face1] + edge.corner1;  // corner that closed it
+    std::vector<int> byDiscovery(impl.topology.edges.size());
+    for (size_t e = 0; e < impl.topology.edges.size(); ++e) {
+        const EdgeInfo& edge = impl.topology.edges[e];
+        byDiscovery[e] = impl.mesh.faceOffsets[edge.face1] + edge.corner1;  // corner that closed it
     }
     std::vector<int> order(seams.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
     std::sort(order.begin(), order.end(),
               [&](int a, int b) { return byDiscovery[a] < byDiscovery[b]; });
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(seams[order[i]], static_cast<int>(i));
-    for (const UVInfo& t : impl.uvInfos) {
+    for (const UVInfo& t : impl.topology.uvInfos) {
         EXPECT_EQ(t.valence, 2);
         EXPECT_EQ(t.isBoundary, 1);
         EXPECT_EQ(t.isCorner, 1);
     }
-    EXPECT_TRUE(impl.topologyBuilt.load());
+    EXPECT_TRUE(impl.topology.topologyBuilt.load());
 }
 
 TEST(TopologyBuild, SeamBetweenTwoQuads) {
     auto mesh = buildMesh(seamedPair());
     QelSubdImpl& impl = built(mesh);
-    const EdgeInfo& shared = impl.edges[1];
+    const EdgeInfo& shared = impl.topology.edges[1];
     ASSERT_EQ(shared.face1, 1);
     EXPECT_EQ(shared.isBoundary, 0);
     EXPECT_EQ(shared.isUVBoundary, 1);
     EXPECT_EQ(shared.seamIndex, 0);
-    EXPECT_EQ(impl.seamEdgeCount, 1);
+    EXPECT_EQ(impl.topology.seamEdgeCount, 1);
     EXPECT_EQ(std::make_pair(shared.uvLo0, shared.uvHi0), std::make_pair(1, 4));
     EXPECT_EQ(std::make_pair(shared.uvLo1, shared.uvHi1), std::make_pair(6, 9));
     for (int t : {1, 4, 6, 9}) {
-        EXPECT_EQ(impl.uvInfos[t].isBoundary, 1) << t;
-        EXPECT_EQ(impl.uvInfos[t].valence, 2) << t;
+        EXPECT_EQ(impl.topology.uvInfos[t].isBoundary, 1) << t;
+        EXPECT_EQ(impl.topology.uvInfos[t].valence, 2) << t;
     }
     // In position space the pair is still one piece.
-    EXPECT_EQ(impl.vertexInfos[1].valence, 3);
-    EXPECT_EQ(impl.vertexInfos[1].isCorner, 0);
+    EXPECT_EQ(impl.topology.vertexInfos[1].valence, 3);
+    EXPECT_EQ(impl.topology.vertexInfos[1].isCorner, 0);
 }
 
 TEST(TopologyBuild, WithoutTextureCoordinatesEveryCornerSharesOne) {
@@ -163,9 +163,9 @@ TEST(TopologyBuild, WithoutTextureCoordinatesEveryCornerSharesOne) {
                                                  grid.numFaces(), grid.faceVertexCounts.data(),
                                                  grid.faceVertexIndices.data(), false, false));
     QelSubdImpl& impl = built(mesh);
-    EXPECT_TRUE(impl.hasUVTopology);
-    EXPECT_EQ(impl.seamEdgeCount, 0);
-    EXPECT_EQ(impl.edges[1].isUVBoundary, 0);  // interior edge (1, 4)
+    EXPECT_TRUE(impl.topology.hasUVTopology);
+    EXPECT_EQ(impl.topology.seamEdgeCount, 0);
+    EXPECT_EQ(impl.topology.edges[1].isUVBoundary, 0);  // interior edge (1, 4)
 }
 
 TEST(TopologyBuild, TextureIndexOutOfRangeClearsUVTopologyForGood) {
@@ -175,13 +175,13 @@ TEST(TopologyBuild, TextureIndexOutOfRangeClearsUVTopologyForGood) {
         grid.faceUVIndices[0] = bad;     // on a boundary corner: marks must not index it
         auto mesh = buildMesh(grid);
         QelSubdImpl& impl = built(mesh);
-        EXPECT_FALSE(impl.hasUVTopology);
-        EXPECT_EQ(impl.edges.size(), 12u);
+        EXPECT_FALSE(impl.topology.hasUVTopology);
+        EXPECT_EQ(impl.topology.edges.size(), 12u);
 
-        impl.faceUVIndices[0] = 0;
-        impl.topologyBuilt = false;
-        impl.buildTopology();
-        EXPECT_FALSE(impl.hasUVTopology);
+        impl.mesh.faceUVIndices[0] = 0;
+        impl.topology.topologyBuilt.store(false);
+        buildTopology(impl.mesh, impl.topology);
+        EXPECT_FALSE(impl.topology.hasUVTopology);
     }
 }
 
@@ -189,22 +189,22 @@ TEST(TopologyBuild, NoTextureCoordinatesClearUVTopology) {
     MeshData grid = gridMesh(1, 1);
     grid.uvs.clear();
     auto mesh = buildMesh(grid);
-    EXPECT_FALSE(built(mesh).hasUVTopology);
+    EXPECT_FALSE(built(mesh).topology.hasUVTopology);
 }
 
 TEST(TopologyBuild, MeshWithoutFacesIsNeverBuilt) {
     std::unique_ptr<QelSubd> mesh(QelSubd::build());
     QelSubdImpl& impl = built(mesh);
-    EXPECT_FALSE(impl.topologyBuilt.load());
-    EXPECT_TRUE(impl.edges.empty());
+    EXPECT_FALSE(impl.topology.topologyBuilt.load());
+    EXPECT_TRUE(impl.topology.edges.empty());
 }
 
 TEST(TopologyBuild, RecomputesNonQuads) {
     auto mesh = buildMesh(gridMesh(1, 1));
     QelSubdImpl& impl = implOf(*mesh);
-    impl.hasNonQuads = true;
+    impl.mesh.hasNonQuads.store(true);
     impl.ensureTopology();
-    EXPECT_FALSE(impl.hasNonQuads.load());
+    EXPECT_FALSE(impl.mesh.hasNonQuads.load());
 }
 
 TEST(TopologyBuild, ThirdFaceOnAnEdgeOverwritesTheSecondSide) {
@@ -217,12 +217,12 @@ TEST(TopologyBuild, ThirdFaceOnAnEdgeOverwritesTheSecondSide) {
     fan.faceIds = {0, 0, 0};
     auto mesh = buildMesh(fan);
     QelSubdImpl& impl = built(mesh);
-    const EdgeInfo& e = impl.edges[0];
+    const EdgeInfo& e = impl.topology.edges[0];
     EXPECT_EQ(e.face1, 2);
     EXPECT_EQ(e.corner1, 0);
     EXPECT_EQ(e.uvLo1, 3);
     EXPECT_EQ(e.seamIndex, 0);  // the second side matched, the third did not
-    EXPECT_EQ(impl.seamEdgeCount, 1);
+    EXPECT_EQ(impl.topology.seamEdgeCount, 1);
 }
 
 // The free build over bare lists, as used for a base mesh kept beside the
@@ -232,13 +232,8 @@ TEST(TopologyBuild, ConnectivityOfBareListsMatches) {
     auto mesh = buildMesh(data);
     QelSubdImpl& impl = built(mesh);
 
-    std::vector<VertexInfo> vertexInfos;
-    std::vector<UVInfo> uvInfos;
-    std::vector<EdgeInfo> edges;
-    std::vector<int> cornerEdges;
-    EdgeLookup lookup;
-    int seams = -1;
-    bool uvTopology = true;
+    Topology bare;
+    bare.seamEdgeCount = -1;
     const std::vector<int> offsets = {0, 3};
     ConnectivityInput in;
     in.numVertices = data.numVertices();
@@ -246,25 +241,28 @@ TEST(TopologyBuild, ConnectivityOfBareListsMatches) {
     in.faceVertexCounts = data.faceVertexCounts.data();
     in.faceOffsets = offsets.data();
     in.faceVertexIndices = data.faceVertexIndices.data();
-    buildConnectivity(in, {vertexInfos, uvInfos, edges, cornerEdges, lookup, seams, uvTopology});
+    buildConnectivity(in, bare);
+    const std::vector<EdgeInfo>& edges = bare.edges;
+    const std::vector<VertexInfo>& vertexInfos = bare.vertexInfos;
+    const std::vector<int>& cornerEdges = bare.cornerEdges;
 
-    EXPECT_FALSE(uvTopology);
-    EXPECT_EQ(seams, 0);
-    EXPECT_EQ(cornerEdges, impl.cornerEdges);
-    ASSERT_EQ(edges.size(), impl.edges.size());
+    EXPECT_FALSE(bare.hasUVTopology);
+    EXPECT_EQ(bare.seamEdgeCount, 0);
+    EXPECT_EQ(cornerEdges, impl.topology.cornerEdges);
+    ASSERT_EQ(edges.size(), impl.topology.edges.size());
     for (size_t e = 0; e < edges.size(); ++e) {
         EXPECT_EQ(std::tie(edges[e].face0, edges[e].corner0, edges[e].face1, edges[e].corner1,
                            edges[e].vertexLo, edges[e].vertexHi, edges[e].isBoundary),
-                  std::tie(impl.edges[e].face0, impl.edges[e].corner0, impl.edges[e].face1,
-                           impl.edges[e].corner1, impl.edges[e].vertexLo, impl.edges[e].vertexHi,
-                           impl.edges[e].isBoundary));
+                  std::tie(impl.topology.edges[e].face0, impl.topology.edges[e].corner0, impl.topology.edges[e].face1,
+                           impl.topology.edges[e].corner1, impl.topology.edges[e].vertexLo, impl.topology.edges[e].vertexHi,
+                           impl.topology.edges[e].isBoundary));
     }
-    ASSERT_EQ(vertexInfos.size(), impl.vertexInfos.size());
+    ASSERT_EQ(vertexInfos.size(), impl.topology.vertexInfos.size());
     for (size_t v = 0; v < vertexInfos.size(); ++v) {
         EXPECT_EQ(std::tie(vertexInfos[v].valence, vertexInfos[v].isBoundary,
                            vertexInfos[v].isCorner),
-                  std::tie(impl.vertexInfos[v].valence, impl.vertexInfos[v].isBoundary,
-                           impl.vertexInfos[v].isCorner));
+                  std::tie(impl.topology.vertexInfos[v].valence, impl.topology.vertexInfos[v].isBoundary,
+                           impl.topology.vertexInfos[v].isCorner));
     }
 }
 

@@ -18,7 +18,7 @@ TEST(TopologyBuildThreads, ConcurrentFirstUseBuildsOnce) {
     for (size_t t = 0; t < seen.size(); ++t)
         threads.emplace_back([&impl, &seen, t] {
             impl.ensureTopology();
-            seen[t] = impl.edges.size() + impl.vertexInfos[0].valence;
+            seen[t] = impl.topology.edges.size() + impl.topology.vertexInfos[0].valence;
         });
     for (std::thread& t : threads) t.join();
     for (size_t s : seen) EXPECT_EQ(s, 2u * 12 * 13 + 2);
