@@ -17,7 +17,13 @@ install(FILES ${PROJECT_BINARY_DIR}/QelSubdConfig.cmake ${PROJECT_BINARY_DIR}/Qe
   DESTINATION ${QELSUBD_CMAKE_DIR})
 
 # The pkg-config file finds its prefix from its own place, so that an
-# install with --prefix needs no reconfiguring.
-file(RELATIVE_PATH QELSUBD_PC_TO_PREFIX /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
+# install with --prefix needs no reconfiguring: one ".." per folder of
+# <libdir>/pkgconfig below the prefix.
+string(REGEX MATCHALL "[^/]+" pc_folders "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
+set(QELSUBD_PC_TO_PREFIX "")
+foreach(folder IN LISTS pc_folders)
+  string(APPEND QELSUBD_PC_TO_PREFIX "../")
+endforeach()
+string(REGEX REPLACE "/$" "" QELSUBD_PC_TO_PREFIX "${QELSUBD_PC_TO_PREFIX}")
 configure_file(${PROJECT_SOURCE_DIR}/cmake/qelsubd.pc.in ${PROJECT_BINARY_DIR}/qelsubd.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/qelsubd.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

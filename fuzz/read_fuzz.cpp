@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/QelSubdImpl.h"
+#include "topology/Navigation.h"
 
 namespace {
 
@@ -30,11 +31,13 @@ std::string textOf(qelsubd::QelSubdImpl& mesh) {
     return out.str();
 }
 
-void walkEveryCorner(qelsubd::QelSubdImpl& mesh) {
+void walkEveryCorner(qelsubd::QelSubdImpl& object) {
+    const qelsubd::MeshArrays& mesh = object.mesh;
     for (size_t f = 0; f < mesh.faceVertexCounts.size(); ++f) {
         for (int c = 0; c < mesh.faceVertexCounts[f]; ++c) {
             int face = 0, corner = 0;
-            getAdjacentUVFace(mesh.mesh, mesh.topology, static_cast<int>(f), c, face, corner);
+            qelsubd::getAdjacentUVFace(mesh, object.topology, static_cast<int>(f), c, face,
+                                       corner);
         }
     }
 }
@@ -48,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
     if (!mesh->read(in)) {
-        if (textOf(*mesh) != before || !mesh->topologyBuilt.load()) __builtin_trap();
+        if (textOf(*mesh) != before || !mesh->topology.topologyBuilt.load()) __builtin_trap();
         return 0;
     }
     textOf(*mesh);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <vector>
+
 #include "support/Internal.h"
 #include "support/TestMeshes.h"
 
@@ -59,15 +62,16 @@ TEST(Construction, FormWithoutTextureCoordinates) {
 }
 
 // The copy takes the current mesh as its own level-0 mesh, with only the
-// logical-id option of the source.
+// logical-id option of the source; it has the source's surface and is
+// independent of it.
 TEST(Construction, CopyFactoryTakesMeshNotOptions) {
-    auto source = buildMesh(triangleAndQuadMesh(), true, true);
+    auto source = buildMesh(triangleAndQuadMesh(), false, true);
     source->setIs3dBndHard(true);
     source->setIsUVBndHard(false);
-    source->setLevel(2);
     source->setUseLogicalIds(true);
-    implOf(*source).ensureTopology();
-    implOf(*source).firstStep.quadLogicalFace = {5, 6};
+    double p[3];
+    ASSERT_TRUE(source->evaluatePosition(0, 0.3, 0.3, p, nullptr, nullptr));  // converts
+    ASSERT_EQ(source->getLevel(), 1);
 
     std::unique_ptr<QelSubd> copy(QelSubd::build(source.get()));
     ASSERT_NE(copy, nullptr);
@@ -75,16 +79,28 @@ TEST(Construction, CopyFactoryTakesMeshNotOptions) {
     EXPECT_FALSE(copy->is3dBndHard());
     EXPECT_TRUE(copy->isUVBndHard());
     EXPECT_TRUE(copy->getUseLogicalIds());
-    QelSubdImpl& impl = implOf(*copy);
-    const QelSubdImpl& from = implOf(*source);
-    EXPECT_EQ(impl.mesh.faceVertexIndices, from.mesh.faceVertexIndices);
-    EXPECT_EQ(impl.mesh.faceOffsets, from.mesh.faceOffsets);
-    EXPECT_TRUE(impl.topology.topologyBuilt.load());
-    EXPECT_EQ(impl.topology.edges.size(), from.topology.edges.size());
-    EXPECT_EQ(impl.topology.edgeLookup.count(), from.topology.edgeLookup.count());
-    EXPECT_EQ(impl.firstStep.quadLogicalFace, from.firstStep.quadLogicalFace);
-    EXPECT_TRUE(impl.gridCellOrder);
-    EXPECT_FALSE(impl.limitsBuilt.load());
+    const int faces = source->getNumFaces(true);
+    ASSERT_EQ(copy->getNumFaces(true), faces);
+
+    // The source's current faces, addressed without logical ids, are the
+    // copy's faces; the copy keeps them when the source moves.
+    source->setUseLogicalIds(false);
+    const float moved[3] = {9.0f, 9.0f, 9.0f};
+    std::vector<std::array<double, 3>> before;
+    for (int f = 0; f < faces; ++f) {
+        double a[3], b[3];
+        ASSERT_TRUE(source->evaluatePosition(f, 0.4, 0.7, a, nullptr, nullptr));
+        ASSERT_TRUE(copy->evaluatePosition(f, 0.4, 0.7, b, nullptr, nullptr));
+        EXPECT_EQ(std::vector<double>(a, a + 3), std::vector<double>(b, b + 3)) << "face " << f;
+        before.push_back({b[0], b[1], b[2]});
+    }
+    source->setVertexPositions(moved, 0, 1);
+    for (int f = 0; f < faces; ++f) {
+        double b[3];
+        ASSERT_TRUE(copy->evaluatePosition(f, 0.4, 0.7, b, nullptr, nullptr));
+        EXPECT_EQ(std::vector<double>(b, b + 3),
+                  std::vector<double>(before[f].begin(), before[f].end()));
+    }
 }
 
 }  // namespace
