@@ -1,0 +1,75 @@
+// The once-subdivided points that the gathering computes on demand are the
+// points of a refinement step, bit for bit: both apply the one set of rules
+// in the one operand order, so a patch gathered around a face is the patch
+// of the refined mesh.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/GatherMeshes.h"
+#include "support/Internal.h"
+#include "support/RefineMeshes.h"
+
+namespace qelsubd::test {
+namespace {
+
+struct Case {
+    std::string name;
+    MeshData mesh;
+};
+
+std::vector<Case> cases() {
+    std::vector<Case> list;
+    // Interior valences 3 to 8 at the centres, 4 elsewhere.
+    for (int sectors : {3, 5, 6, 7, 8})
+        list.push_back({"closed star " + std::to_string(sectors), starMesh(sectors, 2, true).data});
+    // Boundary valences 3 to 7 and corners with one face.
+    for (int sectors : {2, 4, 6})
+        list.push_back({"open star " + std::to_string(sectors), starMesh(sectors, 2, false).data});
+    list.push_back({"seam grid", seamGrid()});
+    list.push_back({"skewed cube, every edge a seam", skewedCubeMesh()});
+    return list;
+}
+
+TEST(RefinementAgreement, OnceSubdividedPointsEqualThoseOfSubdivide) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QelSubdImpl> gathered = buildImpl(c.mesh);
+        std::unique_ptr<QelSubd> refined = buildMesh(c.mesh);
+        // The gathering encodes the smooth rules: no hard corners anywhere.
+        refined->setIsUVBndHard(false);
+        refined->subdivide(1);
+        const QelSubdImpl& fine = implOf(*refined);
+        const GatherMesh g = gathered->gatherMesh();
+        const int vertices = c.mesh.numVertices();
+        const int uvCount = c.mesh.numUVs();
+        const int faces = c.mesh.numFaces();
+
+        for (int f = 0; f < faces; ++f) {
+            EXPECT_EQ(computeFacePoint(g, f), fine.mesh.positions[vertices + f]) << "face " << f;
+            EXPECT_EQ(computeFacePointUV(g.mesh, f), fine.mesh.uvs[uvCount + f]) << "face " << f;
+        }
+        const int edges = static_cast<int>(g.topology.edges.size());
+        for (int e = 0; e < edges; ++e)
+            EXPECT_EQ(computeEdgePoint(g, e), fine.mesh.positions[vertices + faces + e])
+                << "edge " << e;
+
+        for (int f = 0; f < faces; ++f) {
+            for (int corner = 0; corner < c.mesh.faceVertexCounts[f]; ++corner) {
+                SCOPED_TRACE(testing::Message() << "face " << f << " corner " << corner);
+                const int offset = g.mesh.faceOffsets[f] + corner;
+                VertexRing ring;
+                Float3 point;
+                ASSERT_TRUE(computeVertexPoint(g, f, corner, ring, false, point));
+                EXPECT_EQ(point, fine.mesh.positions[g.mesh.faceVertexIndices[offset]]);
+                VertexRingUV ringUV;
+                Float2 uv;
+                ASSERT_TRUE(computeVertexPointUV(g, f, corner, ringUV, false, uv));
+                EXPECT_EQ(uv, fine.mesh.uvs[g.mesh.faceUVIndices[offset]]);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qelsubd::test
