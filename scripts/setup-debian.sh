@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building qelsubd needs, when missing.
 # With --tests also those of the test suite (sanitizer runtimes, clang for
-# the fuzz target, Google Test and Benchmark, Eigen for the table generator).
+# the fuzz target, clang-format, Google Test and Benchmark, Eigen for the
+# table generator).
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinyobjloader-dev libpng-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev clang libclang-rt-14-dev)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev clang clang-format libclang-rt-14-dev)
 fi
 
 missing=()

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a Debian machine and runs the whole test suite: an optimised build
-# with every test (the installed package and the generated tables included),
-# the tests again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# threaded tests under ThreadSanitizer, and a bounded fuzzing run of the
-# text reader.
+# Sets up a Debian machine and runs the whole test suite: a formatting
+# check, an optimised build with every test (the installed package and the
+# generated tables included), the tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and
+# a bounded fuzzing run of the text reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --tests
@@ -15,6 +15,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 section() { printf '\n==== %s ====\n' "$*"; }
+
+section "formatting"
+find src include apps tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 |
+  xargs -0 clang-format --dry-run --Werror
 
 section "release build and tests"
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQELSUBD_BUILD_TOOLS=ON \
@@ -34,15 +38,13 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
 cmake --build build/tsan -j"$jobs" --target qelsubd_thread_tests
 ctest --test-dir build/tsan --output-on-failure -L threads
 
-if [[ -f fuzz/CMakeLists.txt ]]; then
-  section "fuzzing the text reader for ${fuzz_seconds} s"
-  cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF \
-    -DQELSUBD_BUILD_APPS=OFF >/dev/null
-  cmake --build build/fuzz -j"$jobs" --target read_fuzz
-  mkdir -p build/fuzz/corpus
-  build/fuzz/fuzz/read_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-    build/fuzz/corpus fuzz/corpus
-fi
+section "fuzzing the text reader for ${fuzz_seconds} s"
+cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF \
+  -DQELSUBD_BUILD_APPS=OFF >/dev/null
+cmake --build build/fuzz -j"$jobs" --target read_fuzz
+mkdir -p build/fuzz/corpus
+build/fuzz/fuzz/read_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+  build/fuzz/corpus fuzz/corpus
 
 section "all tests passed"
