@@ -201,35 +201,12 @@ MeshData prismMesh(int n, bool equatorSeam) {
     return mesh;
 }
 
-MeshData torusMesh(int nu, int nv, bool seam) {
-    MeshData mesh;
-    for (int j = 0; j < nv; ++j) {
-        for (int i = 0; i < nu; ++i) {
-            const double a = 2.0 * kPi * i / nu;
-            const double b = 2.0 * kPi * j / nv;
-            const double r = 3.0 + std::cos(b);
-            addPoint(mesh.positions,
-                     {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
-                      static_cast<float>(std::sin(b))});
-        }
-    }
-    // Texture coordinate columns 0..nu, column nu being the far side of the
-    // seam; without a seam column nu is column 0 again.
-    for (int j = 0; j < nv; ++j)
-        for (int i = 0; i <= nu; ++i)
-            addPoint(mesh.uvs, {static_cast<float>(i) / nu,
-                                static_cast<float>(0.5 + 0.3 * std::sin(2.0 * kPi * j / nv))});
-    auto vertex = [&](int i, int j) { return (j % nv) * nu + (i % nu); };
-    auto uv = [&](int i, int j) {
-        const int column = (!seam && i == nu) ? 0 : i;
-        return (j % nv) * (nu + 1) + column;
-    };
-    for (int j = 0; j < nv; ++j) {
-        for (int i = 0; i < nu; ++i) {
-            addFace(mesh, {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)},
-                    {uv(i, j), uv(i + 1, j), uv(i + 1, j + 1), uv(i, j + 1)}, 0);
-        }
-    }
+MeshData seamTorus(int nu, int nv) {
+    Torus torus;
+    torus.nu = nu;
+    torus.nv = nv;
+    torus.uvs = TorusUVs::SeamAlongU;
+    MeshData mesh = torusMesh(torus);
     bendAndJitter(mesh, 0.05f);
     return mesh;
 }
