@@ -10,6 +10,15 @@
 
 namespace {
 
+// n x n quads, every vertex of valence 4, texture seams along both
+// wrap-around cuts; no topology built yet.
+std::unique_ptr<qelsubd::QelSubdImpl> torus(int n) {
+    qelsubd::test::Torus shape;
+    shape.nu = n;
+    shape.nv = n;
+    return qelsubd::test::buildImpl(qelsubd::test::torusMesh(shape), false);
+}
+
 template <typename T>
 void release(std::vector<T>& v) {
     std::vector<T>().swap(v);
@@ -34,7 +43,7 @@ void setFaceCounters(benchmark::State& state, int side) {
 
 void BM_TopologyBuild(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    auto mesh = qelsubd::bench::torusMesh(side, side);
+    auto mesh = torus(side);
     long long extra = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -56,7 +65,7 @@ void BM_TopologyBuild(benchmark::State& state) {
 
 void BM_TextWrite(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    auto mesh = qelsubd::bench::torusMesh(side, side);
+    auto mesh = torus(side);
     size_t bytes = 0;
     for (auto _ : state) {
         std::ostringstream out;
@@ -70,7 +79,7 @@ void BM_TextWrite(benchmark::State& state) {
 void BM_TextRead(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     std::ostringstream out;
-    qelsubd::bench::torusMesh(side, side)->write(out);
+    torus(side)->write(out);
     const std::string text = out.str();
     qelsubd::QelSubdImpl mesh;
     for (auto _ : state) {

@@ -78,6 +78,22 @@ StarMesh starMesh(int sectors, int rings, bool closed) {
     return star;
 }
 
+MeshData smoothFan(int sectors, bool closed) {
+    const FanLattice fan{sectors, 3, closed};
+    // Pi to 15 digits, as the gather benchmarks have always had it: with
+    // kPi a few coordinates round differently and the figures would
+    // compare different meshes.
+    const double angle = (closed ? 2.0 : 1.0) * 3.14159265358979 / sectors;
+    return fanOfGrids(fan, [&](int s, int i, int j) {
+        const double a0 = (s % fan.spokes()) * angle;
+        const double a1 = ((s + 1) % fan.spokes()) * angle;
+        const double x = i * std::cos(a0) + j * std::cos(a1);
+        const double y = i * std::sin(a0) + j * std::sin(a1);
+        return std::array<float, 3>{static_cast<float>(x), static_cast<float>(y),
+                                    static_cast<float>(0.2 * std::sin(x) * std::cos(y))};
+    });
+}
+
 MeshData bumpyGrid(int n, int m) {
     MeshData mesh = gridMesh(n, m);
     for (int v = 0; v < mesh.numVertices(); ++v)

@@ -49,6 +49,10 @@ struct StarMesh : FanLattice {
 };
 StarMesh starMesh(int sectors, int rings, bool closed);
 
+/// A fan of 3 x 3 grids in a smooth bump, not jittered; its sectors spread
+/// over a whole turn when closed and over half a turn when open.
+MeshData smoothFan(int sectors, bool closed);
+
 /// gridMesh(n, m) with the bump and jitter of starMesh in z. Vertex (x, y)
 /// is y (n + 1) + x and face (x, y) is y n + x.
 MeshData bumpyGrid(int n, int m);

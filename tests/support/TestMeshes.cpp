@@ -42,12 +42,12 @@ std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder,
         mesh.faceUVIndices.data(), mesh.faceIds.data(), gridCellOrder, recordBaseFaces));
 }
 
-std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh) {
+std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh, bool withTopology) {
     auto impl = std::make_unique<QelSubdImpl>(
         mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(),
         mesh.numFaces(), mesh.faceIds.data(), mesh.faceVertexCounts.data(),
         mesh.faceVertexIndices.data(), mesh.faceUVIndices.data(), false, false);
-    impl->ensureTopology();
+    if (withTopology) impl->ensureTopology();
     return impl;
 }
 

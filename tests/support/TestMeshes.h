@@ -40,8 +40,9 @@ void planarUVs(MeshData& mesh);
 
 std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder = false,
                                    bool recordBaseFaces = false);
-/// The arrays as the implementation class, with its topology built.
-std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh);
+/// The arrays as the implementation class, with its topology built unless
+/// `withTopology` is false.
+std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh, bool withTopology = true);
 
 /// Flat n x m grid of unit quads in the z = 0 plane; texture coordinates
 /// equal (x / n, y / m) and are shared across edges (no seams).
