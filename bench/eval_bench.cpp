@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/EvalBenchMeshes.h"
+#include "support/LargeMeshes.h"
 
 namespace {
 
-using qelsubd::bench::PatchFaces;
+using qelsubd::test::PatchFaces;
 
 struct Bench {
     std::unique_ptr<QelSubd> mesh;
@@ -27,8 +27,8 @@ struct Bench {
 
 Bench& bench() {
     static Bench b = [] {
-        Bench made{qelsubd::bench::openQuadMesh(100000), {}};
-        made.faces = qelsubd::bench::findPatchFaces(*made.mesh);
+        Bench made{qelsubd::test::openQuadMesh(100000), {}};
+        made.faces = qelsubd::test::findPatchFaces(*made.mesh);
         return made;
     }();
     return b;

@@ -6,11 +6,10 @@
 // emptied before every gather, as after a position update.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
-#include <vector>
 
 #include "core/QelSubdImpl.h"
+#include "support/GatherMeshes.h"
 
 namespace {
 
@@ -20,43 +19,7 @@ using qelsubd::QelSubdImpl;
 // of valence `sectors`) or open (boundary vertex of valence sectors + 1).
 // Face 0 has vertex 0 at its corner 0.
 std::unique_ptr<QelSubdImpl> fanMesh(int sectors, bool closed) {
-    const int R = 3;
-    const int spokes = closed ? sectors : sectors + 1;
-    const double angle = (closed ? 2.0 : 1.0) * 3.14159265358979 / sectors;
-    auto spoke = [&](int p, int d) { return 1 + (p % spokes) * R + d - 1; };
-    auto vertex = [&](int s, int i, int j) {
-        if (i == 0 && j == 0) return 0;
-        if (j == 0) return spoke(s, i);
-        if (i == 0) return spoke(closed ? (s + 1) % sectors : s + 1, j);
-        return 1 + spokes * R + (s * R + j - 1) * R + i - 1;
-    };
-    const int count = 1 + spokes * R + sectors * R * R;
-    std::vector<float> positions(3 * count), uvs(2 * count);
-    std::vector<int> counts, corners, ids;
-    for (int s = 0; s < sectors; ++s)
-        for (int j = 0; j <= R; ++j)
-            for (int i = 0; i <= R; ++i) {
-                const int v = vertex(s, i, j);
-                const double a0 = (s % spokes) * angle, a1 = ((s + 1) % spokes) * angle;
-                const double x = i * std::cos(a0) + j * std::cos(a1);
-                const double y = i * std::sin(a0) + j * std::sin(a1);
-                positions[3 * v] = uvs[2 * v] = static_cast<float>(x);
-                positions[3 * v + 1] = uvs[2 * v + 1] = static_cast<float>(y);
-                positions[3 * v + 2] = static_cast<float>(0.2 * std::sin(x) * std::cos(y));
-            }
-    for (int s = 0; s < sectors; ++s)
-        for (int j = 0; j < R; ++j)
-            for (int i = 0; i < R; ++i) {
-                counts.push_back(4);
-                ids.push_back(static_cast<int>(ids.size()));
-                corners.insert(corners.end(), {vertex(s, i, j), vertex(s, i + 1, j),
-                                               vertex(s, i + 1, j + 1), vertex(s, i, j + 1)});
-            }
-    auto impl = std::make_unique<QelSubdImpl>(
-        count, positions.data(), count, uvs.data(), static_cast<int>(counts.size()), ids.data(),
-        counts.data(), corners.data(), corners.data(), false, false);
-    impl->ensureTopology();
-    return impl;
+    return qelsubd::test::buildImpl(qelsubd::test::smoothFan(sectors, closed));
 }
 
 void clearPointCaches(QelSubdImpl& impl) {

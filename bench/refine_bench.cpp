@@ -12,7 +12,7 @@
 
 #include "core/QelSubdImpl.h"
 #include "support/CountingHeap.h"
-#include "support/RefineBenchMeshes.h"
+#include "support/LargeMeshes.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr int kQuads = 100000;
 QelSubd& baseMesh(bool seams) {
     static std::map<bool, std::unique_ptr<QelSubd>> meshes;
     auto& mesh = meshes[seams];
-    if (!mesh) mesh = qelsubd::bench::closedQuadMesh(kQuads, seams);
+    if (!mesh) mesh = qelsubd::test::closedQuadMesh(kQuads, seams);
     return *mesh;
 }
 

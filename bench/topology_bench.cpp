@@ -7,8 +7,18 @@
 
 #include "support/CountingHeap.h"
 #include "support/TorusMesh.h"
+#include "topology/TopologyBuild.h"
 
 namespace {
+
+// n x n quads, every vertex of valence 4, texture seams along both
+// wrap-around cuts; no topology built yet.
+std::unique_ptr<qelsubd::QelSubdImpl> torus(int n) {
+    qelsubd::test::Torus shape;
+    shape.nu = n;
+    shape.nv = n;
+    return qelsubd::test::buildImpl(qelsubd::test::torusMesh(shape), false);
+}
 
 // As after a refinement step: nothing left to reuse.
 void resetTopology(qelsubd::QelSubdImpl& mesh) {
@@ -24,7 +34,7 @@ void setFaceCounters(benchmark::State& state, int side) {
 
 void BM_TopologyBuild(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    auto mesh = qelsubd::bench::torusMesh(side, side);
+    auto mesh = torus(side);
     long long extra = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -46,7 +56,7 @@ void BM_TopologyBuild(benchmark::State& state) {
 
 void BM_TextWrite(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
-    auto mesh = qelsubd::bench::torusMesh(side, side);
+    auto mesh = torus(side);
     size_t bytes = 0;
     for (auto _ : state) {
         std::ostringstream out;
@@ -60,7 +70,7 @@ void BM_TextWrite(benchmark::State& state) {
 void BM_TextRead(benchmark::State& state) {
     const int side = static_cast<int>(state.range(0));
     std::ostringstream out;
-    qelsubd::bench::torusMesh(side, side)->write(out);
+    torus(side)->write(out);
     const std::string text = out.str();
     qelsubd::QelSubdImpl mesh;
     for (auto _ : state) {

@@ -37,7 +37,7 @@ std::vector<OracleCase> oracleCases() {
             {"BoundaryValence" + std::to_string(valence), bentFan(valence - 1, false), false});
     for (int n : {3, 5, 8})
         cases.push_back({"PrismWithSeam" + std::to_string(n), prismMesh(n, true), true});
-    cases.push_back({"TorusWithSeam", torusMesh(8, 6, true), true});
+    cases.push_back({"TorusWithSeam", seamTorus(8, 6), true});
     return cases;
 }
 

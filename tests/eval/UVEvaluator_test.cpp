@@ -79,7 +79,7 @@ TEST(UVEvaluator, RegularRegionIsCachedWholeAndReachesTheCornerLimit) {
 
 TEST(UVEvaluator, ASeamIsABoundaryOnTheTextureSideOnly) {
     // Torus cut along u = 0: face 0 has its edge 3 on the seam.
-    auto mesh = buildMesh(torusMesh(8, 6, true));
+    auto mesh = buildMesh(seamTorus(8, 6));
     double s, t, p[3];
     ASSERT_TRUE(mesh->evaluate(0, 0.3, 0.3, &s, &t, p, nullptr, nullptr));
     FacePatchRecord<Float2> uvRecord;

@@ -1,3 +1,4 @@
+// The procedural meshes of the evaluation tests.
 #include "support/EvalMeshes.h"
 
 #include <algorithm>
@@ -20,20 +21,6 @@ float hashUnit(unsigned i) {
     i *= 0x846ca68bU;
     i ^= i >> 16;
     return static_cast<float>(i & 0xffffU) / 32767.5f - 1.0f;
-}
-
-void addQuad(MeshData& mesh, const std::array<int, 4>& v, const std::array<int, 4>& t) {
-    mesh.faceVertexCounts.push_back(4);
-    mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), v.begin(), v.end());
-    mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), t.begin(), t.end());
-    mesh.faceIds.push_back(0);
-}
-
-void addFace(MeshData& mesh, const std::vector<int>& v, const std::vector<int>& t) {
-    mesh.faceVertexCounts.push_back(static_cast<int>(v.size()));
-    mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), v.begin(), v.end());
-    mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), t.begin(), t.end());
-    mesh.faceIds.push_back(0);
 }
 
 int addPoint(std::vector<float>& list, std::initializer_list<float> values) {
@@ -107,7 +94,7 @@ MeshData fanMesh(int sectors, int m, bool closed, bool sectorCharts) {
                     t[c] = sectorCharts ? chart + corners[c][0] * (m + 1) + corners[c][1]
                                         : uvOfVertex[static_cast<std::size_t>(v[c])];
                 }
-                addQuad(mesh, v, t);
+                addFace(mesh, {v[0], v[1], v[2], v[3]}, {t[0], t[1], t[2], t[3]}, 0);
             }
         }
     }
@@ -163,7 +150,7 @@ MeshData quadrangulate(const MeshData& in) {
         for (int i = 0; i < n; ++i) {
             const std::size_t prev = static_cast<std::size_t>((i + n - 1) % n);
             const std::size_t here = static_cast<std::size_t>(i);
-            addQuad(out, {v[i], ev[here], fp, ev[prev]}, {t[i], et[here], ft, et[prev]});
+            addFace(out, {v[i], ev[here], fp, ev[prev]}, {t[i], et[here], ft, et[prev]}, 0);
         }
     }
     return out;
@@ -199,50 +186,27 @@ MeshData prismMesh(int n, bool equatorSeam) {
     std::vector<int> top;
     for (int i = n - 1; i >= 0; --i) bottom.push_back(at(0, i));
     for (int i = 0; i < n; ++i) top.push_back(at(2, i));
-    addFace(poly, bottom, bottom);
-    addFace(poly, top, top);
+    addFace(poly, bottom, bottom, 0);
+    addFace(poly, top, top, 0);
     for (int i = 0; i < n; ++i) {
         const std::vector<int> lower = {at(0, i), at(0, i + 1), at(1, i + 1), at(1, i)};
-        addFace(poly, lower, lower);
+        addFace(poly, lower, lower, 0);
         const std::vector<int> upper = {at(1, i), at(1, i + 1), at(2, i + 1), at(2, i)};
         const std::vector<int> upperUV = {upperMiddle + i % n, upperMiddle + (i + 1) % n,
                                           at(2, i + 1), at(2, i)};
-        addFace(poly, upper, upperUV);
+        addFace(poly, upper, upperUV, 0);
     }
     MeshData mesh = quadrangulate(poly);
     bendAndJitter(mesh, 0.06f);
     return mesh;
 }
 
-MeshData torusMesh(int nu, int nv, bool seam) {
-    MeshData mesh;
-    for (int j = 0; j < nv; ++j) {
-        for (int i = 0; i < nu; ++i) {
-            const double a = 2.0 * kPi * i / nu;
-            const double b = 2.0 * kPi * j / nv;
-            const double r = 3.0 + std::cos(b);
-            addPoint(mesh.positions,
-                     {static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a)),
-                      static_cast<float>(std::sin(b))});
-        }
-    }
-    // Texture coordinate columns 0..nu, column nu being the far side of the
-    // seam; without a seam column nu is column 0 again.
-    for (int j = 0; j < nv; ++j)
-        for (int i = 0; i <= nu; ++i)
-            addPoint(mesh.uvs, {static_cast<float>(i) / nu,
-                                static_cast<float>(0.5 + 0.3 * std::sin(2.0 * kPi * j / nv))});
-    auto vertex = [&](int i, int j) { return (j % nv) * nu + (i % nu); };
-    auto uv = [&](int i, int j) {
-        const int column = (!seam && i == nu) ? 0 : i;
-        return (j % nv) * (nu + 1) + column;
-    };
-    for (int j = 0; j < nv; ++j) {
-        for (int i = 0; i < nu; ++i) {
-            addQuad(mesh, {vertex(i, j), vertex(i + 1, j), vertex(i + 1, j + 1), vertex(i, j + 1)},
-                    {uv(i, j), uv(i + 1, j), uv(i + 1, j + 1), uv(i, j + 1)});
-        }
-    }
+MeshData seamTorus(int nu, int nv) {
+    Torus torus;
+    torus.nu = nu;
+    torus.nv = nv;
+    torus.uvs = TorusUVs::SeamAlongU;
+    MeshData mesh = torusMesh(torus);
     bendAndJitter(mesh, 0.05f);
     return mesh;
 }
@@ -260,8 +224,8 @@ MeshData triangleGridMesh(int n) {
             const int v = y * (n + 1) + x;
             const std::vector<int> lower = {v, v + 1, v + n + 2};
             const std::vector<int> upper = {v, v + n + 2, v + n + 1};
-            addFace(mesh, lower, lower);
-            addFace(mesh, upper, upper);
+            addFace(mesh, lower, lower, 0);
+            addFace(mesh, upper, upper, 0);
         }
     }
     return mesh;

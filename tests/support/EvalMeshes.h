@@ -6,6 +6,7 @@
 #define QELSUBD_TESTS_SUPPORT_EVAL_MESHES_H
 
 #include "support/TestMeshes.h"
+#include "support/TorusMesh.h"
 
 namespace qelsubd::test {
 
@@ -29,9 +30,9 @@ MeshData quadrangulate(const MeshData& mesh);
 /// and jittered.
 MeshData prismMesh(int n, bool equatorSeam);
 
-/// Closed torus of nu x nv quads, all regular; with `seam` the texture
-/// coordinates are cut along one loop (u = 0). Bent and jittered.
-MeshData torusMesh(int nu, int nv, bool seam);
+/// Closed torus of nu x nv quads, all regular, its texture coordinates cut
+/// along one loop (u = 0). Bent and jittered.
+MeshData seamTorus(int nu, int nv);
 
 /// n x n unit squares, each split into two triangles along a diagonal;
 /// flat, texture coordinates shared.

@@ -1,5 +1,7 @@
+// The fans, grids and broken neighbourhoods of the gathering tests.
 #include "support/GatherMeshes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -7,6 +9,8 @@
 namespace qelsubd::test {
 
 namespace {
+
+constexpr double kPi = 3.14159265358979323846;
 
 // A fixed pseudo-random number in [-1, 1] per vertex and salt.
 double jitter(int vertex, uint32_t salt) {
@@ -22,63 +26,72 @@ float bump(float x, float y, int vertex) {
                               0.05 * jitter(vertex, 0));
 }
 
-void addQuad(MeshData& mesh, int a, int b, int c, int d) {
-    mesh.faceVertexCounts.push_back(4);
-    mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), {a, b, c, d});
-    mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), {a, b, c, d});
-    mesh.faceIds.push_back(static_cast<int>(mesh.faceIds.size()));
-}
-
-// Texture coordinates equal to (x, y) of every vertex.
-void planarUVs(MeshData& mesh) {
-    mesh.uvs.clear();
-    for (int v = 0; v < mesh.numVertices(); ++v)
-        mesh.uvs.insert(mesh.uvs.end(), {mesh.positions[3 * v], mesh.positions[3 * v + 1]});
-}
-
 }  // namespace
+
+int FanLattice::vertex(int s, int i, int j) const {
+    auto spokeVertex = [&](int p, int d) { return 1 + (p % spokes()) * rings + (d - 1); };
+    if (i == 0 && j == 0) return 0;
+    if (j == 0) return spokeVertex(s, i);
+    if (i == 0) return spokeVertex(closed ? (s + 1) % sectors : s + 1, j);
+    return 1 + spokes() * rings + (s * rings + (j - 1)) * rings + (i - 1);
+}
+
+MeshData fanOfGrids(const FanLattice& fan,
+                    const std::function<std::array<float, 3>(int s, int i, int j)>& place) {
+    MeshData mesh;
+    mesh.positions.assign(3 * static_cast<std::size_t>(fan.numVertices()), 0.0f);
+    const int R = fan.rings;
+    for (int s = 0; s < fan.sectors; ++s) {
+        for (int j = 0; j <= R; ++j) {
+            for (int i = 0; i <= R; ++i) {
+                const std::array<float, 3> p = place(s, i, j);
+                std::copy(p.begin(), p.end(), &mesh.positions[3 * fan.vertex(s, i, j)]);
+            }
+        }
+    }
+    for (int s = 0; s < fan.sectors; ++s)
+        for (int j = 0; j < R; ++j)
+            for (int i = 0; i < R; ++i)
+                addQuad(mesh, fan.vertex(s, i, j), fan.vertex(s, i + 1, j),
+                        fan.vertex(s, i + 1, j + 1), fan.vertex(s, i, j + 1));
+    planarUVs(mesh);
+    return mesh;
+}
 
 StarMesh starMesh(int sectors, int rings, bool closed) {
     StarMesh star;
     star.sectors = sectors;
     star.rings = rings;
     star.closed = closed;
-    const double pi = 3.14159265358979323846;
-    const double angle = closed ? 2.0 * pi / sectors : (sectors == 1 ? pi / 2.0 : pi / sectors);
-    const int spokes = closed ? sectors : sectors + 1;
-    const int R = rings;
-
-    auto spokeVertex = [&](int p, int d) { return 1 + (p % spokes) * R + (d - 1); };
-    auto vertexOf = [&](int s, int i, int j) {
-        if (i == 0 && j == 0) return 0;
-        if (j == 0) return spokeVertex(s, i);
-        if (i == 0) return spokeVertex(closed ? (s + 1) % sectors : s + 1, j);
-        return 1 + spokes * R + (s * R + (j - 1)) * R + (i - 1);
-    };
-
-    const int count = 1 + spokes * R + sectors * R * R;
-    star.data.positions.assign(3 * count, 0.0f);
-    auto place = [&](int s, int i, int j) {
-        const int v = vertexOf(s, i, j);
+    const double angle = closed ? 2.0 * kPi / sectors : (sectors == 1 ? kPi / 2.0 : kPi / sectors);
+    const int spokes = star.spokes();
+    star.data = fanOfGrids(star, [&](int s, int i, int j) {
+        const int v = star.vertex(s, i, j);
         const double a0 = (s % spokes) * angle;
         const double a1 = ((s + 1) % spokes) * angle;
         // Off the origin and jittered, so that no sum over a ring vanishes.
         const double x = 0.3 + i * std::cos(a0) + j * std::cos(a1) + 0.04 * jitter(v, 1);
         const double y = -0.2 + i * std::sin(a0) + j * std::sin(a1) + 0.04 * jitter(v, 2);
-        star.data.positions[3 * v] = static_cast<float>(x);
-        star.data.positions[3 * v + 1] = static_cast<float>(y);
-        star.data.positions[3 * v + 2] = bump(static_cast<float>(x), static_cast<float>(y), v);
-    };
-    for (int s = 0; s < sectors; ++s)
-        for (int j = 0; j <= R; ++j)
-            for (int i = 0; i <= R; ++i) place(s, i, j);
-    for (int s = 0; s < sectors; ++s)
-        for (int j = 0; j < R; ++j)
-            for (int i = 0; i < R; ++i)
-                addQuad(star.data, vertexOf(s, i, j), vertexOf(s, i + 1, j),
-                        vertexOf(s, i + 1, j + 1), vertexOf(s, i, j + 1));
-    planarUVs(star.data);
+        return std::array<float, 3>{static_cast<float>(x), static_cast<float>(y),
+                                    bump(static_cast<float>(x), static_cast<float>(y), v)};
+    });
     return star;
+}
+
+MeshData smoothFan(int sectors, bool closed) {
+    const FanLattice fan{sectors, 3, closed};
+    // Pi to 15 digits, as the gather benchmarks have always had it: with
+    // kPi a few coordinates round differently and the figures would
+    // compare different meshes.
+    const double angle = (closed ? 2.0 : 1.0) * 3.14159265358979 / sectors;
+    return fanOfGrids(fan, [&](int s, int i, int j) {
+        const double a0 = (s % fan.spokes()) * angle;
+        const double a1 = ((s + 1) % fan.spokes()) * angle;
+        const double x = i * std::cos(a0) + j * std::cos(a1);
+        const double y = i * std::sin(a0) + j * std::sin(a1);
+        return std::array<float, 3>{static_cast<float>(x), static_cast<float>(y),
+                                    static_cast<float>(0.2 * std::sin(x) * std::cos(y))};
+    });
 }
 
 MeshData bumpyGrid(int n, int m) {
@@ -106,18 +119,8 @@ MeshData seamGrid() {
     return mesh;
 }
 
-std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh) {
-    auto impl = std::make_unique<QelSubdImpl>(
-        mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(),
-        mesh.numFaces(), mesh.faceIds.data(), mesh.faceVertexCounts.data(),
-        mesh.faceVertexIndices.data(), mesh.faceUVIndices.data(), false, false);
-    impl->ensureTopology();
-    return impl;
-}
-
 MeshData mixedFan() {
     MeshData mesh;
-    const double pi = 3.14159265358979323846;
     auto add = [&](double radius, double angle) {
         const int v = mesh.numVertices();
         const float x = static_cast<float>(0.2 + radius * std::cos(angle) + 0.04 * jitter(v, 1));
@@ -127,19 +130,16 @@ MeshData mixedFan() {
     };
     add(0.0, 0.0);
     int spoke[5];
-    for (int k = 0; k < 5; ++k) spoke[k] = add(1.0, 2 * pi * k / 5);
-    auto addFace = [&](std::vector<int> corners) {
-        mesh.faceVertexCounts.push_back(static_cast<int>(corners.size()));
-        mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), corners.begin(), corners.end());
-        mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), corners.begin(), corners.end());
-        mesh.faceIds.push_back(static_cast<int>(mesh.faceIds.size()));
+    for (int k = 0; k < 5; ++k) spoke[k] = add(1.0, 2 * kPi * k / 5);
+    auto face = [&](const std::vector<int>& corners) {
+        addFace(mesh, corners, corners, mesh.numFaces());
     };
-    addFace({0, spoke[0], spoke[1]});
-    addFace({0, spoke[1], add(1.5, 2 * pi * 1.5 / 5), spoke[2]});
-    const int a = add(1.4, 2 * pi * 2.33 / 5), b = add(1.4, 2 * pi * 2.67 / 5);
-    addFace({0, spoke[2], a, b, spoke[3]});
-    addFace({0, spoke[3], add(1.5, 2 * pi * 3.5 / 5), spoke[4]});
-    addFace({0, spoke[4], spoke[0]});
+    face({0, spoke[0], spoke[1]});
+    face({0, spoke[1], add(1.5, 2 * kPi * 1.5 / 5), spoke[2]});
+    const int a = add(1.4, 2 * kPi * 2.33 / 5), b = add(1.4, 2 * kPi * 2.67 / 5);
+    face({0, spoke[2], a, b, spoke[3]});
+    face({0, spoke[3], add(1.5, 2 * kPi * 3.5 / 5), spoke[4]});
+    face({0, spoke[4], spoke[0]});
     planarUVs(mesh);
     return mesh;
 }

@@ -5,6 +5,8 @@
 #ifndef QELSUBD_TESTS_SUPPORT_GATHER_MESHES_H
 #define QELSUBD_TESTS_SUPPORT_GATHER_MESHES_H
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,23 +15,43 @@
 
 namespace qelsubd::test {
 
-/// `sectors` grids of rings x rings quads around vertex 0 (the centre).
-/// Closed: the centre is interior with valence `sectors`. Open: spokes 0
-/// and `sectors` are mesh boundaries and the centre is a boundary vertex
-/// of valence sectors + 1. Texture coordinates equal (x, y) and are shared
-/// across every edge. Every coordinate is jittered a little, so that no
-/// two rings look alike and no sum over a ring cancels.
-struct StarMesh {
-    MeshData data;
+/// Numbering of `sectors` grids of rings x rings quads around vertex 0
+/// (the centre). Closed: the centre is interior with valence `sectors`.
+/// Open: spokes 0 and `sectors` are mesh boundaries and the centre is a
+/// boundary vertex of valence sectors + 1.
+struct FanLattice {
     int sectors = 0;
     int rings = 0;
     bool closed = true;
 
-    /// Face of sector s with lattice corner (i, j), i along spoke s and j
-    /// along spoke s+1; face(s, 0, 0) has the centre at its corner 0.
+    int spokes() const { return closed ? sectors : sectors + 1; }
+    int numVertices() const { return 1 + spokes() * rings + sectors * rings * rings; }
+    /// Vertex at lattice point (i, j) of sector s, i along spoke s and j
+    /// along spoke s+1.
+    int vertex(int s, int i, int j) const;
+    /// Face of sector s with lattice corner (i, j); face(s, 0, 0) has the
+    /// centre at its corner 0.
     int face(int s, int i, int j) const { return (s * rings + j) * rings + i; }
 };
+
+/// The quads of `fan`, corners running (i, j) (i+1, j) (i+1, j+1) (i, j+1),
+/// face ids their index. Vertex positions come from place(s, i, j), called
+/// sector by sector, j then i, so that a spoke shared by two sectors keeps
+/// the later sector's; texture coordinates equal (x, y), shared across
+/// every edge.
+MeshData fanOfGrids(const FanLattice& fan,
+                    const std::function<std::array<float, 3>(int s, int i, int j)>& place);
+
+/// A fan of grids whose every coordinate is jittered a little and bumped
+/// in z, so that no two rings look alike and no sum over a ring cancels.
+struct StarMesh : FanLattice {
+    MeshData data;
+};
 StarMesh starMesh(int sectors, int rings, bool closed);
+
+/// A fan of 3 x 3 grids in a smooth bump, not jittered; its sectors spread
+/// over a whole turn when closed and over half a turn when open.
+MeshData smoothFan(int sectors, bool closed);
 
 /// gridMesh(n, m) with the bump and jitter of starMesh in z. Vertex (x, y)
 /// is y (n + 1) + x and face (x, y) is y n + x.
@@ -39,9 +61,6 @@ MeshData bumpyGrid(int n, int m);
 /// right of the cut use coordinates of their own there (index 20 + y), and
 /// every coordinate they use is shifted by 0.5 in u.
 MeshData seamGrid();
-
-/// The arrays as the implementation class, with its topology built.
-std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh);
 
 /// Vertex 0 inside a fan of five faces of 3, 4, 5, 4 and 3 corners
 /// (faces 0 to 4, vertex 0 at corner 0 of each).

@@ -1,26 +1,9 @@
+// The control meshes of the refinement tests.
 #include "support/RefineMeshes.h"
 
 #include <cmath>
 
 namespace qelsubd::test {
-
-namespace {
-
-void addQuad(MeshData& mesh, int a, int b, int c, int d) {
-    mesh.faceVertexCounts.push_back(4);
-    mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), {a, b, c, d});
-    mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), {a, b, c, d});
-    mesh.faceIds.push_back(static_cast<int>(mesh.faceIds.size()));
-}
-
-// One texture coordinate per vertex, equal to its x and y.
-void planarUVs(MeshData& mesh) {
-    mesh.uvs.clear();
-    for (size_t i = 0; i + 2 < mesh.positions.size(); i += 3)
-        mesh.uvs.insert(mesh.uvs.end(), {mesh.positions[i], mesh.positions[i + 1]});
-}
-
-}  // namespace
 
 QelSubdImpl& impl(QelSubd& mesh) { return dynamic_cast<QelSubdImpl&>(mesh); }
 

@@ -1,6 +1,38 @@
+// Filling and building mesh arrays, and the small shared meshes.
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
+
+namespace {
+
+void appendFace(MeshData& mesh, const int* corners, const int* uvCorners, int n, int id) {
+    mesh.faceVertexCounts.push_back(n);
+    mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), corners, corners + n);
+    mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), uvCorners, uvCorners + n);
+    mesh.faceIds.push_back(id);
+}
+
+}  // namespace
+
+void addFace(MeshData& mesh, std::initializer_list<int> corners,
+             std::initializer_list<int> uvCorners, int id) {
+    appendFace(mesh, corners.begin(), uvCorners.begin(), static_cast<int>(corners.size()), id);
+}
+
+void addFace(MeshData& mesh, const std::vector<int>& corners, const std::vector<int>& uvCorners,
+             int id) {
+    appendFace(mesh, corners.data(), uvCorners.data(), static_cast<int>(corners.size()), id);
+}
+
+void addQuad(MeshData& mesh, int a, int b, int c, int d) {
+    addFace(mesh, {a, b, c, d}, {a, b, c, d}, mesh.numFaces());
+}
+
+void planarUVs(MeshData& mesh) {
+    mesh.uvs.clear();
+    for (int v = 0; v < mesh.numVertices(); ++v)
+        mesh.uvs.insert(mesh.uvs.end(), {mesh.positions[3 * v], mesh.positions[3 * v + 1]});
+}
 
 std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder,
                                    bool recordBaseFaces) {
@@ -8,6 +40,15 @@ std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder,
         mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(),
         mesh.numFaces(), mesh.faceVertexCounts.data(), mesh.faceVertexIndices.data(),
         mesh.faceUVIndices.data(), mesh.faceIds.data(), gridCellOrder, recordBaseFaces));
+}
+
+std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh, bool withTopology) {
+    auto impl = std::make_unique<QelSubdImpl>(
+        mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(),
+        mesh.numFaces(), mesh.faceIds.data(), mesh.faceVertexCounts.data(),
+        mesh.faceVertexIndices.data(), mesh.faceUVIndices.data(), false, false);
+    if (withTopology) impl->ensureTopology();
+    return impl;
 }
 
 MeshData gridMesh(int n, int m) {
@@ -23,11 +64,8 @@ MeshData gridMesh(int n, int m) {
     for (int y = 0; y < m; ++y) {
         for (int x = 0; x < n; ++x) {
             const int v0 = y * (n + 1) + x;
-            const int corners[4] = {v0, v0 + 1, v0 + n + 2, v0 + n + 1};
-            mesh.faceVertexCounts.push_back(4);
-            mesh.faceVertexIndices.insert(mesh.faceVertexIndices.end(), corners, corners + 4);
-            mesh.faceUVIndices.insert(mesh.faceUVIndices.end(), corners, corners + 4);
-            mesh.faceIds.push_back(0);
+            addFace(mesh, {v0, v0 + 1, v0 + n + 2, v0 + n + 1},
+                    {v0, v0 + 1, v0 + n + 2, v0 + n + 1}, 0);
         }
     }
     return mesh;

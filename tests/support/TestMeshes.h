@@ -1,11 +1,14 @@
-// Small control meshes shared by the tests.
+// The arrays of a control mesh, how to fill and build them, and small
+// control meshes shared by the tests and the benchmarks.
 #ifndef QELSUBD_TESTS_SUPPORT_TEST_MESHES_H
 #define QELSUBD_TESTS_SUPPORT_TEST_MESHES_H
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 #include "QelSubd.h"
+#include "core/QelSubdImpl.h"
 
 namespace qelsubd::test {
 
@@ -23,8 +26,23 @@ struct MeshData {
     int numFaces() const { return static_cast<int>(faceVertexCounts.size()); }
 };
 
+/// Appends a face with the given vertex and texture corners (as many of
+/// each) and face id.
+void addFace(MeshData& mesh, std::initializer_list<int> corners,
+             std::initializer_list<int> uvCorners, int id);
+void addFace(MeshData& mesh, const std::vector<int>& corners, const std::vector<int>& uvCorners,
+             int id);
+/// Appends a quad whose texture corners are its vertices and whose face id
+/// is its index.
+void addQuad(MeshData& mesh, int a, int b, int c, int d);
+/// Replaces the texture coordinates by one per vertex, equal to its x and y.
+void planarUVs(MeshData& mesh);
+
 std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder = false,
                                    bool recordBaseFaces = false);
+/// The arrays as the implementation class, with its topology built unless
+/// `withTopology` is false.
+std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh, bool withTopology = true);
 
 /// Flat n x m grid of unit quads in the z = 0 plane; texture coordinates
 /// equal (x / n, y / m) and are shared across edges (no seams).

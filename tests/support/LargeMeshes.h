@@ -1,12 +1,21 @@
-// The control mesh of the evaluation benchmarks and the faces it offers.
-#ifndef QELSUBD_BENCH_SUPPORT_EVAL_BENCH_MESHES_H
-#define QELSUBD_BENCH_SUPPORT_EVAL_BENCH_MESHES_H
+// Control meshes of about 100,000 quads for the benchmarks, and the faces
+// of one that show each kind of patch.
+#ifndef QELSUBD_TESTS_SUPPORT_LARGE_MESHES_H
+#define QELSUBD_TESTS_SUPPORT_LARGE_MESHES_H
 
 #include <memory>
 
 #include "QelSubd.h"
 
-namespace qelsubd::bench {
+namespace qelsubd::test {
+
+/// A closed all-quad mesh of about `targetQuads` quads with many
+/// extraordinary vertices: a torus grid with every eighth quad split into
+/// two triangles, refined once. With `seams` the texture coordinates come
+/// in charts of 8 x 8 grid quads, so that every chart border is a seam;
+/// otherwise every vertex has one texture coordinate. The result is a
+/// level-0 object whose topology is not built yet.
+std::unique_ptr<QelSubd> closedQuadMesh(int targetQuads, bool seams);
 
 /// An open all-quad mesh of about `targetQuads` quads: a bent grid with
 /// holes (boundary vertices of valence 2 to 5 around them and along the
@@ -28,6 +37,6 @@ struct PatchFaces {
 };
 PatchFaces findPatchFaces(QelSubd& mesh);
 
-}  // namespace qelsubd::bench
+}  // namespace qelsubd::test
 
 #endif

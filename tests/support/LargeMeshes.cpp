@@ -1,30 +1,24 @@
-#include "support/EvalBenchMeshes.h"
+// The benchmarks' large meshes.
+#include "support/LargeMeshes.h"
 
+#include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "core/QelSubdImpl.h"
+#include "support/TestMeshes.h"
+#include "support/TorusMesh.h"
 
-namespace qelsubd::bench {
+namespace qelsubd::test {
 
 namespace {
 
 constexpr int kChartSquares = 16;
 
-struct PolygonMesh {
-    std::vector<float> positions;
-    std::vector<float> uvs;
-    std::vector<int> counts;
-    std::vector<int> corners;
-    std::vector<int> uvCorners;
-    std::vector<int> tags;
-};
-
 // Squares left out: small holes scattered over the grid, never touching.
 bool isHole(int x, int y) { return x % 23 == 11 && y % 19 == 9; }
 
-PolygonMesh bentGrid(int n) {
-    PolygonMesh mesh;
+MeshData bentGrid(int n) {
+    MeshData mesh;
     for (int y = 0; y <= n; ++y) {
         for (int x = 0; x <= n; ++x) {
             const float fx = static_cast<float>(x);
@@ -55,15 +49,10 @@ PolygonMesh bentGrid(int n) {
             const int t[4] = {t0, t0 + 1, t0 + kChartSquares + 2, t0 + kChartSquares + 1};
             const int tag = y * n + x;
             if ((x + 3 * y) % 7 == 0) {
-                mesh.counts.insert(mesh.counts.end(), {3, 3});
-                mesh.corners.insert(mesh.corners.end(), {v[0], v[1], v[2], v[0], v[2], v[3]});
-                mesh.uvCorners.insert(mesh.uvCorners.end(), {t[0], t[1], t[2], t[0], t[2], t[3]});
-                mesh.tags.insert(mesh.tags.end(), {tag, tag});
+                addFace(mesh, {v[0], v[1], v[2]}, {t[0], t[1], t[2]}, tag);
+                addFace(mesh, {v[0], v[2], v[3]}, {t[0], t[2], t[3]}, tag);
             } else {
-                mesh.counts.push_back(4);
-                mesh.corners.insert(mesh.corners.end(), v, v + 4);
-                mesh.uvCorners.insert(mesh.uvCorners.end(), t, t + 4);
-                mesh.tags.push_back(tag);
+                addFace(mesh, {v[0], v[1], v[2], v[3]}, {t[0], t[1], t[2], t[3]}, tag);
             }
         }
     }
@@ -74,19 +63,39 @@ bool isRegularCorner(const VertexInfo& info) {
     return info.isBoundary ? info.valence == 3 : info.valence == 4;
 }
 
+// The mesh refined once, as a level-0 object of its own.
+std::unique_ptr<QelSubd> refinedOnce(const MeshData& mesh) {
+    std::unique_ptr<QelSubd> mixed = buildMesh(mesh);
+    mixed->subdivide(1);
+    return std::unique_ptr<QelSubd>(QelSubd::build(mixed.get()));
+}
+
 }  // namespace
+
+std::unique_ptr<QelSubd> closedQuadMesh(int targetQuads, bool seams) {
+    // One step turns a grid quad into 4 quads and a split one into 6, so
+    // the torus needs targetQuads / 4.25 grid quads, about 5 : 3 in shape.
+    const double gridQuads = targetQuads / 4.25;
+    Torus torus;
+    torus.nv = std::max(3, static_cast<int>(std::sqrt(gridQuads * 3.0 / 5.0)));
+    torus.nu = std::max(3, static_cast<int>(gridQuads / torus.nv));
+    torus.radius = 1.0;
+    torus.tube = 0.35;
+    torus.ripple = 0.02;
+    torus.uvs = seams ? TorusUVs::Charts : TorusUVs::PerVertex;
+    torus.chart = 8;
+    // Valence 5 at the ends of the diagonal, 3 at the triangles' face
+    // points after the first step.
+    torus.splitEvery = 8;
+    torus.splitFirst = 3;
+    torus.numberedFaces = true;
+    return refinedOnce(torusMesh(torus));
+}
 
 std::unique_ptr<QelSubd> openQuadMesh(int targetQuads) {
     // One step makes 4 quads of a square and 6 of a split one (1 in 7).
     const int n = static_cast<int>(std::sqrt(targetQuads / (4.0 + 2.0 / 7.0)));
-    const PolygonMesh grid = bentGrid(n);
-    std::unique_ptr<QelSubd> mixed(
-        QelSubd::build(static_cast<int>(grid.positions.size() / 3), grid.positions.data(),
-                       static_cast<int>(grid.uvs.size() / 2), grid.uvs.data(),
-                       static_cast<int>(grid.counts.size()), grid.counts.data(),
-                       grid.corners.data(), grid.uvCorners.data(), grid.tags.data(), false, false));
-    mixed->subdivide(1);
-    return std::unique_ptr<QelSubd>(QelSubd::build(mixed.get()));
+    return refinedOnce(bentGrid(n));
 }
 
 PatchFaces findPatchFaces(QelSubd& mesh) {
@@ -119,4 +128,4 @@ PatchFaces findPatchFaces(QelSubd& mesh) {
     return found;
 }
 
-}  // namespace qelsubd::bench
+}  // namespace qelsubd::test
