@@ -1,10 +1,9 @@
 // qelsubd: refine, sample and picture Catmull-Clark limit surfaces.
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <CLI/CLI.hpp>
 
 #include "cli/Commands.h"
 #include "cli/UserError.h"
@@ -24,9 +23,10 @@ std::string oneLine(std::string text) {
 
 int main(int argc, char** argv) {
     using namespace qelsubd::cli;
-    CLI::App app("qelsubd: refine, sample and picture Catmull-Clark limit surfaces.\n"
-                 "Every subcommand works on the bundled mesh when MESH is left out.",
-                 "qelsubd");
+    CLI::App app(
+        "qelsubd: refine, sample and picture Catmull-Clark limit surfaces.\n"
+        "Every subcommand works on the bundled mesh when MESH is left out.",
+        "qelsubd");
     app.set_version_flag("--version", std::string("qelsubd ") + QELSUBD_VERSION_STRING);
     app.require_subcommand(1, 1);
     app.footer(

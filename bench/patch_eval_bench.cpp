@@ -12,7 +12,6 @@
 #include "patch/PatchEval.h"
 #include "support/CountingHeap.h"
 
-
 namespace {
 
 using qelsubd::Float2;
@@ -61,8 +60,9 @@ void run(benchmark::State& state, const Body& body) {
         body(p[i].u, p[i].v);
         i = (i + 1) & 255;
     }
-    state.counters["allocs/eval"] = benchmark::Counter(
-        static_cast<double>(qelsubd::heap::allocations.load() - before) / static_cast<double>(state.iterations()));
+    state.counters["allocs/eval"] =
+        benchmark::Counter(static_cast<double>(qelsubd::heap::allocations.load() - before) /
+                           static_cast<double>(state.iterations()));
 }
 
 void BM_RegularValue(benchmark::State& state) {
@@ -170,6 +170,11 @@ BENCHMARK(BM_InteriorUVValue)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
 BENCHMARK(BM_InteriorFirst)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
 BENCHMARK(BM_InteriorSecond)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
 // n = 2 corner, n = 3 (no Jordan block), n = 5 and 6 (Jordan), n = 20.
-BENCHMARK(BM_BoundaryUVValue)->Args({2, 0})->Args({3, 0})->Args({5, 1})->Args({6, 2})->Args({20, 9});
+BENCHMARK(BM_BoundaryUVValue)
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({5, 1})
+    ->Args({6, 2})
+    ->Args({20, 9});
 BENCHMARK(BM_BoundaryFirst)->Args({2, 0})->Args({3, 0})->Args({5, 1})->Args({6, 2})->Args({20, 9});
 BENCHMARK(BM_ProjectInterior)->Arg(5)->Arg(20);

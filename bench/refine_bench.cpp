@@ -51,8 +51,8 @@ void BM_Subdivide(benchmark::State& state) {
     }
     state.counters["base_faces"] = static_cast<double>(base.getNumFaces(true));
     state.counters["faces"] = static_cast<double>(faces);
-    state.counters["faces_per_s"] =
-        benchmark::Counter(static_cast<double>(faces), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["faces_per_s"] = benchmark::Counter(
+        static_cast<double>(faces), benchmark::Counter::kIsIterationInvariantRate);
     state.counters["ns_per_face"] =
         seconds * 1e9 / (static_cast<double>(faces) * static_cast<double>(state.iterations()));
     state.counters["peak_MiB"] = peakMiB;
@@ -82,7 +82,8 @@ void BM_FirstLimitPosition(benchmark::State& state) {
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     const double vertices = mesh->getNumVertices(false);
-    state.counters["ns_per_vertex"] = seconds * 1e9 / (vertices * static_cast<double>(state.iterations()));
+    state.counters["ns_per_vertex"] =
+        seconds * 1e9 / (vertices * static_cast<double>(state.iterations()));
     state.counters["vertices"] = vertices;
     state.counters["vertices_per_s"] =
         benchmark::Counter(vertices, benchmark::Counter::kIsIterationInvariantRate);
@@ -94,4 +95,3 @@ BENCHMARK(BM_FirstLimitPosition)
     ->UseRealTime();
 
 }  // namespace
-

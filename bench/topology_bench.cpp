@@ -21,9 +21,7 @@ std::unique_ptr<qelsubd::QelSubdImpl> torus(int n) {
 }
 
 // As after a refinement step: nothing left to reuse.
-void resetTopology(qelsubd::QelSubdImpl& mesh) {
-    mesh.topology.release();
-}
+void resetTopology(qelsubd::QelSubdImpl& mesh) { mesh.topology.release(); }
 
 void setFaceCounters(benchmark::State& state, int side) {
     const double faces = static_cast<double>(side) * side;
@@ -86,4 +84,3 @@ BENCHMARK(BM_TextWrite)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillise
 BENCHMARK(BM_TextRead)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-

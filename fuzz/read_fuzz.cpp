@@ -36,8 +36,7 @@ void walkEveryCorner(qelsubd::QelSubdImpl& object) {
     for (size_t f = 0; f < mesh.faceVertexCounts.size(); ++f) {
         for (int c = 0; c < mesh.faceVertexCounts[f]; ++c) {
             int face = 0, corner = 0;
-            qelsubd::getAdjacentUVFace(mesh, object.topology, static_cast<int>(f), c, face,
-                                       corner);
+            qelsubd::getAdjacentUVFace(mesh, object.topology, static_cast<int>(f), c, face, corner);
         }
     }
 }

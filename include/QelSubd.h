@@ -9,13 +9,13 @@
 #include <vector>
 
 #if defined(_WIN32)
-#  if defined(QELSUBD_BUILDING)
-#    define QELSUBD_API __declspec(dllexport)
-#  else
-#    define QELSUBD_API __declspec(dllimport)
-#  endif
+#if defined(QELSUBD_BUILDING)
+#define QELSUBD_API __declspec(dllexport)
 #else
-#  define QELSUBD_API __attribute__((visibility("default")))
+#define QELSUBD_API __declspec(dllimport)
+#endif
+#else
+#define QELSUBD_API __attribute__((visibility("default")))
 #endif
 
 /// A control mesh with its refinement and its exact Catmull-Clark limit

@@ -1,5 +1,6 @@
 #include "Eigenstructure.h"
 
+#include <Eigen/Eigenvalues>
 #include <algorithm>
 #include <cmath>
 #include <complex>
@@ -7,8 +8,6 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
-
-#include <Eigen/Eigenvalues>
 
 namespace qelsubd::tables {
 

@@ -19,7 +19,7 @@ namespace qelsubd::tables {
 struct BlockEigen {
     std::vector<Real> values;
     Matrix vectors;
-    std::vector<int> jordan;  // m of each chain (m, m+1)
+    std::vector<int> jordan;    // m of each chain (m, m+1)
     Real largestImaginary = 0;  // of the solver's eigenvalues, before clustering
 };
 

@@ -23,11 +23,11 @@ namespace qelsubd::tables {
 
 struct SlotLayout {
     int K = 0;
-    int ring = 0;  // slots 0 .. ring-1 form the ring block
+    int ring = 0;                               // slots 0 .. ring-1 form the ring block
     std::map<std::pair<int, int>, int> slotAt;  // lattice position -> slot
-    bool boundaryAlongV = false;  // line x = 0 is the mesh boundary, nothing at x < 0
-    bool boundaryAlongU = false;  // line y = 0 is the mesh boundary, nothing at y < 0
-    Matrix ringRows;              // ring x K: the finer ring from the coarse points
+    bool boundaryAlongV = false;                // line x = 0 is the mesh boundary, nothing at x < 0
+    bool boundaryAlongU = false;                // line y = 0 is the mesh boundary, nothing at y < 0
+    Matrix ringRows;                            // ring x K: the finer ring from the coarse points
 };
 
 SlotLayout interiorLayout(int N);

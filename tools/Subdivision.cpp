@@ -40,13 +40,17 @@ private:
     bool onBoundaryU(int y) const { return layout_.boundaryAlongU && y == 0; }
 
     Row vertexPoint(int a, int b) const {
-        if (onBoundaryV(a)) return (6.0L * coarse(a, b) + coarse(a, b - 1) + coarse(a, b + 1)) / 8.0L;
-        if (onBoundaryU(b)) return (6.0L * coarse(a, b) + coarse(a - 1, b) + coarse(a + 1, b)) / 8.0L;
+        if (onBoundaryV(a))
+            return (6.0L * coarse(a, b) + coarse(a, b - 1) + coarse(a, b + 1)) / 8.0L;
+        if (onBoundaryU(b))
+            return (6.0L * coarse(a, b) + coarse(a - 1, b) + coarse(a + 1, b)) / 8.0L;
         Row row = 9.0L / 16.0L * coarse(a, b);
-        for (const auto& d : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+        for (const auto& d :
+             {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
             row += 3.0L / 32.0L * coarse(a + d.first, b + d.second);
         }
-        for (const auto& d : {std::pair{1, 1}, std::pair{-1, 1}, std::pair{1, -1}, std::pair{-1, -1}}) {
+        for (const auto& d :
+             {std::pair{1, 1}, std::pair{-1, 1}, std::pair{1, -1}, std::pair{-1, -1}}) {
             row += 1.0L / 64.0L * coarse(a + d.first, b + d.second);
         }
         return row;
@@ -59,8 +63,8 @@ private:
 
     Row edgePoint(int x0, int y0, int x1, int y1) const {
         const Row ends = coarse(x0, y0) + coarse(x1, y1);
-        const bool alongBoundary = (onBoundaryV(x0) && onBoundaryV(x1)) ||
-                                   (onBoundaryU(y0) && onBoundaryU(y1));
+        const bool alongBoundary =
+            (onBoundaryV(x0) && onBoundaryV(x1)) || (onBoundaryU(y0) && onBoundaryU(y1));
         if (alongBoundary) return ends / 2.0L;
         const Row faces = y0 == y1 ? facePoint(x0, y0 - 1) + facePoint(x0, y0)
                                    : facePoint(x0 - 1, y0) + facePoint(x0, y0);
@@ -101,8 +105,8 @@ Matrix subPatchNet(const SlotLayout& layout, const Matrix& A, int block) {
     Matrix net(16, layout.K);
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 4; ++col) {
-            net.row(4 * row + col) = finerPoint(layout, A, kOrigin[block][0] + col - 1,
-                                                kOrigin[block][1] + row - 1);
+            net.row(4 * row + col) =
+                finerPoint(layout, A, kOrigin[block][0] + col - 1, kOrigin[block][1] + row - 1);
         }
     }
     return net;

@@ -107,7 +107,8 @@ struct BoundaryConfiguration {
 BoundaryConfiguration boundaryConfiguration(int n, int k, const BlockEigen& ring) {
     BoundaryConfiguration c{boundaryLayout(n, k), Matrix(), Decomposition()};
     c.A = subdivisionMatrix(c.layout);
-    if (c.A.topLeftCorner(2 * n, 2 * n) != subdivisionMatrix(boundaryLayout(n, 0)).topLeftCorner(2 * n, 2 * n)) {
+    if (c.A.topLeftCorner(2 * n, 2 * n) !=
+        subdivisionMatrix(boundaryLayout(n, 0)).topLeftCorner(2 * n, 2 * n)) {
         throw std::logic_error("ring block depends on k");
     }
     c.d = decomposeBlocks(c.A, ring, outerOf(c.A, 2 * n, outerOrder(n, k)));
@@ -125,8 +126,7 @@ void appendBoundary(int n, std::vector<double>& out, TableReport& report, Matrix
     const int ring = 2 * n;
     const int faces = n >> 1;  // k = 0 only for n = 2, 3
     const SlotLayout first = boundaryLayout(n, 0);
-    const BlockEigen ringEigen =
-        decomposeRing(subdivisionMatrix(first).topLeftCorner(ring, ring));
+    const BlockEigen ringEigen = decomposeRing(subdivisionMatrix(first).topLeftCorner(ring, ring));
     const int jordan = ringEigen.jordan.empty() ? -1 : ringEigen.jordan.front();
     if (ringEigen.jordan.size() > 1 || jordan != expectedJordanIndex(n)) {
         throw std::runtime_error("unexpected Jordan structure for n = " + std::to_string(n));

@@ -17,8 +17,8 @@ namespace qelsubd::tables {
 
 /// What the decompositions of a table met, worst over its configurations.
 struct TableReport {
-    double eigen = 0.0;    // ||A V - V J|| / ||A||
-    double inverse = 0.0;  // ||V^-1 V - I||, V^-1 as stored
+    double eigen = 0.0;         // ||A V - V J|| / ||A||
+    double inverse = 0.0;       // ||V^-1 V - I||, V^-1 as stored
     double imaginary = 0.0;     // largest imaginary part the solver returned
     int jordanChains = 0;       // valences with a 2 x 2 Jordan block
     int sharedEigenvalues = 0;  // ring eigenvectors at an outer eigenvalue

@@ -79,10 +79,11 @@ bool compareTable(const std::string& path, const std::vector<double>& generated)
 }
 
 void printReport(const char* name, std::size_t size, const TableReport& r) {
-    std::printf("%s: %zu values; max ||AV-VJ||/||A|| %.3g, max ||V^-1 V-I|| %.3g; "
-                "largest imaginary part %.3g; %d Jordan chains; %d ring eigenvectors at an "
-                "outer eigenvalue\n",
-                name, size, r.eigen, r.inverse, r.imaginary, r.jordanChains, r.sharedEigenvalues);
+    std::printf(
+        "%s: %zu values; max ||AV-VJ||/||A|| %.3g, max ||V^-1 V-I|| %.3g; "
+        "largest imaginary part %.3g; %d Jordan chains; %d ring eigenvectors at an "
+        "outer eigenvalue\n",
+        name, size, r.eigen, r.inverse, r.imaginary, r.jordanChains, r.sharedEigenvalues);
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ void countValences(const ControlMesh& mesh, CageTopology& topology) {
             ++topology.uvValence[edge.uvLo[1]];
             ++topology.uvValence[edge.uvHi[1]];
         }
-        if (edge.isBoundary()) topology.vertexBoundary[edge.lo] = topology.vertexBoundary[edge.hi] = 1;
+        if (edge.isBoundary())
+            topology.vertexBoundary[edge.lo] = topology.vertexBoundary[edge.hi] = 1;
         if (edge.isBoundary() || edge.isSeam())
             for (int side = 0; side < 2 && edge.uvLo[side] >= 0; ++side)
                 topology.uvBoundary[edge.uvLo[side]] = topology.uvBoundary[edge.uvHi[side]] = 1;
@@ -154,7 +155,8 @@ void markManifoldVertices(const ControlMesh& mesh, CageTopology& topology) {
     topology.vertexManifold.assign(static_cast<size_t>(mesh.numVertices()), 1);
     std::vector<int> boundaryEdges(static_cast<size_t>(mesh.numVertices()), 0);
     for (const CageEdge& edge : topology.edges) {
-        if (!edge.isManifold()) topology.vertexManifold[edge.lo] = topology.vertexManifold[edge.hi] = 0;
+        if (!edge.isManifold())
+            topology.vertexManifold[edge.lo] = topology.vertexManifold[edge.hi] = 0;
         if (edge.isBoundary()) {
             ++boundaryEdges[edge.lo];
             ++boundaryEdges[edge.hi];

@@ -12,7 +12,7 @@ namespace qelsubd::cli {
 struct CageEdge {
     int lo = 0;  // smaller vertex index
     int hi = 0;
-    int uses = 0;            // face corners whose outgoing edge this is
+    int uses = 0;             // face corners whose outgoing edge this is
     int faces[2] = {-1, -1};  // the first two faces
     int uvLo[2] = {-1, -1};   // texture coordinates at lo and hi on both sides
     int uvHi[2] = {-1, -1};
@@ -25,14 +25,14 @@ struct CageEdge {
 
 struct CageTopology {
     std::vector<CageEdge> edges;
-    std::vector<int> cornerEdges;  // per corner: the edge to the next corner of its face
+    std::vector<int> cornerEdges;    // per corner: the edge to the next corner of its face
     std::vector<int> vertexValence;  // distinct edges at the vertex
     std::vector<char> vertexBoundary;
-    std::vector<char> vertexCorner;       // both edges at it are boundary in some face
-    std::vector<char> vertexManifold;     // its faces form one fan
-    std::vector<int> vertexFaces;         // face corners at the vertex
-    std::vector<int> uvValence;           // distinct texture-space edges at the coordinate
-    std::vector<char> uvBoundary;         // on a mesh boundary or a seam
+    std::vector<char> vertexCorner;    // both edges at it are boundary in some face
+    std::vector<char> vertexManifold;  // its faces form one fan
+    std::vector<int> vertexFaces;      // face corners at the vertex
+    std::vector<int> uvValence;        // distinct texture-space edges at the coordinate
+    std::vector<char> uvBoundary;      // on a mesh boundary or a seam
 
     /// True when corner `corner` of `face` is the lower-index end of its edge.
     bool runsForward(const ControlMesh& mesh, int face, int corner) const;

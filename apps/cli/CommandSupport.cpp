@@ -53,8 +53,7 @@ void reportUnsupportedFaces(const FaceSupport& support) {
         if (!reasons.empty()) reasons += ", ";
         reasons += std::to_string(count) + " with " + issueText(issue);
     }
-    std::fprintf(stderr,
-                 "qelsubd: warning: %d face%s cannot be evaluated and %s left out (%s)\n",
+    std::fprintf(stderr, "qelsubd: warning: %d face%s cannot be evaluated and %s left out (%s)\n",
                  unsupported, unsupported == 1 ? "" : "s", unsupported == 1 ? "is" : "are",
                  reasons.c_str());
 }
@@ -67,7 +66,7 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
     reportUnsupportedFaces(prepared.support);
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
     TessellationPlan plan = planTessellation(prepared.loaded.mesh, prepared.topology,
-                                                   prepared.layout, prepared.support, n);
+                                             prepared.layout, prepared.support, n);
     Tessellation tessellation;
     tessellation.threads = resolveThreadCount(threads);
     const size_t sites = plan.sites.size();
@@ -79,7 +78,8 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const size_t failed = tessellation.result.failedSamples;
     if (failed > 0 && failed == sites)
-        throw UserError("the library evaluated none of the " + grouped(double(failed)) + " samples");
+        throw UserError("the library evaluated none of the " + grouped(double(failed)) +
+                        " samples");
     if (failed > 0)
         std::fprintf(stderr, "qelsubd: warning: the library refused %s of %s samples\n",
                      grouped(double(failed)).c_str(), grouped(double(sites)).c_str());

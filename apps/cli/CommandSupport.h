@@ -3,9 +3,8 @@
 #ifndef QELSUBD_APPS_CLI_COMMAND_SUPPORT_H
 #define QELSUBD_APPS_CLI_COMMAND_SUPPORT_H
 
-#include <string>
-
 #include <CLI/CLI.hpp>
+#include <string>
 
 #include "cli/CageTopology.h"
 #include "cli/FaceSupport.h"

@@ -3,9 +3,8 @@
 #ifndef QELSUBD_APPS_CLI_COMMANDS_H
 #define QELSUBD_APPS_CLI_COMMANDS_H
 
-#include <functional>
-
 #include <CLI/CLI.hpp>
+#include <functional>
 
 namespace qelsubd::cli {
 

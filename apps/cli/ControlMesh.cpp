@@ -28,10 +28,9 @@ std::unique_ptr<QelSubd> buildSubd(const ControlMesh& mesh, bool gridCellOrder) 
         uvIndices = &mesh.faceVertexIndices;
     }
     return std::unique_ptr<QelSubd>(QelSubd::build(
-        mesh.numVertices(), mesh.positions.data(), static_cast<int>(uvs->size() / 2),
-        uvs->data(), mesh.numFaces(), mesh.faceVertexCounts.data(),
-        mesh.faceVertexIndices.data(), uvIndices->data(), mesh.faceIds.data(), gridCellOrder,
-        false));
+        mesh.numVertices(), mesh.positions.data(), static_cast<int>(uvs->size() / 2), uvs->data(),
+        mesh.numFaces(), mesh.faceVertexCounts.data(), mesh.faceVertexIndices.data(),
+        uvIndices->data(), mesh.faceIds.data(), gridCellOrder, false));
 }
 
 ControlMesh meshFromSubd(QelSubd& subd, bool withUVs) {

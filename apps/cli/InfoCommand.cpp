@@ -83,7 +83,8 @@ void printEvaluation(const PreparedMesh& prepared) {
         nonQuads += mesh.faceVertexCounts[f] != 4;
         uvMissing += support.position[f] == FaceIssue::None && !support.uv[f];
     }
-    std::printf("logical faces:    %d (non-quads count once per corner)\n", prepared.layout.count());
+    std::printf("logical faces:    %d (non-quads count once per corner)\n",
+                prepared.layout.count());
     std::printf("exact evaluation: %d of %d faces\n", mesh.numFaces() - support.unsupportedCount(),
                 mesh.numFaces());
     if (nonQuads > 0)
@@ -94,9 +95,10 @@ void printEvaluation(const PreparedMesh& prepared) {
         if (support.count(issue) > 0)
             std::printf("  %d faces not evaluable: %s\n", support.count(issue), issueText(issue));
     if (mesh.hasUVs() && uvMissing > 0)
-        std::printf("  %d evaluable faces without limit texture coordinates: a texture corner "
-                    "beyond the tables (boundary valence above %d or interior above %d)\n",
-                    uvMissing, kMaxUVBoundaryValence, kMaxUVInteriorValence);
+        std::printf(
+            "  %d evaluable faces without limit texture coordinates: a texture corner "
+            "beyond the tables (boundary valence above %d or interior above %d)\n",
+            uvMissing, kMaxUVBoundaryValence, kMaxUVInteriorValence);
 }
 
 int runInfo(const InputOptions& input) {

@@ -78,7 +78,9 @@ void writeTriangleObj(const TriangleMesh& mesh, OutputFile& file) {
 
 void writeTrianglePly(const TriangleMesh& mesh, OutputFile& file) {
     std::string& out = file.buffer();
-    out += "ply\nformat binary_little_endian 1.0\ncomment limit surface tessellation written by qelsubd\n";
+    out +=
+        "ply\nformat binary_little_endian 1.0\ncomment limit surface tessellation written by "
+        "qelsubd\n";
     out += "element vertex " + std::to_string(mesh.vertexCount()) + "\n";
     for (const char* name : {"x", "y", "z", "nx", "ny", "nz"})
         out += std::string("property float ") + name + "\n";
@@ -108,7 +110,8 @@ void writeTrianglePly(const TriangleMesh& mesh, OutputFile& file) {
 
 void writeText(QelSubd& subd, OutputFile& file) {
     std::ostringstream text;
-    if (!subd.write(text)) throw UserError(file.path() + ": the library could not write the mesh text");
+    if (!subd.write(text))
+        throw UserError(file.path() + ": the library could not write the mesh text");
     file.write(text.str());
 }
 

@@ -1,9 +1,9 @@
 #include "cli/ObjInput.h"
 
+#include <tiny_obj_loader.h>
+
 #include <cstdio>
 #include <sstream>
-
-#include <tiny_obj_loader.h>
 
 #include "cli/ObjLineCheck.h"
 #include "cli/UserError.h"
@@ -17,8 +17,8 @@ std::string firstLine(const std::string& text) {
     return end == std::string::npos ? text : text.substr(0, end);
 }
 
-void appendFaces(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& shape,
-                 ControlMesh& mesh, bool& allCornersHaveUVs) {
+void appendFaces(const tinyobj::attrib_t& attrib, const tinyobj::mesh_t& shape, ControlMesh& mesh,
+                 bool& allCornersHaveUVs) {
     size_t corner = 0;
     for (unsigned char count : shape.num_face_vertices) {
         mesh.faceVertexCounts.push_back(count);

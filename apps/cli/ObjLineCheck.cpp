@@ -106,16 +106,15 @@ void checkFace(const std::vector<std::string>& words, const Counts& counts,
 // Statements that carry no polygon data; the loader skips them.
 const std::set<std::string>& ignoredStatements() {
     static const std::set<std::string> names = {
-        "g",    "o",     "s",    "usemtl", "mtllib", "l",   "p",         "vp",
-        "cstype", "deg", "bmat", "step",   "curv",   "curv2", "surf",    "parm",
-        "trim", "hole",  "scrv", "sp",     "end",    "con", "mg",        "bevel",
-        "c_interp", "d_interp", "lod", "shadow_obj", "trace_obj", "ctech", "stech", "vw",
-        "t"};
+        "g",         "o",      "s",     "usemtl",   "mtllib",   "l",    "p",
+        "vp",        "cstype", "deg",   "bmat",     "step",     "curv", "curv2",
+        "surf",      "parm",   "trim",  "hole",     "scrv",     "sp",   "end",
+        "con",       "mg",     "bevel", "c_interp", "d_interp", "lod",  "shadow_obj",
+        "trace_obj", "ctech",  "stech", "vw",       "t"};
     return names;
 }
 
-void checkStatement(const std::vector<std::string>& words, Counts& counts,
-                    const LineError& error) {
+void checkStatement(const std::vector<std::string>& words, Counts& counts, const LineError& error) {
     const std::string& keyword = words[0];
     if (keyword == "v") {
         // x y z, optionally w or a colour r g b

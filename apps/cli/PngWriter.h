@@ -9,7 +9,8 @@ namespace qelsubd::cli {
 
 /// 8-bit RGB rows, top first. Throws UserError on failure; nothing is left
 /// at `path` then.
-void writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgb);
+void writePng(const std::string& path, int width, int height,
+              const std::vector<unsigned char>& rgb);
 
 }  // namespace qelsubd::cli
 

@@ -79,10 +79,12 @@ void Rasterizer::drawSurface(const TriangleMesh& mesh, const SurfacePaint& paint
                     const ScreenPoint& c = screen[mesh.triangles[3 * t + 2]];
                     const double area = edge(a, b, c.x, c.y);
                     if (std::abs(area) < 1e-12) continue;
-                    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+                    const int x0 =
+                        std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
                     const int x1 = std::min(fullWidth_ - 1,
                                             static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-                    const int y0 = std::max(rowBegin, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+                    const int y0 =
+                        std::max(rowBegin, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
                     const int y1 = std::min(rowEnd - 1,
                                             static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
                     for (int y = y0; y <= y1; ++y)
@@ -132,16 +134,18 @@ void Rasterizer::shade(const TriangleMesh& mesh, const SurfacePaint& paint, int 
                 const float at[3] = {float(position[0]), float(position[1]), float(position[2])};
                 double toViewer[3];
                 view_.towardsViewer(at, toViewer);
-                double facing = normal[0] * toViewer[0] + normal[1] * toViewer[1] +
-                                normal[2] * toViewer[2];
+                double facing =
+                    normal[0] * toViewer[0] + normal[1] * toViewer[1] + normal[2] * toViewer[2];
                 const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] +
-                                                 normal[2] * normal[2]);
+                                                normal[2] * normal[2]);
                 // Two-sided: the side seen is the side lit.
                 const double sign = facing < 0 ? -1.0 : 1.0;
                 double lambert = 0.0;
                 if (length > 0)
-                    lambert = std::max(0.0, sign * (normal[0] * light[0] + normal[1] * light[1] +
-                                                    normal[2] * light[2]) / length);
+                    lambert = std::max(0.0, sign *
+                                                (normal[0] * light[0] + normal[1] * light[1] +
+                                                 normal[2] * light[2]) /
+                                                length);
                 const float intensity = kAmbient + (1.0f - kAmbient) * static_cast<float>(lambert);
                 float rgb[3] = {float(base[0]), float(base[1]), float(base[2])};
                 if (paint.pixel) {

@@ -36,9 +36,9 @@ private:
     int fullWidth_, fullHeight_;
     const RenderView& view_;
     std::vector<float> depth_;
-    std::vector<int> triangle_;         // per sample: triangle drawn there, -1 for none
-    std::vector<float> barycentric_;    // per sample: weights of its first two corners
-    std::vector<float> color_;          // per sample: linear RGB
+    std::vector<int> triangle_;       // per sample: triangle drawn there, -1 for none
+    std::vector<float> barycentric_;  // per sample: weights of its first two corners
+    std::vector<float> color_;        // per sample: linear RGB
 };
 
 }  // namespace qelsubd::cli

@@ -39,8 +39,8 @@ int runRefine(const RefineOptions& options) {
     const LoadedMesh loaded = loadMesh(options.input.mesh, options.input.format);
     const double faces = expectedFaces(loaded.mesh, options.level);
     if (faces > kMaxRefinedFaces)
-        throw UserError("level " + std::to_string(options.level) + " would make " +
-                        grouped(faces) + " faces; choose a lower level");
+        throw UserError("level " + std::to_string(options.level) + " would make " + grouped(faces) +
+                        " faces; choose a lower level");
 
     std::unique_ptr<QelSubd> subd = buildSubd(loaded.mesh, options.gridOrder);
     subd->setIs3dBndHard(options.hardCorners);
@@ -85,8 +85,9 @@ Command addRefineCommand(CLI::App& app) {
                       "Linear interpolation: old points stay, new ones at midpoints");
     command->add_flag("--grid-order", options->gridOrder,
                       "Store the cells of each quad row by row, all oriented like their face");
-    command->add_option("-o,--output", options->output,
-                        std::string("Output file (.obj, .ply or ") + kTextExtension + ")")
+    command
+        ->add_option("-o,--output", options->output,
+                     std::string("Output file (.obj, .ply or ") + kTextExtension + ")")
         ->required();
     command->add_option("--output-format", options->outputFormat,
                         "Write obj, ply or text, whatever the output's name");

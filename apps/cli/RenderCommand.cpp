@@ -106,10 +106,11 @@ int runRender(const RenderOptions& options) {
     writePng(options.output, width, height, rasterizer.resolve());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d thread%s) -> %s\n",
-                prepared.loaded.name.c_str(), width, height, n,
-                grouped(mesh.triangleCount()).c_str(), 100.0 * rasterizer.coverage(), seconds,
-                tessellation.threads, tessellation.threads == 1 ? "" : "s", options.output.c_str());
+    std::printf(
+        "render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d thread%s) -> %s\n",
+        prepared.loaded.name.c_str(), width, height, n, grouped(mesh.triangleCount()).c_str(),
+        100.0 * rasterizer.coverage(), seconds, tessellation.threads,
+        tessellation.threads == 1 ? "" : "s", options.output.c_str());
     return 0;
 }
 
@@ -121,7 +122,8 @@ Command addRenderCommand(CLI::App& app) {
         "render", "Draw a shaded picture of the limit surface as PNG (software rasteriser)");
     addInputOptions(*command, options->input);
     command->add_option("-o,--output", options->output, "Output picture (.png)")->required();
-    command->add_option("--size", options->size, "Picture size WIDTHxHEIGHT")->capture_default_str();
+    command->add_option("--size", options->size, "Picture size WIDTHxHEIGHT")
+        ->capture_default_str();
     command->add_option("--color", options->color, "Colour by plain, curvature, uv or normal")
         ->capture_default_str();
     command->add_flag("--cage", options->cage, "Draw the control cage over the surface");
@@ -132,12 +134,14 @@ Command addRenderCommand(CLI::App& app) {
     command->add_option("--elevation", options->elevation, "Degrees above the xz plane")
         ->capture_default_str()
         ->check(CLI::Range(-90.0, 90.0));
-    command->add_option("-n", options->n,
-                        "Grid cells along each side of a face (default: from the face count)")
+    command
+        ->add_option("-n", options->n,
+                     "Grid cells along each side of a face (default: from the face count)")
         ->check(CLI::Range(1, 256));
     addThreadOption(*command, options->threads);
     command->footer(
-        "Example:\n  qelsubd render mesh.obj -o mesh.png --size 1024x768 --color curvature --cage\n");
+        "Example:\n  qelsubd render mesh.obj -o mesh.png --size 1024x768 --color curvature "
+        "--cage\n");
     return {command, [options]() { return runRender(*options); }};
 }
 

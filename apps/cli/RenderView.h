@@ -20,7 +20,7 @@ struct ScreenPoint {
     double x;
     double y;
     double depth;
-    double w;  // 1 / distance along the view for perspective, else 1
+    double w;      // 1 / distance along the view for perspective, else 1
     bool visible;  // in front of the camera
 };
 

@@ -52,7 +52,8 @@ void uvColor(const float* uv, float* out) {
     const float s = uv[0], t = uv[1];
     const float fs = s - std::floor(s), ft = t - std::floor(t);
     const int checker = (static_cast<int>(std::floor(s * kCheckers)) +
-                         static_cast<int>(std::floor(t * kCheckers))) & 1;
+                         static_cast<int>(std::floor(t * kCheckers))) &
+                        1;
     const float shade = checker ? 1.0f : 0.6f;
     out[0] = shade * (0.2f + 0.8f * fs);
     out[1] = shade * (0.2f + 0.8f * ft);

@@ -49,8 +49,9 @@ Command addTessellateCommand(CLI::App& app) {
     command->add_option("-n", options->n, "Grid cells along each side of a face")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
-    command->add_option("-o,--output", options->output,
-                        std::string("Output file (.ply, .obj or ") + kTextExtension + ")")
+    command
+        ->add_option("-o,--output", options->output,
+                     std::string("Output file (.ply, .obj or ") + kTextExtension + ")")
         ->required();
     command->add_option("--output-format", options->outputFormat,
                         "Write ply, obj or text, whatever the output's name");

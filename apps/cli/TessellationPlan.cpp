@@ -56,7 +56,8 @@ private:
             mesh_.hasUVs() ? static_cast<std::uint32_t>(mesh_.faceUVIndices[c]) : 0u;
         const std::uint64_t key =
             (static_cast<std::uint64_t>(static_cast<std::uint32_t>(mesh_.faceVertexIndices[c]))
-             << 32) | uv;
+             << 32) |
+            uv;
         auto found = vertexSites_.find(key);
         if (found != vertexSites_.end()) return found->second;
         const int id = newSite(logical, u, v);
@@ -221,8 +222,7 @@ private:
 }  // namespace
 
 TessellationPlan planTessellation(const ControlMesh& mesh, const CageTopology& topology,
-                                  const LogicalLayout& layout, const FaceSupport& support,
-                                  int n) {
+                                  const LogicalLayout& layout, const FaceSupport& support, int n) {
     Planner planner(mesh, topology, layout, n);
     int skipped = 0;
     for (int f = 0; f < mesh.numFaces(); ++f) {

@@ -27,17 +27,16 @@ struct SampleSite {
 
 struct TessellationPlan {
     int n = 0;
-    std::vector<SampleSite> sites;    // one per output vertex
-    std::vector<int> triangles;       // three vertex indices each, counter-clockwise in (u, v)
-    std::vector<int> triangleFaces;   // logical face of each triangle
-    int skippedBaseFaces = 0;         // faces the evaluator cannot take, left out
+    std::vector<SampleSite> sites;   // one per output vertex
+    std::vector<int> triangles;      // three vertex indices each, counter-clockwise in (u, v)
+    std::vector<int> triangleFaces;  // logical face of each triangle
+    int skippedBaseFaces = 0;        // faces the evaluator cannot take, left out
 
     int triangleCount() const { return static_cast<int>(triangleFaces.size()); }
 };
 
 TessellationPlan planTessellation(const ControlMesh& mesh, const CageTopology& topology,
-                                  const LogicalLayout& layout, const FaceSupport& support,
-                                  int n);
+                                  const LogicalLayout& layout, const FaceSupport& support, int n);
 
 }  // namespace qelsubd::cli
 

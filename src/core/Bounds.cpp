@@ -11,8 +11,8 @@ namespace qelsubd {
 
 namespace {
 
-void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds,
-                bool logicalIds, Box& box);
+void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds, bool logicalIds,
+                Box& box);
 
 void boundFace(QelSubdImpl& object, int face, bool cageIds, bool logicalIds, Box& box) {
     object.ensureTopology();
@@ -51,8 +51,8 @@ int faceCountInNumbering(QelSubdImpl& object, bool cageIds, bool logicalIds) {
     return object.mesh.faceCount();
 }
 
-void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds,
-                bool logicalIds, Box& box) {
+void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds, bool logicalIds,
+                Box& box) {
     if (faces.empty()) return;
     const int count = faceCountInNumbering(object, cageIds, logicalIds);
     if (faces[0] >= count) {

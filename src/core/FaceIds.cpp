@@ -11,21 +11,22 @@ void QelSubdImpl::getSubFaces(int level, int baseFace, int** cells, int* count) 
     if (getUseLogicalIds()) ensureLogicalMesh();
     int first = 0;
     int n = 0;
+    int*& list = *cells;
     if (!subFaceRange(firstStep, mesh.hasNonQuads.load(), level, baseFace, first, n)) {
-        delete[] *cells;
-        *cells = nullptr;
+        delete[] list;
+        list = nullptr;
         *count = 0;
         return;
     }
     if (n != *count) {
-        delete[] *cells;
-        *cells = nullptr;
+        delete[] list;
+        list = nullptr;
     }
-    if (!*cells) {
-        *cells = new int[static_cast<size_t>(n)];
+    if (!list) {
+        list = new int[static_cast<size_t>(n)];
         *count = n;
     }
-    for (int i = 0; i < n; ++i) (*cells)[i] = first + i;
+    for (int i = 0; i < n; ++i) list[i] = first + i;
 }
 
 void QelSubdImpl::faceToCellParam(int face, double u, double v, int* cell, double* cellU,
@@ -42,8 +43,8 @@ void QelSubdImpl::getCellBaseFace(int level, int cell, int* baseFace) {
     cellBaseFace(firstStep, recordBaseFaces, level, cell, baseFace);
 }
 
-void QelSubdImpl::cellToLogicalFaceParam(int level, int cell, double u, double v,
-                                         int* logicalFace, double* faceU, double* faceV) {
+void QelSubdImpl::cellToLogicalFaceParam(int level, int cell, double u, double v, int* logicalFace,
+                                         double* faceU, double* faceV) {
     cellToLogicalParam(firstStep, level, cell, u, v, logicalFace, faceU, faceV);
 }
 

@@ -16,10 +16,11 @@ int QelSubdImpl::getNumVertices(bool base) {
     const int level = getLevel();
     // The cage count reads the corner cells of every cage face, which exist
     // only for an all-quad mesh refined in grid order.
-    const bool cageCells = getIsCageFaceEvaluation() && level > 0 &&
-                           level <= kMaxCellLevel && gridCellOrder &&
-                           !mesh.hasNonQuads.load();
-    if (!cageCells) return firstStep.baseVertexCount != 0 ? firstStep.baseVertexCount : static_cast<int>(mesh.positions.size());
+    const bool cageCells = getIsCageFaceEvaluation() && level > 0 && level <= kMaxCellLevel &&
+                           gridCellOrder && !mesh.hasNonQuads.load();
+    if (!cageCells)
+        return firstStep.baseVertexCount != 0 ? firstStep.baseVertexCount
+                                              : static_cast<int>(mesh.positions.size());
 
     const int n = intPow(2, level);
     const int cells = intPow(4, level);
@@ -47,13 +48,16 @@ int QelSubdImpl::getNumFaces(bool internal) {
     }
     if (!getUseLogicalIds()) return faces;
     if (!mesh.hasNonQuads.load() && level == 0) return faces;
-    if (!firstStep.baseFaceOffsets.empty()) return logicalFaceCountFromOffsets(firstStep.baseFaceOffsets);
+    if (!firstStep.baseFaceOffsets.empty())
+        return logicalFaceCountFromOffsets(firstStep.baseFaceOffsets);
     return logicalFaceCount(mesh.faceVertexCounts);
 }
 
 int QelSubdImpl::getNumFaceVertices() { return static_cast<int>(mesh.faceVertexIndices.size()); }
 
-const float* QelSubdImpl::getVertexPosition(unsigned vertex) { return mesh.positions[vertex].data(); }
+const float* QelSubdImpl::getVertexPosition(unsigned vertex) {
+    return mesh.positions[vertex].data();
+}
 
 const float* QelSubdImpl::getUV(unsigned uv) { return mesh.uvs[uv].data(); }
 
@@ -71,7 +75,8 @@ const int* QelSubdImpl::getFaceVertexIndices(int face) {
                     return firstStep.baseFaceVertexIndices.data() + firstStep.baseFaceOffsets[b];
             } else if (inTable(face, firstStep.logicalFirstQuad) &&
                        inTable(firstStep.logicalFirstQuad[face], mesh.faceOffsets)) {
-                return mesh.faceVertexIndices.data() + mesh.faceOffsets[firstStep.logicalFirstQuad[face]];
+                return mesh.faceVertexIndices.data() +
+                       mesh.faceOffsets[firstStep.logicalFirstQuad[face]];
             }
         }
     }

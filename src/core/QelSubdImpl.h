@@ -25,10 +25,9 @@ namespace qelsubd {
 
 class QelSubdImpl final : public QelSubd {
 public:
-    QelSubdImpl(int numVertices, const float* positions, int numUVs, const float* uvs,
-                int numFaces, const int* faceIds, const int* faceVertexCounts,
-                const int* faceVertexIndices, const int* faceUVIndices, bool gridCellOrder,
-                bool recordBaseFaces);
+    QelSubdImpl(int numVertices, const float* positions, int numUVs, const float* uvs, int numFaces,
+                const int* faceIds, const int* faceVertexCounts, const int* faceVertexIndices,
+                const int* faceUVIndices, bool gridCellOrder, bool recordBaseFaces);
     QelSubdImpl();
     QelSubdImpl& operator=(const QelSubdImpl&) = delete;
     ~QelSubdImpl() override;

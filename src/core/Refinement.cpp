@@ -1,9 +1,10 @@
 // Refinement, position updates and limit positions: the operations that
 // replace or move the mesh, and what they drop.
+#include "refine/Refinement.h"
+
 #include <mutex>
 
 #include "core/QelSubdImpl.h"
-#include "refine/Refinement.h"
 #include "topology/TopologyBuild.h"
 
 namespace qelsubd {
@@ -33,7 +34,8 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
         refineLogicalLevelOne(refinableMesh(), refineOptions());
         ensureTopology();
     } else {
-        copyPositions(mesh.positions, source, first, count, static_cast<int>(mesh.positions.size()));
+        copyPositions(mesh.positions, source, first, count,
+                      static_cast<int>(mesh.positions.size()));
     }
     discardPositionCaches(true);
     discardUVCaches(true);

@@ -24,8 +24,7 @@ bool evaluateCurvatureSource(const PatchSource& source, double u, double v, doub
             return regularPatchCurvature(record.points.data(), s, t, dirs, curvatureU, curvatureV);
         case InteriorPatch:
             return interiorPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
-        default:
-            return boundaryPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
+        default: return boundaryPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
     }
 }
 

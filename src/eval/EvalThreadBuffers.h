@@ -5,8 +5,8 @@
 #ifndef QELSUBD_EVAL_EVAL_THREAD_BUFFERS_H
 #define QELSUBD_EVAL_EVAL_THREAD_BUFFERS_H
 
-#include "patch/PatchRecords.h"
 #include "base/PointTypes.h"
+#include "patch/PatchRecords.h"
 
 namespace qelsubd {
 

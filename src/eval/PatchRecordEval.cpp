@@ -5,8 +5,8 @@
 
 namespace qelsubd {
 
-void evalFaceRecord(const FacePatchRecord<Float3>& record, double u, double v,
-                    bool wantDerivatives, Float3& P, Float3& Pu, Float3& Pv) {
+void evalFaceRecord(const FacePatchRecord<Float3>& record, double u, double v, bool wantDerivatives,
+                    Float3& P, Float3& Pu, Float3& Pv) {
     const int r = record.rotation;
     double a = u;
     double b = v;
@@ -43,9 +43,7 @@ bool evalQuadrantRecord(const QuadrantPatchRecord<Float3>& record, int q, double
             }
             evalRegularPatch(points, s, t, P, Ps, Pt);
             break;
-        case InteriorPatch:
-            evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt);
-            break;
+        case InteriorPatch: evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt); break;
         case BoundaryPatch:
             // A transposed record's frame is (U, V) = (t, s): its derivatives
             // land swapped.
@@ -54,8 +52,7 @@ bool evalQuadrantRecord(const QuadrantPatchRecord<Float3>& record, int q, double
             else
                 evalBoundaryPatch(record.valence, record.k, points, count, s, t, P, Ps, Pt);
             break;
-        default:
-            return false;
+        default: return false;
     }
     fromQuadrantFrame(q, Ps, Pt, Pu, Pv);
     return true;
@@ -76,20 +73,15 @@ bool evalQuadrantRecordUV(const QuadrantPatchRecord<Float2>& record, int q, doub
     const Float2* points = record.points.data();
     const int count = static_cast<int>(record.points.size());
     switch (record.kind) {
-        case RegularPatch:
-            evalRegularPatchUV(points, s, t, P);
-            return true;
-        case InteriorPatch:
-            evalInteriorPatchUVValue(record.valence, points, s, t, P);
-            return true;
+        case RegularPatch: evalRegularPatchUV(points, s, t, P); return true;
+        case InteriorPatch: evalInteriorPatchUVValue(record.valence, points, s, t, P); return true;
         case BoundaryPatch:
             if (record.transposed)
                 evalBoundaryPatchUVValue(record.valence, record.k, points, count, t, s, P);
             else
                 evalBoundaryPatchUVValue(record.valence, record.k, points, count, s, t, P);
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }
 

@@ -3,8 +3,8 @@
 #ifndef QELSUBD_EVAL_PATCH_RECORD_EVAL_H
 #define QELSUBD_EVAL_PATCH_RECORD_EVAL_H
 
-#include "patch/PatchRecords.h"
 #include "base/PointTypes.h"
+#include "patch/PatchRecords.h"
 
 namespace qelsubd {
 

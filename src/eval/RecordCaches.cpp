@@ -1,9 +1,9 @@
 // Finding and storing patch records.
+#include "eval/RecordCaches.h"
+
 #include <cstddef>
 #include <map>
 #include <utility>
-
-#include "eval/RecordCaches.h"
 
 namespace qelsubd {
 

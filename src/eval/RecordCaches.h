@@ -34,8 +34,8 @@ public:
                             const std::vector<Float3>& points);
     void storeQuadrantPatch(int face, int quadrant, int kind, int valence,
                             const std::vector<Float3>& points);
-    void storeQuadrantUVPatch(int face, int quadrant, int kind, int valence, int k,
-                              bool transposed, const std::vector<Float2>& points);
+    void storeQuadrantUVPatch(int face, int quadrant, int kind, int valence, int k, bool transposed,
+                              const std::vector<Float2>& points);
     void storeQuadrantUVPatch(int face, int quadrant, int kind, int valence,
                               const std::vector<Float2>& points);
 

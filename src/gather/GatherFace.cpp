@@ -84,12 +84,11 @@ bool gatherBoundaryFace(const Space& space, int face, int b, Net& net) {
         !quadAcross(space, face, b + 2, g3, l3) || !quadAcross(space, g3, l3 + 3, g4, l4) ||
         !quadAcross(space, face, b + 3, g5, l5))
         return false;
-    const bool ok = net.put(face, b, 0, 0) && net.put(face, b + 1, 1, 0) &&
-                    net.put(face, b + 2, 1, 1) && net.put(face, b + 3, 0, 1) &&
-                    net.put(g1, l1 + 2, 2, 0) && net.put(g1, l1 + 3, 2, 1) &&
-                    net.put(g2, l2 + 2, 2, 2) && net.put(g3, l3 + 2, 1, 2) &&
-                    net.put(g3, l3 + 3, 0, 2) && net.put(g4, l4 + 2, -1, 2) &&
-                    net.put(g5, l5 + 2, -1, 1) && net.put(g5, l5 + 3, -1, 0);
+    const bool ok =
+        net.put(face, b, 0, 0) && net.put(face, b + 1, 1, 0) && net.put(face, b + 2, 1, 1) &&
+        net.put(face, b + 3, 0, 1) && net.put(g1, l1 + 2, 2, 0) && net.put(g1, l1 + 3, 2, 1) &&
+        net.put(g2, l2 + 2, 2, 2) && net.put(g3, l3 + 2, 1, 2) && net.put(g3, l3 + 3, 0, 2) &&
+        net.put(g4, l4 + 2, -1, 2) && net.put(g5, l5 + 2, -1, 1) && net.put(g5, l5 + 3, -1, 0);
     if (ok) net.extrapolateBottomRow();
     return ok;
 }
@@ -97,8 +96,7 @@ bool gatherBoundaryFace(const Space& space, int face, int b, Net& net) {
 template <class Space>
 bool gatherRegularFace(const Space& space, int face,
                        FacePatchRecord<typename Space::Point>& record) {
-    if (!space.ready() || !space.allQuads() || !space.validFace(face) ||
-        space.faceSize(face) != 4)
+    if (!space.ready() || !space.allQuads() || !space.validFace(face) || space.faceSize(face) != 4)
         return false;
     int boundaryEdges = 0;
     int b = -1;

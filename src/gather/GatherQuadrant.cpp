@@ -45,8 +45,7 @@ bool gatherQuadrantPatch(const GatherMesh& g, int face, int quadrant,
     PositionSource source(g);
     // Positions use the interior tables up to the last boundary valence.
     const GatherRules rules{kMaxPositionInteriorValence, false};
-    return gatherQuadrant(PositionSpace(g.mesh, g.topology), source, rules, face, quadrant,
-                          record);
+    return gatherQuadrant(PositionSpace(g.mesh, g.topology), source, rules, face, quadrant, record);
 }
 
 }  // namespace qelsubd

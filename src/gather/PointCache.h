@@ -31,8 +31,8 @@ using PointCacheAllocator = tbb::tbb_allocator<std::pair<const int, Float3>>;
 #endif
 
 /// Face or edge id to its point; entries are inserted once, complete.
-using PointCache = tbb::concurrent_unordered_map<int, Float3, std::hash<int>,
-                                                 std::equal_to<int>, PointCacheAllocator>;
+using PointCache = tbb::concurrent_unordered_map<int, Float3, std::hash<int>, std::equal_to<int>,
+                                                 PointCacheAllocator>;
 
 }  // namespace qelsubd
 

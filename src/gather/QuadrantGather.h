@@ -7,9 +7,9 @@
 
 #include <vector>
 
+#include "gather/QuadrantSlots.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchRecords.h"
-#include "gather/QuadrantSlots.h"
 
 namespace qelsubd {
 
@@ -59,8 +59,8 @@ bool gatherBoundaryCorner(Source& source, const typename Source::Ring& ring,
 /// is beyond the tables (with the message) or the neighbourhood cannot be
 /// walked (silently); the record is then empty.
 template <class Space, class Source>
-bool gatherQuadrant(const Space& space, Source& source, const GatherRules& rules, int face,
-                    int q, QuadrantPatchRecord<typename Source::Point>& record) {
+bool gatherQuadrant(const Space& space, Source& source, const GatherRules& rules, int face, int q,
+                    QuadrantPatchRecord<typename Source::Point>& record) {
     record = QuadrantPatchRecord<typename Source::Point>();
     if (!space.ready() || !space.validFace(face) || space.faceSize(face) != 4 || q < 0 || q > 3)
         return false;

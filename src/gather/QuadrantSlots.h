@@ -100,8 +100,8 @@ void putOuterCorners(QuadrantNet<Point>& net, const QuadrantCorners<Point>& c) {
 template <class Source, class Point>
 bool ringReady(const Source& s, const typename Source::Ring& ring, int edges, int faces,
                const QuadrantCorners<Point>& c, bool needE2Next, bool needLastPrev) {
-    return s.edgeCount(ring) == edges && s.faceCount(ring) >= faces && c.hasE0Next &&
-           c.hasE1Prev && (!needE2Next || c.hasE2Next) && (!needLastPrev || c.hasLastPrev);
+    return s.edgeCount(ring) == edges && s.faceCount(ring) >= faces && c.hasE0Next && c.hasE1Prev &&
+           (!needE2Next || c.hasE2Next) && (!needLastPrev || c.hasLastPrev);
 }
 
 /// Interior corner of valence 4: a plain bicubic net.

@@ -31,8 +31,7 @@ EigenPatch<D> boundaryPatch(int n, int k, const std::array<float, D>* coeffs, in
             patch.jordanIndex = n;
             patch.jordanLambda = 0.25f;
             break;
-        default:
-            break;
+        default: break;
     }
     return patch;
 }
@@ -45,8 +44,8 @@ void evalBoundaryPatch(int n, int k, const Float3* coeffs, int K, double U, doub
     sumEigenPatch(boundaryPatch(n, k, coeffs, K), DerivativeOrder::First, U, V, out);
 }
 
-void evalBoundaryPatchUV(int n, int k, const Float2* coeffs, int K, double U, double V,
-                         Float2& P, Float2& PU, Float2& PV) {
+void evalBoundaryPatchUV(int n, int k, const Float2* coeffs, int K, double U, double V, Float2& P,
+                         Float2& PU, Float2& PV) {
     Float2* out[3] = {&P, &PU, &PV};
     sumEigenPatch(boundaryPatch(n, k, coeffs, K), DerivativeOrder::First, U, V, out);
 }

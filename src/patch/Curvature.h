@@ -3,8 +3,8 @@
 #ifndef QELSUBD_PATCH_CURVATURE_H
 #define QELSUBD_PATCH_CURVATURE_H
 
-#include "patch/PatchRecords.h"
 #include "base/PointTypes.h"
+#include "patch/PatchRecords.h"
 
 namespace qelsubd {
 

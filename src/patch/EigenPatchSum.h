@@ -19,8 +19,8 @@ struct EigenPatch {
     const double* blocks[3] = {};         // x_0, x_1, x_2, K x 16 each
     const std::array<float, D>* coeffs = nullptr;
     int K = 0;
-    int jordanIndex = -1;        // m of a 2x2 Jordan block at (m, m+1), or -1
-    float jordanLambda = 0.0f;   // its exact eigenvalue
+    int jordanIndex = -1;       // m of a 2x2 Jordan block at (m, m+1), or -1
+    float jordanLambda = 0.0f;  // its exact eigenvalue
 };
 
 enum class DerivativeOrder { First, Second };

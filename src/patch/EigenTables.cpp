@@ -20,7 +20,7 @@ constexpr int32_t interiorPartOffset(int N, int part) {
 
 }  // namespace
 
-#define QELSUBD_VALENCE(N)                                                   \
+#define QELSUBD_VALENCE(N)                                                        \
     interiorPartOffset(N, 0), interiorPartOffset(N, 1), interiorPartOffset(N, 2), \
         interiorPartOffset(N, 3), interiorPartOffset(N, 4)
 #define QELSUBD_VALENCES4(N) \

@@ -41,8 +41,8 @@ void evalInteriorPatchSecond(int N, const Float3* coeffs, double u, double v, Fl
 // coefficients (K = 2n+6 for k = 0, 2n+7 for k >= 1, 9 for n = 2).
 void evalBoundaryPatch(int n, int k, const Float3* coeffs, int K, double U, double V, Float3& P,
                        Float3& PU, Float3& PV);
-void evalBoundaryPatchUV(int n, int k, const Float2* coeffs, int K, double U, double V,
-                         Float2& P, Float2& PU, Float2& PV);
+void evalBoundaryPatchUV(int n, int k, const Float2* coeffs, int K, double U, double V, Float2& P,
+                         Float2& PU, Float2& PV);
 void evalBoundaryPatchUVValue(int n, int k, const Float2* coeffs, int K, double U, double V,
                               Float2& P);
 void evalBoundaryPatchSecond(int n, int k, const Float3* coeffs, int K, double U, double V,

@@ -27,7 +27,8 @@ template <std::size_t D>
 void projectInterior(int N, const std::vector<std::array<float, D>>& points,
                      std::vector<std::array<float, D>>& out) {
     const int K = 2 * N + 8;
-    const double* inverse = interiorEigenData + interiorEigenOffsets[(N - kMinInteriorValence) * 5 + 1];
+    const double* inverse =
+        interiorEigenData + interiorEigenOffsets[(N - kMinInteriorValence) * 5 + 1];
     out.resize(points.size());
     for (int i = 0; i < K; ++i) {
         out[i].fill(0.0f);

@@ -26,10 +26,22 @@ inline int quadrantOf(double u, double v) {
 /// and 1 for whole-face rotations.
 inline void rotateToFrame(int q, double u, double v, double scale, double& s, double& t) {
     switch (q) {
-        case 0: s = scale * u; t = scale * v; break;
-        case 1: s = scale * v; t = scale * (1.0 - u); break;
-        case 2: s = scale * (1.0 - u); t = scale * (1.0 - v); break;
-        default: s = scale * (1.0 - v); t = scale * u; break;
+        case 0:
+            s = scale * u;
+            t = scale * v;
+            break;
+        case 1:
+            s = scale * v;
+            t = scale * (1.0 - u);
+            break;
+        case 2:
+            s = scale * (1.0 - u);
+            t = scale * (1.0 - v);
+            break;
+        default:
+            s = scale * (1.0 - v);
+            t = scale * u;
+            break;
     }
 }
 
@@ -46,10 +58,22 @@ inline void rotateDerivativesBack(int q, const Point& ps, const Point& pt, float
         const float a = ps[i] * scale;
         const float b = pt[i] * scale;
         switch (q) {
-            case 0: pu[i] = a; pv[i] = b; break;
-            case 1: pu[i] = -b; pv[i] = a; break;
-            case 2: pu[i] = -a; pv[i] = -b; break;
-            default: pu[i] = b; pv[i] = -a; break;
+            case 0:
+                pu[i] = a;
+                pv[i] = b;
+                break;
+            case 1:
+                pu[i] = -b;
+                pv[i] = a;
+                break;
+            case 2:
+                pu[i] = -a;
+                pv[i] = -b;
+                break;
+            default:
+                pu[i] = b;
+                pv[i] = -a;
+                break;
         }
     }
 }

@@ -27,7 +27,7 @@ void runEdgePass(const PositionPassMesh& mesh, std::vector<Float3>& positions, b
                 edge.isBoundary || linear
                     ? edgeMidpointRule(a, b)
                     : edgePointRule(a, b, positions[mesh.facePointBase + edge.face0],
-                                       positions[mesh.facePointBase + edge.face1]);
+                                    positions[mesh.facePointBase + edge.face1]);
         }
         // A boundary vertex sums only its neighbours along the boundary.
         VertexInfo& lo = records[edge.vertexLo];
@@ -49,10 +49,9 @@ void runEdgePassUV(const UVPassMesh& mesh, std::vector<Float2>& uvs, bool writeP
             // Texture space ignores linear mode: interior edge points stay
             // four-point averages.
             uvs[mesh.uvEdgePointBase + e] =
-                edge.isUVBoundary
-                    ? edgeMidpointRule(lo0, hi0)
-                    : edgePointRule(lo0, hi0, uvs[mesh.uvFacePointBase + edge.face0],
-                                       uvs[mesh.uvFacePointBase + edge.face1]);
+                edge.isUVBoundary ? edgeMidpointRule(lo0, hi0)
+                                  : edgePointRule(lo0, hi0, uvs[mesh.uvFacePointBase + edge.face0],
+                                                  uvs[mesh.uvFacePointBase + edge.face1]);
             if (seam) {
                 uvs[mesh.uvSeamPointBase + edge.seamIndex] =
                     edgeMidpointRule(uvs[edge.uvLo1], uvs[edge.uvHi1]);

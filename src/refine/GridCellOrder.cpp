@@ -32,7 +32,7 @@ void reorderGridCells(MeshArrays& mesh, int level) {
         }
         const std::size_t from = 4 * static_cast<std::size_t>(k);
         const std::size_t to = 4 * (static_cast<std::size_t>(block) * cellsPerFace +
-                               static_cast<std::size_t>(row) * side + column);
+                                    static_cast<std::size_t>(row) * side + column);
         for (int c = 0; c < 4; ++c) {
             faceVertexIndices[to + c] = vertices[from + c];
             faceUVIndices[to + c] = uvIndices[from + c];

@@ -13,11 +13,11 @@
 namespace qelsubd {
 
 struct RefineOptions {
-    bool linear = false;          // plain linear interpolation, positions only
-    bool hardBoundary = false;    // boundary corners of positions stay put
-    bool hardUVBoundary = true;   // the same in texture space
-    bool gridCellOrder = false;   // cells of each base quad row-major
-    bool recordBaseFaces = false; // the first step fills the first-step records
+    bool linear = false;           // plain linear interpolation, positions only
+    bool hardBoundary = false;     // boundary corners of positions stay put
+    bool hardUVBoundary = true;    // the same in texture space
+    bool gridCellOrder = false;    // cells of each base quad row-major
+    bool recordBaseFaces = false;  // the first step fills the first-step records
 };
 
 /// The base mesh's connectivity and positions, kept for position updates of

@@ -39,7 +39,8 @@ void recordBaseMesh(const MeshArrays& mesh, FirstStepRecords& records,
 int childUVEdgeIndex(const Topology& topology, const PointBases& bases, int edge, int face) {
     const EdgeInfo& record = topology.edges[edge];
     // The far side of a seam has its own edge coordinate.
-    if (record.face1 == face && record.isUVBoundary) return bases.uvSeamPointBase + record.seamIndex;
+    if (record.face1 == face && record.isUVBoundary)
+        return bases.uvSeamPointBase + record.seamIndex;
     return bases.uvEdgePointBase + edge;
 }
 
@@ -117,8 +118,8 @@ void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, in
     // They describe the mesh that is about to be replaced.
     std::vector<EdgeInfo>().swap(target.levelOneBase.savedEdges);
     std::vector<VertexInfo>().swap(target.levelOneBase.savedVertexInfos);
-    const bool startedAllQuads = std::all_of(mesh.faceVertexCounts.begin(),
-                                             mesh.faceVertexCounts.end(), [](int n) { return n == 4; });
+    const bool startedAllQuads = std::all_of(
+        mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(), [](int n) { return n == 4; });
     for (int step = 0; step < level; ++step) refineStep(target, options, step == 0);
     mesh.rebuildFaceOffsets();
     // A face of other than four corners has no square block of cells.

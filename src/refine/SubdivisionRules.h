@@ -42,8 +42,7 @@ std::array<float, D> edgeMidpointRule(const std::array<float, D>& a,
 /// the face points of face0 and face1, in that order.
 template <std::size_t D>
 std::array<float, D> edgePointRule(const std::array<float, D>& a, const std::array<float, D>& b,
-                                   const std::array<float, D>& f0,
-                                   const std::array<float, D>& f1) {
+                                   const std::array<float, D>& f0, const std::array<float, D>& f1) {
     std::array<float, D> m;
     for (std::size_t k = 0; k < D; ++k) m[k] = (((a[k] + b[k]) + f0[k]) + f1[k]) * 0.25f;
     return m;

@@ -20,7 +20,9 @@ int uvAt(const ConnectivityInput& in, int corner) {
     return in.faceUVIndices ? in.faceUVIndices[corner] : -1;
 }
 
-bool uvInRange(int uv, size_t count) { return static_cast<size_t>(static_cast<unsigned>(uv)) < count; }
+bool uvInRange(int uv, size_t count) {
+    return static_cast<size_t>(static_cast<unsigned>(uv)) < count;
+}
 
 void addFaceEdges(const ConnectivityInput& in, Topology& out, int face) {
     const int n = in.faceVertexCounts[face];
@@ -123,8 +125,7 @@ ConnectivityInput connectivityInputOf(const MeshArrays& mesh) {
     return in;
 }
 
-int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb,
-                        int ta, int tb) {
+int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb, int ta, int tb) {
     const bool forward = va <= vb;
     const int lo = forward ? va : vb;
     const int hi = forward ? vb : va;

@@ -32,8 +32,7 @@ ConnectivityInput connectivityInputOf(const MeshArrays& mesh);
 /// the texture coordinates at its ends) and returns its index. Counts
 /// valences and seams; clears out.hasUVTopology on a texture coordinate
 /// outside out.uvInfos.
-int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb,
-                        int ta, int tb);
+int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb, int ta, int tb);
 
 }  // namespace qelsubd
 

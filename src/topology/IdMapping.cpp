@@ -27,10 +27,22 @@ void foldIntoParent(int q, double& u, double& v) {
     const double s = u;
     const double t = v;
     switch (q) {
-        case 0: u = s / 2; v = t / 2; break;
-        case 1: u = 1 - t / 2; v = s / 2; break;
-        case 2: u = 1 - s / 2; v = 1 - t / 2; break;
-        default: u = t / 2; v = 1 - s / 2; break;
+        case 0:
+            u = s / 2;
+            v = t / 2;
+            break;
+        case 1:
+            u = 1 - t / 2;
+            v = s / 2;
+            break;
+        case 2:
+            u = 1 - s / 2;
+            v = 1 - t / 2;
+            break;
+        default:
+            u = t / 2;
+            v = 1 - s / 2;
+            break;
     }
 }
 
@@ -126,8 +138,8 @@ void cageToCellParam(int level, int face, double u, double v, int* cell, double*
     if (v >= 1.0) v = 0.9999999;
     const int c = static_cast<int>(u / step);
     const int r = static_cast<int>(v / step);
-    const long long wide = static_cast<long long>(r) * n +
-                           (static_cast<long long>(std::pow(4.0, level)) * face + c);
+    const long long wide =
+        static_cast<long long>(r) * n + (static_cast<long long>(std::pow(4.0, level)) * face + c);
     *cell = static_cast<int>(wide);
     *cellU = (u - c * step) / step;
     *cellV = (v - r * step) / step;

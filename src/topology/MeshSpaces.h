@@ -1,8 +1,8 @@
 // Two views of a mesh with its connectivity, for the ring walks, the
-// once-subdivided points and the gathering: positions (vertices, mesh boundaries) and texture coordinates
-// (texture-coordinate indices, seams counted as boundaries). Both expose the
-// same calls, so the walks and slot placements are written once. Every
-// index that comes out of a list is checked before it indexes another one.
+// once-subdivided points and the gathering: positions (vertices, mesh boundaries) and texture
+// coordinates (texture-coordinate indices, seams counted as boundaries). Both expose the same
+// calls, so the walks and slot placements are written once. Every index that comes out of a list is
+// checked before it indexes another one.
 #ifndef QELSUBD_TOPOLOGY_MESH_SPACES_H
 #define QELSUBD_TOPOLOGY_MESH_SPACES_H
 

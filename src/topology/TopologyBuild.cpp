@@ -14,8 +14,8 @@ void buildTopology(MeshArrays& mesh, Topology& topology) {
                                       [](int n) { return n != 4; });
     mesh.hasNonQuads.store(nonQuads);
     const std::vector<Float2>& uvs = mesh.uvs;
-    topology.hasUniformUVs = std::all_of(uvs.begin(), uvs.end(),
-                                         [&uvs](const Float2& uv) { return uv == uvs.front(); });
+    topology.hasUniformUVs =
+        std::all_of(uvs.begin(), uvs.end(), [&uvs](const Float2& uv) { return uv == uvs.front(); });
     // Published last: a reader that sees the flag sees finished records.
     topology.topologyBuilt.store(!topology.edges.empty());
 }

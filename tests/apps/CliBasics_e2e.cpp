@@ -33,7 +33,7 @@ TEST(CliHelp, VersionIsTheProjectVersion) {
 
 struct BadInput {
     const char* name;
-    const char* file;      // written to the scratch directory, if not null
+    const char* file;  // written to the scratch directory, if not null
     const char* contents;
     std::vector<std::string> args;  // "@" stands for the scratch directory
     int exitCode;
@@ -70,36 +70,86 @@ const char kTriangle[] = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadInput,
     ::testing::Values(
-        BadInput{"MissingFile", nullptr, "", {"refine", "@gone.obj", "-l", "1", "-o", "@out.obj"},
-                 1, "gone.obj: cannot open"},
-        BadInput{"MalformedNumber", "bad.obj", "v 0 0 0\nv 1 x 0\nv 0 1 0\nf 1 2 3\n",
-                 {"refine", "@bad.obj", "-l", "1", "-o", "@out.obj"}, 1,
+        BadInput{"MissingFile",
+                 nullptr,
+                 "",
+                 {"refine", "@gone.obj", "-l", "1", "-o", "@out.obj"},
+                 1,
+                 "gone.obj: cannot open"},
+        BadInput{"MalformedNumber",
+                 "bad.obj",
+                 "v 0 0 0\nv 1 x 0\nv 0 1 0\nf 1 2 3\n",
+                 {"refine", "@bad.obj", "-l", "1", "-o", "@out.obj"},
+                 1,
                  "bad.obj:2: 'x' is not a number"},
-        BadInput{"MalformedCorner", "bad.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2/ 3//x\n",
-                 {"tessellate", "@bad.obj", "-o", "@out.ply"}, 1, "bad.obj:5: malformed"},
-        BadInput{"UnknownStatement", "bad.obj", "v 0 0 0\nvertex 1 0 0\n",
-                 {"info", "@bad.obj"}, 1, "bad.obj:2: unknown statement 'vertex'"},
-        BadInput{"IndexOutOfRange", "bad.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n",
-                 {"refine", "@bad.obj", "-l", "1", "-o", "@out.obj"}, 1,
+        BadInput{"MalformedCorner",
+                 "bad.obj",
+                 "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf 1 2/ 3//x\n",
+                 {"tessellate", "@bad.obj", "-o", "@out.ply"},
+                 1,
+                 "bad.obj:5: malformed"},
+        BadInput{"UnknownStatement",
+                 "bad.obj",
+                 "v 0 0 0\nvertex 1 0 0\n",
+                 {"info", "@bad.obj"},
+                 1,
+                 "bad.obj:2: unknown statement 'vertex'"},
+        BadInput{"IndexOutOfRange",
+                 "bad.obj",
+                 "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n",
+                 {"refine", "@bad.obj", "-l", "1", "-o", "@out.obj"},
+                 1,
                  "bad.obj:4: vertex index 4 out of range"},
-        BadInput{"RelativeIndexOutOfRange", "bad.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -4\n",
-                 {"render", "@bad.obj", "-o", "@out.png"}, 1, "bad.obj:4: vertex index -4"},
-        BadInput{"TextureIndexOutOfRange", "bad.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n",
-                 {"refine", "@bad.obj", "-l", "1", "-o", "@out.obj"}, 1,
+        BadInput{"RelativeIndexOutOfRange",
+                 "bad.obj",
+                 "v 0 0 0\nv 1 0 0\nv 0 1 0\nf -1 -2 -4\n",
+                 {"render", "@bad.obj", "-o", "@out.png"},
+                 1,
+                 "bad.obj:4: vertex index -4"},
+        BadInput{"TextureIndexOutOfRange",
+                 "bad.obj",
+                 "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nf 1/1 2/2 3/1\n",
+                 {"refine", "@bad.obj", "-l", "1", "-o", "@out.obj"},
+                 1,
                  "bad.obj:5: texture coordinate index 2 out of range"},
-        BadInput{"EmptyMesh", "empty.obj", kTriangle,
-                 {"refine", "@empty.obj", "-l", "1", "-o", "@out.obj"}, 1, "the mesh has no faces"},
-        BadInput{"NotAMeshText", "bad.qsd", "hello\n",
-                 {"refine", "@bad.qsd", "-l", "1", "-o", "@out.obj"}, 1, "not a readable mesh text"},
-        BadInput{"MeshTextIndexOutOfRange", "bad.qsd", "\t\t3 1 1\n\t\t0 0 0 1 0 0 0 1 0 \n\t\t0 0 \n\t\t0 \n\t\t3 \n\t\t0 1 3 \n\t\t0 0 0 \n",
-                 {"refine", "@bad.qsd", "-l", "1", "-o", "@out.obj"}, 1, "bad.qsd: "},
-        BadInput{"UnknownExtension", "mesh.stl", kTriangle, {"info", "@mesh.stl"}, 1,
+        BadInput{"EmptyMesh",
+                 "empty.obj",
+                 kTriangle,
+                 {"refine", "@empty.obj", "-l", "1", "-o", "@out.obj"},
+                 1,
+                 "the mesh has no faces"},
+        BadInput{"NotAMeshText",
+                 "bad.qsd",
+                 "hello\n",
+                 {"refine", "@bad.qsd", "-l", "1", "-o", "@out.obj"},
+                 1,
+                 "not a readable mesh text"},
+        BadInput{
+            "MeshTextIndexOutOfRange",
+            "bad.qsd",
+            "\t\t3 1 1\n\t\t0 0 0 1 0 0 0 1 0 \n\t\t0 0 \n\t\t0 \n\t\t3 \n\t\t0 1 3 \n\t\t0 0 0 \n",
+            {"refine", "@bad.qsd", "-l", "1", "-o", "@out.obj"},
+            1,
+            "bad.qsd: "},
+        BadInput{"UnknownExtension",
+                 "mesh.stl",
+                 kTriangle,
+                 {"info", "@mesh.stl"},
+                 1,
                  "unknown file extension"},
-        BadInput{"UnknownOption", nullptr, "", {"tessellate", "--bogus", "-o", "@out.ply"}, 2,
+        BadInput{"UnknownOption",
+                 nullptr,
+                 "",
+                 {"tessellate", "--bogus", "-o", "@out.ply"},
+                 2,
                  "--bogus"},
         BadInput{"MissingOutput", nullptr, "", {"refine", "-l", "1"}, 2, "--output"},
-        BadInput{"OutputDirectoryMissing", nullptr, "",
-                 {"refine", "-l", "1", "-o", "@no/such/dir/out.obj"}, 1, "cannot write"}),
+        BadInput{"OutputDirectoryMissing",
+                 nullptr,
+                 "",
+                 {"refine", "-l", "1", "-o", "@no/such/dir/out.obj"},
+                 1,
+                 "cannot write"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 // Counts of the fixture as built: 6 quads in a 3 x 2 grid, a pentagon and a
@@ -123,7 +173,8 @@ TEST(CliInfo, DescribesTheBundledMesh) {
     ASSERT_EQ(result.exitCode, 0) << result.err;
     for (const char* expected :
          {"mesh:             bundled mesh", "faces by corners: 3: 5, 4: 85, 5: 1\n",
-          "(10 boundary, 18 texture seams, 0 non-manifold)", "interior valence: 3: 5, 4: 75, 5: 5\n"})
+          "(10 boundary, 18 texture seams, 0 non-manifold)",
+          "interior valence: 3: 5, 4: 75, 5: 5\n"})
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
 }
 
@@ -132,7 +183,8 @@ TEST(CliInfo, ReportsFacesBeyondTheTables) {
     const Scratch scratch;
     std::ofstream fan(scratch.path("fan.obj"));
     fan << "v 0 0 0\n";
-    for (int i = 0; i < 21; ++i) fan << "v " << std::cos(i * 0.3) << " " << std::sin(i * 0.3) << " 0\n";
+    for (int i = 0; i < 21; ++i)
+        fan << "v " << std::cos(i * 0.3) << " " << std::sin(i * 0.3) << " 0\n";
     for (int i = 0; i < 21; ++i) fan << "f 1 " << i + 2 << " " << (i + 1) % 21 + 2 << "\n";
     fan.close();
     const CliResult result = runCli({"info", scratch.path("fan.obj")});
@@ -174,8 +226,8 @@ TEST(CliRefine, WritesObjPlyAndTextThatReadBack) {
 
 std::vector<float> refinedPositions(const std::vector<std::string>& flags) {
     const Scratch scratch;
-    std::vector<std::string> args = {"refine", dataFile("fixture.obj"), "-l", "1", "-o",
-                                     scratch.path("r.obj")};
+    std::vector<std::string> args = {"refine", dataFile("fixture.obj"), "-l", "1",
+                                     "-o",     scratch.path("r.obj")};
     args.insert(args.end(), flags.begin(), flags.end());
     const CliResult result = runCli(args);
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -199,8 +251,8 @@ TEST(CliRefine, OptionsReachTheLibrary) {
     EXPECT_EQ(linear[17], 0.5f);
     EXPECT_NE(smooth[17], 0.5f);
 
-    const CliResult both = runCli({"refine", "-l", "1", "-o", "x.obj", "--hard-uv-corners",
-                                   "--smooth-uv-corners"});
+    const CliResult both =
+        runCli({"refine", "-l", "1", "-o", "x.obj", "--hard-uv-corners", "--smooth-uv-corners"});
     EXPECT_EQ(both.exitCode, 2);
 }
 

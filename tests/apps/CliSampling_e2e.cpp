@@ -33,8 +33,8 @@ void expectOnLimitSurface(const PlyFile& ply, QelSubd& subd) {
     for (int i = 0; i < ply.vertexCount; ++i) {
         double p[3];
         ASSERT_TRUE(subd.evaluatePosition(static_cast<int>(ply.vertex.at("face")[i]),
-                                          ply.vertex.at("u")[i], ply.vertex.at("v")[i], p,
-                                          nullptr, nullptr));
+                                          ply.vertex.at("u")[i], ply.vertex.at("v")[i], p, nullptr,
+                                          nullptr));
         EXPECT_NEAR(ply.vertex.at("x")[i], p[0], kPositionTolerance) << "vertex " << i;
         EXPECT_NEAR(ply.vertex.at("y")[i], p[1], kPositionTolerance) << "vertex " << i;
         EXPECT_NEAR(ply.vertex.at("z")[i], p[2], kPositionTolerance) << "vertex " << i;
@@ -50,10 +50,12 @@ void expectWelded(const PlyFile& ply) {
     const auto& x = ply.vertex.at("x");
     std::sort(order.begin(), order.end(), [&](int a, int b) { return x[a] < x[b]; });
     for (size_t a = 0; a < order.size(); ++a)
-        for (size_t b = a + 1; b < order.size() && x[order[b]] - x[order[a]] < kPositionTolerance; ++b) {
+        for (size_t b = a + 1; b < order.size() && x[order[b]] - x[order[a]] < kPositionTolerance;
+             ++b) {
             const int i = order[a], j = order[b];
             double d = 0;
-            for (const char* k : {"y", "z"}) d = std::max(d, std::abs(ply.vertex.at(k)[i] - ply.vertex.at(k)[j]));
+            for (const char* k : {"y", "z"})
+                d = std::max(d, std::abs(ply.vertex.at(k)[i] - ply.vertex.at(k)[j]));
             if (d >= kPositionTolerance) continue;
             const double du = std::abs(ply.vertex.at("s")[i] - ply.vertex.at("s")[j]) +
                               std::abs(ply.vertex.at("t")[i] - ply.vertex.at("t")[j]);
@@ -75,8 +77,8 @@ TEST(CliTessellate, SamplesLieOnTheLimitSurfaceAndAreWelded) {
         expectOnLimitSurface(ply, *subd);
         expectWelded(ply);
         for (int i = 0; i < ply.vertexCount; ++i) {
-            const double length = std::hypot(ply.vertex.at("nx")[i], ply.vertex.at("ny")[i],
-                                             ply.vertex.at("nz")[i]);
+            const double length =
+                std::hypot(ply.vertex.at("nx")[i], ply.vertex.at("ny")[i], ply.vertex.at("nz")[i]);
             EXPECT_NEAR(length, 1.0, 1e-5) << "normal of vertex " << i;
         }
     }
@@ -114,7 +116,8 @@ TEST(CliEval, PrintsTheLibrarysLimitPointPerLine) {
     const std::string fixture = dataFile("fixture.obj");
     // Logical faces 0..13: six quads, then the pentagon's five pieces, then
     // the triangle's three.
-    const std::string input = "0 0.5 0.5\n# comment\n\n7 0.25 0.75\n13 0.2 0.1\n14 0.5 0.5\n2 1.5 0\n";
+    const std::string input =
+        "0 0.5 0.5\n# comment\n\n7 0.25 0.75\n13 0.2 0.1\n14 0.5 0.5\n2 1.5 0\n";
     const CliResult result = runCli({"eval", fixture}, input);
     ASSERT_EQ(result.exitCode, 0) << result.err;
     const std::vector<std::string> out = lines(result.out);
@@ -128,7 +131,8 @@ TEST(CliEval, PrintsTheLibrarysLimitPointPerLine) {
         const std::vector<double> values = numbers(out[k]);
         ASSERT_EQ(values.size(), 13u) << out[k];
         double p[3], s, t, ku, kv;
-        ASSERT_TRUE(subd->evaluatePosition(points[k].face, points[k].u, points[k].v, p, nullptr, nullptr));
+        ASSERT_TRUE(
+            subd->evaluatePosition(points[k].face, points[k].u, points[k].v, p, nullptr, nullptr));
         ASSERT_TRUE(subd->evaluateUV(points[k].face, points[k].u, points[k].v, &s, &t));
         ASSERT_TRUE(subd->evaluateCurvature(points[k].face, points[k].u, points[k].v, &ku, &kv));
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(values[i], p[i], 1e-7) << out[k];
@@ -151,7 +155,8 @@ TEST(CliEval, DerivativesAreAlongTheFacesOwnParameters) {
     for (double u : {0.3, 0.7})
         for (double v : {0.3, 0.7}) {
             std::ostringstream line;
-            line << "4 " << u << " " << v << "\n4 " << u + h << " " << v << "\n4 " << u << " " << v + h << "\n";
+            line << "4 " << u << " " << v << "\n4 " << u + h << " " << v << "\n4 " << u << " "
+                 << v + h << "\n";
             input += line.str();
         }
     const CliResult result = runCli({"eval", dataFile("fixture.obj")}, input);
@@ -159,7 +164,8 @@ TEST(CliEval, DerivativesAreAlongTheFacesOwnParameters) {
     const std::vector<std::string> out = lines(result.out);
     ASSERT_EQ(out.size(), 12u);
     for (size_t k = 0; k < out.size(); k += 3) {
-        const std::vector<double> at = numbers(out[k]), du = numbers(out[k + 1]), dv = numbers(out[k + 2]);
+        const std::vector<double> at = numbers(out[k]), du = numbers(out[k + 1]),
+                                  dv = numbers(out[k + 2]);
         // Forward differences err by O(h) times second derivatives of
         // order 1: within 1e-2.
         double puu[3], puv[3], pvv[3];
@@ -213,8 +219,8 @@ TEST(CliRender, PicturesHaveTheRequestedSizeAndShowTheSurface) {
         EXPECT_GT(colouredShare(picture), 0.15) << c.width << "x" << c.height;
     }
     for (const char* colour : {"curvature", "uv"}) {
-        const CliResult result = runCli({"render", dataFile("fixture.obj"), "--size", "64x64", "--color",
-                                         colour, "-o", scratch.path("c.png")});
+        const CliResult result = runCli({"render", dataFile("fixture.obj"), "--size", "64x64",
+                                         "--color", colour, "-o", scratch.path("c.png")});
         EXPECT_EQ(result.exitCode, 0) << colour << ": " << result.err;
     }
     EXPECT_EQ(runCli({"render", "--size", "64", "-o", scratch.path("bad.png")}).exitCode, 1);

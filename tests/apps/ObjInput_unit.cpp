@@ -26,8 +26,9 @@ TEST(ObjInput, ReadsEveryCornerFormAndRelativeIndices) {
 }
 
 TEST(ObjInput, DropsTextureCoordinatesThatSomeCornersLack) {
-    const ControlMesh mesh =
-        parseObj("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\nf 1/1 2/1 3/1\nf 2//1 4 3\n", "m.obj");
+    const ControlMesh mesh = parseObj(
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nvt 0 0\nvn 0 0 1\nf 1/1 2/1 3/1\nf 2//1 4 3\n",
+        "m.obj");
     EXPECT_FALSE(mesh.hasUVs());
     EXPECT_EQ(mesh.numFaces(), 2);
 }

@@ -63,7 +63,8 @@ TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
     EXPECT_EQ(ply.vertex.at("u"), widened(s.mesh.sampleU, 1, 0));
     ASSERT_EQ(static_cast<int>(ply.faces.size()), s.mesh.triangleCount());
     for (int t = 0; t < s.mesh.triangleCount(); ++t) {
-        EXPECT_EQ(ply.faces[t], std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
+        EXPECT_EQ(ply.faces[t],
+                  std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
         EXPECT_EQ(ply.face.at("face")[t], s.mesh.triangleFaces[t]);
     }
 }
@@ -79,7 +80,8 @@ TEST(TriangleMeshFiles, ObjRoundTripsExactly) {
     EXPECT_EQ(obj.uvs, s.mesh.uvs);
     ASSERT_EQ(static_cast<int>(obj.faceVertices.size()), s.mesh.triangleCount());
     for (int t = 0; t < s.mesh.triangleCount(); ++t) {
-        EXPECT_EQ(obj.faceVertices[t], std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
+        EXPECT_EQ(obj.faceVertices[t],
+                  std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
         EXPECT_EQ(obj.faceUVs[t], obj.faceVertices[t]);
     }
 }

@@ -8,9 +8,9 @@
 #include <map>
 #include <unordered_map>
 
+#include "cli/CommandSupport.h"
 #include "cli/DefaultMesh.h"
 #include "cli/MeshInput.h"
-#include "cli/CommandSupport.h"
 #include "cli/Sampling.h"
 #include "cli/TessellationPlan.h"
 #include "support/BilinearSurface.h"
@@ -26,8 +26,7 @@ PreparedMesh prepared(const std::string& path) {
 }
 
 SamplingResult sample(const PreparedMesh& p, int n, int threads) {
-    TessellationPlan plan =
-        planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
+    TessellationPlan plan = planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
     const test::BilinearSurface surface(p.loaded.mesh, p.layout);
     return sampleSurface(std::move(plan), surface, p.loaded.mesh.hasUVs(), threads, nullptr);
 }
@@ -44,7 +43,8 @@ std::vector<int> positionClasses(const TriangleMesh& mesh) {
     std::vector<int> cls(static_cast<size_t>(mesh.vertexCount()));
     for (int i = 0; i < mesh.vertexCount(); ++i) {
         std::array<long, 3> key;
-        for (int k = 0; k < 3; ++k) key[k] = std::lround(mesh.positions[3 * i + k] / kSamePoint / 4);
+        for (int k = 0; k < 3; ++k)
+            key[k] = std::lround(mesh.positions[3 * i + k] / kSamePoint / 4);
         cls[i] = i;
         for (long dx = -1; dx <= 1; ++dx)
             for (long dy = -1; dy <= 1; ++dy)
@@ -54,7 +54,8 @@ std::vector<int> positionClasses(const TriangleMesh& mesh) {
                     for (int j : found->second) {
                         float d = 0;
                         for (int k = 0; k < 3; ++k)
-                            d = std::max(d, std::abs(mesh.positions[3 * i + k] - mesh.positions[3 * j + k]));
+                            d = std::max(
+                                d, std::abs(mesh.positions[3 * i + k] - mesh.positions[3 * j + k]));
                         if (d < kSamePoint) cls[i] = std::min(cls[i], cls[j]);
                     }
                 }
@@ -74,7 +75,8 @@ MeshShape shapeOf(const TriangleMesh& mesh, const std::vector<int>& cls) {
     std::map<int, int> vertices;
     for (int t = 0; t < mesh.triangleCount(); ++t)
         for (int k = 0; k < 3; ++k) {
-            const int a = cls[mesh.triangles[3 * t + k]], b = cls[mesh.triangles[3 * t + (k + 1) % 3]];
+            const int a = cls[mesh.triangles[3 * t + k]],
+                      b = cls[mesh.triangles[3 * t + (k + 1) % 3]];
             vertices[a] = 1;
             auto& use = uses[{std::min(a, b), std::max(a, b)}];
             (a < b ? use.first : use.second)++;
@@ -137,9 +139,11 @@ TEST(Tessellation, IsWeldedAndWatertight) {
             float longestUVEdge = 0;
             for (int t = 0; t < mesh.triangleCount(); ++t)
                 for (int k = 0; k < 3; ++k) {
-                    const int a = mesh.triangles[3 * t + k], b = mesh.triangles[3 * t + (k + 1) % 3];
-                    longestUVEdge = std::max(longestUVEdge, std::hypot(mesh.uvs[2 * a] - mesh.uvs[2 * b],
-                                                                       mesh.uvs[2 * a + 1] - mesh.uvs[2 * b + 1]));
+                    const int a = mesh.triangles[3 * t + k],
+                              b = mesh.triangles[3 * t + (k + 1) % 3];
+                    longestUVEdge = std::max(longestUVEdge,
+                                             std::hypot(mesh.uvs[2 * a] - mesh.uvs[2 * b],
+                                                        mesh.uvs[2 * a + 1] - mesh.uvs[2 * b + 1]));
                 }
             EXPECT_LT(longestUVEdge, 0.5f);
             const MeshShape shape = shapeOf(mesh, cls);
@@ -180,7 +184,8 @@ TEST(Tessellation, NormalsFollowTheFaceOrientation) {
     const TriangleMesh mesh = sample(p, 2, 2).mesh;
     int up = 0;
     for (int i = 0; i < mesh.vertexCount(); ++i) {
-        const float length = std::hypot(mesh.normals[3 * i], mesh.normals[3 * i + 1], mesh.normals[3 * i + 2]);
+        const float length =
+            std::hypot(mesh.normals[3 * i], mesh.normals[3 * i + 1], mesh.normals[3 * i + 2]);
         EXPECT_NEAR(length, 1.0f, 1e-5f);
         up += mesh.normals[3 * i + 2] > 0.5f;
     }

@@ -45,11 +45,14 @@ TEST(FaceSupport, RefusesNeighbourhoodsTheGatheringCannotWalk) {
         std::string text;
         std::vector<FaceIssue> expected;
     } cases[] = {
-        {"three faces on an edge", quad + "v 0 -1 0\nv 0 0 1\nf 1 2 3 4\nf 2 1 5\nf 2 1 6\n",
+        {"three faces on an edge",
+         quad + "v 0 -1 0\nv 0 0 1\nf 1 2 3 4\nf 2 1 5\nf 2 1 6\n",
          {FaceIssue::NonManifold, FaceIssue::NonManifold, FaceIssue::NonManifold}},
-        {"flipped neighbour", quad + "v 2 0 0\nv 2 1 0\nf 1 2 3 4\nf 2 3 6 5\n",
+        {"flipped neighbour",
+         quad + "v 2 0 0\nv 2 1 0\nf 1 2 3 4\nf 2 3 6 5\n",
          {FaceIssue::NonManifold, FaceIssue::NonManifold}},
-        {"two fans at one vertex", quad + "v -1 0 0\nv -1 -1 0\nv 0 -1 0\nf 1 2 3 4\nf 1 5 6 7\n",
+        {"two fans at one vertex",
+         quad + "v -1 0 0\nv -1 -1 0\nv 0 -1 0\nf 1 2 3 4\nf 1 5 6 7\n",
          {FaceIssue::NonManifold, FaceIssue::NonManifold}},
         {"repeated vertex", quad + "f 1 2 2 4\n", {FaceIssue::Degenerate}},
         {"plain quad", quad + "f 1 2 3 4\n", {FaceIssue::None}},
@@ -64,7 +67,8 @@ TEST(FaceSupport, RefusesNeighbourhoodsTheGatheringCannotWalk) {
 TEST(FaceSupport, CountsSplitFacesByTheirCentreValence) {
     // A 21-gon splits into quads around a centre of valence 21.
     std::string text;
-    for (int i = 0; i < 21; ++i) text += "v " + std::to_string(i) + " " + std::to_string(i * i) + " 0\n";
+    for (int i = 0; i < 21; ++i)
+        text += "v " + std::to_string(i) + " " + std::to_string(i * i) + " 0\n";
     text += "f";
     for (int i = 1; i <= 21; ++i) text += " " + std::to_string(i);
     const ControlMesh mesh = parseObj(text + "\n", "m.obj");

@@ -1,8 +1,8 @@
 // The lock refuses, in debug builds, what would otherwise wait forever: a
 // thread asking for the writer side while it holds the reader side.
-#include <gtest/gtest.h>
-
 #include "base/ShardedRWLock.h"
+
+#include <gtest/gtest.h>
 
 namespace qelsubd::test {
 namespace {

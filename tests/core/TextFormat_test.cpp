@@ -136,14 +136,14 @@ TEST(TextFormat, RejectsHostileText) {
         "0 -1 0",
         "0 0 -1",
         "x 0 0",
-        "4 1 1 0 0 0 1 0 0 1 1 0 0 1 0 0 0 7 -4",              // negative corner count
+        "4 1 1 0 0 0 1 0 0 1 1 0 0 1 0 0 0 7 -4",                 // negative corner count
         "4 1 1 0 0 0 1 0 0 1 1 0 0 1 0 0 0 7 4 0 1 2 4 0 0 0 0",  // vertex index = V
         "4 1 1 0 0 0 1 0 0 1 1 0 0 1 0 0 0 7 4 0 1 -1 3 0 0 0 0",
         "4 1 1 0 0 0 1 0 0 1 1 0 0 1 0 0 0 7 4 0 1 2 3 0 0 0 z",
-        "2000000000 0 0 1 2 3",                                  // counts the text cannot hold
+        "2000000000 0 0 1 2 3",  // counts the text cannot hold
         "0 0 2000000000 1 2",
         "3 0 2 0 0 0 1 0 0 0 1 0 0 0 2000000000 2000000000 0",  // corners past the int range
-        "1 0 0 1e400 0 0",                                       // beyond double
+        "1 0 0 1e400 0 0",                                      // beyond double
     };
     for (const char* text : table) {
         SCOPED_TRACE(text);

@@ -2,10 +2,8 @@
 // copied into a buffer that the thread keeps.
 #include <gtest/gtest.h>
 
-
 #include "support/CountingHeap.h"
 #include "support/EvalMeshes.h"
-
 
 namespace qelsubd::test {
 namespace {

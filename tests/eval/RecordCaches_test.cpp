@@ -32,7 +32,9 @@ std::vector<Point> pointsWith(float marker, std::size_t count) {
 std::vector<CacheUnderTest> allCaches() {
     return {
         {"cellPatchCache", 1000,
-         [](QelSubdImpl& o, int f, float m) { o.records.storeCellPatch(f, 1, pointsWith<Float3>(m, 16)); },
+         [](QelSubdImpl& o, int f, float m) {
+             o.records.storeCellPatch(f, 1, pointsWith<Float3>(m, 16));
+         },
          [](QelSubdImpl& o, int f) {
              FacePatchRecord<Float3> r;
              return o.records.findCellPatch(f, r) ? r.points[15][2] : -1.0f;
@@ -51,7 +53,7 @@ std::vector<CacheUnderTest> allCaches() {
         {"quadrantPatchCache", 400,
          [](QelSubdImpl& o, int f, float m) {
              o.records.storeQuadrantPatch(f / 4, f % 4, BoundaryPatch, 5, 1, true,
-                                  pointsWith<Float3>(m, 17));
+                                          pointsWith<Float3>(m, 17));
          },
          [](QelSubdImpl& o, int f) {
              QuadrantPatchRecord<Float3> r;
@@ -60,7 +62,8 @@ std::vector<CacheUnderTest> allCaches() {
          [](QelSubdImpl& o) { return o.records.quadrantPatchCache.size(); }},
         {"quadrantUVPatchCache", 400,
          [](QelSubdImpl& o, int f, float m) {
-             o.records.storeQuadrantUVPatch(f / 4, f % 4, InteriorPatch, 7, pointsWith<Float2>(m, 22));
+             o.records.storeQuadrantUVPatch(f / 4, f % 4, InteriorPatch, 7,
+                                            pointsWith<Float2>(m, 22));
          },
          [](QelSubdImpl& o, int f) {
              QuadrantPatchRecord<Float2> r;
@@ -89,7 +92,8 @@ TEST(RecordCaches, MissLeavesTheCallersRecordAsItWas) {
 
 TEST(RecordCaches, LookupReturnsEveryFieldOfTheStoredRecord) {
     QelSubdImpl object;
-    object.records.storeQuadrantPatch(4, 3, BoundaryPatch, 6, 2, true, pointsWith<Float3>(0.5f, 19));
+    object.records.storeQuadrantPatch(4, 3, BoundaryPatch, 6, 2, true,
+                                      pointsWith<Float3>(0.5f, 19));
     QuadrantPatchRecord<Float3> r;
     ASSERT_TRUE(object.records.findQuadrantPatch(4, 3, r));
     EXPECT_EQ(r.kind, BoundaryPatch);

@@ -68,8 +68,7 @@ TEST(GatherFace, BoundaryFaceReproducesTheBoundaryCurve) {
     ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 4 * 1 + 3, record));  // boundary edge 1
     ASSERT_EQ(record.rotation, 1);
     for (double a : {0.0, 0.3, 0.7, 1.0}) {
-        const double w[4] = {(1 - a) * (1 - a) * (1 - a) / 6,
-                             (3 * a * a * a - 6 * a * a + 4) / 6,
+        const double w[4] = {(1 - a) * (1 - a) * (1 - a) / 6, (3 * a * a * a - 6 * a * a + 4) / 6,
                              (-3 * a * a * a + 3 * a * a + 3 * a + 1) / 6, a * a * a / 6};
         // Rotation 1 puts (a, 0) of the turned frame at (u, v) = (1, a).
         const Float3 p = evalFace(record, 1.0, a);
@@ -114,7 +113,8 @@ TEST(GatherFace, FacesThatAreNotOnePatchTakeTheQuadrantPath) {
 TEST(GatherFace, FlippedNeighbourIsNeverRead) {
     auto impl = buildImpl(gridWithFlippedFace());
     FacePatchRecord<Float3> record;
-    for (int face : {12, 11, 7, 6, 18}) EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), face, record)) << face;
+    for (int face : {12, 11, 7, 6, 18})
+        EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), face, record)) << face;
     ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 5 * 2 + 4, record));
     EXPECT_EQ(record.rotation, 1);
 }

@@ -21,13 +21,15 @@ Float3 lift(const Float2& p) { return {p[0], p[1], 0.0f}; }
 
 QuadrantPatchRecord<Float3> gather(QelSubdImpl& impl, int face, int q) {
     QuadrantPatchRecord<Float3> record;
-    EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), face, q, record)) << "face " << face << " q " << q;
+    EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), face, q, record))
+        << "face " << face << " q " << q;
     return record;
 }
 
 QuadrantPatchRecord<Float2> gatherUV(QelSubdImpl& impl, int face, int q) {
     QuadrantPatchRecord<Float2> record;
-    EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), face, q, record)) << "face " << face << " q " << q;
+    EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), face, q, record))
+        << "face " << face << " q " << q;
     return record;
 }
 
@@ -78,10 +80,9 @@ TEST(GatherQuadrant, RegularQuadrantsAreTheWholeFacePatch) {
             const auto recordUV = gatherUV(*impl, face, q);
             EXPECT_EQ(record.kind, RegularPatch);
             EXPECT_EQ(recordUV.kind, RegularPatch);
-            EXPECT_EQ(record.valence, whole.rotation < 0 ? 4 : (q == whole.rotation ||
-                                                                q == (whole.rotation + 1) % 4)
-                                                                   ? 3
-                                                                   : 4);
+            EXPECT_EQ(record.valence, whole.rotation < 0                                       ? 4
+                                      : (q == whole.rotation || q == (whole.rotation + 1) % 4) ? 3
+                                                                                               : 4);
             for (double s : {0.0, 0.4, 1.0})
                 for (double t : {0.0, 0.6, 1.0}) {
                     double u, v;
@@ -105,8 +106,8 @@ TEST(GatherQuadrant, CornerWithOneFace) {
     struct Corner {
         int face, q, v, a, b;  // a, b: the vertex's neighbours along the boundary
     };
-    for (const Corner& c : {Corner{0, 0, 0, 1, 5}, Corner{3, 1, 4, 3, 9},
-                            Corner{15, 2, 24, 23, 19}, Corner{12, 3, 20, 15, 21}}) {
+    for (const Corner& c : {Corner{0, 0, 0, 1, 5}, Corner{3, 1, 4, 3, 9}, Corner{15, 2, 24, 23, 19},
+                            Corner{12, 3, 20, 15, 21}}) {
         SCOPED_TRACE(testing::Message() << "face " << c.face);
         const auto record = gather(*impl, c.face, c.q);
         EXPECT_EQ(record.kind, BoundaryPatch);
@@ -168,7 +169,7 @@ TEST_P(InteriorCorner, ProjectedPatchMeetsItsNeighbours) {
 INSTANTIATE_TEST_SUITE_P(Valences, InteriorCorner, ::testing::Values(3, 5, 6, 8));
 
 struct BoundaryCase {
-    int sectors;  // the centre has valence sectors + 1
+    int sectors;                                   // the centre has valence sectors + 1
     std::vector<std::pair<int, bool>> placements;  // (k, transposed) of sector 0, 1, ...
 };
 
@@ -196,12 +197,11 @@ TEST_P(BoundaryCorner, EachFaceIsPlacedFromTheNearerBoundary) {
 
 INSTANTIATE_TEST_SUITE_P(
     Valences, BoundaryCorner,
-    ::testing::Values(BoundaryCase{3, {{0, true}, {1, false}, {0, false}}},
-                      BoundaryCase{4, {{0, true}, {1, true}, {1, false}, {0, false}}},
-                      BoundaryCase{5, {{0, true}, {1, true}, {2, false}, {1, false}, {0, false}}},
-                      BoundaryCase{6,
-                                   {{0, true}, {1, true}, {2, true}, {2, false}, {1, false},
-                                    {0, false}}}),
+    ::testing::Values(
+        BoundaryCase{3, {{0, true}, {1, false}, {0, false}}},
+        BoundaryCase{4, {{0, true}, {1, true}, {1, false}, {0, false}}},
+        BoundaryCase{5, {{0, true}, {1, true}, {2, false}, {1, false}, {0, false}}},
+        BoundaryCase{6, {{0, true}, {1, true}, {2, true}, {2, false}, {1, false}, {0, false}}}),
     [](const testing::TestParamInfo<BoundaryCase>& info) {
         return "Valence" + std::to_string(info.param.sectors + 1);
     });
@@ -267,17 +267,16 @@ TEST_P(ValenceLimit, BeyondTheTablesTheGatherFailsWithTheMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValenceLimit,
-    ::testing::Values(
-        LimitCase{"Interior21", 21, true, true, false,
-                  "valence 21 exceeds max boundary valence of 20\n"},
-        LimitCase{"Interior21UV", 21, true, false, true, ""},
-        LimitCase{"Interior50UV", 50, true, false, true, ""},
-        LimitCase{"Interior51UV", 51, true, false, false,
-                  "valence 51 exceeds max boundary valence of 50\n"},
-        LimitCase{"Boundary21", 20, false, true, false,
-                  "valence 21 exceeds max boundary valence of 20\n"},
-        LimitCase{"Boundary21UV", 20, false, false, false,
-                  "valence 21 exceeds max boundary valence of 20\n"}),
+    ::testing::Values(LimitCase{"Interior21", 21, true, true, false,
+                                "valence 21 exceeds max boundary valence of 20\n"},
+                      LimitCase{"Interior21UV", 21, true, false, true, ""},
+                      LimitCase{"Interior50UV", 50, true, false, true, ""},
+                      LimitCase{"Interior51UV", 51, true, false, false,
+                                "valence 51 exceeds max boundary valence of 50\n"},
+                      LimitCase{"Boundary21", 20, false, true, false,
+                                "valence 21 exceeds max boundary valence of 20\n"},
+                      LimitCase{"Boundary21UV", 20, false, false, false,
+                                "valence 21 exceeds max boundary valence of 20\n"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 struct BrokenCase {
@@ -325,7 +324,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"ThreeFacesOnOneEdge", threeFacesOnOneEdge, {{0, 0}, {0, 1}}, {{0, 3}}},
         BrokenCase{"TwoFansAtOneVertex", twoFansAtOneVertex, {{0, 0}, {1, 0}}, {{0, 1}}},
-        BrokenCase{"FlippedFace", gridWithFlippedFace, {{12, 0}, {12, 2}, {11, 1}, {11, 2}, {7, 2}},
+        BrokenCase{"FlippedFace",
+                   gridWithFlippedFace,
+                   {{12, 0}, {12, 2}, {11, 1}, {11, 2}, {7, 2}},
                    {{11, 0}, {7, 1}, {6, 0}}}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 

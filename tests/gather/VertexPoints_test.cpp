@@ -150,8 +150,10 @@ TEST_P(BoundaryVertex, CountRotationAndTheBoundaryRule) {
         SCOPED_TRACE(s);
         VertexRing fromBoundary, fromFace;
         Float3 p1{}, p2{};
-        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), star.face(s, 0, 0), 0, fromBoundary, true, p1));
-        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), star.face(s, 0, 0), 0, fromFace, false, p2));
+        ASSERT_TRUE(
+            computeVertexPoint(impl->gatherMesh(), star.face(s, 0, 0), 0, fromBoundary, true, p1));
+        ASSERT_TRUE(
+            computeVertexPoint(impl->gatherMesh(), star.face(s, 0, 0), 0, fromFace, false, p2));
         EXPECT_EQ(fromBoundary.count, s);
         EXPECT_EQ(fromFace.count, s);
         EXPECT_EQ(fromBoundary.faces, faces);
@@ -167,12 +169,14 @@ TEST_P(BoundaryVertex, CountRotationAndTheBoundaryRule) {
 
         VertexRingUV uvFromFace;
         Float2 uv{};
-        ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), star.face(s, 0, 0), 0, uvFromFace, false, uv));
+        ASSERT_TRUE(
+            computeVertexPointUV(impl->gatherMesh(), star.face(s, 0, 0), 0, uvFromFace, false, uv));
         EXPECT_EQ(uvFromFace.count, s);
         expectXY(uv, p1);
         ASSERT_EQ(uvFromFace.edgePoints.size(), rotatedEdges.size());
         for (size_t j = 0; j < rotatedEdges.size(); ++j)
-            expectXY(uvFromFace.edgePoints[j], computeEdgePoint(impl->gatherMesh(), rotatedEdges[j]));
+            expectXY(uvFromFace.edgePoints[j],
+                     computeEdgePoint(impl->gatherMesh(), rotatedEdges[j]));
     }
 }
 
@@ -222,7 +226,8 @@ TEST(VertexPoints, SecondCallLeavesTheCachesAsTheyWere) {
     const int face = star.face(0, 0, 0);
     std::array<Float3, 4> first{};
     VertexRing ring;
-    for (int c = 0; c < 4; ++c) ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), face, c, ring, false, first[c]));
+    for (int c = 0; c < 4; ++c)
+        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), face, c, ring, false, first[c]));
     const auto faces = snapshot(impl->pointCaches.facePointCache);
     const auto edges = snapshot(impl->pointCaches.edgePointCache);
     for (int c = 0; c < 4; ++c) {

@@ -10,9 +10,8 @@ namespace qelsubd::test {
 namespace {
 
 // Slots of boundary valence 3, k = 0: the mesh boundary is the line U = 0.
-const std::pair<int, int> kValence3Slots[12] = {
-    {0, 0}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1},
-    {2, 2}, {2, 1}, {2, 0}, {2, -1}, {1, 2}, {0, 2}};
+const std::pair<int, int> kValence3Slots[12] = {{0, 0}, {0, 1}, {1, 1}, {1, 0},  {1, -1}, {0, -1},
+                                                {2, 2}, {2, 1}, {2, 0}, {2, -1}, {1, 2},  {0, 2}};
 
 TEST(BoundaryPatch, Valence3ReproducesTheExtrapolatedBicubicPatch) {
     Float3 net[16];

@@ -75,7 +75,8 @@ TEST(EigenPatch, DerivativesMatchDifferences) {
         };
         for (int j : {0, 2, 4}) {
             const double L = std::ldexp(1.0, -j);
-            for (const auto& [a, b] : {std::pair{0.7, 0.2}, std::pair{0.4, 0.9}, std::pair{0.85, 0.6}}) {
+            for (const auto& [a, b] :
+                 {std::pair{0.7, 0.2}, std::pair{0.4, 0.9}, std::pair{0.85, 0.6}}) {
                 // Float values over 2h: rounding about 6e-8 |P| / h plus
                 // truncation h^2 |P'''| / 6, both well below 3e-3 of the
                 // derivatives at these levels.
@@ -114,7 +115,8 @@ TEST(EigenPatch, EigenbasisScalesByItsEigenvalue) {
             for (int i = 0; i < c.K; ++i) {
                 const double coarse = unitValue(i, p[0], p[1]);
                 const double fine = unitValue(i, p[0] / 2, p[1] / 2);
-                const double chain = jordan >= 0 && i == jordan + 1 ? unitValue(jordan, p[0], p[1]) : 0.0;
+                const double chain =
+                    jordan >= 0 && i == jordan + 1 ? unitValue(jordan, p[0], p[1]) : 0.0;
                 // Eigenfunction values of order one, rounded to float.
                 EXPECT_NEAR(fine - eigenvalues[i] * coarse, chain, 1e-6)
                     << "index " << i << " at (" << p[0] << ", " << p[1] << ")";

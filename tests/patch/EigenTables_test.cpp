@@ -1,11 +1,11 @@
 // Layout and eigenvalues of the two eigenstructure tables.
+#include "patch/EigenTables.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-#include "patch/EigenTables.h"
 
 namespace qelsubd::test {
 namespace {
@@ -78,21 +78,31 @@ TEST(EigenTables, PublishedEigenvalueRows) {
         std::vector<double> values;
     };
     const Row rows[] = {
-        {false, 3, {1, 0.410097051, 0.410097051, 0.166666667, 0.152402949, 0.152402949, 0.125,
-                    0.125, 0.0625, 0.0625, 0.03125, 0.03125, 0.015625, 0}},
-        {false, 4, {1, 0.5, 0.5, 0.25, 0.25, 0.25, 0.125, 0.125, 0.125, 0.125, 0.0625, 0.0625,
-                    0.0625, 0.03125, 0.03125, 0.015625}},
+        {false,
+         3,
+         {1, 0.410097051, 0.410097051, 0.166666667, 0.152402949, 0.152402949, 0.125, 0.125, 0.0625,
+          0.0625, 0.03125, 0.03125, 0.015625, 0}},
+        {false,
+         4,
+         {1, 0.5, 0.5, 0.25, 0.25, 0.25, 0.125, 0.125, 0.125, 0.125, 0.0625, 0.0625, 0.0625,
+          0.03125, 0.03125, 0.015625}},
         {true, 2, {1, 0.5, 0.25, 0.25, 1 / 64.0, 1 / 16.0, 1 / 8.0, 1 / 16.0, 1 / 8.0}},
-        {true, 3, {1, 0.5, 0.5, 0.25, 0.25, 0.125, 1 / 64.0, 1 / 8.0, 1 / 16.0, 1 / 32.0,
-                   1 / 8.0, 1 / 16.0}},
-        {true, 4, {1, 0.579682, 0.5, 0.410097, 0.25, 0.25, 0.152403, 0.107818, 1 / 64.0,
-                   1 / 8.0, 1 / 16.0, 1 / 32.0, 1 / 8.0, 1 / 16.0, 1 / 32.0}},
-        {true, 5, {1, 0.611117, 0.5, 0.5, 0.365712, 0.25, 0.25, 0.170899, 0.125, 0.102272,
-                   1 / 64.0, 1 / 8.0, 1 / 16.0, 1 / 32.0, 1 / 8.0, 1 / 16.0, 1 / 32.0}},
+        {true,
+         3,
+         {1, 0.5, 0.5, 0.25, 0.25, 0.125, 1 / 64.0, 1 / 8.0, 1 / 16.0, 1 / 32.0, 1 / 8.0,
+          1 / 16.0}},
+        {true,
+         4,
+         {1, 0.579682, 0.5, 0.410097, 0.25, 0.25, 0.152403, 0.107818, 1 / 64.0, 1 / 8.0, 1 / 16.0,
+          1 / 32.0, 1 / 8.0, 1 / 16.0, 1 / 32.0}},
+        {true,
+         5,
+         {1, 0.611117, 0.5, 0.5, 0.365712, 0.25, 0.25, 0.170899, 0.125, 0.102272, 1 / 64.0, 1 / 8.0,
+          1 / 16.0, 1 / 32.0, 1 / 8.0, 1 / 16.0, 1 / 32.0}},
     };
     for (const Row& row : rows) {
-        const double* values = row.boundary ? boundaryEigenvalues(row.valence)
-                                            : interiorEigenvalues(row.valence);
+        const double* values =
+            row.boundary ? boundaryEigenvalues(row.valence) : interiorEigenvalues(row.valence);
         for (std::size_t i = 0; i < row.values.size(); ++i) {
             // The published rows carry six to nine digits.
             EXPECT_NEAR(values[i], row.values[i], 1e-6)
@@ -124,8 +134,8 @@ TEST(EigenTables, BoundaryEigenvaluesRingThenOuterBlock) {
         EXPECT_LT(values[1], 1.0) << "n = " << n;
         const std::vector<double> outer =
             n == 2 ? std::vector<double>{1 / 64.0, 1 / 16.0, 1 / 8.0, 1 / 16.0, 1 / 8.0}
-                   : std::vector<double>{1 / 64.0, 1 / 8.0, 1 / 16.0, 1 / 32.0, 1 / 8.0, 1 / 16.0,
-                                         1 / 32.0};
+                   : std::vector<double>{1 / 64.0, 1 / 8.0,  1 / 16.0, 1 / 32.0,
+                                         1 / 8.0,  1 / 16.0, 1 / 32.0};
         const int count = boundaryEigenvalueCount(n) - 2 * n;
         for (int i = 0; i < count; ++i) {
             EXPECT_EQ(values[2 * n + i], outer[i]) << "n = " << n << ", outer " << i;

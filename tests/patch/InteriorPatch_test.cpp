@@ -10,9 +10,9 @@ namespace qelsubd::test {
 namespace {
 
 // Lattice positions of the 16 slots of valence 4.
-const std::pair<int, int> kValence4Slots[16] = {
-    {0, 0},  {-1, 0}, {-1, 1}, {0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1},
-    {-1, -1}, {2, 2}, {2, 1},  {2, 0}, {2, -1}, {1, 2}, {0, 2}, {-1, 2}};
+const std::pair<int, int> kValence4Slots[16] = {{0, 0},  {-1, 0}, {-1, 1},  {0, 1}, {1, 1}, {1, 0},
+                                                {1, -1}, {0, -1}, {-1, -1}, {2, 2}, {2, 1}, {2, 0},
+                                                {2, -1}, {1, 2},  {0, 2},   {-1, 2}};
 
 TEST(InteriorPatch, Valence4ReproducesTheBicubicPatch) {
     Float3 net[16];

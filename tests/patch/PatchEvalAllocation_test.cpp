@@ -1,17 +1,16 @@
 // Evaluation runs per sample on many threads; it must not touch the heap.
 #include <gtest/gtest.h>
 
-
 #include "patch/PatchFixtures.h"
 #include "support/CountingHeap.h"
-
 
 namespace qelsubd::test {
 namespace {
 
 TEST(PatchEvalAllocation, NoEvaluationAllocates) {
     std::vector<EigenPatchCase> patches;
-    for (const Configuration& c : everyConfiguration()) patches.emplace_back(c, randomPoints(c.K, 4));
+    for (const Configuration& c : everyConfiguration())
+        patches.emplace_back(c, randomPoints(c.K, 4));
     const std::vector<Float3> net = randomPoints(16, 2);
     Float2 uvNet[16] = {};
     std::vector<Float2> uvCoeffs(2 * 50 + 8);

@@ -169,7 +169,8 @@ TEST(Bounds, WalkEndsOnNonManifoldMeshes) {
     book.faceVertexIndices = {0, 1, 3, 2, 1, 0, 4, 5, 0, 1, 7, 6};
     MeshData cubes = skewedCubeMesh();  // two cubes sharing the edge 2-6
     const int shift = 8;
-    for (int i = 0; i < 24; ++i) cubes.positions.push_back(cubes.positions[i] + (i % 3 == 2 ? 0.0f : 1.0f));
+    for (int i = 0; i < 24; ++i)
+        cubes.positions.push_back(cubes.positions[i] + (i % 3 == 2 ? 0.0f : 1.0f));
     const std::vector<int> second = cubes.faceVertexIndices;
     for (int v : second) {
         // Vertices 0 and 4 of the copy are 2 and 6 of the first cube.
@@ -183,8 +184,9 @@ TEST(Bounds, WalkEndsOnNonManifoldMeshes) {
         auto mesh = buildMesh(*data);
         for (int f = 0; f < data->numFaces(); ++f) {
             const Box6 b = faceBox(*mesh, f);
-            const Box6 own = boxOfVertices(*mesh, std::vector<int>(data->faceVertexIndices.begin() + 4 * f,
-                                                                  data->faceVertexIndices.begin() + 4 * f + 4));
+            const Box6 own =
+                boxOfVertices(*mesh, std::vector<int>(data->faceVertexIndices.begin() + 4 * f,
+                                                      data->faceVertexIndices.begin() + 4 * f + 4));
             EXPECT_EQ(merged(b, own), b) << "face " << f;
         }
     }

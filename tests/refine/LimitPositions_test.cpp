@@ -70,8 +70,10 @@ TEST(LimitPositions, CornerStaysAndBoundaryVertexTakesTheCurveLimit) {
             EXPECT_EQ(limit, p);
             continue;
         }
-        const Float3 a = positionOf(data, 1 + (ring + 7) % 8), b = positionOf(data, 1 + (ring + 1) % 8);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(limit[k], (a[k] + 4.0f * p[k] + b[k]) / 6.0f, 1e-6f);
+        const Float3 a = positionOf(data, 1 + (ring + 7) % 8),
+                     b = positionOf(data, 1 + (ring + 1) % 8);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(limit[k], (a[k] + 4.0f * p[k] + b[k]) / 6.0f, 1e-6f);
     }
 }
 

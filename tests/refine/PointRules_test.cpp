@@ -50,9 +50,9 @@ std::array<double, 3> referenceVertexPoint(const MeshData& mesh, int v) {
         for (int k = 0; k < 3; ++k) edgeMean[k] += (at(v, k) + at(u, k)) / 2.0;
     std::array<double, 3> result;
     for (int k = 0; k < 3; ++k) {
-        result[k] = (faceMean[k] / faces + 2.0 * edgeMean[k] / valence +
-                     (valence - 3.0) * at(v, k)) /
-                    valence;
+        result[k] =
+            (faceMean[k] / faces + 2.0 * edgeMean[k] / valence + (valence - 3.0) * at(v, k)) /
+            valence;
     }
     return result;
 }
@@ -148,16 +148,18 @@ TEST(PointRules, LinearModeKeepsOldPointsAndAveragesTextureEdges) {
     mesh->subdivide(1);
     QelSubdImpl& m = impl(*mesh);
     for (int v = 0; v < 9; ++v)
-        EXPECT_EQ(m.mesh.positions[v],
-                  (Float3{data.positions[3 * v], data.positions[3 * v + 1], data.positions[3 * v + 2]}));
-    for (int t = 0; t < 9; ++t) EXPECT_EQ(m.mesh.uvs[t], (Float2{data.uvs[2 * t], data.uvs[2 * t + 1]}));
+        EXPECT_EQ(m.mesh.positions[v], (Float3{data.positions[3 * v], data.positions[3 * v + 1],
+                                               data.positions[3 * v + 2]}));
+    for (int t = 0; t < 9; ++t)
+        EXPECT_EQ(m.mesh.uvs[t], (Float2{data.uvs[2 * t], data.uvs[2 * t + 1]}));
     // Edge 1 runs 1-4 between faces 0 and 1; with 9 vertices and 4 faces
     // its edge point and its edge coordinate are both number 14.
     expectPoint(m.mesh.positions[14], 1.0, 0.5, 0.5);
     const Float2 t0 = m.mesh.uvs[9], t1 = m.mesh.uvs[10];  // face coordinates of faces 0 and 1
     const Float2 edge = m.mesh.uvs[14];
     for (int k = 0; k < 2; ++k) {
-        const float fourPoint = (((data.uvs[2 * 1 + k] + data.uvs[2 * 4 + k]) + t0[k]) + t1[k]) * 0.25f;
+        const float fourPoint =
+            (((data.uvs[2 * 1 + k] + data.uvs[2 * 4 + k]) + t0[k]) + t1[k]) * 0.25f;
         EXPECT_FLOAT_EQ(edge[k], fourPoint);
     }
     EXPECT_NE(edge[0], (data.uvs[2] + data.uvs[8]) * 0.5f);

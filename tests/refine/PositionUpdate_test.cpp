@@ -47,7 +47,8 @@ TEST(PositionUpdate, RangeReachingPastTheEndIsCut) {
     const std::vector<float> next(3 * 8, 9.0f);
     mesh->setVertexPositions(next.data(), 6, 5);
     ASSERT_EQ(impl(*mesh).mesh.positions.size(), 8u);
-    EXPECT_EQ(impl(*mesh).mesh.positions[5], (Float3{data.positions[15], data.positions[16], data.positions[17]}));
+    EXPECT_EQ(impl(*mesh).mesh.positions[5],
+              (Float3{data.positions[15], data.positions[16], data.positions[17]}));
     EXPECT_EQ(impl(*mesh).mesh.positions[7], (Float3{9.0f, 9.0f, 9.0f}));
 }
 
@@ -70,7 +71,8 @@ TEST(PositionUpdate, LogicalLevelOneFollowsTheBaseVertices) {
             ASSERT_EQ(m->getLevel(), 1);
         }
         QelSubdImpl& m = impl(*mesh);
-        const std::vector<int> faces = m.mesh.faceVertexIndices, uvFaces = m.mesh.faceUVIndices, ids = m.mesh.faceIds;
+        const std::vector<int> faces = m.mesh.faceVertexIndices, uvFaces = m.mesh.faceUVIndices,
+                               ids = m.mesh.faceIds;
         const std::vector<Float2> uvs = m.mesh.uvs;
 
         mesh->setVertexPositions(movedData.positions.data(), 0, -1);

@@ -89,7 +89,8 @@ TEST(Seams, SeamEdgePointsSitOnTheirOwnSide) {
     mesh->subdivide(1);
     QelSubdImpl& m = impl(*mesh);
     const int seamBase = data.numUVs() + 4 + 12;
-    const Float2 expected{(data.uvs[18] + data.uvs[20]) * 0.5f, (data.uvs[19] + data.uvs[21]) * 0.5f};
+    const Float2 expected{(data.uvs[18] + data.uvs[20]) * 0.5f,
+                          (data.uvs[19] + data.uvs[21]) * 0.5f};
     EXPECT_EQ(m.mesh.uvs[seamBase + 0], expected);
     // Child 3 of face 1 (corner at vertex 4) runs V, E(3-0), F, E(2-3): its
     // second corner is the edge 4-1 on the far side, the seam coordinate.
@@ -106,7 +107,8 @@ TEST(Seams, OutOfRangeTextureIndexTurnsTextureRefinementOff) {
     // The old coordinates stay, the new entries stay zero.
     for (int t = 0; t < data.numUVs(); ++t)
         EXPECT_EQ(m.mesh.uvs[t], (Float2{data.uvs[2 * t], data.uvs[2 * t + 1]}));
-    for (size_t t = data.numUVs(); t < m.mesh.uvs.size(); ++t) EXPECT_EQ(m.mesh.uvs[t], (Float2{0.0f, 0.0f}));
+    for (size_t t = data.numUVs(); t < m.mesh.uvs.size(); ++t)
+        EXPECT_EQ(m.mesh.uvs[t], (Float2{0.0f, 0.0f}));
 }
 
 }  // namespace

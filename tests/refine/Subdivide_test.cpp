@@ -24,7 +24,8 @@ int edgeCount(const MeshData& mesh) {
 }
 
 std::vector<int> corners(QelSubdImpl& m, int face) {
-    return {m.mesh.faceVertexIndices.begin() + 4 * face, m.mesh.faceVertexIndices.begin() + 4 * face + 4};
+    return {m.mesh.faceVertexIndices.begin() + 4 * face,
+            m.mesh.faceVertexIndices.begin() + 4 * face + 4};
 }
 
 TEST(Subdivide, OneQuadInDefaultOrderStartsEachChildAtItsOldVertex) {
@@ -69,9 +70,11 @@ TEST(Subdivide, GridOrderCellsAreRowMajorInsideEveryBaseFace) {
         QelSubdImpl& m = impl(*mesh);
         const int side = 1 << c.level;
         const int perFace = side * side;
-        ASSERT_EQ(m.mesh.faceVertexCounts.size(), static_cast<size_t>(c.columns * c.rows * perFace));
+        ASSERT_EQ(m.mesh.faceVertexCounts.size(),
+                  static_cast<size_t>(c.columns * c.rows * perFace));
         for (int b = 0; b < c.columns * c.rows; ++b) {
-            const float x0 = static_cast<float>(b % c.columns), y0 = static_cast<float>(b / c.columns);
+            const float x0 = static_cast<float>(b % c.columns),
+                        y0 = static_cast<float>(b / c.columns);
             for (int cell = 0; cell < perFace; ++cell) {
                 const int row = cell / side, column = cell % side;
                 const float step = 1.0f / static_cast<float>(side);
@@ -83,8 +86,10 @@ TEST(Subdivide, GridOrderCellsAreRowMajorInsideEveryBaseFace) {
                 for (int corner = 0; corner < 4; ++corner) {
                     const Float3& p = m.mesh.positions[m.mesh.faceVertexIndices[4 * k + corner]];
                     const Float2& t = m.mesh.uvs[m.mesh.faceUVIndices[4 * k + corner]];
-                    ASSERT_EQ(p[0], x0 + expected[corner][0]) << "cell " << k << " corner " << corner;
-                    ASSERT_EQ(p[1], y0 + expected[corner][1]) << "cell " << k << " corner " << corner;
+                    ASSERT_EQ(p[0], x0 + expected[corner][0])
+                        << "cell " << k << " corner " << corner;
+                    ASSERT_EQ(p[1], y0 + expected[corner][1])
+                        << "cell " << k << " corner " << corner;
                     // Texture coordinates of gridMesh are the positions
                     // scaled to the unit square; they must move with the
                     // cells.
@@ -166,11 +171,10 @@ TEST(Subdivide, LevelZeroChangesNothing) {
 }
 
 TEST(Subdivide, PolygonsBecomeQuadsWithCountsFromTheirCorners) {
-    const std::vector<std::pair<const char*, MeshData>> cases = {
-        {"triangle", polygonMesh(3)},
-        {"pentagon", polygonMesh(5)},
-        {"heptagon", polygonMesh(7)},
-        {"mixed", mixedPolygonMesh()}};
+    const std::vector<std::pair<const char*, MeshData>> cases = {{"triangle", polygonMesh(3)},
+                                                                 {"pentagon", polygonMesh(5)},
+                                                                 {"heptagon", polygonMesh(7)},
+                                                                 {"mixed", mixedPolygonMesh()}};
     for (const auto& [name, data] : cases) {
         SCOPED_TRACE(name);
         auto mesh = buildMesh(data);
@@ -187,7 +191,8 @@ TEST(Subdivide, PolygonsBecomeQuadsWithCountsFromTheirCorners) {
         const int verticesAfterOne = static_cast<int>(m.mesh.positions.size());
         mesh->subdivide(1);
         EXPECT_EQ(m.mesh.faceVertexCounts.size(), static_cast<size_t>(4 * corners));
-        EXPECT_EQ(static_cast<int>(m.mesh.positions.size()), verticesAfterOne + corners + 2 * edges + corners);
+        EXPECT_EQ(static_cast<int>(m.mesh.positions.size()),
+                  verticesAfterOne + corners + 2 * edges + corners);
     }
 }
 

@@ -10,10 +10,22 @@ namespace qelsubd::test {
 
 void faceParam(int q, double s, double t, double& u, double& v) {
     switch (q) {
-        case 0: u = s / 2; v = t / 2; break;
-        case 1: u = 1 - t / 2; v = s / 2; break;
-        case 2: u = 1 - s / 2; v = 1 - t / 2; break;
-        default: u = t / 2; v = 1 - s / 2; break;
+        case 0:
+            u = s / 2;
+            v = t / 2;
+            break;
+        case 1:
+            u = 1 - t / 2;
+            v = s / 2;
+            break;
+        case 2:
+            u = 1 - s / 2;
+            v = 1 - t / 2;
+            break;
+        default:
+            u = t / 2;
+            v = 1 - s / 2;
+            break;
     }
 }
 
@@ -58,9 +70,7 @@ namespace {
 void evalNet(const Float3* net, double a, double b, Float3& P) {
     evalRegularPatchValue(net, a, b, P);
 }
-void evalNet(const Float2* net, double a, double b, Float2& P) {
-    evalRegularPatchUV(net, a, b, P);
-}
+void evalNet(const Float2* net, double a, double b, Float2& P) { evalRegularPatchUV(net, a, b, P); }
 
 template <class Point>
 Point evalFaceRecord(const FacePatchRecord<Point>& record, double u, double v) {

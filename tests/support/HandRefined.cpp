@@ -11,8 +11,8 @@ std::unique_ptr<QelSubd> levelOneTriangleAndQuad() {
     // edges numbered (0,1) (1,2) (0,2) (1,3) (3,4) (2,4).
     for (int i = 0; i < 13; ++i) level1.positions.insert(level1.positions.end(), {float(i), 0, 0});
     level1.uvs = {0, 0};
-    level1.faceVertexIndices = {0, 7, 5, 9, 1, 8, 5, 7, 2, 9, 5, 8,
-                                1, 10, 6, 8, 3, 11, 6, 10, 4, 12, 6, 11, 2, 8, 6, 12};
+    level1.faceVertexIndices = {0, 7, 5, 9,  1, 8,  5, 7,  2, 9,  5, 8, 1, 10,
+                                6, 8, 3, 11, 6, 10, 4, 12, 6, 11, 2, 8, 6, 12};
     for (int q = 0; q < 7; ++q) {
         level1.faceVertexCounts.push_back(4);
         level1.faceIds.push_back(q < 3 ? 0 : 1);

@@ -83,7 +83,8 @@ OracleResult compareVertexLimits(QelSubd& original, QelSubd& refined, int level)
             const int baseVertex =
                 atBaseCorner ? original.getFaceVertexIndices(base)[cornerIndex(u, v)] : -1;
             if (baseVertex >= 0 &&
-                isExtraordinary(originalImpl.topology.vertexInfos[static_cast<std::size_t>(baseVertex)])) {
+                isExtraordinary(
+                    originalImpl.topology.vertexInfos[static_cast<std::size_t>(baseVertex)])) {
                 ++result.compared;
                 keepWorst(error, where, result.worstAtExtraordinary, result.whereExtraordinary);
             } else {

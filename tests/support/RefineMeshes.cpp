@@ -40,13 +40,11 @@ MeshData fanMesh(int n) {
     for (int i = 0; i < 2 * n; ++i) {
         const double angle = M_PI * i / n;
         const double radius = i % 2 == 0 ? 1.0 : 1.4;
-        mesh.positions.insert(mesh.positions.end(),
-                              {static_cast<float>(radius * std::cos(angle)),
-                               static_cast<float>(radius * std::sin(angle)),
-                               static_cast<float>(0.2 * std::sin(3.0 * i))});
+        mesh.positions.insert(mesh.positions.end(), {static_cast<float>(radius * std::cos(angle)),
+                                                     static_cast<float>(radius * std::sin(angle)),
+                                                     static_cast<float>(0.2 * std::sin(3.0 * i))});
     }
-    for (int i = 0; i < n; ++i)
-        addQuad(mesh, 0, 1 + 2 * i, 2 + 2 * i, 1 + (2 * i + 2) % (2 * n));
+    for (int i = 0; i < n; ++i) addQuad(mesh, 0, 1 + 2 * i, 2 + 2 * i, 1 + (2 * i + 2) % (2 * n));
     planarUVs(mesh);
     return mesh;
 }
@@ -77,13 +75,13 @@ MeshData openBoxMesh() {
 MeshData icosahedronQuadMesh() {
     const float t = 1.618034f;
     MeshData ico;
-    ico.positions = {-1, t, 0, 1, t, 0, -1, -t, 0, 1, -t, 0, 0, -1, t, 0, 1, t,
-                     0, -1, -t, 0, 1, -t, t, 0, -1, t, 0, 1, -t, 0, -1, -t, 0, 1};
+    ico.positions = {-1, t,  0,  1, t, 0,  -1, -t, 0,  1, -t, 0, 0,  -1, t,  0,  1, t,
+                     0,  -1, -t, 0, 1, -t, t,  0,  -1, t, 0,  1, -t, 0,  -1, -t, 0, 1};
     for (size_t i = 0; i < ico.positions.size(); ++i)
         ico.positions[i] += 0.03f * static_cast<float>((i * 7) % 5);
-    ico.faceVertexIndices = {0, 11, 5, 0, 5, 1, 0, 1, 7, 0, 7, 10, 0, 10, 11, 1, 5, 9, 5, 11, 4,
-                             11, 10, 2, 10, 7, 6, 7, 1, 8, 3, 9, 4, 3, 4, 2, 3, 2, 6, 3, 6, 8,
-                             3, 8, 9, 4, 9, 5, 2, 4, 11, 6, 2, 10, 8, 6, 7, 9, 8, 1};
+    ico.faceVertexIndices = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                             4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                             6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
     ico.faceUVIndices = ico.faceVertexIndices;
     ico.faceVertexCounts.assign(20, 3);
     ico.faceIds.assign(20, 0);
@@ -92,7 +90,8 @@ MeshData icosahedronQuadMesh() {
     refined->subdivide(1);
     const QelSubdImpl& m = impl(*refined);
     MeshData mesh;
-    for (const Float3& p : m.mesh.positions) mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
+    for (const Float3& p : m.mesh.positions)
+        mesh.positions.insert(mesh.positions.end(), p.begin(), p.end());
     mesh.faceVertexCounts = m.mesh.faceVertexCounts;
     mesh.faceVertexIndices = m.mesh.faceVertexIndices;
     mesh.faceUVIndices = m.mesh.faceVertexIndices;

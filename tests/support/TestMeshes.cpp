@@ -34,19 +34,18 @@ void planarUVs(MeshData& mesh) {
         mesh.uvs.insert(mesh.uvs.end(), {mesh.positions[3 * v], mesh.positions[3 * v + 1]});
 }
 
-std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder,
-                                   bool recordBaseFaces) {
+std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder, bool recordBaseFaces) {
     return std::unique_ptr<QelSubd>(QelSubd::build(
-        mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(),
-        mesh.numFaces(), mesh.faceVertexCounts.data(), mesh.faceVertexIndices.data(),
-        mesh.faceUVIndices.data(), mesh.faceIds.data(), gridCellOrder, recordBaseFaces));
+        mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(), mesh.numFaces(),
+        mesh.faceVertexCounts.data(), mesh.faceVertexIndices.data(), mesh.faceUVIndices.data(),
+        mesh.faceIds.data(), gridCellOrder, recordBaseFaces));
 }
 
 std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh, bool withTopology) {
     auto impl = std::make_unique<QelSubdImpl>(
-        mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(),
-        mesh.numFaces(), mesh.faceIds.data(), mesh.faceVertexCounts.data(),
-        mesh.faceVertexIndices.data(), mesh.faceUVIndices.data(), false, false);
+        mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(), mesh.numFaces(),
+        mesh.faceIds.data(), mesh.faceVertexCounts.data(), mesh.faceVertexIndices.data(),
+        mesh.faceUVIndices.data(), false, false);
     if (withTopology) impl->ensureTopology();
     return impl;
 }

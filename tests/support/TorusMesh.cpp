@@ -27,10 +27,9 @@ MeshData torusMesh(const Torus& t) {
             const double a = 2.0 * kPi * i / nu;
             const double b = 2.0 * kPi * j / nv;
             const double r = t.radius + t.tube * std::cos(b) + t.ripple * std::sin(7.0 * a);
-            mesh.positions.insert(mesh.positions.end(),
-                                  {static_cast<float>(r * std::cos(a)),
-                                   static_cast<float>(r * std::sin(a)),
-                                   static_cast<float>(t.tube * std::sin(b))});
+            mesh.positions.insert(mesh.positions.end(), {static_cast<float>(r * std::cos(a)),
+                                                         static_cast<float>(r * std::sin(a)),
+                                                         static_cast<float>(t.tube * std::sin(b))});
         }
     }
 

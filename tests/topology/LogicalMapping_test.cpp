@@ -78,8 +78,10 @@ TEST(LogicalMapping, LogicalToQuadInvertsTheLastFold) {
         int quad;
         double quadU, quadV;
     };
-    const Case table[] = {{3, 0.75, 0.75, 5, 0.5, 0.5}, {3, 0.25, 0.75, 6, 0.5, 0.5},
-                          {3, 0.25, 0.25, 3, 0.5, 0.5}, {3, 0.75, 0.25, 4, 0.5, 0.5},
+    const Case table[] = {{3, 0.75, 0.75, 5, 0.5, 0.5},
+                          {3, 0.25, 0.75, 6, 0.5, 0.5},
+                          {3, 0.25, 0.25, 3, 0.5, 0.5},
+                          {3, 0.75, 0.25, 4, 0.5, 0.5},
                           {1, 0.75, 0.25, 1, 0.75, 0.25}};
     for (const Case& c : table) {
         SCOPED_TRACE(testing::Message() << c.logicalFace << " " << c.u << " " << c.v);

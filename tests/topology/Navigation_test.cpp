@@ -26,7 +26,8 @@ TEST(Navigation, AdjacentFaceAcrossEachCornerEdge) {
     for (const Step& s : table) {
         SCOPED_TRACE(testing::Message() << s.face << " " << s.corner);
         int face = 99, corner = 99;
-        EXPECT_EQ(getAdjacentFace(impl.mesh, impl.topology, s.face, s.corner, face, corner), s.edge);
+        EXPECT_EQ(getAdjacentFace(impl.mesh, impl.topology, s.face, s.corner, face, corner),
+                  s.edge);
         EXPECT_EQ(face, s.otherFace);
         EXPECT_EQ(corner, s.otherCorner);
     }

@@ -56,10 +56,9 @@ TEST(TopologyBuild, EdgesInOrderOfFirstAppearance) {
     auto mesh = buildMesh(gridMesh(2, 1));  // faces (0 1 4 3) and (1 2 5 4)
     QelSubdImpl& impl = built(mesh);
     using Edge = std::tuple<int, int, int, int, int, int>;  // lo hi face0 corner0 face1 corner1
-    const std::vector<Edge> expected = {{0, 1, 0, 0, -1, -1}, {1, 4, 0, 1, 1, 3},
-                                        {3, 4, 0, 2, -1, -1}, {0, 3, 0, 3, -1, -1},
-                                        {1, 2, 1, 0, -1, -1}, {2, 5, 1, 1, -1, -1},
-                                        {4, 5, 1, 2, -1, -1}};
+    const std::vector<Edge> expected = {
+        {0, 1, 0, 0, -1, -1}, {1, 4, 0, 1, 1, 3},   {3, 4, 0, 2, -1, -1}, {0, 3, 0, 3, -1, -1},
+        {1, 2, 1, 0, -1, -1}, {2, 5, 1, 1, -1, -1}, {4, 5, 1, 2, -1, -1}};
     std::vector<Edge> actual;
     for (const EdgeInfo& e : impl.topology.edges)
         actual.emplace_back(e.vertexLo, e.vertexHi, e.face0, e.corner0, e.face1, e.corner1);
@@ -74,9 +73,8 @@ TEST(TopologyBuild, GridValencesAndMarks) {
     struct Expect {
         int vertex, valence, boundary, corner;
     };
-    const Expect table[] = {{4, 4, 0, 0}, {1, 3, 1, 0}, {3, 3, 1, 0}, {5, 3, 1, 0},
-                            {7, 3, 1, 0}, {0, 2, 1, 1}, {2, 2, 1, 1}, {6, 2, 1, 1},
-                            {8, 2, 1, 1}};
+    const Expect table[] = {{4, 4, 0, 0}, {1, 3, 1, 0}, {3, 3, 1, 0}, {5, 3, 1, 0}, {7, 3, 1, 0},
+                            {0, 2, 1, 1}, {2, 2, 1, 1}, {6, 2, 1, 1}, {8, 2, 1, 1}};
     for (const Expect& x : table) {
         SCOPED_TRACE(x.vertex);
         // Texture coordinates are shared across every edge, so texture space
@@ -253,16 +251,17 @@ TEST(TopologyBuild, ConnectivityOfBareListsMatches) {
     for (size_t e = 0; e < edges.size(); ++e) {
         EXPECT_EQ(std::tie(edges[e].face0, edges[e].corner0, edges[e].face1, edges[e].corner1,
                            edges[e].vertexLo, edges[e].vertexHi, edges[e].isBoundary),
-                  std::tie(impl.topology.edges[e].face0, impl.topology.edges[e].corner0, impl.topology.edges[e].face1,
-                           impl.topology.edges[e].corner1, impl.topology.edges[e].vertexLo, impl.topology.edges[e].vertexHi,
+                  std::tie(impl.topology.edges[e].face0, impl.topology.edges[e].corner0,
+                           impl.topology.edges[e].face1, impl.topology.edges[e].corner1,
+                           impl.topology.edges[e].vertexLo, impl.topology.edges[e].vertexHi,
                            impl.topology.edges[e].isBoundary));
     }
     ASSERT_EQ(vertexInfos.size(), impl.topology.vertexInfos.size());
     for (size_t v = 0; v < vertexInfos.size(); ++v) {
-        EXPECT_EQ(std::tie(vertexInfos[v].valence, vertexInfos[v].isBoundary,
-                           vertexInfos[v].isCorner),
-                  std::tie(impl.topology.vertexInfos[v].valence, impl.topology.vertexInfos[v].isBoundary,
-                           impl.topology.vertexInfos[v].isCorner));
+        EXPECT_EQ(
+            std::tie(vertexInfos[v].valence, vertexInfos[v].isBoundary, vertexInfos[v].isCorner),
+            std::tie(impl.topology.vertexInfos[v].valence, impl.topology.vertexInfos[v].isBoundary,
+                     impl.topology.vertexInfos[v].isCorner));
     }
 }
 

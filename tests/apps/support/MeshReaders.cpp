@@ -1,11 +1,11 @@
 #include "support/MeshReaders.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <sstream>
-
-#include <gtest/gtest.h>
 
 namespace qelsubd::test {
 
@@ -117,7 +117,8 @@ ObjFile readObj(const std::string& path) {
             obj.faceVertices.emplace_back();
             obj.faceUVs.emplace_back();
             std::string corner;
-            while (words >> corner) readCorner(corner, obj, obj.faceVertices.back(), obj.faceUVs.back());
+            while (words >> corner)
+                readCorner(corner, obj, obj.faceVertices.back(), obj.faceUVs.back());
         } else {
             ADD_FAILURE() << "unexpected OBJ statement: " << line;
         }

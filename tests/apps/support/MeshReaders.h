@@ -10,9 +10,9 @@
 namespace qelsubd::test {
 
 struct ObjFile {
-    std::vector<float> positions;  // 3 per v
-    std::vector<float> uvs;        // 2 per vt
-    std::vector<float> normals;    // 3 per vn
+    std::vector<float> positions;                // 3 per v
+    std::vector<float> uvs;                      // 2 per vt
+    std::vector<float> normals;                  // 3 per vn
     std::vector<std::vector<int>> faceVertices;  // 0-based
     std::vector<std::vector<int>> faceUVs;       // 0-based, -1 where absent
 };
@@ -24,7 +24,7 @@ struct PlyFile {
     int vertexCount = 0;
     std::map<std::string, std::vector<double>> vertex;  // by property name
     std::vector<std::vector<int>> faces;
-    std::map<std::string, std::vector<double>> face;    // scalar face properties
+    std::map<std::string, std::vector<double>> face;  // scalar face properties
 };
 
 /// Binary little-endian PLY with scalar float/int/uchar properties and one

@@ -1,13 +1,12 @@
 #include "support/Scratch.h"
 
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
-
-#include <gtest/gtest.h>
 
 namespace qelsubd::test {
 
