@@ -5,25 +5,44 @@
 #ifndef QELSUBD_GATHER_RULE_ORDER_H
 #define QELSUBD_GATHER_RULE_ORDER_H
 
-#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstddef>
-#include <utility>
-#include <vector>
 
 #include "refine/SubdivisionRules.h"
 
 namespace qelsubd {
 
-/// Sum of the points of (index, point) pairs, in ascending index order.
+/// Points kept sorted by their index as they are added; rings are short, so
+/// insertion is the quickest. Lives on the stack: valences are 8-bit, so a
+/// ring never has more terms than this holds.
 template <std::size_t D>
-std::array<float, D> sumByIndex(std::vector<std::pair<int, std::array<float, D>>>& terms) {
-    std::sort(terms.begin(), terms.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::array<float, D> sum{};
-    for (const auto& term : terms) addPoint(sum, term.second);
-    return sum;
-}
+class IndexedSum {
+public:
+    static constexpr int kMaxTerms = 256;
+
+    void add(int index, const std::array<float, D>& point) {
+        assert(count_ < kMaxTerms);
+        int j = count_++;
+        for (; j > 0 && index_[j - 1] > index; --j) {
+            index_[j] = index_[j - 1];
+            point_[j] = point_[j - 1];
+        }
+        index_[j] = index;
+        point_[j] = point;
+    }
+
+    std::array<float, D> sum() const {
+        std::array<float, D> total{};
+        for (int j = 0; j < count_; ++j) addPoint(total, point_[j]);
+        return total;
+    }
+
+private:
+    int count_ = 0;
+    int index_[kMaxTerms];
+    std::array<float, D> point_[kMaxTerms];
+};
 
 }  // namespace qelsubd
 

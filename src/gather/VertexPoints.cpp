@@ -3,7 +3,6 @@
 // Always the smooth rules the eigenstructure tables encode: no hard
 // boundaries, no sharp corners.
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 #include "gather/Gathering.h"
@@ -14,36 +13,31 @@ namespace qelsubd {
 
 namespace {
 
-using Terms = std::vector<std::pair<int, Float3>>;
-
 const Float3& otherEnd(const GatherMesh& g, int edge, int vertex) {
     const EdgeInfo& info = g.topology.edges[edge];
     return g.mesh.positions[info.vertexLo == vertex ? info.vertexHi : info.vertexLo];
 }
 
-Float3 boundaryVertexPoint(const GatherMesh& g, const VertexRing& ring, const RingWalk& walk,
-                           Terms& terms) {
+Float3 boundaryVertexPoint(const GatherMesh& g, const VertexRing& ring, const RingWalk& walk) {
     for (int f : ring.faces) computeFacePoint(g, f);
     for (int e : ring.edges) computeEdgePoint(g, e);
     // Only the two boundary edges count, as in refinement.
-    terms.clear();
+    IndexedSum<3> neighbours;
     for (int e : {ring.edges.front(), ring.edges.back()})
-        terms.emplace_back(e, otherEnd(g, e, walk.index));
-    return boundaryVertexRule(g.mesh.positions[walk.index], sumByIndex(terms));
+        neighbours.add(e, otherEnd(g, e, walk.index));
+    return boundaryVertexRule(g.mesh.positions[walk.index], neighbours.sum());
 }
 
-Float3 interiorVertexPoint(const GatherMesh& g, const VertexRing& ring, const RingWalk& walk,
-                           Terms& terms) {
-    terms.clear();
-    for (int f : ring.faces) terms.emplace_back(f, computeFacePoint(g, f));
-    const Float3 faceSum = sumByIndex(terms);
-    terms.clear();
+Float3 interiorVertexPoint(const GatherMesh& g, const VertexRing& ring, const RingWalk& walk) {
+    IndexedSum<3> facePoints;
+    for (int f : ring.faces) facePoints.add(f, computeFacePoint(g, f));
+    IndexedSum<3> neighbours;
     for (int e : ring.edges) {
         computeEdgePoint(g, e);
-        terms.emplace_back(e, otherEnd(g, e, walk.index));
+        neighbours.add(e, otherEnd(g, e, walk.index));
     }
-    const Float3 edgeSum = sumByIndex(terms);
-    return interiorVertexRule(g.mesh.positions[walk.index], edgeSum, faceSum, walk.valence);
+    return interiorVertexRule(g.mesh.positions[walk.index], neighbours.sum(), facePoints.sum(),
+                              walk.valence);
 }
 
 }  // namespace
@@ -58,10 +52,7 @@ bool computeVertexPoint(const GatherMesh& g, int face, int corner, VertexRing& r
         ring.edges.clear();
         return false;
     }
-    // Kept by the calling thread so that a gather allocates nothing here.
-    thread_local Terms terms;
-    point = walk.boundary ? boundaryVertexPoint(g, ring, walk, terms)
-                          : interiorVertexPoint(g, ring, walk, terms);
+    point = walk.boundary ? boundaryVertexPoint(g, ring, walk) : interiorVertexPoint(g, ring, walk);
     ring.count = walk.count;
     if (!startAtBoundary) rotateRingToFace(ring.faces, ring.edges, walk.count);
     return true;

@@ -1,7 +1,6 @@
 // Texture-coordinate vertex points of one Catmull-Clark step, with the face
 // and edge points of the ring as values (nothing is cached). Seams count as
 // boundaries, so a coordinate on a seam takes the boundary rule.
-#include <utility>
 #include <vector>
 
 #include "gather/Gathering.h"
@@ -11,8 +10,6 @@
 namespace qelsubd {
 
 namespace {
-
-using Terms = std::vector<std::pair<int, Float2>>;
 
 // Edge point of a boundary or seam edge on this face's side: the midpoint
 // of the face's own coordinates at the edge's ends.
@@ -69,30 +66,28 @@ bool vertexPointUV(const GatherMesh& g, const UVSpace& space, const RingWalk& wa
                    const VertexRingUV& ring, Float2& point) {
     const std::vector<Float2>& uvs = g.mesh.uvs;
     const Float2& t = uvs[walk.index];
-    thread_local Terms terms;
-    terms.clear();
     if (walk.boundary) {
         // The neighbours along the two boundary (or seam) edges, as the
         // refinement's edge pass sums them.
         const int first = neighbourUV(space, faceIds.front(), walk.firstCorner, walk.index);
         const int last = neighbourUV(space, faceIds.back(), walk.lastCorner, walk.index);
         if (!space.validIndex(first) || !space.validIndex(last)) return false;
-        terms.emplace_back(edgeIds.front(), uvs[first]);
-        terms.emplace_back(edgeIds.back(), uvs[last]);
-        point = boundaryVertexRule(t, sumByIndex(terms));
+        IndexedSum<2> neighbours;
+        neighbours.add(edgeIds.front(), uvs[first]);
+        neighbours.add(edgeIds.back(), uvs[last]);
+        point = boundaryVertexRule(t, neighbours.sum());
         return true;
     }
-    for (std::size_t j = 0; j < faceIds.size(); ++j)
-        terms.emplace_back(faceIds[j], ring.facePoints[j]);
-    const Float2 faceSum = sumByIndex(terms);
-    terms.clear();
+    IndexedSum<2> facePoints;
+    for (std::size_t j = 0; j < faceIds.size(); ++j) facePoints.add(faceIds[j], ring.facePoints[j]);
+    IndexedSum<2> neighbours;
     for (int e : edgeIds) {
         const EdgeInfo& info = g.topology.edges[e];
         const int other = info.uvLo0 == walk.index ? info.uvHi0 : info.uvLo0;
         if (!space.validIndex(other)) return false;
-        terms.emplace_back(e, uvs[other]);
+        neighbours.add(e, uvs[other]);
     }
-    point = interiorVertexRule(t, sumByIndex(terms), faceSum, walk.valence);
+    point = interiorVertexRule(t, neighbours.sum(), facePoints.sum(), walk.valence);
     return true;
 }
 

@@ -1,7 +1,8 @@
 // Two views of a mesh with its connectivity, for the ring walks, the
-// once-subdivided points and the gathering: positions (vertices, mesh boundaries) and texture
-// coordinates (texture-coordinate indices, seams counted as boundaries). Both expose the same
-// calls, so the walks and slot placements are written once. Every index that comes out of a list is
+// once-subdivided points and the gathering: positions (vertices, mesh
+// boundaries) and texture coordinates (texture-coordinate indices, seams
+// counted as boundaries). Both expose the same calls, so the walks and slot
+// placements are written once. Every index that comes out of a list is
 // checked before it indexes another one.
 #ifndef QELSUBD_TOPOLOGY_MESH_SPACES_H
 #define QELSUBD_TOPOLOGY_MESH_SPACES_H
@@ -10,30 +11,39 @@
 #include <vector>
 
 #include "topology/MeshArrays.h"
-#include "topology/Navigation.h"
 #include "topology/TopologyTypes.h"
 
 namespace qelsubd {
 
 /// What both views share: faces, corners and edges of the current mesh.
+/// The lists' data pointers are taken once, so that a walk reads an entry
+/// with one load.
 class MeshView {
 public:
-    MeshView(const MeshArrays& mesh, const Topology& topology) : m(mesh), t(topology) {}
+    MeshView(const MeshArrays& mesh, const Topology& topology)
+        : m(mesh),
+          t(topology),
+          faceCount_(mesh.faceVertexCounts.size()),
+          edgeCount_(topology.edges.size()),
+          faceVertexCounts_(mesh.faceVertexCounts.data()),
+          faceOffsets_(mesh.faceOffsets.data()),
+          cornerEdges_(topology.cornerEdges.data()),
+          edges_(topology.edges.data()) {}
 
     const MeshArrays& mesh() const { return m; }
     const Topology& topology() const { return t; }
     bool validFace(int face) const {
-        return face >= 0 && static_cast<std::size_t>(face) < m.faceVertexCounts.size() &&
-               m.faceVertexCounts[face] > 0;
+        return face >= 0 && static_cast<std::size_t>(face) < faceCount_ &&
+               faceVertexCounts_[face] > 0;
     }
-    int faceSize(int face) const { return m.faceVertexCounts[face]; }
+    int faceSize(int face) const { return faceVertexCounts_[face]; }
     bool validEdge(int edge) const {
-        return edge >= 0 && static_cast<std::size_t>(edge) < t.edges.size();
+        return edge >= 0 && static_cast<std::size_t>(edge) < edgeCount_;
     }
-    const EdgeInfo& edge(int e) const { return t.edges[e]; }
+    const EdgeInfo& edge(int e) const { return edges_[e]; }
     /// Edge leaving `corner` of a valid face, or -1.
     int edgeOfCorner(int face, int corner) const {
-        const int e = t.cornerEdges[m.faceOffsets[face] + wrapCorner(corner, faceSize(face))];
+        const int e = cornerEdges_[cornerSlot(face, corner)];
         return validEdge(e) ? e : -1;
     }
     bool topologyReady() const {
@@ -43,56 +53,99 @@ public:
     bool allQuads() const { return !m.hasNonQuads.load(); }
 
 protected:
+    int cornerSlot(int face, int corner) const {
+        return faceOffsets_[face] + wrapCorner(corner, faceVertexCounts_[face]);
+    }
+    /// The face across the edge leaving `corner` and the corner where that
+    /// edge leaves it; -1 for both at a boundary. Returns the edge.
+    int across(int face, int corner, int& other, int& otherCorner) const {
+        other = -1;
+        otherCorner = -1;
+        const int e = cornerEdges_[cornerSlot(face, corner)];
+        if (e < 0) return e;
+        const EdgeInfo& info = edges_[e];
+        if (info.face0 == face) {
+            other = info.face1;
+            otherCorner = info.corner1;
+        } else {
+            other = info.face0;
+            otherCorner = info.corner0;
+        }
+        return e;
+    }
+
     const MeshArrays& m;
     const Topology& t;
+
+private:
+    std::size_t faceCount_;
+    std::size_t edgeCount_;
+    const int* faceVertexCounts_;
+    const int* faceOffsets_;
+    const int* cornerEdges_;
+    const EdgeInfo* edges_;
 };
 
 class PositionSpace : public MeshView {
 public:
     using Point = Float3;
-    using MeshView::MeshView;
 
-    bool ready() const { return topologyReady() && t.vertexInfos.size() == m.positions.size(); }
-    int cornerIndex(int face, int corner) const {
-        return m.faceVertexIndices[m.faceOffsets[face] + wrapCorner(corner, faceSize(face))];
-    }
-    bool validIndex(int i) const {
-        return i >= 0 && static_cast<std::size_t>(i) < t.vertexInfos.size();
-    }
-    int valence(int i) const { return t.vertexInfos[i].valence; }
-    bool isBoundary(int i) const { return t.vertexInfos[i].isBoundary != 0; }
-    bool edgeIsBoundary(int e) const { return t.edges[e].isBoundary != 0; }
+    PositionSpace(const MeshArrays& mesh, const Topology& topology)
+        : MeshView(mesh, topology),
+          corners_(mesh.faceVertexIndices.data()),
+          infos_(topology.vertexInfos.data()),
+          infoCount_(topology.vertexInfos.size()) {}
+
+    bool ready() const { return topologyReady() && infoCount_ == m.positions.size(); }
+    int cornerIndex(int face, int corner) const { return corners_[cornerSlot(face, corner)]; }
+    bool validIndex(int i) const { return i >= 0 && static_cast<std::size_t>(i) < infoCount_; }
+    int valence(int i) const { return infos_[i].valence; }
+    bool isBoundary(int i) const { return infos_[i].isBoundary != 0; }
+    bool edgeIsBoundary(int e) const { return edge(e).isBoundary != 0; }
     int adjacent(int face, int corner, int& other, int& otherCorner) const {
-        other = -1;
-        otherCorner = -1;
-        return getAdjacentFace(m, t, face, corner, other, otherCorner);
+        return across(face, corner, other, otherCorner);
     }
     const Point& point(int i) const { return m.positions[i]; }
+
+private:
+    const int* corners_;
+    const VertexInfo* infos_;
+    std::size_t infoCount_;
 };
 
 class UVSpace : public MeshView {
 public:
     using Point = Float2;
-    using MeshView::MeshView;
+
+    UVSpace(const MeshArrays& mesh, const Topology& topology)
+        : MeshView(mesh, topology),
+          corners_(mesh.faceUVIndices.data()),
+          infos_(topology.uvInfos.data()) {}
 
     bool ready() const {
         return topologyReady() && t.hasUVTopology && !m.uvs.empty() &&
                t.uvInfos.size() == m.uvs.size() &&
                m.faceUVIndices.size() == m.faceVertexIndices.size();
     }
-    int cornerIndex(int face, int corner) const {
-        return m.faceUVIndices[m.faceOffsets[face] + wrapCorner(corner, faceSize(face))];
-    }
+    int cornerIndex(int face, int corner) const { return corners_[cornerSlot(face, corner)]; }
     bool validIndex(int i) const { return i >= 0 && static_cast<std::size_t>(i) < m.uvs.size(); }
-    int valence(int i) const { return t.uvInfos[i].valence; }
-    bool isBoundary(int i) const { return t.uvInfos[i].isBoundary != 0; }
-    bool edgeIsBoundary(int e) const { return t.edges[e].isUVBoundary != 0; }
+    int valence(int i) const { return infos_[i].valence; }
+    bool isBoundary(int i) const { return infos_[i].isBoundary != 0; }
+    bool edgeIsBoundary(int e) const { return edge(e).isUVBoundary != 0; }
+    /// A seam ends the walk in texture space just as a boundary does.
     int adjacent(int face, int corner, int& other, int& otherCorner) const {
-        other = -1;
-        otherCorner = -1;
-        return getAdjacentUVFace(m, t, face, corner, other, otherCorner);
+        const int e = across(face, corner, other, otherCorner);
+        if (e >= 0 && edge(e).isUVBoundary) {
+            other = -1;
+            otherCorner = -1;
+        }
+        return e;
     }
     const Point& point(int i) const { return m.uvs[i]; }
+
+private:
+    const int* corners_;
+    const UVInfo* infos_;
 };
 
 enum class Crossing { Face, Boundary, Broken };

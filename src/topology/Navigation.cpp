@@ -1,32 +1,18 @@
-// Walking across the edges of a mesh.
+// Walking across the edges of a mesh, one step at a time.
 #include "topology/Navigation.h"
+
+#include "topology/MeshSpaces.h"
 
 namespace qelsubd {
 
 int getAdjacentFace(const MeshArrays& mesh, const Topology& topology, int face, int corner,
                     int& otherFace, int& otherCorner) {
-    const int c = wrapCorner(corner, mesh.faceVertexCounts[face]);
-    const int e = topology.cornerEdges[mesh.faceOffsets[face] + c];
-    if (e < 0) return e;
-    const EdgeInfo& edge = topology.edges[e];
-    if (edge.face0 == face) {
-        otherFace = edge.face1;
-        otherCorner = edge.corner1;
-    } else {
-        otherFace = edge.face0;
-        otherCorner = edge.corner0;
-    }
-    return e;
+    return PositionSpace(mesh, topology).adjacent(face, corner, otherFace, otherCorner);
 }
 
 int getAdjacentUVFace(const MeshArrays& mesh, const Topology& topology, int face, int corner,
                       int& otherFace, int& otherCorner) {
-    const int e = getAdjacentFace(mesh, topology, face, corner, otherFace, otherCorner);
-    if (e >= 0 && topology.edges[e].isUVBoundary) {
-        otherFace = -1;
-        otherCorner = -1;
-    }
-    return e;
+    return UVSpace(mesh, topology).adjacent(face, corner, otherFace, otherCorner);
 }
 
 void getCornerEdgeEnds(const MeshArrays& mesh, int face, int corner,
