@@ -10,6 +10,14 @@ namespace qelsubd {
 void QelSubdImpl::ensureTopology() {
     if (topology.topologyBuilt.load()) return;
     std::lock_guard<std::mutex> lock(buildMutex);
+    buildTopologyAndSlots();
+}
+
+// The slots come with the topology, so that no evaluation finds the slot
+// array of another mesh or faults its pages in while others wait.
+void QelSubdImpl::buildTopologyAndSlots() {
+    if (topology.topologyBuilt.load()) return;
+    records.resize(mesh.faceCount());
     buildTopology(mesh, topology);
 }
 
@@ -22,7 +30,7 @@ void QelSubdImpl::ensureLogicalMesh() {
     if (!mesh.hasNonQuads.load()) return;
     recordBaseFaces = true;
     subdivide(1);
-    buildTopology(mesh, topology);
+    buildTopologyAndSlots();
     mesh.hasNonQuads.store(false);
 }
 

@@ -59,7 +59,7 @@ RefineOptions QelSubdImpl::refineOptions() const {
 }
 
 void QelSubdImpl::discardPositionCaches(bool withLimits) {
-    records.discardPositionRecords();
+    records.invalidate();
     pointCaches.clear();
     if (!withLimits) return;
     std::vector<Float3>().swap(limitPositions);
@@ -67,7 +67,8 @@ void QelSubdImpl::discardPositionCaches(bool withLimits) {
 }
 
 void QelSubdImpl::discardUVCaches(bool withLimits) {
-    records.discardUVRecords();
+    // Texture records share the slots of the positions and go with them.
+    records.invalidate();
     if (withLimits) limitsBuilt.store(false);
 }
 

@@ -14,7 +14,7 @@
 #include "base/CopyPolicy.h"
 #include "base/ShardedRWLock.h"
 #include "eval/Evaluation.h"
-#include "eval/RecordCaches.h"
+#include "eval/RecordSlots.h"
 #include "gather/Gathering.h"
 #include "refine/Refinement.h"
 #include "topology/FirstStepRecords.h"
@@ -87,6 +87,8 @@ public:
     // ---- lazy builds --------------------------------------------------------
     /// Connectivity of the current mesh, built on first need.
     void ensureTopology();
+    /// The same under a held buildMutex, with the record slots of the mesh.
+    void buildTopologyAndSlots();
     /// Refines a mesh with non-quad faces once, for logical ids. Takes the
     /// writer side of meshLock: callers must not hold its reader side.
     void ensureLogicalMesh();
@@ -134,7 +136,7 @@ public:
     FreshOnCopy<LevelOneBase> levelOneBase;
     Topology topology;
     PointCaches pointCaches;
-    RecordCaches records;
+    RecordSlots records;
     std::vector<Float3> limitPositions;
     CopiedAtomic<bool> limitsBuilt{false};
     FreshOnCopy<ShardedRWLock> meshLock;

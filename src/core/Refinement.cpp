@@ -47,7 +47,7 @@ const float* QelSubdImpl::getLimitPosition(unsigned vertex) {
     if (!limitsBuilt.load()) {
         std::lock_guard<std::mutex> lock(buildMutex);
         if (!limitsBuilt.load(std::memory_order_relaxed)) {
-            buildTopology(mesh, topology);
+            buildTopologyAndSlots();
             computeLimitPositions(mesh, topology, limitPositions);
             limitsBuilt.store(true);
         }

@@ -9,19 +9,19 @@ bool evaluateCurvatureSource(const PatchSource& source, double u, double v, doub
                              double& curvatureV) {
     double s = u;
     double t = v;
-    if (source.facePatch != nullptr) {
-        const FacePatchRecord<Float3>& record = *source.facePatch;
+    if (source.isFace()) {
+        const FacePatchView<Float3>& record = source.facePatch;
         if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, s, t);
-        return regularPatchCurvature(record.points.data(), s, t, patchDirections(record.rotation),
+        return regularPatchCurvature(record.points, s, t, patchDirections(record.rotation),
                                      curvatureU, curvatureV);
     }
     const int q = quadrantOf(u, v);
     toQuadrantFrame(q, u, v, s, t);
-    const QuadrantPatchRecord<Float3>& record = *source.quadrantPatch;
+    const QuadrantPatchView<Float3>& record = source.quadrantPatch;
     const PatchDirections dirs = patchDirections(q);
     switch (record.kind) {
         case RegularPatch:
-            return regularPatchCurvature(record.points.data(), s, t, dirs, curvatureU, curvatureV);
+            return regularPatchCurvature(record.points, s, t, dirs, curvatureU, curvatureV);
         case InteriorPatch:
             return interiorPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
         default: return boundaryPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);

@@ -1,7 +1,6 @@
-// Per-thread records: the ones a cache lookup copies into, and apart from
-// them the ones a gathering fills. Only lookups write the first ones, by
-// assignment, so their point vectors keep their capacity and an evaluation
-// that hits a cache allocates nothing.
+// Per-thread records that a gathering fills: published from there, or
+// evaluated from there when the budget is spent. Reused, so their point
+// vectors keep their capacity.
 #ifndef QELSUBD_EVAL_EVAL_THREAD_BUFFERS_H
 #define QELSUBD_EVAL_EVAL_THREAD_BUFFERS_H
 
@@ -11,11 +10,6 @@
 namespace qelsubd {
 
 struct EvalThreadBuffers {
-    FacePatchRecord<Float3> facePatch;
-    QuadrantPatchRecord<Float3> quadrantPatch;
-    FacePatchRecord<Float2> faceUVPatch;
-    QuadrantPatchRecord<Float2> quadrantUVPatch;
-    // Filled by the gathering on a miss.
     FacePatchRecord<Float3> gatheredFace;
     QuadrantPatchRecord<Float3> gatheredQuadrant;
     FacePatchRecord<Float2> gatheredFaceUV;

@@ -1,9 +1,9 @@
 // Evaluation of a face of the current mesh from its patch records: found in
-// the record caches, or gathered on a miss and stored.
+// the record slots, or gathered on a miss and published.
 #ifndef QELSUBD_EVAL_EVALUATION_H
 #define QELSUBD_EVAL_EVALUATION_H
 
-#include "eval/RecordCaches.h"
+#include "eval/RecordSlots.h"
 #include "gather/Gathering.h"
 
 namespace qelsubd {
@@ -12,17 +12,19 @@ namespace qelsubd {
 /// built, and the caller holds what keeps the mesh from changing.
 struct EvalMesh {
     GatherMesh gather;
-    RecordCaches& records;
+    RecordSlots& records;
 };
 
 /// The position record that covers a point: a whole-face or a quadrant
-/// record in the calling thread's buffers, valid until its next evaluation;
-/// `fresh` when it was just gathered.
+/// record, published or (past the budget) in the calling thread's buffers,
+/// valid until the thread's next gathering; `fresh` when it was just
+/// gathered.
 struct PatchSource {
     int cell = 0;  // the face of the current mesh
-    const FacePatchRecord<Float3>* facePatch = nullptr;
-    const QuadrantPatchRecord<Float3>* quadrantPatch = nullptr;
+    FacePatchView<Float3> facePatch;
+    QuadrantPatchView<Float3> quadrantPatch;
     bool fresh = false;
+    bool isFace() const { return facePatch.points != nullptr; }
 };
 
 /// The position record covering (u, v) of `cell`; false, with a message for

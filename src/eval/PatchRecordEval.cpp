@@ -5,19 +5,19 @@
 
 namespace qelsubd {
 
-void evalFaceRecord(const FacePatchRecord<Float3>& record, double u, double v, bool wantDerivatives,
+void evalFaceRecord(const FacePatchView<Float3>& record, double u, double v, bool wantDerivatives,
                     Float3& P, Float3& Pu, Float3& Pv) {
     const int r = record.rotation;
     double a = u;
     double b = v;
     if (r >= 0) rotateToFrame(r, u, v, 1.0, a, b);
     if (!wantDerivatives) {
-        evalRegularPatchValue(record.points.data(), a, b, P);
+        evalRegularPatchValue(record.points, a, b, P);
         return;
     }
     Float3 Pa;
     Float3 Pb;
-    evalRegularPatch(record.points.data(), a, b, P, Pa, Pb);
+    evalRegularPatch(record.points, a, b, P, Pa, Pb);
     if (r >= 0) {
         rotateDerivativesBack(r, Pa, Pb, 1.0f, Pu, Pv);
     } else {
@@ -26,13 +26,13 @@ void evalFaceRecord(const FacePatchRecord<Float3>& record, double u, double v, b
     }
 }
 
-bool evalQuadrantRecord(const QuadrantPatchRecord<Float3>& record, int q, double u, double v,
+bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, int q, double u, double v,
                         bool wantDerivatives, Float3& P, Float3& Pu, Float3& Pv) {
     double s = 0.0;
     double t = 0.0;
     toQuadrantFrame(q, u, v, s, t);
-    const Float3* points = record.points.data();
-    const int count = static_cast<int>(record.points.size());
+    const Float3* points = record.points;
+    const int count = record.count;
     Float3 Ps;
     Float3 Pt;
     switch (record.kind) {
@@ -58,20 +58,20 @@ bool evalQuadrantRecord(const QuadrantPatchRecord<Float3>& record, int q, double
     return true;
 }
 
-void evalFaceRecordUV(const FacePatchRecord<Float2>& record, double u, double v, Float2& P) {
+void evalFaceRecordUV(const FacePatchView<Float2>& record, double u, double v, Float2& P) {
     double a = u;
     double b = v;
     if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, a, b);
-    evalRegularPatchUV(record.points.data(), a, b, P);
+    evalRegularPatchUV(record.points, a, b, P);
 }
 
-bool evalQuadrantRecordUV(const QuadrantPatchRecord<Float2>& record, int q, double u, double v,
+bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, int q, double u, double v,
                           Float2& P) {
     double s = 0.0;
     double t = 0.0;
     toQuadrantFrame(q, u, v, s, t);
-    const Float2* points = record.points.data();
-    const int count = static_cast<int>(record.points.size());
+    const Float2* points = record.points;
+    const int count = record.count;
     switch (record.kind) {
         case RegularPatch: evalRegularPatchUV(points, s, t, P); return true;
         case InteriorPatch: evalInteriorPatchUVValue(record.valence, points, s, t, P); return true;

@@ -9,15 +9,15 @@
 namespace qelsubd {
 
 /// Whole-face position record at (u, v) of the face.
-void evalFaceRecord(const FacePatchRecord<Float3>& record, double u, double v, bool wantDerivatives,
+void evalFaceRecord(const FacePatchView<Float3>& record, double u, double v, bool wantDerivatives,
                     Float3& P, Float3& Pu, Float3& Pv);
 /// Quadrant position record of quadrant q at (u, v) of the face; false for
 /// a record of no known kind.
-bool evalQuadrantRecord(const QuadrantPatchRecord<Float3>& record, int q, double u, double v,
+bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, int q, double u, double v,
                         bool wantDerivatives, Float3& P, Float3& Pu, Float3& Pv);
 
-void evalFaceRecordUV(const FacePatchRecord<Float2>& record, double u, double v, Float2& P);
-bool evalQuadrantRecordUV(const QuadrantPatchRecord<Float2>& record, int q, double u, double v,
+void evalFaceRecordUV(const FacePatchView<Float2>& record, double u, double v, Float2& P);
+bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, int q, double u, double v,
                           Float2& P);
 
 }  // namespace qelsubd

@@ -1,4 +1,4 @@
-// Position records of a face: found, or gathered and stored.
+// Position records of a face: found in its slots, or gathered and published.
 #include <cstddef>
 #include <cstdio>
 
@@ -18,25 +18,45 @@ bool isKnownKind(int kind) {
     return kind == RegularPatch || kind == InteriorPatch || kind == BoundaryPatch;
 }
 
+// A whole-face record published or, past the budget, the thread's own.
+bool gatherWholeFace(const EvalMesh& m, int cell, PatchSource& source) {
+    FacePatchRecord<Float3>& gathered = evalThreadBuffers().gatheredFace;
+    if (!gatherFacePatch(m.gather, cell, gathered)) {
+        m.records.markNotWhole(cell, false);
+        return false;
+    }
+    source.facePatch = m.records.storeCellPatch(cell, gathered.rotation, gathered.points);
+    if (!source.isFace()) source.facePatch = viewOf(gathered);
+    return true;
+}
+
+bool gatherQuadrant(const EvalMesh& m, int cell, int q, PatchSource& source) {
+    QuadrantPatchRecord<Float3>& gathered = evalThreadBuffers().gatheredQuadrant;
+    if (!gatherQuadrantPatch(m.gather, cell, q, gathered)) return false;
+    source.quadrantPatch = m.records.storeQuadrantPatch(
+        cell, q, gathered.kind, gathered.valence, gathered.k, gathered.transposed, gathered.points);
+    if (source.quadrantPatch.points == nullptr) source.quadrantPatch = viewOf(gathered);
+    return true;
+}
+
 }  // namespace
 
 bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSource& source) {
     source = PatchSource{};
     source.cell = cell;
     const MeshArrays& mesh = m.gather.mesh;
-    RecordCaches& records = m.records;
-    EvalThreadBuffers& buffers = evalThreadBuffers();
+    RecordSlots& records = m.records;
     // The whole-face gathering reads its neighbours as quads, which holds
     // only once every face is one.
     const bool wholeFaces = !mesh.hasNonQuads.load();
-    if (wholeFaces && records.findCellPatch(cell, buffers.facePatch)) {
-        source.facePatch = &buffers.facePatch;
-        return true;
+    if (wholeFaces) {
+        source.facePatch = records.findCellPatch(cell);
+        if (source.isFace()) return true;
     }
     const int q = quadrantOf(u, v);
-    if (records.findQuadrantPatch(cell, q, buffers.quadrantPatch)) {
-        source.quadrantPatch = &buffers.quadrantPatch;
-        if (isKnownKind(buffers.quadrantPatch.kind)) return true;
+    source.quadrantPatch = records.findQuadrantPatch(cell, q);
+    if (source.quadrantPatch.points != nullptr) {
+        if (isKnownKind(source.quadrantPatch.kind)) return true;
         std::printf(kEmptyEntryMessage, cell, q);
         return false;
     }
@@ -47,18 +67,9 @@ bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSo
         return false;
     }
     source.fresh = true;
-    FacePatchRecord<Float3>& gatheredFace = buffers.gatheredFace;
-    if (wholeFaces && gatherFacePatch(m.gather, cell, gatheredFace)) {
-        source.facePatch = &gatheredFace;
-        records.storeCellPatch(cell, gatheredFace.rotation, gatheredFace.points);
+    if (wholeFaces && !records.isNotWhole(cell, false) && gatherWholeFace(m, cell, source))
         return true;
-    }
-    QuadrantPatchRecord<Float3>& gathered = buffers.gatheredQuadrant;
-    if (!gatherQuadrantPatch(m.gather, cell, q, gathered)) return false;
-    source.quadrantPatch = &gathered;
-    records.storeQuadrantPatch(cell, q, gathered.kind, gathered.valence, gathered.k,
-                               gathered.transposed, gathered.points);
-    return true;
+    return gatherQuadrant(m, cell, q, source);
 }
 
 void evaluatePositionSource(const PatchSource& source, double u, double v, bool wantDerivatives,
@@ -66,10 +77,10 @@ void evaluatePositionSource(const PatchSource& source, double u, double v, bool 
     // Fresh records are always evaluated with derivatives, so a first call
     // and a later hit give the same position.
     const bool derivatives = wantDerivatives || source.fresh;
-    if (source.facePatch != nullptr)
-        evalFaceRecord(*source.facePatch, u, v, derivatives, P, Pu, Pv);
+    if (source.isFace())
+        evalFaceRecord(source.facePatch, u, v, derivatives, P, Pu, Pv);
     else
-        evalQuadrantRecord(*source.quadrantPatch, quadrantOf(u, v), u, v, derivatives, P, Pu, Pv);
+        evalQuadrantRecord(source.quadrantPatch, quadrantOf(u, v), u, v, derivatives, P, Pu, Pv);
 }
 
 }  // namespace qelsubd

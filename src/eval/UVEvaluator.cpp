@@ -27,30 +27,35 @@ bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& u
         return true;
     }
 
-    RecordCaches& records = m.records;
+    RecordSlots& records = m.records;
     EvalThreadBuffers& buffers = evalThreadBuffers();
-    if (records.findCellUVPatch(cell, buffers.faceUVPatch)) {
-        evalFaceRecordUV(buffers.faceUVPatch, u, v, uv);
+    const FacePatchView<Float2> face = records.findCellUVPatch(cell);
+    if (face.points != nullptr) {
+        evalFaceRecordUV(face, u, v, uv);
         return true;
     }
     const int q = quadrantOf(u, v);
-    QuadrantPatchRecord<Float2>& quadrant = buffers.quadrantUVPatch;
-    if (records.findQuadrantUVPatch(cell, q, quadrant)) {
+    const QuadrantPatchView<Float2> quadrant = records.findQuadrantUVPatch(cell, q);
+    if (quadrant.points != nullptr) {
         if (evalQuadrantRecordUV(quadrant, q, u, v, uv)) return true;
         std::printf(kEmptyUVEntryMessage, cell, q);
         return false;
     }
-    if (gatherFacePatchUV(m.gather, cell, buffers.gatheredFaceUV)) {
+    if (!records.isNotWhole(cell, true)) {
         const FacePatchRecord<Float2>& gathered = buffers.gatheredFaceUV;
-        evalFaceRecordUV(gathered, u, v, uv);
-        records.storeCellUVPatch(cell, gathered.rotation, gathered.points);
-        return true;
+        if (gatherFacePatchUV(m.gather, cell, buffers.gatheredFaceUV)) {
+            const FacePatchView<Float2> stored =
+                records.storeCellUVPatch(cell, gathered.rotation, gathered.points);
+            evalFaceRecordUV(stored.points ? stored : viewOf(gathered), u, v, uv);
+            return true;
+        }
+        records.markNotWhole(cell, true);
     }
     QuadrantPatchRecord<Float2>& gathered = buffers.gatheredQuadrantUV;
     if (!gatherQuadrantPatchUV(m.gather, cell, q, gathered)) return false;
-    evalQuadrantRecordUV(gathered, q, u, v, uv);
-    records.storeQuadrantUVPatch(cell, q, gathered.kind, gathered.valence, gathered.k,
-                                 gathered.transposed, gathered.points);
+    const QuadrantPatchView<Float2> stored = records.storeQuadrantUVPatch(
+        cell, q, gathered.kind, gathered.valence, gathered.k, gathered.transposed, gathered.points);
+    evalQuadrantRecordUV(stored.points ? stored : viewOf(gathered), q, u, v, uv);
     return true;
 }
 

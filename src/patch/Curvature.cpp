@@ -73,22 +73,22 @@ bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDir
     return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
 }
 
-bool interiorPatchCurvature(const QuadrantPatchRecord<Float3>& record, double s, double t,
+bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
     PatchDerivatives d;
     Float3 P;
-    const Float3* coeffs = record.points.data();
+    const Float3* coeffs = record.points;
     evalInteriorPatch(record.valence, coeffs, s, t, P, d.Ps, d.Pt);
     evalInteriorPatchSecond(record.valence, coeffs, s, t, d.Pss, d.Ptt, d.Pst);
     return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
 }
 
-bool boundaryPatchCurvature(const QuadrantPatchRecord<Float3>& record, double s, double t,
+bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
     PatchDerivatives d;
     Float3 P;
-    const Float3* coeffs = record.points.data();
-    const int K = static_cast<int>(record.points.size());
+    const Float3* coeffs = record.points;
+    const int K = record.count;
     const int n = record.valence;
     if (record.transposed) {
         // The record's frame is (U, V) = (t, s): swap everything back to (s, t).

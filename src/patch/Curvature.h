@@ -34,9 +34,9 @@ bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& 
 /// record), an InteriorPatch record and a BoundaryPatch record.
 bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDirections& dirs,
                            double& curvatureU, double& curvatureV);
-bool interiorPatchCurvature(const QuadrantPatchRecord<Float3>& record, double s, double t,
+bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV);
-bool boundaryPatchCurvature(const QuadrantPatchRecord<Float3>& record, double s, double t,
+bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV);
 
 }  // namespace qelsubd

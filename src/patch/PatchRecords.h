@@ -1,4 +1,5 @@
-// Gathered patch data, cached per face or per (face, quadrant).
+// Gathered patch data of a whole face or of one quadrant of a face, as the
+// gathering fills it and as evaluation reads it where it is stored.
 #ifndef QELSUBD_PATCH_PATCH_RECORDS_H
 #define QELSUBD_PATCH_PATCH_RECORDS_H
 
@@ -33,6 +34,40 @@ struct QuadrantPatchRecord {
     bool transposed = false;  // boundary patch evaluated at (U,V) = (t,s)
     std::vector<Point> points;
 };
+
+/// A face record wherever its points live: in a gathered record or in the
+/// record storage.
+template <class Point>
+struct FacePatchView {
+    int32_t rotation = -1;
+    const Point* points = nullptr;  // 16
+};
+
+/// The same for a quadrant record.
+template <class Point>
+struct QuadrantPatchView {
+    int32_t kind = RegularPatch;
+    int32_t valence = 0;
+    int32_t k = 0;
+    bool transposed = false;
+    int32_t count = 0;
+    const Point* points = nullptr;
+};
+
+template <class Point>
+FacePatchView<Point> viewOf(const FacePatchRecord<Point>& record) {
+    return {record.rotation, record.points.data()};
+}
+
+template <class Point>
+QuadrantPatchView<Point> viewOf(const QuadrantPatchRecord<Point>& record) {
+    return {record.kind,
+            record.valence,
+            record.k,
+            record.transposed,
+            static_cast<int32_t>(record.points.size()),
+            record.points.data()};
+}
 
 }  // namespace qelsubd
 

@@ -52,8 +52,7 @@ TEST(PositionEvaluator, FaceIdsOutsideTheMeshFailWithTheUpperBoundMessage) {
             EXPECT_EQ(dv[c], 0.0);
         }
     }
-    EXPECT_TRUE(implOf(*mesh).records.cellPatchCache.empty());
-    EXPECT_TRUE(implOf(*mesh).records.quadrantPatchCache.empty());
+    EXPECT_EQ(implOf(*mesh).records.bytesUsed(), 0u);  // nothing gathered, nothing stored
 }
 
 TEST(PositionEvaluator, NonQuadFailsWithItsVertexCount) {
@@ -66,8 +65,10 @@ TEST(PositionEvaluator, NonQuadFailsWithItsVertexCount) {
     EXPECT_EQ(printed, "Subd::eval(0, 0.250000, 0.500000) called on a non-quad with 3 verts\n");
     // The quad next to it evaluates, through its quadrants only.
     EXPECT_TRUE(mesh->evaluatePosition(1, 0.25, 0.5, p, nullptr, nullptr));
-    EXPECT_TRUE(implOf(*mesh).records.cellPatchCache.empty());
-    EXPECT_EQ(implOf(*mesh).records.quadrantPatchCache.size(), 1u);
+    const RecordSlots& records = implOf(*mesh).records;
+    EXPECT_EQ(records.findCellPatch(1).points, nullptr);
+    for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(records.findQuadrantPatch(1, q).points != nullptr, q == 3) << q;
 }
 
 TEST(PositionEvaluator, NonFiniteParametersFailWithoutTouchingTheMesh) {
@@ -139,15 +140,17 @@ TEST(PositionEvaluator, RegularFacesAreCachedWholeWithTheirBoundaryEdgeAsRotatio
     double p[3];
     for (const auto& [face, rotation] : faceAndRotation) {
         ASSERT_TRUE(mesh->evaluatePosition(face, 0.1, 0.8, p, nullptr, nullptr));
-        FacePatchRecord<Float3> record;
-        ASSERT_TRUE(implOf(*mesh).records.findCellPatch(face, record)) << face;
+        const FacePatchView<Float3> record = implOf(*mesh).records.findCellPatch(face);
+        ASSERT_NE(record.points, nullptr) << face;
         EXPECT_EQ(record.rotation, rotation) << face;
-        EXPECT_EQ(record.points.size(), 16u);
     }
     // Corner faces take the quadrant path.
     ASSERT_TRUE(mesh->evaluatePosition(0, 0.1, 0.8, p, nullptr, nullptr));
-    EXPECT_EQ(implOf(*mesh).records.cellPatchCache.size(), faceAndRotation.size());
-    EXPECT_EQ(implOf(*mesh).records.quadrantPatchCache.count({0, 3}), 1u);
+    const RecordSlots& records = implOf(*mesh).records;
+    EXPECT_EQ(records.findCellPatch(0).points, nullptr);
+    EXPECT_TRUE(records.isNotWhole(0, false));
+    EXPECT_NE(records.findQuadrantPatch(0, 3).points, nullptr);
+    EXPECT_EQ(records.findQuadrantPatch(0, 0).points, nullptr);
 }
 
 TEST(PositionEvaluator, QuadrantsMeetAtOneHalf) {
@@ -157,14 +160,15 @@ TEST(PositionEvaluator, QuadrantsMeetAtOneHalf) {
     for (const auto& point : points) {
         double p[3];
         ASSERT_TRUE(mesh->evaluatePosition(0, point[0], point[1], p, nullptr, nullptr));
-        EXPECT_EQ(implOf(*mesh).records.quadrantPatchCache.count({0, int(point[2])}), 1u)
+        EXPECT_NE(implOf(*mesh).records.findQuadrantPatch(0, int(point[2])).points, nullptr)
             << point[0] << ", " << point[1];
     }
 }
 
 TEST(PositionEvaluator, UnknownRecordKindIsReported) {
     auto mesh = buildMesh(bentFan(5, true));
-    implOf(*mesh).records.storeQuadrantPatch(0, 1, 7, 5, std::vector<Float3>(18));
+    implOf(*mesh).ensureTopology();
+    implOf(*mesh).records.storeQuadrantPatch(0, 1, 7, 5, 0, false, std::vector<Float3>(18));
     double p[3] = {1, 1, 1};
     bool result = true;
     const std::string printed =
@@ -182,7 +186,7 @@ TEST(PositionEvaluator, ValenceAboveTwentyFailsOnlyInItsQuadrant) {
         printedBy([&] { result = mesh->evaluatePosition(0, 0.1, 0.2, p, nullptr, nullptr); });
     EXPECT_FALSE(result);
     EXPECT_EQ(printed, "valence 21 exceeds max boundary valence of 20\n");
-    EXPECT_TRUE(implOf(*mesh).records.quadrantPatchCache.empty());
+    EXPECT_EQ(implOf(*mesh).records.bytesUsed(), 0u);
     for (const auto& uv : std::vector<std::array<double, 2>>{{0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}})
         EXPECT_TRUE(mesh->evaluatePosition(0, uv[0], uv[1], p, nullptr, nullptr));
 }

@@ -60,10 +60,11 @@ TEST(UVEvaluator, RegularRegionIsCachedWholeAndReachesTheCornerLimit) {
     const int face = 5;  // corner 0 is vertex 6 at (1, 1), interior
     double s = 0, t = 0;
     ASSERT_TRUE(mesh->evaluateUV(face, 0.0, 0.0, &s, &t));
-    FacePatchRecord<Float2> record;
-    ASSERT_TRUE(implOf(*mesh).records.findCellUVPatch(face, record));
+    const FacePatchView<Float2> record = implOf(*mesh).records.findCellUVPatch(face);
+    ASSERT_NE(record.points, nullptr);
     EXPECT_EQ(record.rotation, -1);
-    EXPECT_TRUE(implOf(*mesh).records.quadrantUVPatchCache.empty());
+    for (int q = 0; q < 4; ++q)
+        EXPECT_EQ(implOf(*mesh).records.findQuadrantUVPatch(face, q).points, nullptr);
     // Limit of a regular interior vertex: (16 v + 4 edge neighbours +
     // diagonal neighbours) / 36.
     const int v = 6;
@@ -82,11 +83,11 @@ TEST(UVEvaluator, ASeamIsABoundaryOnTheTextureSideOnly) {
     auto mesh = buildMesh(seamTorus(8, 6));
     double s, t, p[3];
     ASSERT_TRUE(mesh->evaluate(0, 0.3, 0.3, &s, &t, p, nullptr, nullptr));
-    FacePatchRecord<Float2> uvRecord;
-    ASSERT_TRUE(implOf(*mesh).records.findCellUVPatch(0, uvRecord));
+    const FacePatchView<Float2> uvRecord = implOf(*mesh).records.findCellUVPatch(0);
+    ASSERT_NE(uvRecord.points, nullptr);
     EXPECT_EQ(uvRecord.rotation, 3);
-    FacePatchRecord<Float3> positionRecord;
-    ASSERT_TRUE(implOf(*mesh).records.findCellPatch(0, positionRecord));
+    const FacePatchView<Float3> positionRecord = implOf(*mesh).records.findCellPatch(0);
+    ASSERT_NE(positionRecord.points, nullptr);
     EXPECT_EQ(positionRecord.rotation, -1);
     // On the seam the coordinate is the chart's own: u = 0 on face 0.
     ASSERT_TRUE(mesh->evaluateUV(0, 0.0, 0.5, &s, &t));
@@ -133,8 +134,11 @@ TEST(UVEvaluator, AMeshWithoutTextureCoordinatesAnswersTheOrigin) {
         EXPECT_EQ(s, 0.0);
         EXPECT_EQ(t, 0.0);
     }
-    EXPECT_TRUE(implOf(*mesh).records.cellUVPatchCache.empty());
-    EXPECT_TRUE(implOf(*mesh).records.quadrantUVPatchCache.empty());
+    for (int face = 0; face < data.numFaces(); ++face) {
+        EXPECT_EQ(implOf(*mesh).records.findCellUVPatch(face).points, nullptr);
+        for (int q = 0; q < 4; ++q)
+            EXPECT_EQ(implOf(*mesh).records.findQuadrantUVPatch(face, q).points, nullptr);
+    }
     double s = 1, t = 1;
     const std::string printed =
         printedBy([&] { EXPECT_FALSE(mesh->evaluateUV(20, 0.1, 0.3, &s, &t)); });
@@ -164,7 +168,8 @@ TEST(UVEvaluator, ARefinedMeshWithoutTextureCoordinatesStillAnswersTheOrigin) {
 
 TEST(UVEvaluator, UnknownRecordKindIsReported) {
     auto mesh = buildMesh(fanMesh(5, 2, true, false));
-    implOf(*mesh).records.storeQuadrantUVPatch(0, 3, -2, 5, std::vector<Float2>(18));
+    implOf(*mesh).ensureTopology();
+    implOf(*mesh).records.storeQuadrantUVPatch(0, 3, -2, 5, 0, false, std::vector<Float2>(18));
     double s = 1, t = 1;
     bool result = true;
     const std::string printed =

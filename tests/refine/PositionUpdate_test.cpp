@@ -127,18 +127,26 @@ TEST(PositionUpdate, MeshChangesEmptyEveryCacheAndTheLimits) {
     QelSubdImpl& m = impl(*mesh);
     auto fill = [&] {
         m.getLimitPosition(0);
-        m.records.cellPatchCache[1] = {};
-        m.records.cellUVPatchCache[1] = {};
-        m.records.quadrantPatchCache[{1, 2}] = {};
-        m.records.quadrantUVPatchCache[{1, 2}] = {};
+        m.ensureTopology();
+        ASSERT_NE(m.records.storeCellPatch(1, -1, std::vector<Float3>(16)).points, nullptr);
+        ASSERT_NE(m.records.storeCellUVPatch(1, -1, std::vector<Float2>(16)).points, nullptr);
+        ASSERT_NE(
+            m.records.storeQuadrantPatch(1, 2, RegularPatch, 4, 0, false, std::vector<Float3>(16))
+                .points,
+            nullptr);
+        ASSERT_NE(
+            m.records.storeQuadrantUVPatch(1, 2, RegularPatch, 4, 0, false, std::vector<Float2>(16))
+                .points,
+            nullptr);
         m.pointCaches.facePointCache.insert({1, Float3{}});
         m.pointCaches.edgePointCache.insert({1, Float3{}});
     };
     auto expectEmpty = [&] {
-        EXPECT_TRUE(m.records.cellPatchCache.empty());
-        EXPECT_TRUE(m.records.cellUVPatchCache.empty());
-        EXPECT_TRUE(m.records.quadrantPatchCache.empty());
-        EXPECT_TRUE(m.records.quadrantUVPatchCache.empty());
+        EXPECT_EQ(m.records.findCellPatch(1).points, nullptr);
+        EXPECT_EQ(m.records.findCellUVPatch(1).points, nullptr);
+        EXPECT_EQ(m.records.findQuadrantPatch(1, 2).points, nullptr);
+        EXPECT_EQ(m.records.findQuadrantUVPatch(1, 2).points, nullptr);
+        EXPECT_EQ(m.records.bytesUsed(), 0u);
         EXPECT_TRUE(m.pointCaches.facePointCache.empty());
         EXPECT_TRUE(m.pointCaches.edgePointCache.empty());
         EXPECT_TRUE(m.limitPositions.empty());

@@ -1,0 +1,188 @@
+// Finding and publishing records in the per-face slots.
+#include "eval/RecordSlots.h"
+
+#include <cstring>
+
+namespace qelsubd {
+
+namespace {
+
+// How a record sits in the arena: a header, then its points.
+struct StoredFace {
+    int32_t rotation;
+    int32_t padding[3];
+};
+
+struct StoredQuadrant {
+    int32_t kind;
+    int32_t valence;
+    int32_t k;
+    int32_t transposed;
+    int32_t count;
+    int32_t padding[3];
+};
+
+constexpr uint64_t entry(uint32_t generation, uint32_t ref) {
+    return (uint64_t(generation) << 32) | ref;
+}
+
+template <class Point>
+FacePatchView<Point> faceView(const char* record) {
+    const auto* header = reinterpret_cast<const StoredFace*>(record);
+    return {header->rotation, reinterpret_cast<const Point*>(record + sizeof(StoredFace))};
+}
+
+template <class Point>
+QuadrantPatchView<Point> quadrantView(const char* record) {
+    const auto* h = reinterpret_cast<const StoredQuadrant*>(record);
+    return {h->kind,  h->valence,
+            h->k,     h->transposed != 0,
+            h->count, reinterpret_cast<const Point*>(record + sizeof(StoredQuadrant))};
+}
+
+template <class View>
+View viewAt(const char* record);
+template <>
+FacePatchView<Float3> viewAt(const char* record) {
+    return faceView<Float3>(record);
+}
+template <>
+FacePatchView<Float2> viewAt(const char* record) {
+    return faceView<Float2>(record);
+}
+template <>
+QuadrantPatchView<Float3> viewAt(const char* record) {
+    return quadrantView<Float3>(record);
+}
+template <>
+QuadrantPatchView<Float2> viewAt(const char* record) {
+    return quadrantView<Float2>(record);
+}
+
+}  // namespace
+
+RecordSlots::RecordSlots() : arena_(new RecordArena(kDefaultBudget)) {}
+
+RecordSlots::~RecordSlots() = default;
+
+RecordSlots::RecordSlots(const RecordSlots& other) : arena_(new RecordArena(other.budget())) {}
+
+void RecordSlots::resize(int faceCount) {
+    const std::size_t count = static_cast<std::size_t>(faceCount > 0 ? faceCount : 0);
+    slots_.reset(new std::atomic<uint64_t>[count * kSlotsPerFace]);
+    for (std::size_t i = 0; i < count * kSlotsPerFace; ++i)
+        slots_[i].store(0, std::memory_order_relaxed);
+    faceCount_ = static_cast<int>(count);
+    arena_->reset();
+}
+
+void RecordSlots::invalidate() {
+    arena_->reset();
+    if (++generation_ != 0) return;
+    // After 2^32 generations an old slot would look current again.
+    generation_ = 1;
+    const std::size_t count = static_cast<std::size_t>(faceCount_) * kSlotsPerFace;
+    for (std::size_t i = 0; i < count; ++i) slots_[i].store(0, std::memory_order_relaxed);
+}
+
+void RecordSlots::setBudget(std::size_t bytes) {
+    arena_.reset(new RecordArena(bytes));
+    invalidate();
+}
+
+uint32_t RecordSlots::current(int face, int slot) const {
+    if (face < 0 || face >= faceCount_) return 0;
+    const uint64_t value = slots_[slotIndex(face, slot)].load(std::memory_order_acquire);
+    return uint32_t(value >> 32) == generation_ ? uint32_t(value) : 0;
+}
+
+FacePatchView<Float3> RecordSlots::findCellPatch(int face) const {
+    const uint32_t ref = current(face, 0);
+    return ref == 0 || ref == kNotWhole ? FacePatchView<Float3>{} : faceView<Float3>(recordAt(ref));
+}
+
+FacePatchView<Float2> RecordSlots::findCellUVPatch(int face) const {
+    const uint32_t ref = current(face, kUVSlots);
+    return ref == 0 || ref == kNotWhole ? FacePatchView<Float2>{} : faceView<Float2>(recordAt(ref));
+}
+
+QuadrantPatchView<Float3> RecordSlots::findQuadrantPatch(int face, int quadrant) const {
+    const uint32_t ref = current(face, 1 + quadrant);
+    return ref == 0 ? QuadrantPatchView<Float3>{} : quadrantView<Float3>(recordAt(ref));
+}
+
+QuadrantPatchView<Float2> RecordSlots::findQuadrantUVPatch(int face, int quadrant) const {
+    const uint32_t ref = current(face, kUVSlots + 1 + quadrant);
+    return ref == 0 ? QuadrantPatchView<Float2>{} : quadrantView<Float2>(recordAt(ref));
+}
+
+bool RecordSlots::isNotWhole(int face, bool uv) const {
+    return current(face, uv ? kUVSlots : 0) == kNotWhole;
+}
+
+void RecordSlots::markNotWhole(int face, bool uv) {
+    if (face < 0 || face >= faceCount_) return;
+    uint64_t expected = slots_[slotIndex(face, uv ? kUVSlots : 0)].load(std::memory_order_relaxed);
+    if (uint32_t(expected >> 32) == generation_ && uint32_t(expected) != 0) return;
+    slots_[slotIndex(face, uv ? kUVSlots : 0)].compare_exchange_strong(
+        expected, entry(generation_, kNotWhole), std::memory_order_release);
+}
+
+template <class View>
+View RecordSlots::publish(int face, int slot, const void* header, std::size_t headerBytes,
+                          const void* points, std::size_t pointBytes) {
+    if (face < 0 || face >= faceCount_) return View{};
+    std::atomic<uint64_t>& target = slots_[slotIndex(face, slot)];
+    uint64_t seen = target.load(std::memory_order_acquire);
+    if (uint32_t(seen >> 32) == generation_ && uint32_t(seen) != 0 && uint32_t(seen) != kNotWhole)
+        return viewAt<View>(recordAt(uint32_t(seen)));
+    const uint64_t offset = arena_->allocate(headerBytes + pointBytes);
+    // Past the budget, or past what 32-bit references reach: not published.
+    if (offset == RecordArena::kNone || offset / 16 + 1 >= kNotWhole) return View{};
+    char* record = arena_->at(offset);
+    std::memcpy(record, header, headerBytes);
+    std::memcpy(record + headerBytes, points, pointBytes);
+    const uint64_t mine = entry(generation_, uint32_t(offset / 16 + 1));
+    while (!target.compare_exchange_weak(seen, mine, std::memory_order_release,
+                                         std::memory_order_acquire)) {
+        // Someone published first: theirs stands and ours is dropped.
+        if (uint32_t(seen >> 32) == generation_ && uint32_t(seen) != 0 &&
+            uint32_t(seen) != kNotWhole)
+            return viewAt<View>(recordAt(uint32_t(seen)));
+    }
+    return viewAt<View>(record);
+}
+
+FacePatchView<Float3> RecordSlots::storeCellPatch(int face, int rotation,
+                                                  const std::vector<Float3>& points) {
+    const StoredFace header{rotation, {}};
+    return publish<FacePatchView<Float3>>(face, 0, &header, sizeof header, points.data(),
+                                          points.size() * sizeof(Float3));
+}
+
+FacePatchView<Float2> RecordSlots::storeCellUVPatch(int face, int rotation,
+                                                    const std::vector<Float2>& points) {
+    const StoredFace header{rotation, {}};
+    return publish<FacePatchView<Float2>>(face, kUVSlots, &header, sizeof header, points.data(),
+                                          points.size() * sizeof(Float2));
+}
+
+QuadrantPatchView<Float3> RecordSlots::storeQuadrantPatch(int face, int quadrant, int kind,
+                                                          int valence, int k, bool transposed,
+                                                          const std::vector<Float3>& points) {
+    const StoredQuadrant header{
+        kind, valence, k, transposed ? 1 : 0, static_cast<int32_t>(points.size()), {}};
+    return publish<QuadrantPatchView<Float3>>(face, 1 + quadrant, &header, sizeof header,
+                                              points.data(), points.size() * sizeof(Float3));
+}
+
+QuadrantPatchView<Float2> RecordSlots::storeQuadrantUVPatch(int face, int quadrant, int kind,
+                                                            int valence, int k, bool transposed,
+                                                            const std::vector<Float2>& points) {
+    const StoredQuadrant header{
+        kind, valence, k, transposed ? 1 : 0, static_cast<int32_t>(points.size()), {}};
+    return publish<QuadrantPatchView<Float2>>(face, kUVSlots + 1 + quadrant, &header, sizeof header,
+                                              points.data(), points.size() * sizeof(Float2));
+}
+
+}  // namespace qelsubd

@@ -1,0 +1,104 @@
+// Patch records of the current mesh in per-face slots, found by index.
+//
+//   slots of face f:  [ face | q0 | q1 | q2 | q3 ]  positions
+//                     [ face | q0 | q1 | q2 | q3 ]  texture coordinates
+//
+// Each slot holds the generation it was filled in and the offset of its
+// record in the arena. A lookup is one acquire load and no write: records
+// are published once, complete, by compare-and-swap, and a racing
+// gatherer's duplicate is dropped. Moving the vertices raises the generation
+// (and empties the arena), which makes every slot stale at once.
+#ifndef QELSUBD_EVAL_RECORD_SLOTS_H
+#define QELSUBD_EVAL_RECORD_SLOTS_H
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/PointTypes.h"
+#include "eval/RecordArena.h"
+#include "patch/PatchRecords.h"
+
+namespace qelsubd {
+
+class RecordSlots {
+public:
+    /// Enough for the records of every face of a mesh of several million
+    /// faces; chunks are only taken as records come.
+    static constexpr std::size_t kDefaultBudget = std::size_t(1) << 30;
+
+    RecordSlots();
+    ~RecordSlots();
+    /// A copy of the owner starts empty, with the source's budget.
+    RecordSlots(const RecordSlots& other);
+    RecordSlots& operator=(const RecordSlots&) = delete;
+
+    /// Empty slots for every face, allocated and touched now rather than by
+    /// racing evaluations. Not thread-safe: called while the topology is
+    /// built.
+    void resize(int faceCount);
+    int faceCount() const { return faceCount_; }
+    /// Every record stale at once. The caller excludes evaluations.
+    void invalidate();
+    /// A new budget empties the storage. The caller excludes evaluations.
+    void setBudget(std::size_t bytes);
+    std::size_t budget() const { return arena_->budget(); }
+    std::size_t bytesUsed() const { return arena_->bytesUsed(); }
+    std::size_t bytesPerFaceOfSlots() const { return kSlotsPerFace * sizeof(uint64_t); }
+
+    /// Published records, or a view with null points on a miss. Valid until
+    /// the next invalidate.
+    FacePatchView<Float3> findCellPatch(int face) const;
+    FacePatchView<Float2> findCellUVPatch(int face) const;
+    QuadrantPatchView<Float3> findQuadrantPatch(int face, int quadrant) const;
+    QuadrantPatchView<Float2> findQuadrantUVPatch(int face, int quadrant) const;
+    /// A face known to have no whole-face record goes straight to its
+    /// quadrants.
+    bool isNotWhole(int face, bool uv) const;
+    void markNotWhole(int face, bool uv);
+
+    /// Publishes a copy of the record and returns the published one (this
+    /// or a racer's); points are null when the budget is spent and nothing
+    /// was published.
+    FacePatchView<Float3> storeCellPatch(int face, int rotation, const std::vector<Float3>& points);
+    FacePatchView<Float2> storeCellUVPatch(int face, int rotation,
+                                           const std::vector<Float2>& points);
+    QuadrantPatchView<Float3> storeQuadrantPatch(int face, int quadrant, int kind, int valence,
+                                                 int k, bool transposed,
+                                                 const std::vector<Float3>& points);
+    QuadrantPatchView<Float2> storeQuadrantUVPatch(int face, int quadrant, int kind, int valence,
+                                                   int k, bool transposed,
+                                                   const std::vector<Float2>& points);
+
+    /// Hints the cache to fetch a face's slots.
+    void prefetch(int face) const {
+        if (face >= 0 && face < faceCount_) __builtin_prefetch(&slots_[slotIndex(face, 0)]);
+    }
+
+private:
+    static constexpr int kSlotsPerFace = 10;
+    static constexpr int kUVSlots = 5;
+    static constexpr uint32_t kNotWhole = ~uint32_t(0);
+
+    static std::size_t slotIndex(int face, int slot) {
+        return static_cast<std::size_t>(face) * kSlotsPerFace + slot;
+    }
+    /// Offset + 1 of the slot's record in the current generation, 0 when
+    /// it has none, kNotWhole for the mark.
+    uint32_t current(int face, int slot) const;
+    const char* recordAt(uint32_t ref) const { return arena_->at(uint64_t(ref - 1) * 16); }
+    template <class View>
+    View publish(int face, int slot, const void* header, std::size_t headerBytes,
+                 const void* points, std::size_t pointBytes);
+
+    std::unique_ptr<std::atomic<uint64_t>[]> slots_;
+    int faceCount_ = 0;
+    uint32_t generation_ = 1;
+    std::unique_ptr<RecordArena> arena_;
+};
+
+}  // namespace qelsubd
+
+#endif
