@@ -5,6 +5,7 @@
 #ifndef QELSUBD_H
 #define QELSUBD_H
 
+#include <cstddef>
 #include <iosfwd>
 #include <vector>
 
@@ -182,6 +183,41 @@ public:
     /// Turning it on also turns logical ids off; turning it off does not
     /// turn them back on.
     void setIsCageFaceEvaluation(bool cage);
+
+    // Whole-mesh evaluation. Non-virtual: additions that leave the virtual
+    // operations and the class layout as they are.
+
+    /// Gathers the patch records of every face of the current mesh (and,
+    /// when the mesh has usable texture coordinates, their texture records)
+    /// on all cores, so that later evaluations only find them. Optional: an
+    /// evaluation gathers what it needs itself. Runs the logical conversion
+    /// first when logical ids are on. May run at the same time as
+    /// evaluations; excludes what they exclude. Prints what the gathering
+    /// prints for faces it cannot take. Returns the number of faces whose
+    /// position records are all in place (stops storing once the record
+    /// budget is spent).
+    int prepare();
+
+    /// Evaluates `count` points (faces[i], u[i], v[i]), face ids as for
+    /// `evaluatePosition`, on all cores. Outputs are arrays of 3 (positions,
+    /// dPdu, dPdv), 2 (uvs: s, t) or 2 (curvatures: along u, along v)
+    /// doubles per point; any of them, and `ok`, may be null, and what is
+    /// null is not computed. `ok[i]` is true when every requested output of
+    /// point i was evaluated; the outputs of a failed point are zero, and its
+    /// message is printed as a single call prints it. Every result equals
+    /// that of the single calls. Points are best grouped by face. Returns
+    /// the number of points that succeeded. Same threading rules as
+    /// `evaluate`.
+    int evaluateMany(int count, const int* faces, const double* u, const double* v,
+                     double* positions, double* dPdu, double* dPdv, double* uvs, double* curvatures,
+                     bool* ok);
+
+    /// Bytes the stored patch records may take (default 1 GiB, taken only
+    /// as records come). Past it, evaluation gathers into the calling
+    /// thread's own buffers and stores nothing: slower, never wrong.
+    /// Changing it empties the stored records; it excludes evaluations.
+    void setRecordBudget(std::size_t bytes);
+    std::size_t getRecordBudget() const;
 
     // The virtual operations, in their fixed order.
 

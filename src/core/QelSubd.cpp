@@ -65,3 +65,37 @@ QelSubd* QelSubd::build(const QelSubd* source) {
 }
 
 QelSubd* QelSubd::build() { return new qelsubd::QelSubdImpl(); }
+
+namespace {
+
+qelsubd::QelSubdImpl* implOf(QelSubd* object) {
+    return dynamic_cast<qelsubd::QelSubdImpl*>(object);
+}
+
+}  // namespace
+
+int QelSubd::prepare() {
+    qelsubd::QelSubdImpl* impl = implOf(this);
+    return impl ? impl->prepareRecords() : 0;
+}
+
+int QelSubd::evaluateMany(int count, const int* faces, const double* u, const double* v,
+                          double* positions, double* dPdu, double* dPdv, double* uvs,
+                          double* curvatures, bool* ok) {
+    qelsubd::QelSubdImpl* impl = implOf(this);
+    if (!impl) {
+        for (int i = 0; ok && i < count; ++i) ok[i] = false;
+        return 0;
+    }
+    const qelsubd::BatchOutputs outputs{positions, dPdu, dPdv, uvs, curvatures, ok};
+    return impl->evaluateBatch(count, faces, u, v, outputs);
+}
+
+void QelSubd::setRecordBudget(std::size_t bytes) {
+    if (qelsubd::QelSubdImpl* impl = implOf(this)) impl->setRecordBudget(bytes);
+}
+
+std::size_t QelSubd::getRecordBudget() const {
+    const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(this);
+    return impl ? impl->records.budget() : 0;
+}

@@ -23,6 +23,16 @@
 
 namespace qelsubd {
 
+/// Where a batch evaluation writes; any pointer may be null.
+struct BatchOutputs {
+    double* positions;
+    double* dPdu;
+    double* dPdv;
+    double* uvs;
+    double* curvatures;
+    bool* ok;
+};
+
 class QelSubdImpl final : public QelSubd {
 public:
     QelSubdImpl(int numVertices, const float* positions, int numUVs, const float* uvs, int numFaces,
@@ -120,6 +130,14 @@ public:
     /// Maps the caller's face and (u, v) onto the current mesh and finds the
     /// position record covering the point. Caller holds meshLock's reader side.
     bool fetchPositionPatch(int face, double& u, double& v, PatchSource& source);
+
+    // ---- whole-mesh evaluation ----------------------------------------------------
+    /// Every face's records gathered on all cores; the faces whose position
+    /// records are all in place.
+    int prepareRecords();
+    int evaluateBatch(int count, const int* faces, const double* u, const double* v,
+                      const BatchOutputs& out);
+    void setRecordBudget(std::size_t bytes);
 
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write

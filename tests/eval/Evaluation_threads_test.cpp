@@ -1,6 +1,6 @@
-// Many threads evaluate one object while another moves its vertices back
-// and forth: every result belongs to one of the two surfaces, and the
-// writer gets through.
+// Many threads evaluate one object, by single calls and in batches, while
+// another moves its vertices back and forth: every result belongs to one of
+// the two surfaces, and the writer gets through.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,6 +41,40 @@ bool evaluateSample(QelSubd& mesh, const Sample& s, int kind, Result& r) {
 
 int kindOf(std::size_t sample) { return static_cast<int>(sample % 3); }
 
+constexpr std::size_t kBatch = 48;
+
+// All outputs of samples first .. first + kBatch - 1 (wrapping) in one batch.
+bool evaluateBatch(QelSubd& mesh, const std::vector<Sample>& samples, std::size_t first,
+                   std::vector<Result>& results) {
+    std::vector<int> faces(kBatch);
+    std::vector<double> u(kBatch), v(kBatch), p(3 * kBatch), du(3 * kBatch), dv(3 * kBatch),
+        uv(2 * kBatch), k(2 * kBatch);
+    bool ok[kBatch];
+    for (std::size_t j = 0; j < kBatch; ++j) {
+        const Sample& s = samples[(first + j) % samples.size()];
+        faces[j] = s.face;
+        u[j] = s.u;
+        v[j] = s.v;
+    }
+    const int done = mesh.evaluateMany(static_cast<int>(kBatch), faces.data(), u.data(),
+                                       v.data(), p.data(), du.data(), dv.data(), uv.data(),
+                                       k.data(), ok);
+    results.resize(kBatch);
+    for (std::size_t j = 0; j < kBatch; ++j) {
+        double* out = results[j].values.data();
+        for (int c = 0; c < 3; ++c) {
+            out[c] = p[3 * j + c];
+            out[3 + c] = du[3 * j + c];
+            out[6 + c] = dv[3 * j + c];
+        }
+        out[9] = uv[2 * j];
+        out[10] = uv[2 * j + 1];
+        out[11] = k[2 * j];
+        out[12] = k[2 * j + 1];
+    }
+    return done == static_cast<int>(kBatch);
+}
+
 // Curvatures are second derivatives over first derivatives squared: their
 // rounding is relative.
 bool close(const Result& a, const Result& b, double tolerance) {
@@ -56,8 +90,8 @@ int evaluatingThreads() {
 }
 
 TEST(EvaluationThreads, EveryResultComesFromOneOfTheTwoSurfaces) {
-    // 1296 mostly regular faces overflow the whole-face cache (1000), the
-    // 1536 quadrants of the quadrangulated triangles the quadrant cache (400).
+    // 1296 mostly regular faces and 1536 quadrants of quadrangulated
+    // triangles: whole-face and quadrant records both race the writer.
     MeshData data = joinMeshes(gridMesh(36, 36), quadrangulate(triangleGridMesh(8)));
     bendAndJitter(data, 0.05f);
     std::vector<float> first = data.positions;
@@ -73,12 +107,21 @@ TEST(EvaluationThreads, EveryResultComesFromOneOfTheTwoSurfaces) {
     for (Sample& s : samples) s = {anyFace(random), anyParameter(random), anyParameter(random)};
     std::vector<Result> onFirst(samples.size());
     std::vector<Result> onSecond(samples.size());
+    std::vector<Result> batchOnFirst(samples.size());
+    std::vector<Result> batchOnSecond(samples.size());
+    std::vector<Result> batch;
     mesh->setVertexPositions(second.data(), 0, -1);
-    for (std::size_t i = 0; i < samples.size(); ++i)
+    for (std::size_t i = 0; i < samples.size(); ++i) {
         ASSERT_TRUE(evaluateSample(*mesh, samples[i], kindOf(i), onSecond[i]));
+        ASSERT_TRUE(evaluateBatch(*mesh, samples, i, batch));
+        batchOnSecond[i] = batch[0];
+    }
     mesh->setVertexPositions(first.data(), 0, -1);
-    for (std::size_t i = 0; i < samples.size(); ++i)
+    for (std::size_t i = 0; i < samples.size(); ++i) {
         ASSERT_TRUE(evaluateSample(*mesh, samples[i], kindOf(i), onFirst[i]));
+        ASSERT_TRUE(evaluateBatch(*mesh, samples, i, batch));
+        batchOnFirst[i] = batch[0];
+    }
 
     // Results are reproduced to float rounding of coordinates up to about
     // 40; a record gathered from a mix of the two position sets is off by
@@ -96,8 +139,20 @@ TEST(EvaluationThreads, EveryResultComesFromOneOfTheTwoSurfaces) {
             std::uniform_int_distribution<std::size_t> anySample(0, samples.size() - 1);
             running.fetch_add(1);
             long done = 0;
+            std::vector<Result> results;
             while (!stop.load(std::memory_order_relaxed)) {
                 const std::size_t i = anySample(pick);
+                if (t % 2 == 1) {
+                    if (!evaluateBatch(*mesh, samples, i, results)) failures.fetch_add(1);
+                    for (std::size_t j = 0; j < kBatch; ++j) {
+                        const std::size_t sample = (i + j) % samples.size();
+                        if (!close(results[j], batchOnFirst[sample], tolerance) &&
+                            !close(results[j], batchOnSecond[sample], tolerance))
+                            mismatches.fetch_add(1);
+                    }
+                    done += kBatch;
+                    continue;
+                }
                 Result r;
                 if (!evaluateSample(*mesh, samples[i], kindOf(i), r)) {
                     failures.fetch_add(1);

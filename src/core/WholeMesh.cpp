@@ -1,0 +1,154 @@
+// Whole-mesh evaluation: every face's records gathered up front, and
+// batches of points evaluated on all cores, each point as its single call
+// would evaluate it.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "core/QelSubdImpl.h"
+
+namespace qelsubd {
+
+namespace {
+
+// One point inside each quadrant, so that a fetch there needs its record.
+constexpr double kQuadrantPoints[4][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+
+// Enough points per task that taking meshLock's reader side and sorting by
+// face stay small beside the evaluations.
+constexpr int kBatchGrain = 512;
+
+// How far ahead a batch asks for the slots of the points to come.
+constexpr int kPrefetchDistance = 8;
+
+bool positionRecordsInPlace(const RecordSlots& records, int face, bool wholeFaces) {
+    if (wholeFaces && records.findCellPatch(face).points) return true;
+    for (int q = 0; q < 4; ++q)
+        if (!records.findQuadrantPatch(face, q).points) return false;
+    return true;
+}
+
+void zeroOutputs(const BatchOutputs& out, int i) {
+    for (double* p : {out.positions, out.dPdu, out.dPdv})
+        if (p) std::fill(p + 3 * i, p + 3 * i + 3, 0.0);
+    for (double* p : {out.uvs, out.curvatures})
+        if (p) std::fill(p + 2 * i, p + 2 * i + 2, 0.0);
+}
+
+void writeOut(double* to, int i, const Float3& value) {
+    if (!to) return;
+    for (int k = 0; k < 3; ++k) to[3 * i + k] = value[k];
+}
+
+}  // namespace
+
+int QelSubdImpl::prepareRecords() {
+    if (getUseLogicalIds()) ensureLogicalMesh();
+    {
+        SharedLockGuard guard(meshLock);
+        ensureTopology();
+    }
+    const int faces = mesh.faceCount();
+    std::atomic<int> ready{0};
+    tbb::parallel_for(tbb::blocked_range<int>(0, faces, 64), [&](const tbb::blocked_range<int>& r) {
+        SharedLockGuard guard(meshLock);
+        const EvalMesh m = evalMesh();
+        const bool wholeFaces = !mesh.hasNonQuads.load();
+        const bool withUVs =
+            !mesh.uvs.empty() && topology.hasUVTopology && !topology.hasUniformUVs && wholeFaces;
+        int local = 0;
+        for (int face = r.begin(); face != r.end(); ++face) {
+            if (mesh.faceVertexCounts[face] != 4) continue;
+            if (records.bytesUsed() >= records.budget()) break;
+            for (const auto& point : kQuadrantPoints) {
+                PatchSource source;
+                qelsubd::fetchPositionPatch(m, face, point[0], point[1], source);
+                if (source.isFace()) break;
+            }
+            for (const auto& point : kQuadrantPoints) {
+                if (!withUVs) break;
+                Float2 uv;
+                evaluateUVOfCell(m, face, point[0], point[1], uv);
+                if (records.findCellUVPatch(face).points) break;
+            }
+            if (positionRecordsInPlace(records, face, wholeFaces)) ++local;
+        }
+        ready += local;
+    });
+    return ready.load();
+}
+
+int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, const double* v,
+                               const BatchOutputs& out) {
+    if (count <= 0) return 0;
+    // The conversion takes meshLock's writer side: before any task holds
+    // its reader side.
+    if (getUseLogicalIds()) ensureLogicalMesh();
+    const bool wantPosition = out.positions || out.dPdu || out.dPdv;
+    const bool wantDerivatives = out.dPdu || out.dPdv;
+    std::atomic<int> succeeded{0};
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, count, kBatchGrain), [&](const tbb::blocked_range<int>& r) {
+            SharedLockGuard guard(meshLock);
+            ensureTopology();
+            const EvalMesh m = evalMesh();
+            // Points of one face one after another find its slots in cache.
+            thread_local std::vector<int> order;
+            order.resize(static_cast<std::size_t>(r.size()));
+            std::iota(order.begin(), order.end(), r.begin());
+            std::stable_sort(order.begin(), order.end(),
+                             [faces](int a, int b) { return faces[a] < faces[b]; });
+            int local = 0;
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                if (k + kPrefetchDistance < order.size())
+                    records.prefetch(faces[order[k + kPrefetchDistance]]);
+                const int i = order[k];
+                zeroOutputs(out, i);
+                double pu = u[i];
+                double pv = v[i];
+                int cell = 0;
+                bool ok = std::isfinite(pu) && std::isfinite(pv) &&
+                          mapEvaluationFace(faces[i], pu, pv, cell);
+                if (ok && (wantPosition || out.curvatures)) {
+                    PatchSource source;
+                    ok = qelsubd::fetchPositionPatch(m, cell, pu, pv, source);
+                    if (ok && wantPosition) {
+                        Float3 P{}, Pu{}, Pv{};
+                        evaluatePositionSource(source, pu, pv, wantDerivatives, P, Pu, Pv);
+                        writeOut(out.positions, i, P);
+                        writeOut(out.dPdu, i, Pu);
+                        writeOut(out.dPdv, i, Pv);
+                    }
+                    if (ok && out.curvatures) {
+                        ok = evaluateCurvatureSource(source, pu, pv, out.curvatures[2 * i],
+                                                     out.curvatures[2 * i + 1]);
+                    }
+                }
+                if (ok && out.uvs) {
+                    Float2 T{};
+                    ok = !mesh.hasNonQuads.load() && evaluateUVOfCell(m, cell, pu, pv, T);
+                    if (ok) {
+                        out.uvs[2 * i] = T[0];
+                        out.uvs[2 * i + 1] = T[1];
+                    }
+                }
+                if (!ok) zeroOutputs(out, i);
+            if (out.ok) out.ok[i] = ok;
+                local += ok ? 1 : 0;
+            }
+            succeeded += local;
+        });
+    return succeeded.load();
+}
+
+void QelSubdImpl::setRecordBudget(std::size_t bytes) {
+    ExclusiveLockGuard guard(meshLock);
+    records.setBudget(bytes);
+}
+
+}  // namespace qelsubd

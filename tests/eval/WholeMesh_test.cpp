@@ -1,0 +1,182 @@
+// Whole-mesh evaluation: a batch gives every output exactly as the single
+// calls give it, failed points included; preparing the records changes no
+// result; a budget of a few records changes none either.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/EvalMeshes.h"
+#include "support/Internal.h"
+
+namespace qelsubd::test {
+namespace {
+
+struct Points {
+    std::vector<int> faces;
+    std::vector<double> u, v;
+    int size() const { return static_cast<int>(faces.size()); }
+};
+
+// Every face at corners, edges and inside, in scrambled face order, and
+// points that must fail: ids outside the mesh and parameters that are not
+// numbers.
+Points pointsOver(int faces) {
+    Points p;
+    const double params[] = {0.0, 1e-6, 0.3, 0.5, 0.77, 1.0};
+    for (int k = 0; k < faces; ++k) {
+        const int f = (k * 7) % faces;
+        for (double u : params)
+            for (double v : params) {
+                p.faces.push_back(f);
+                p.u.push_back(u);
+                p.v.push_back(v);
+            }
+    }
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (auto [f, u, v] : {std::array<double, 3>{double(faces), 0.5, 0.5}, {-1, 0.5, 0.5},
+                           {0, nan, 0.5}, {0, 0.5, std::numeric_limits<double>::infinity()}}) {
+        p.faces.push_back(static_cast<int>(f));
+        p.u.push_back(u);
+        p.v.push_back(v);
+    }
+    return p;
+}
+
+// The thirteen outputs of the single calls, and whether all succeeded.
+struct Single {
+    std::array<double, 13> values{};
+    bool ok = false;
+};
+
+Single singleCalls(QelSubd& mesh, int face, double u, double v) {
+    Single r;
+    double* x = r.values.data();
+    const bool position = mesh.evaluatePosition(face, u, v, x, x + 3, x + 6);
+    const bool uv = mesh.evaluateUV(face, u, v, x + 9, x + 10);
+    const bool curvature = mesh.evaluateCurvature(face, u, v, x + 11, x + 12);
+    r.ok = position && uv && curvature;
+    if (!r.ok) r.values.fill(0.0);
+    return r;
+}
+
+struct Case {
+    std::string name;
+    std::function<std::unique_ptr<QelSubd>()> build;
+    int faces;
+};
+
+std::vector<Case> cases() {
+    const MeshData closedFan = fanMesh(5, 2, true, true);
+    const MeshData openFan = fanMesh(4, 2, false, false);
+    const MeshData torus = seamTorus(6, 5);
+    const MeshData mixed = triangleAndQuadMesh();
+    const MeshData grid = gridMesh(2, 2);
+    return {
+        {"closed fan, charts", [closedFan] { return buildMesh(closedFan); },
+         closedFan.numFaces()},
+        {"open fan", [openFan] { return buildMesh(openFan); }, openFan.numFaces()},
+        {"seam torus", [torus] { return buildMesh(torus); }, torus.numFaces()},
+        {"logical ids",
+         [mixed] {
+             auto mesh = buildMesh(mixed);
+             mesh->setUseLogicalIds(true);
+             return mesh;
+         },
+         4},
+        {"cage ids",
+         [grid] {
+             auto mesh = buildMesh(grid, true, false);
+             mesh->subdivide(2);
+             mesh->setIsCageFaceEvaluation(true);
+             return mesh;
+         },
+         grid.numFaces()},
+    };
+}
+
+void expectBatchEqualsSingleCalls(QelSubd& batchMesh, QelSubd& singleMesh, const Points& p) {
+    const int n = p.size();
+    std::vector<double> P(3 * n, 9), du(3 * n, 9), dv(3 * n, 9), uv(2 * n, 9), k(2 * n, 9);
+    std::unique_ptr<bool[]> ok(new bool[n]);
+    int succeeded = 0;
+    // The bad points print their messages, as single calls do.
+    testing::internal::CaptureStdout();
+    succeeded = batchMesh.evaluateMany(n, p.faces.data(), p.u.data(), p.v.data(), P.data(),
+                                       du.data(), dv.data(), uv.data(), k.data(), ok.get());
+    testing::internal::GetCapturedStdout();
+    int expectedSucceeded = 0;
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < n; ++i) {
+        const Single want = singleCalls(singleMesh, p.faces[i], p.u[i], p.v[i]);
+        expectedSucceeded += want.ok ? 1 : 0;
+        ASSERT_EQ(ok[i], want.ok) << "point " << i;
+        const double got[13] = {P[3 * i],  P[3 * i + 1],  P[3 * i + 2], du[3 * i], du[3 * i + 1],
+                                du[3 * i + 2], dv[3 * i], dv[3 * i + 1], dv[3 * i + 2], uv[2 * i],
+                                uv[2 * i + 1], k[2 * i],  k[2 * i + 1]};
+        for (int c = 0; c < 13; ++c) ASSERT_EQ(got[c], want.values[c]) << "point " << i << " " << c;
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(succeeded, expectedSucceeded);
+    EXPECT_LT(succeeded, n);  // the bad points failed
+}
+
+TEST(WholeMesh, BatchEqualsSingleCallsOutputForOutput) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        auto batchMesh = c.build();
+        auto singleMesh = c.build();
+        expectBatchEqualsSingleCalls(*batchMesh, *singleMesh, pointsOver(c.faces));
+    }
+}
+
+TEST(WholeMesh, NullOutputsAreLeftOutAndPositionsAloneStillAgree) {
+    auto mesh = buildMesh(fanMesh(5, 2, true, false));
+    const Points p = pointsOver(2);
+    const int n = p.size();
+    std::vector<double> P(3 * n);
+    EXPECT_GT(mesh->evaluateMany(n, p.faces.data(), p.u.data(), p.v.data(), P.data(), nullptr,
+                                 nullptr, nullptr, nullptr, nullptr),
+              0);
+    for (int i = 0; i < n - 4; ++i) {
+        double want[3];
+        ASSERT_TRUE(mesh->evaluatePosition(p.faces[i], p.u[i], p.v[i], want, nullptr, nullptr));
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(P[3 * i + c], want[c]);
+    }
+}
+
+TEST(WholeMesh, PreparedRecordsGiveTheSameResults) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        auto prepared = c.build();
+        auto plain = c.build();
+        testing::internal::CaptureStdout();
+        const int ready = prepared->prepare();
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ready, prepared->getNumFaces(true) == 0 ? 0 : implOf(*prepared).mesh.faceCount());
+        const std::size_t used = implOf(*prepared).records.bytesUsed();
+        EXPECT_GT(used, 0u);
+        expectBatchEqualsSingleCalls(*prepared, *plain, pointsOver(c.faces));
+        EXPECT_EQ(implOf(*prepared).records.bytesUsed(), used);  // nothing left to gather
+    }
+}
+
+TEST(WholeMesh, ABudgetOfAFewRecordsChangesNoResult) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        auto small = c.build();
+        auto plain = c.build();
+        small->setRecordBudget(1024);
+        EXPECT_EQ(small->getRecordBudget(), 1024u);
+        expectBatchEqualsSingleCalls(*small, *plain, pointsOver(c.faces));
+        EXPECT_LE(implOf(*small).records.bytesUsed(), 1024u);
+    }
+}
+
+}  // namespace
+}  // namespace qelsubd::test
