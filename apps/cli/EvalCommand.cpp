@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
@@ -67,12 +68,80 @@ void reportRefusals(const Refusals& refusals, long long points) {
                  refusals.outsideSquare, refusals.failed);
 }
 
+// Lines are evaluated in batches on all cores; a terminal gets its answer
+// line by line.
+constexpr std::size_t kBatchLines = 1 << 16;
+
+enum class LineStatus { Evaluate, OutOfRange, Unsupported, OutsideSquare };
+
+struct PendingLines {
+    std::vector<LineStatus> status;
+    std::vector<int> faces;
+    std::vector<double> u, v;
+
+    std::size_t size() const { return status.size(); }
+    void clear() {
+        status.clear();
+        faces.clear();
+        u.clear();
+        v.clear();
+    }
+};
+
+LineStatus statusOf(const PreparedMesh& prepared, int face, double u, double v) {
+    if (face < 0 || face >= prepared.layout.count()) return LineStatus::OutOfRange;
+    if (prepared.support.position[prepared.layout.faces[face].baseFace] != FaceIssue::None)
+        return LineStatus::Unsupported;
+    if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return LineStatus::OutsideSquare;
+    return LineStatus::Evaluate;
+}
+
+void countRefusal(LineStatus status, Refusals& refusals) {
+    switch (status) {
+        case LineStatus::OutOfRange: ++refusals.outOfRange; break;
+        case LineStatus::Unsupported: ++refusals.unsupported; break;
+        case LineStatus::OutsideSquare: ++refusals.outsideSquare; break;
+        case LineStatus::Evaluate: ++refusals.failed; break;
+    }
+}
+
+// Evaluates the lines that can be, then prints every line in its order.
+void flushLines(const SubdSurface& surface, PendingLines& pending, std::FILE* out,
+                Refusals& refusals) {
+    std::vector<int> faces;
+    std::vector<double> u, v;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        if (pending.status[i] != LineStatus::Evaluate) continue;
+        faces.push_back(pending.faces[i]);
+        u.push_back(pending.u[i]);
+        v.push_back(pending.v[i]);
+    }
+    std::vector<LimitPoint> points(faces.size());
+    std::unique_ptr<bool[]> ok(new bool[faces.size()]);
+    surface.evaluateMany(static_cast<int>(faces.size()), faces.data(), u.data(), v.data(),
+                         points.data(), ok.get());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < pending.size(); ++i) {
+        const bool evaluated = pending.status[i] == LineStatus::Evaluate && ok[next];
+        if (evaluated) {
+            printPoint(out, points[next]);
+        } else {
+            countRefusal(pending.status[i], refusals);
+            printRefused(out);
+        }
+        if (pending.status[i] == LineStatus::Evaluate) ++next;
+    }
+    pending.clear();
+}
+
 int runEval(const InputOptions& input) {
     const PreparedMesh prepared = prepareMesh(input);
     std::FILE* out = takeStandardOutput();
     const SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
     const bool interactive = isatty(fileno(out)) == 1;
+    const std::size_t batchLines = interactive ? 1 : kBatchLines;
     Refusals refusals;
+    PendingLines pending;
     long long points = 0;
     long long lineNumber = 0;
     std::string line;
@@ -83,28 +152,21 @@ int runEval(const InputOptions& input) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         int face = 0;
         double u = 0, v = 0;
-        if (!parseLine(line, face, u, v))
+        if (!parseLine(line, face, u, v)) {
+            flushLines(surface, pending, out, refusals);
             throw UserError("stdin:" + std::to_string(lineNumber) + ": expected 'face u v'");
-        ++points;
-        LimitPoint point;
-        if (face < 0 || face >= prepared.layout.count()) {
-            ++refusals.outOfRange;
-            printRefused(out);
-        } else if (prepared.support.position[prepared.layout.faces[face].baseFace] !=
-                   FaceIssue::None) {
-            ++refusals.unsupported;
-            printRefused(out);
-        } else if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) {
-            ++refusals.outsideSquare;
-            printRefused(out);
-        } else if (!surface.evaluate(face, u, v, point)) {
-            ++refusals.failed;
-            printRefused(out);
-        } else {
-            printPoint(out, point);
         }
-        if (interactive) std::fflush(out);
+        ++points;
+        pending.status.push_back(statusOf(prepared, face, u, v));
+        pending.faces.push_back(face);
+        pending.u.push_back(u);
+        pending.v.push_back(v);
+        if (pending.size() >= batchLines) {
+            flushLines(surface, pending, out, refusals);
+            if (interactive) std::fflush(out);
+        }
     }
+    flushLines(surface, pending, out, refusals);
     if (std::fclose(out) != 0) throw UserError("cannot write to standard output");
     reportRefusals(refusals, points);
     return 0;

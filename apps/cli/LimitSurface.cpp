@@ -1,6 +1,7 @@
 #include "cli/LimitSurface.h"
 
 #include <limits>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -71,16 +72,57 @@ void SubdSurface::checkEvaluates() const {
     }
 }
 
+void LimitSurface::evaluateMany(int count, const int* faces, const double* u, const double* v,
+                                LimitPoint* points, bool* ok) const {
+    for (int i = 0; i < count; ++i) ok[i] = evaluate(faces[i], u[i], v[i], points[i]);
+}
+
 bool SubdSurface::evaluate(int face, double u, double v, LimitPoint& point) const {
     if (!subd_->evaluatePosition(face, u, v, point.position, point.dPdu, point.dPdv)) return false;
-    if (!subd_->evaluateCurvature(face, u, v, &point.curvature[0], &point.curvature[1]))
-        point.curvature[0] = point.curvature[1] = kNaN;
-    const LogicalFace& logical = layout_.faces[face];
-    if (!support_.uv[logical.baseFace] ||
-        !subd_->evaluateUV(face, u, v, &point.uv[0], &point.uv[1]))
-        point.uv[0] = point.uv[1] = kNaN;
-    if (layout_.split && logical.corner < 0) toWholeQuadFrame(u, v, point);
+    const bool curvatureOk =
+        subd_->evaluateCurvature(face, u, v, &point.curvature[0], &point.curvature[1]);
+    const bool uvOk = support_.uv[layout_.faces[face].baseFace] &&
+                      subd_->evaluateUV(face, u, v, &point.uv[0], &point.uv[1]);
+    finish(face, u, v, curvatureOk, uvOk, point);
     return true;
+}
+
+void SubdSurface::finish(int face, double u, double v, bool curvatureOk, bool uvOk,
+                         LimitPoint& point) const {
+    if (!curvatureOk) point.curvature[0] = point.curvature[1] = kNaN;
+    if (!uvOk) point.uv[0] = point.uv[1] = kNaN;
+    if (layout_.split && layout_.faces[face].corner < 0) toWholeQuadFrame(u, v, point);
+}
+
+// Positions, curvatures and texture coordinates are asked for separately,
+// because a point stands even where its curvature or texture coordinate
+// does not; the records the first batch gathers serve the others.
+void SubdSurface::evaluateMany(int count, const int* faces, const double* u, const double* v,
+                               LimitPoint* points, bool* ok) const {
+    const std::size_t n = static_cast<std::size_t>(count > 0 ? count : 0);
+    std::vector<double> P(3 * n), Pu(3 * n), Pv(3 * n), curvature(2 * n), uv(2 * n);
+    std::unique_ptr<bool[]> curvatureOk(new bool[n]);
+    std::unique_ptr<bool[]> uvOk(new bool[n]);
+    subd_->evaluateMany(count, faces, u, v, P.data(), Pu.data(), Pv.data(), nullptr, nullptr, ok);
+    subd_->evaluateMany(count, faces, u, v, nullptr, nullptr, nullptr, nullptr, curvature.data(),
+                        curvatureOk.get());
+    subd_->evaluateMany(count, faces, u, v, nullptr, nullptr, nullptr, uv.data(), nullptr,
+                        uvOk.get());
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!ok[i]) continue;
+        LimitPoint& point = points[i];
+        for (int k = 0; k < 3; ++k) {
+            point.position[k] = P[3 * i + k];
+            point.dPdu[k] = Pu[3 * i + k];
+            point.dPdv[k] = Pv[3 * i + k];
+        }
+        for (int k = 0; k < 2; ++k) {
+            point.curvature[k] = curvature[2 * i + k];
+            point.uv[k] = uv[2 * i + k];
+        }
+        const bool hasUV = support_.uv[layout_.faces[faces[i]].baseFace] && uvOk[i];
+        finish(faces[i], u[i], v[i], curvatureOk[i], hasUV, point);
+    }
 }
 
 }  // namespace qelsubd::cli

@@ -26,6 +26,11 @@ public:
     /// Point of logical face `face` at (u, v); derivatives and curvature are
     /// taken along that face's own u and v. Safe to call from many threads.
     virtual bool evaluate(int face, double u, double v, LimitPoint& point) const = 0;
+    /// The same for `count` points at once; ok[i] says whether point i was
+    /// evaluated. Evaluates one point after the other unless a surface does
+    /// better.
+    virtual void evaluateMany(int count, const int* faces, const double* u, const double* v,
+                              LimitPoint* points, bool* ok) const;
 };
 
 /// The library's exact limit surface of a control mesh.
@@ -36,8 +41,14 @@ public:
     /// it does not.
     SubdSurface(const ControlMesh& mesh, const LogicalLayout& layout, const FaceSupport& support);
     bool evaluate(int face, double u, double v, LimitPoint& point) const override;
+    /// Through the library's batch evaluation, on all cores.
+    void evaluateMany(int count, const int* faces, const double* u, const double* v,
+                      LimitPoint* points, bool* ok) const override;
 
 private:
+    /// What the library gives besides the position: texture coordinates
+    /// where the face has them, the frame of a whole split quad.
+    void finish(int face, double u, double v, bool curvatureOk, bool uvOk, LimitPoint& point) const;
     void checkEvaluates() const;
 
     std::unique_ptr<QelSubd> subd_;

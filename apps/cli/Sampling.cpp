@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cmath>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "cli/Parallel.h"
 
@@ -80,21 +82,31 @@ SamplingResult sampleSurface(TessellationPlan&& plan, const LimitSurface& surfac
                              int threads, Progress* progress) {
     SamplingResult result;
     allocate(plan, hasUVs, result.mesh);
+    const size_t count = plan.sites.size();
+    std::vector<int> faces(count);
+    std::vector<double> u(count), v(count);
+    for (size_t i = 0; i < count; ++i) {
+        faces[i] = plan.sites[i].face;
+        u[i] = plan.sites[i].u;
+        v[i] = plan.sites[i].v;
+    }
+    std::vector<LimitPoint> points(count);
+    std::unique_ptr<bool[]> ok(new bool[count]);
+    surface.evaluateMany(static_cast<int>(count), faces.data(), u.data(), v.data(), points.data(),
+                         ok.get());
     std::atomic<size_t> failed{0};
     parallelFor(
-        plan.sites.size(), threads,
+        count, threads,
         [&](size_t begin, size_t end) {
             size_t localFailures = 0;
             for (size_t i = begin; i < end; ++i) {
-                const SampleSite& site = plan.sites[i];
-                LimitPoint point;
-                float normal[3];
-                if (!surface.evaluate(site.face, site.u, site.v, point)) {
+                if (!ok[i]) {
                     ++localFailures;
                     continue;
                 }
-                normalAt(surface, site, point, normal);
-                storeSample(point, normal, i, hasUVs, result.mesh);
+                float normal[3];
+                normalAt(surface, plan.sites[i], points[i], normal);
+                storeSample(points[i], normal, i, hasUVs, result.mesh);
             }
             failed.fetch_add(localFailures, std::memory_order_relaxed);
         },
