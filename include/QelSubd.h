@@ -432,10 +432,12 @@ public:
     /// Tag of a face of the current mesh; never read as a logical or cage id.
     virtual int getFaceId(int face) = 0;
     /// Limit position of a vertex of the current mesh: 3 floats, null past
-    /// the last vertex. The first call after a change computes all of them
-    /// (building the topology and, with logical ids, running the logical
-    /// refinement). Valid until the next setVertexPositions, subdivide, read
-    /// or logical refinement. Takes no mesh lock (see Threads).
+    /// the last vertex. A corner with one face lies on its boundary curves,
+    /// unless `is3dBndHard` keeps it at its control point. The first call
+    /// after a change computes all of them (building the topology and, with
+    /// logical ids, running the logical refinement). Valid until the next
+    /// setVertexPositions, subdivide, read, logical refinement or change of
+    /// `is3dBndHard`. Takes no mesh lock (see Threads).
     virtual const float* getLimitPosition(unsigned vertex) = 0;
     /// Writes the current mesh as text: a line of vertex, texture-coordinate
     /// and face counts, then one line each of positions, texture coordinates,

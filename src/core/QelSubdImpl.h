@@ -157,6 +157,7 @@ public:
     RecordSlots records;
     std::vector<Float3> limitPositions;
     CopiedAtomic<bool> limitsBuilt{false};
+    CopiedAtomic<bool> limitsHard{false};  // the corner option the limits were made with
     FreshOnCopy<ShardedRWLock> meshLock;
     FreshOnCopy<std::mutex> buildMutex;
 

@@ -44,11 +44,14 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
 const float* QelSubdImpl::getLimitPosition(unsigned vertex) {
     ensureTopology();
     ensureLogicalMesh();
-    if (!limitsBuilt.load()) {
+    // The corner option is read at every call: the limits follow it.
+    const bool hard = is3dBndHard();
+    if (!limitsBuilt.load() || limitsHard.load() != hard) {
         std::lock_guard<std::mutex> lock(buildMutex);
-        if (!limitsBuilt.load(std::memory_order_relaxed)) {
+        if (!limitsBuilt.load(std::memory_order_relaxed) || limitsHard.load() != hard) {
             buildTopologyAndSlots();
-            computeLimitPositions(mesh, topology, limitPositions);
+            computeLimitPositions(mesh, topology, hard, limitPositions);
+            limitsHard.store(hard);
             limitsBuilt.store(true);
         }
     }

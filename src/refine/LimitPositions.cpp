@@ -9,8 +9,11 @@ namespace qelsubd {
 
 namespace {
 
-Float3 limitOf(const VertexInfo& record, const Float3& v) {
-    if (record.isCorner) return v;
+// A corner with one face keeps its control point only when refinement keeps
+// it (hard corners); otherwise it lies on its boundary curves, whose limit
+// the boundary rule gives.
+Float3 limitOf(const VertexInfo& record, const Float3& v, bool hardCorners) {
+    if (record.isCorner && hardCorners) return v;
     const Float3 edgeSum = {record.edgeSum[0], record.edgeSum[1], record.edgeSum[2]};
     if (record.isBoundary) return boundaryLimitRule(v, edgeSum);
     // A vertex that no face uses is its own limit.
@@ -24,7 +27,7 @@ Float3 limitOf(const VertexInfo& record, const Float3& v) {
 // Positions only: texture sums play no part in the limit, and leaving them
 // alone keeps them from feeding a later refinement step. The passes run over
 // the copy that becomes the limits; they only read it.
-void computeLimitPositions(const MeshArrays& mesh, Topology& topology,
+void computeLimitPositions(const MeshArrays& mesh, Topology& topology, bool hardCorners,
                            std::vector<Float3>& limitPositions) {
     zeroSums(topology.vertexInfos);
     limitPositions = mesh.positions;
@@ -33,7 +36,7 @@ void computeLimitPositions(const MeshArrays& mesh, Topology& topology,
     runEdgePass(pass, limitPositions, false, false);
     const size_t recorded = std::min(limitPositions.size(), topology.vertexInfos.size());
     for (size_t i = 0; i < recorded; ++i)
-        limitPositions[i] = limitOf(topology.vertexInfos[i], limitPositions[i]);
+        limitPositions[i] = limitOf(topology.vertexInfos[i], limitPositions[i], hardCorners);
 }
 
 }  // namespace qelsubd

@@ -53,7 +53,8 @@ void copyPositions(std::vector<Float3>& positions, const float* source, int firs
                    int end);
 
 /// Limit positions of every vertex of the mesh; uses the topology's sums.
-void computeLimitPositions(const MeshArrays& mesh, Topology& topology,
+/// With hardCorners a corner with one face is its own limit.
+void computeLimitPositions(const MeshArrays& mesh, Topology& topology, bool hardCorners,
                            std::vector<Float3>& limitPositions);
 
 }  // namespace qelsubd

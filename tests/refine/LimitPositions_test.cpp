@@ -43,37 +43,36 @@ TEST(LimitPositions, OldVerticesKeepTheirLimitUnderRefinement) {
         int checked = 0;
         for (int v = 0; v < data.numVertices(); ++v) {
             const Float3 before = limitOf(*coarse, v);
-            // A corner's limit is its control position, which refinement
-            // moves: nothing to compare.
-            if (impl(*coarse).topology.vertexInfos[v].isCorner) continue;
             const Float3 after = limitOf(*fine, v);
             for (int k = 0; k < 3; ++k) EXPECT_NEAR(after[k], before[k], tol) << "vertex " << v;
             ++checked;
         }
-        EXPECT_GT(checked, 0);
-        if (std::string(name).rfind("closed", 0) == 0) {
-            EXPECT_EQ(checked, data.numVertices());
-        }
+        EXPECT_EQ(checked, data.numVertices());
     }
 }
 
-TEST(LimitPositions, CornerStaysAndBoundaryVertexTakesTheCurveLimit) {
+// Smooth corners lie on their boundary curves as every boundary vertex
+// does; a hard corner, which refinement keeps, is its own limit.
+TEST(LimitPositions, BoundaryVerticesTakeTheCurveLimitAndHardCornersStay) {
     // Fan of 4: ring vertices 1, 3, 5, 7 are boundary vertices between two
-    // faces, 2, 4, 6, 8 corners.
+    // faces, 2, 4, 6, 8 corners with one face.
     const MeshData data = fanMesh(4);
     auto mesh = buildMesh(data);
-    mesh->setIs3dBndHard(false);
-    for (int ring = 0; ring < 8; ++ring) {
-        const int v = 1 + ring;
-        const Float3 limit = limitOf(*mesh, v), p = positionOf(data, v);
-        if (ring % 2 == 1) {
-            EXPECT_EQ(limit, p);
-            continue;
+    for (bool hard : {false, true}) {
+        SCOPED_TRACE(hard ? "hard corners" : "smooth corners");
+        mesh->setIs3dBndHard(hard);
+        for (int ring = 0; ring < 8; ++ring) {
+            const int v = 1 + ring;
+            const Float3 limit = limitOf(*mesh, v), p = positionOf(data, v);
+            if (hard && ring % 2 == 1) {
+                EXPECT_EQ(limit, p);
+                continue;
+            }
+            const Float3 a = positionOf(data, 1 + (ring + 7) % 8),
+                         b = positionOf(data, 1 + (ring + 1) % 8);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(limit[k], (a[k] + 4.0f * p[k] + b[k]) / 6.0f, 1e-6f);
         }
-        const Float3 a = positionOf(data, 1 + (ring + 7) % 8),
-                     b = positionOf(data, 1 + (ring + 1) % 8);
-        for (int k = 0; k < 3; ++k)
-            EXPECT_NEAR(limit[k], (a[k] + 4.0f * p[k] + b[k]) / 6.0f, 1e-6f);
     }
 }
 
