@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QelSubd.h"
 #include "cli/Commands.h"
 #include "cli/UserError.h"
 
@@ -19,10 +20,15 @@ std::string oneLine(std::string text) {
     return text;
 }
 
+// The library's messages are diagnostics: they go where the tool's own go,
+// never among the numbers it prints.
+void messageToStandardError(const char* message, void*) { std::fputs(message, stderr); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
     using namespace qelsubd::cli;
+    QelSubd::setMessageCallback(messageToStandardError, nullptr);
     CLI::App app(
         "qelsubd: refine, sample and picture Catmull-Clark limit surfaces.\n"
         "Every subcommand works on the bundled mesh when MESH is left out.",

@@ -95,8 +95,9 @@
 /// the caller's responsibility, and the id mappings assume the mesh layout
 /// they describe. Only the standard allocation errors may escape.
 ///
-/// Messages: a failing evaluation prints one of these lines on standard
-/// output (F, U, V: the face and (u, v) after mapping):
+/// Messages: a failing evaluation reports one of these lines through the
+/// message channel (`setMessageCallback`; by default printed on standard
+/// output) (F, U, V: the face and (u, v) after mapping):
 ///   "Subd::eval() called with faceId F >= upper bound of N"
 ///       the id addresses no face, negative ids included; F is the caller's
 ///       id when it lies outside its own numbering; N is getNumFaces(false);
@@ -183,6 +184,20 @@ public:
     /// Turning it on also turns logical ids off; turning it off does not
     /// turn them back on.
     void setIsCageFaceEvaluation(bool cage);
+
+    // Messages. Static: one channel for the process, because messages also
+    // come where no object exists (a refused build) and are diagnostics that
+    // a host collects in one place.
+
+    /// Receives one message of the library: a line of text ending in '\n',
+    /// valid during the call only. May be called from any thread.
+    using MessageCallback = void (*)(const char* message, void* user);
+    /// Routes every later message to `callback`, called with `user`; null
+    /// silences the library. Thread-safe; a message already being reported
+    /// may still reach the callback that was set when it started.
+    static void setMessageCallback(MessageCallback callback, void* user);
+    /// The default callback: prints the message unchanged on standard output.
+    static void printMessage(const char* message, void* user);
 
     // Whole-mesh evaluation. Non-virtual: additions that leave the virtual
     // operations and the class layout as they are.

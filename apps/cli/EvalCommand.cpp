@@ -28,19 +28,6 @@ struct Refusals {
     long long total() const { return outOfRange + unsupported + outsideSquare + failed; }
 };
 
-// The library reports problems on standard output; this keeps them out of
-// the numbers by sending its standard output to standard error for the
-// rest of the run. The numbers go to a copy of the original descriptor.
-std::FILE* takeStandardOutput() {
-    std::fflush(stdout);
-    const int copy = dup(STDOUT_FILENO);
-    if (copy < 0) throw UserError("cannot set up standard output");
-    std::FILE* out = fdopen(copy, "w");
-    if (!out) throw UserError("cannot set up standard output");
-    dup2(STDERR_FILENO, STDOUT_FILENO);
-    return out;
-}
-
 bool parseLine(const std::string& line, int& face, double& u, double& v) {
     std::istringstream in(line);
     std::string extra;
@@ -136,7 +123,7 @@ void flushLines(const SubdSurface& surface, PendingLines& pending, std::FILE* ou
 
 int runEval(const InputOptions& input) {
     const PreparedMesh prepared = prepareMesh(input);
-    std::FILE* out = takeStandardOutput();
+    std::FILE* out = stdout;
     const SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
     const bool interactive = isatty(fileno(out)) == 1;
     const std::size_t batchLines = interactive ? 1 : kBatchLines;
@@ -167,7 +154,8 @@ int runEval(const InputOptions& input) {
         }
     }
     flushLines(surface, pending, out, refusals);
-    if (std::fclose(out) != 0) throw UserError("cannot write to standard output");
+    if (std::fflush(out) != 0 || std::ferror(out))
+        throw UserError("cannot write to standard output");
     reportRefusals(refusals, points);
     return 0;
 }

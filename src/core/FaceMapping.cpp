@@ -1,7 +1,6 @@
 // The caller's face ids as faces of the current mesh, for the evaluators.
-#include <cstdio>
-
 #include "base/IntPow.h"
+#include "base/Messages.h"
 #include "core/QelSubdImpl.h"
 #include "topology/IdMapping.h"
 
@@ -32,8 +31,8 @@ bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
         if (known) logicalToQuadParam(firstStep, face, u, v, &cell, &u, &v);
     }
     if (known && inRange(cell, faceCount)) return true;
-    std::printf("Subd::eval() called with faceId %d >= upper bound of %d\n", known ? cell : face,
-                getNumFaces(false));
+    reportMessage("Subd::eval() called with faceId %d >= upper bound of %d\n", known ? cell : face,
+                  getNumFaces(false));
     return false;
 }
 

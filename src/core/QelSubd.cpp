@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/Messages.h"
 #include "core/QelSubdImpl.h"
 
 QelSubd::QelSubd()
@@ -98,4 +99,12 @@ void QelSubd::setRecordBudget(std::size_t bytes) {
 std::size_t QelSubd::getRecordBudget() const {
     const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(this);
     return impl ? impl->records.budget() : 0;
+}
+
+void QelSubd::setMessageCallback(MessageCallback callback, void* user) {
+    qelsubd::setMessageCallback(callback, user);
+}
+
+void QelSubd::printMessage(const char* message, void* user) {
+    qelsubd::printMessage(message, user);
 }

@@ -1,7 +1,7 @@
 // Position records of a face: found in its slots, or gathered and published.
 #include <cstddef>
-#include <cstdio>
 
+#include "base/Messages.h"
 #include "eval/EvalThreadBuffers.h"
 #include "eval/Evaluation.h"
 #include "eval/PatchRecordEval.h"
@@ -57,13 +57,13 @@ bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSo
     source.quadrantPatch = records.findQuadrantPatch(cell, q);
     if (source.quadrantPatch.points != nullptr) {
         if (isKnownKind(source.quadrantPatch.kind)) return true;
-        std::printf(kEmptyEntryMessage, cell, q);
+        reportMessage(kEmptyEntryMessage, cell, q);
         return false;
     }
     const int corners = mesh.faceVertexCounts[static_cast<std::size_t>(cell)];
     if (corners != 4) {
-        std::printf("Subd::eval(%d, %f, %f) called on a non-quad with %d verts\n", cell, u, v,
-                    corners);
+        reportMessage("Subd::eval(%d, %f, %f) called on a non-quad with %d verts\n", cell, u, v,
+                      corners);
         return false;
     }
     source.fresh = true;

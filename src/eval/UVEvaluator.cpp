@@ -1,6 +1,6 @@
 // Limit texture coordinate of a face of the current mesh.
-#include <cstdio>
 
+#include "base/Messages.h"
 #include "eval/EvalThreadBuffers.h"
 #include "eval/Evaluation.h"
 #include "eval/PatchRecordEval.h"
@@ -38,7 +38,7 @@ bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& u
     const QuadrantPatchView<Float2> quadrant = records.findQuadrantUVPatch(cell, q);
     if (quadrant.points != nullptr) {
         if (evalQuadrantRecordUV(quadrant, q, u, v, uv)) return true;
-        std::printf(kEmptyUVEntryMessage, cell, q);
+        reportMessage(kEmptyUVEntryMessage, cell, q);
         return false;
     }
     if (!records.isNotWhole(cell, true)) {

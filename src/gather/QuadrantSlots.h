@@ -17,14 +17,15 @@
 #define QELSUBD_GATHER_QUADRANT_SLOTS_H
 
 #include <cstddef>
-#include <cstdio>
 #include <vector>
+
+#include "base/Messages.h"
 
 namespace qelsubd {
 
 /// The one message of the gathering: a corner valence beyond the tables.
 inline void printValenceExceeded(int valence, int limit) {
-    std::printf("valence %d exceeds max boundary valence of %d\n", valence, limit);
+    reportMessage("valence %d exceeds max boundary valence of %d\n", valence, limit);
 }
 
 template <class Point>
