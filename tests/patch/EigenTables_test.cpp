@@ -146,13 +146,16 @@ TEST(EigenTables, BoundaryEigenvaluesRingThenOuterBlock) {
 // The evaluator's Jordan term assumes the double eigenvalue at (m, m+1).
 TEST(EigenTables, JordanPairsHoldTheDoubleEigenvalue) {
     for (int n = 2; n <= 20; ++n) {
-        const int r = (n + 1) % 4;
-        if (r == 0) continue;
-        const int m = r == 2 ? (n - 1) / 2 : n;
-        const double lambda = r == 2 ? 0.5 : 0.25;
+        const BoundaryJordanPair pair = boundaryJordanPair(n);
+        if ((n + 1) % 4 == 0) {
+            EXPECT_EQ(pair.index, -1) << "n = " << n;
+            continue;
+        }
+        const double lambda = (n + 1) % 4 == 2 ? 0.5 : 0.25;
+        EXPECT_EQ(pair.lambda, lambda) << "n = " << n;
         const double* values = boundaryEigenvalues(n);
-        EXPECT_NEAR(values[m], lambda, 1e-12) << "n = " << n;
-        EXPECT_NEAR(values[m + 1], lambda, 1e-12) << "n = " << n;
+        EXPECT_NEAR(values[pair.index], lambda, 1e-12) << "n = " << n;
+        EXPECT_NEAR(values[pair.index + 1], lambda, 1e-12) << "n = " << n;
     }
 }
 
