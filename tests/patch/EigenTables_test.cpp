@@ -159,5 +159,27 @@ TEST(EigenTables, JordanPairsHoldTheDoubleEigenvalue) {
     }
 }
 
+// Eigenfunction 0 is the constant 1 on every sub-patch: the sub-patch nets
+// keep its coefficient apart and add it as it is.
+TEST(EigenTables, EigenfunctionZeroIsOne) {
+    auto expectOnes = [](const double* row, const char* what, int valence, int k, int b) {
+        for (int j = 0; j < 16; ++j) {
+            EXPECT_EQ(row[j], 1.0)
+                << what << valence << ", k = " << k << ", x" << b << "[0][" << j << "]";
+        }
+    };
+    for (int N = kMinInteriorValence; N <= kMaxInteriorValence; ++N) {
+        const int32_t* row = interiorEigenOffsets + (N - kMinInteriorValence) * 5;
+        for (int b = 0; b < 3; ++b) expectOnes(interiorEigenData + row[2 + b], "N = ", N, 0, b);
+    }
+    for (int n = 2; n <= kMaxBoundaryValence; ++n) {
+        const BoundaryEigenRecord& r = boundaryEigenIndex[n - 2];
+        for (int k = 0; k < (n >> 1); ++k) {
+            const int32_t blocks[3] = {r.x0[k], r.x1[k], r.x2[k]};
+            for (int b = 0; b < 3; ++b) expectOnes(boundaryEigenData + blocks[b], "n = ", n, k, b);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qelsubd::test
