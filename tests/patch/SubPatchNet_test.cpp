@@ -78,9 +78,10 @@ std::vector<std::pair<double, double>> samples() {
     std::vector<std::pair<double, double>> params;
     for (int level = 0; level < kSubPatchLevels; ++level) {
         for (int block = 0; block < 3; ++block) {
-            for (double s : {0.05, 0.5, 0.95}) {
-                for (double t : {0.05, 0.5, 0.95})
+            for (double s : {0.05, 0.3, 0.7, 0.95}) {
+                for (double t : {0.05, 0.3, 0.7, 0.95}) {
                     params.push_back(patchParams(level, block, s, t));
+                }
             }
         }
     }
@@ -100,19 +101,50 @@ std::vector<std::pair<double, double>> samples() {
     return params;
 }
 
-// Both sides form the same products in float and add them in float, in a
-// different order, so their difference is rounding: about sqrt(K) ulps of
-// the terms, K <= 108. Positions are measured against the size of the
-// control points, which c_0 and the level-0 terms have: 1e-6 is some 17
-// ulps. Derivatives are made of the other terms, which are of the size of
-// the derivatives (c_0 gives none, and the affine part is exact), so they
-// are measured against the size of the Jacobian or of the Hessian; the
-// second-derivative weights reach 4 in absolute sum against 1 for the
-// first, so the net's rounding counts up to four times as much there.
-// Measured with these seeds: 7e-7, 3.2e-6 and 2.3e-6.
+// Largest side of the bounding box of the points.
+float extent(const std::vector<Float3>& points) {
+    float size = 0.0f;
+    for (int d = 0; d < 3; ++d) {
+        float lo = points[0][d], hi = points[0][d];
+        for (const Float3& p : points) {
+            lo = std::min(lo, p[d]);
+            hi = std::max(hi, p[d]);
+        }
+        size = std::max(size, hi - lo);
+    }
+    return size;
+}
+
+// Sum over i >= 1 of |lambda_i^n' c_i| (and the Jordan term's): the size of
+// the terms that the derivatives at level n' are summed from, before the
+// factor 2^(n'+1) per derivative.
+double termSize(const Configuration& c, const std::vector<Float3>& coeffs, int level) {
+    const double* eigenvalues =
+        c.boundary ? boundaryEigenData + boundaryEigenIndex[c.valence - 2].eigenvalues
+                   : interiorEigenData + interiorEigenOffsets[(c.valence - 3) * 5];
+    double size = 0.0;
+    for (int i = 1; i < c.K; ++i) size += std::pow(eigenvalues[i], level) * maxAbs(coeffs[i]);
+    const BoundaryJordanPair pair = boundaryJordanPair(c.valence);
+    if (c.boundary && pair.index >= 0 && level > 0) {
+        size += level * std::pow(pair.lambda, level - 1) * maxAbs(coeffs[pair.index + 1]);
+    }
+    return size;
+}
+
+// Both sides round the same products to float and add them in float in
+// different orders, so they differ by rounding: a few ulps of the largest
+// terms. Positions: c_0 and the level-0 terms are of the size of the
+// points, and 1e-6 of the patch's extent is some 16 ulps of that (measured
+// up to 4.6e-7 over six seeds and a denser grid). Derivatives: 1e-5 of the
+// Jacobian or Hessian, and one ulp of the terms they are summed from,
+// which at level 0 of a high valence exceed them fiftyfold (measured up to
+// 0.12 of this bound). Second derivatives are compared with the sum
+// without c_0: its second derivative is nothing, but the sum gives it the
+// double rounding of its weights' zero sum, about 1e-16 times 4^(n'+1),
+// up to 1e-4 of c_0 at level 19; the nets leave c_0 out.
 constexpr float kPositionTol = 1e-6f;
-constexpr float kFirstTol = 1e-5f;
-constexpr float kSecondTol = 4e-5f;
+constexpr float kDerivativeTol = 1e-5f;
+constexpr double kUlp = 0x1p-24;
 
 TEST(SubPatchNet, MatchesTheEigenbasisSum) {
     const std::vector<std::pair<double, double>> params = samples();
@@ -122,29 +154,33 @@ TEST(SubPatchNet, MatchesTheEigenbasisSum) {
         const std::vector<Float3> points =
             randomPoints(c.K, 7 * c.valence + c.k + 300 * c.boundary);
         const EigenPatchCase patch(c, points);
+        EigenPatchCase withoutConstant = patch;
+        withoutConstant.coeffs[0] = {0.0f, 0.0f, 0.0f};
         NetCache cache(c, points, patch.coeffs);
-        float size = 0.0f;
-        for (const Float3& p : points) size = std::max(size, maxAbs(p));
+        const float size = extent(points);
         for (const auto& [u, v] : params) {
             const SubPatch sub = selectSubPatch(u, v);
             met.insert({sub.level, sub.block});
             const auto [net, uvNet] = cache.at(sub);
             Float3 P, Pu, Pv, Puu, Pvv, Puv, Q, Qu, Qv, Quu, Qvv, Quv, value;
             patch.eval(u, v, P, Pu, Pv);
-            patch.second(u, v, Puu, Pvv, Puv);
+            withoutConstant.second(u, v, Puu, Pvv, Puv);
             evalSubPatchNet(*net, sub, Q, Qu, Qv);
             evalSubPatchNetSecond(*net, sub, Quu, Qvv, Quv);
             evalSubPatchNetValue(*net, sub, value);
             SCOPED_TRACE(testing::Message() << "(u, v) = (" << u << ", " << v << "), level "
                                             << sub.level << ", block " << sub.block);
             EXPECT_LT(maxDiff(P, Q), kPositionTol * size);
-            const float jacobian = largest({Pu, Pv});
-            EXPECT_LT(maxDiff(Pu, Qu), kFirstTol * jacobian);
-            EXPECT_LT(maxDiff(Pv, Qv), kFirstTol * jacobian);
-            const float hessian = largest({Puu, Pvv, Puv});
-            EXPECT_LT(maxDiff(Puu, Quu), kSecondTol * hessian);
-            EXPECT_LT(maxDiff(Pvv, Qvv), kSecondTol * hessian);
-            EXPECT_LT(maxDiff(Puv, Quv), kSecondTol * hessian);
+            const double terms = termSize(c, patch.coeffs, sub.level);
+            const double first = std::ldexp(terms, sub.level + 1);
+            const double tol1 = kDerivativeTol * largest({Pu, Pv}) + kUlp * first;
+            EXPECT_LT(maxDiff(Pu, Qu), tol1);
+            EXPECT_LT(maxDiff(Pv, Qv), tol1);
+            const double second = std::ldexp(terms, 2 * (sub.level + 1));
+            const double tol2 = kDerivativeTol * largest({Puu, Pvv, Puv}) + kUlp * second;
+            EXPECT_LT(maxDiff(Puu, Quu), tol2);
+            EXPECT_LT(maxDiff(Pvv, Qvv), tol2);
+            EXPECT_LT(maxDiff(Puv, Quv), tol2);
             EXPECT_EQ(value, Q);
 
             // The texture forms run the same float operations per component.
