@@ -65,12 +65,16 @@ struct PowerTable {
     }
 };
 
-// std::pow is not constexpr, so the table is filled at run time. A
-// function-local static is initialised exactly once even when threads race
-// to the first call, and before its first use even from another
-// translation unit's static initialisers; programs that never meet an
-// extraordinary vertex never pay for it. Afterwards a call costs one check
-// of the guard.
+// 2928 interior and 548 boundary eigenvalues at 20 levels and the two
+// Jordan rows: 69,560 floats, 272 KiB.
+static_assert(sizeof(PowerTable) == (2928 + 548 + 2) * kSubPatchLevels * sizeof(float));
+
+// std::pow is not constexpr, so the table is filled at run time (about
+// 0.7 ms). A function-local static is initialised exactly once even when
+// threads race to the first call, and before its first use even from
+// another translation unit's static initialisers; programs that never meet
+// an extraordinary vertex never pay for it. Afterwards a call costs one
+// check of the guard.
 const PowerTable& powerTable() {
     static const PowerTable table;
     return table;
@@ -91,7 +95,5 @@ EigenPowerRows boundaryEigenPowers(int n) {
     if (pair.index >= 0) jordan = pair.lambda == 0.5f ? table.jordanHalf : table.jordanQuarter;
     return {table.boundary + boundaryStart(n), boundaryCount(n), jordan};
 }
-
-std::size_t eigenPowerTableBytes() { return sizeof(PowerTable); }
 
 }  // namespace qelsubd

@@ -3,7 +3,6 @@
 #define QELSUBD_PATCH_EIGEN_POWERS_H
 
 #include <cmath>
-#include <cstddef>
 
 namespace qelsubd {
 
@@ -45,9 +44,6 @@ EigenPowerRows interiorEigenPowers(int N);
 /// seven of the other positions. `jordan` is set when the ring block has a
 /// Jordan pair (n not congruent to 3 mod 4).
 EigenPowerRows boundaryEigenPowers(int n);
-
-/// Bytes of the whole table, for the record.
-std::size_t eigenPowerTableBytes();
 
 }  // namespace qelsubd
 
