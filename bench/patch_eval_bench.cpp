@@ -1,15 +1,19 @@
 // Nanoseconds per patch evaluation: a regular bicubic patch, interior
 // extraordinary patches of valence 3, 5, 8 and 20, and boundary patches,
-// each value-only (where a value-only form exists) and with derivatives.
-// Parameters cycle through 256 random (u, v), so every level and sub-patch
-// is visited. The counter allocs/eval must stay 0.
+// each value-only (where a value-only form exists) and with derivatives,
+// by the eigenbasis sum and by sub-patch nets (all nets of the patch built
+// beforehand, as a record's cache holds them; the BuildNet cases time
+// building one). Parameters cycle through 256 random (u, v), so every
+// level and sub-patch is visited. The counter allocs/eval must stay 0.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <random>
 #include <vector>
 
 #include "patch/EigenTables.h"
 #include "patch/PatchEval.h"
+#include "patch/SubPatchNet.h"
 #include "support/CountingHeap.h"
 
 namespace {
@@ -85,6 +89,24 @@ void BM_RegularFirst(benchmark::State& state) {
     });
 }
 
+void BM_RegularSecond(benchmark::State& state) {
+    const std::vector<Float3> net = points3(16);
+    run(state, [&](double u, double v) {
+        Float3 Puu, Pvv, Puv;
+        qelsubd::evalRegularPatchSecond(net.data(), u, v, Puu, Pvv, Puv);
+        benchmark::DoNotOptimize(Puu);
+        benchmark::DoNotOptimize(Pvv);
+        benchmark::DoNotOptimize(Puv);
+    });
+}
+
+void BM_SelectSubPatch(benchmark::State& state) {
+    run(state, [&](double u, double v) {
+        const qelsubd::SubPatch sub = qelsubd::selectSubPatch(u, v);
+        benchmark::DoNotOptimize(sub);
+    });
+}
+
 void BM_InteriorUVValue(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     std::vector<Float2> coeffs;
@@ -152,6 +174,130 @@ void BM_BoundaryFirst(benchmark::State& state) {
     });
 }
 
+// Every (level, block) net of one patch, as a record's cache would hold
+// them; build(level, block, net) builds one.
+template <class Point, class Build>
+std::vector<qelsubd::SubPatchNet<Point>> allNets(const Build& build) {
+    std::vector<qelsubd::SubPatchNet<Point>> nets(qelsubd::kSubPatchSlots);
+    for (int level = 0; level < qelsubd::kSubPatchLevels; ++level) {
+        for (int block = 0; block < 3; ++block) {
+            if (!build(level, block, nets[qelsubd::subPatchSlot(level, block)])) std::abort();
+        }
+    }
+    return nets;
+}
+
+// Selecting the sub-patch, finding its net and evaluating it.
+template <class Point, class Eval>
+void runNets(benchmark::State& state, const std::vector<qelsubd::SubPatchNet<Point>>& nets,
+             const Eval& eval) {
+    run(state, [&](double u, double v) {
+        const qelsubd::SubPatch sub = qelsubd::selectSubPatch(u, v);
+        eval(nets[qelsubd::subPatchSlot(sub.level, sub.block)], sub);
+    });
+}
+
+std::vector<qelsubd::SubPatchNet<Float3>> interiorNets(int N, const std::vector<Float3>& coeffs) {
+    return allNets<Float3>([&](int level, int block, qelsubd::SubPatchNet<Float3>& net) {
+        return qelsubd::buildInteriorSubPatchNet(N, coeffs.data(), level, block, net);
+    });
+}
+
+std::vector<qelsubd::SubPatchNet<Float3>> boundaryNets(int n, int k,
+                                                       const std::vector<Float3>& coeffs) {
+    const int K = static_cast<int>(coeffs.size());
+    return allNets<Float3>([&](int level, int block, qelsubd::SubPatchNet<Float3>& net) {
+        return qelsubd::buildBoundarySubPatchNet(n, k, coeffs.data(), K, level, block, net);
+    });
+}
+
+void evalFirst(const qelsubd::SubPatchNet<Float3>& net, const qelsubd::SubPatch& sub) {
+    Float3 P, Pu, Pv;
+    qelsubd::evalSubPatchNet(net, sub, P, Pu, Pv);
+    benchmark::DoNotOptimize(P);
+    benchmark::DoNotOptimize(Pu);
+    benchmark::DoNotOptimize(Pv);
+}
+
+void BM_InteriorNetUVValue(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    std::vector<Float2> coeffs;
+    qelsubd::projectInteriorPoints(N, points2(points3(2 * N + 8)), coeffs);
+    const auto nets = allNets<Float2>([&](int level, int block, qelsubd::SubPatchNet<Float2>& net) {
+        return qelsubd::buildInteriorSubPatchNet(N, coeffs.data(), level, block, net);
+    });
+    runNets(state, nets, [](const qelsubd::SubPatchNet<Float2>& net, const qelsubd::SubPatch& sub) {
+        Float2 P;
+        qelsubd::evalSubPatchNetUVValue(net, sub, P);
+        benchmark::DoNotOptimize(P);
+    });
+}
+
+void BM_InteriorNetFirst(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    std::vector<Float3> coeffs;
+    qelsubd::projectInteriorPoints(N, points3(2 * N + 8), coeffs);
+    runNets(state, interiorNets(N, coeffs), evalFirst);
+}
+
+void BM_InteriorNetSecond(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    std::vector<Float3> coeffs;
+    qelsubd::projectInteriorPoints(N, points3(2 * N + 8), coeffs);
+    runNets(state, interiorNets(N, coeffs),
+            [](const qelsubd::SubPatchNet<Float3>& net, const qelsubd::SubPatch& sub) {
+                Float3 Puu, Pvv, Puv;
+                qelsubd::evalSubPatchNetSecond(net, sub, Puu, Pvv, Puv);
+                benchmark::DoNotOptimize(Puu);
+                benchmark::DoNotOptimize(Pvv);
+                benchmark::DoNotOptimize(Puv);
+            });
+}
+
+void BM_BoundaryNetFirst(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int k = static_cast<int>(state.range(1));
+    std::vector<Float3> coeffs;
+    qelsubd::projectBoundaryPoints(n, k, points3(boundaryK(n, k)), coeffs);
+    runNets(state, boundaryNets(n, k, coeffs), evalFirst);
+}
+
+// Building one net, cycling through the 60 (level, block) pairs.
+template <class Build>
+void runBuild(benchmark::State& state, const Build& build) {
+    qelsubd::SubPatchNet<Float3> net;
+    int slot = 0;
+    const long before = qelsubd::heap::allocations.load();
+    for (auto _ : state) {
+        if (!build(slot / 3, slot % 3, net)) std::abort();
+        benchmark::DoNotOptimize(net);
+        slot = (slot + 1) % qelsubd::kSubPatchSlots;
+    }
+    state.counters["allocs/eval"] =
+        benchmark::Counter(static_cast<double>(qelsubd::heap::allocations.load() - before) /
+                           static_cast<double>(state.iterations()));
+}
+
+void BM_InteriorBuildNet(benchmark::State& state) {
+    const int N = static_cast<int>(state.range(0));
+    std::vector<Float3> coeffs;
+    qelsubd::projectInteriorPoints(N, points3(2 * N + 8), coeffs);
+    runBuild(state, [&](int level, int block, qelsubd::SubPatchNet<Float3>& net) {
+        return qelsubd::buildInteriorSubPatchNet(N, coeffs.data(), level, block, net);
+    });
+}
+
+void BM_BoundaryBuildNet(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    const int k = static_cast<int>(state.range(1));
+    const int K = boundaryK(n, k);
+    std::vector<Float3> coeffs;
+    qelsubd::projectBoundaryPoints(n, k, points3(K), coeffs);
+    runBuild(state, [&](int level, int block, qelsubd::SubPatchNet<Float3>& net) {
+        return qelsubd::buildBoundarySubPatchNet(n, k, coeffs.data(), K, level, block, net);
+    });
+}
+
 void BM_ProjectInterior(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     const std::vector<Float3> points = points3(2 * N + 8);
@@ -166,6 +312,8 @@ void BM_ProjectInterior(benchmark::State& state) {
 
 BENCHMARK(BM_RegularValue);
 BENCHMARK(BM_RegularFirst);
+BENCHMARK(BM_RegularSecond);
+BENCHMARK(BM_SelectSubPatch);
 BENCHMARK(BM_InteriorUVValue)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
 BENCHMARK(BM_InteriorFirst)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
 BENCHMARK(BM_InteriorSecond)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
@@ -177,4 +325,15 @@ BENCHMARK(BM_BoundaryUVValue)
     ->Args({6, 2})
     ->Args({20, 9});
 BENCHMARK(BM_BoundaryFirst)->Args({2, 0})->Args({3, 0})->Args({5, 1})->Args({6, 2})->Args({20, 9});
+BENCHMARK(BM_InteriorNetUVValue)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
+BENCHMARK(BM_InteriorNetFirst)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
+BENCHMARK(BM_InteriorNetSecond)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
+BENCHMARK(BM_BoundaryNetFirst)
+    ->Args({2, 0})
+    ->Args({3, 0})
+    ->Args({5, 1})
+    ->Args({6, 2})
+    ->Args({20, 9});
+BENCHMARK(BM_InteriorBuildNet)->Arg(3)->Arg(5)->Arg(8)->Arg(20);
+BENCHMARK(BM_BoundaryBuildNet)->Args({2, 0})->Args({6, 2})->Args({20, 9});
 BENCHMARK(BM_ProjectInterior)->Arg(5)->Arg(20);

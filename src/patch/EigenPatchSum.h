@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "patch/EigenPowers.h"
 #include "patch/PatchEval.h"
 
 namespace qelsubd {
@@ -21,6 +22,7 @@ struct EigenPatch {
     int K = 0;
     int jordanIndex = -1;       // m of a 2x2 Jordan block at (m, m+1), or -1
     float jordanLambda = 0.0f;  // its exact eigenvalue
+    EigenPowerRows powers;      // eigenPower of `eigenvalues`; without it, std::pow
 };
 
 enum class DerivativeOrder { First, Second };
@@ -64,6 +66,8 @@ void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, 
     cubicBSplineWeightsDD(sub.t, w.Bt, w.Dt, w.Et);
     const double* block = patch.blocks[sub.block];
 
+    // The table holds the very floats std::pow would give here.
+    const float* powers = patch.powers.row(sub.level);
     double jordanPhi[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < patch.K; ++i) {
         double phi[3];
@@ -71,7 +75,7 @@ void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, 
         if (i == patch.jordanIndex) {
             for (int j = 0; j < 3; ++j) jordanPhi[j] = phi[j];
         }
-        const float power = static_cast<float>(std::pow(patch.eigenvalues[i], sub.level));
+        const float power = powers ? powers[i] : eigenPower(patch.eigenvalues[i], sub.level);
         for (std::size_t d = 0; d < D; ++d) {
             const float q = power * patch.coeffs[i][d];
             for (int j = 0; j < 3; ++j) (*out[j])[d] += q * static_cast<float>(phi[j]);
@@ -81,8 +85,9 @@ void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, 
     // A Jordan block's n'-th power has n' lambda^(n'-1) beside its diagonal:
     // coefficient m+1 also feeds eigenfunction m.
     if (patch.jordanIndex >= 0 && sub.level > 0) {
-        const float c = static_cast<float>(
-            std::pow(static_cast<double>(patch.jordanLambda), sub.level - 1) * sub.level);
+        const float c = powers && patch.powers.jordan
+                            ? patch.powers.jordan[sub.level]
+                            : jordanCoefficient(patch.jordanLambda, sub.level);
         const std::array<float, D>& next = patch.coeffs[patch.jordanIndex + 1];
         for (std::size_t d = 0; d < D; ++d) {
             const float dm = c * next[d];

@@ -90,6 +90,23 @@ constexpr BoundaryEigenIndex makeBoundaryEigenIndex() {
 /// Element n-2 describes boundary valence n, n = 2..kMaxBoundaryValence.
 inline constexpr BoundaryEigenIndex boundaryEigenIndex = makeBoundaryEigenIndex();
 
+/// A double eigenvalue of the boundary ring block with one eigenvector, at
+/// indices (index, index+1): 1/2 for n = 5, 9, 13, 17, 1/4 for even n;
+/// none (index -1) for n = 3 mod 4.
+struct BoundaryJordanPair {
+    int index = -1;
+    float lambda = 0.0f;
+};
+
+constexpr BoundaryJordanPair boundaryJordanPair(int n) {
+    switch ((n + 1) % 4) {
+        case 2: return {(n - 1) / 2, 0.5f};
+        case 1:
+        case 3: return {n, 0.25f};
+        default: return {};
+    }
+}
+
 /// Eigen-coefficients of 2N+8 gathered points; out is resized to points.
 void projectInteriorPoints(int N, const std::vector<Float3>& points, std::vector<Float3>& out);
 void projectInteriorPoints(int N, const std::vector<Float2>& points, std::vector<Float2>& out);

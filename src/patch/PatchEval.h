@@ -15,6 +15,7 @@ void cubicBSplineWeightsDD(double t, double B[4], double D[4], double E[4]);
 // Regular bicubic net: 16 points, index 4*row + col (col along U).
 void evalRegularPatchValue(const Float3* net, double u, double v, Float3& P);
 void evalRegularPatchUV(const Float2* net, double u, double v, Float2& P);
+void evalRegularPatchUV(const Float2* net, double u, double v, Float2& P, Float2& Pu, Float2& Pv);
 void evalRegularPatch(const Float3* net, double u, double v, Float3& P, Float3& Pu, Float3& Pv);
 void evalRegularPatchSecond(const Float3* net, double u, double v, Float3& Puu, Float3& Pvv,
                             Float3& Puv);

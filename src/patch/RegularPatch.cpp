@@ -52,6 +52,17 @@ std::array<float, D> tensorSum(const std::array<float, D>* net, const double wu[
     return result;
 }
 
+template <std::size_t D>
+void valueAndFirst(const std::array<float, D>* net, double u, double v, std::array<float, D>& P,
+                   std::array<float, D>& Pu, std::array<float, D>& Pv) {
+    double Bu[4], Du[4], Bv[4], Dv[4];
+    cubicBSplineWeightsD(u, Bu, Du);
+    cubicBSplineWeightsD(v, Bv, Dv);
+    P = tensorSum(net, Bu, Bv);
+    Pu = tensorSum(net, Du, Bv);
+    Pv = tensorSum(net, Bu, Dv);
+}
+
 }  // namespace
 
 void evalRegularPatchValue(const Float3* net, double u, double v, Float3& P) {
@@ -68,13 +79,12 @@ void evalRegularPatchUV(const Float2* net, double u, double v, Float2& P) {
     P = tensorSum(net, Bu, Bv);
 }
 
+void evalRegularPatchUV(const Float2* net, double u, double v, Float2& P, Float2& Pu, Float2& Pv) {
+    valueAndFirst(net, u, v, P, Pu, Pv);
+}
+
 void evalRegularPatch(const Float3* net, double u, double v, Float3& P, Float3& Pu, Float3& Pv) {
-    double Bu[4], Du[4], Bv[4], Dv[4];
-    cubicBSplineWeightsD(u, Bu, Du);
-    cubicBSplineWeightsD(v, Bv, Dv);
-    P = tensorSum(net, Bu, Bv);
-    Pu = tensorSum(net, Du, Bv);
-    Pv = tensorSum(net, Bu, Dv);
+    valueAndFirst(net, u, v, P, Pu, Pv);
 }
 
 void evalRegularPatchSecond(const Float3* net, double u, double v, Float3& Puu, Float3& Pvv,

@@ -9,19 +9,50 @@
 //     0     .5      1
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "patch/PatchEval.h"
 
 namespace qelsubd {
 
+namespace {
+
+// floor(-log(x) / ln 2) as computed in double. For x = f 2^e in
+// [1e-6, 1] with f in [0.5, 1) it is -e, read from the bits, unless f lies
+// within 2^-40 of 0.5 or 1: there the rounding of log (under 1 ulp of at
+// most 14, some 1e-14 in the quotient) could carry it across an integer,
+// so the logarithm itself decides, as it does outside [1e-6, 1].
+int levelOf(double x) {
+    if (x >= 1e-6 && x <= 1.0) {
+        uint64_t bits = 0;
+        std::memcpy(&bits, &x, sizeof bits);
+        constexpr uint64_t kOne = uint64_t{1} << 52;  // f = (1 + mantissa / kOne) / 2
+        constexpr uint64_t kMargin = uint64_t{1} << 13;
+        const uint64_t mantissa = bits & (kOne - 1);
+        if (mantissa >= kMargin && mantissa <= kOne - kMargin) {
+            return 1022 - static_cast<int>(bits >> 52);
+        }
+    }
+    return static_cast<int>(std::floor(-std::log(x) / std::log(2.0)));
+}
+
+// 2^level, exactly as std::ldexp gives it.
+double powerOfTwo(int level) {
+    if (level >= 0 && level < 63) return static_cast<double>(uint64_t{1} << level);
+    return std::ldexp(1.0, level);
+}
+
+}  // namespace
+
 SubPatch selectSubPatch(double u, double v) {
     // The corner itself has no level; 1e-6 keeps n' at most 19.
     u = std::max(u, 1e-6);
     v = std::max(v, 1e-6);
-    const double ln2 = std::log(2.0);
     SubPatch sub;
-    sub.level = static_cast<int>(std::floor(std::min(-std::log(u) / ln2, -std::log(v) / ln2)));
-    const double scale = std::ldexp(1.0, sub.level);
+    // floor(min(a, b)) = min(floor(a), floor(b)): the level of max(u, v).
+    sub.level = std::min(levelOf(u), levelOf(v));
+    const double scale = powerOfTwo(sub.level);
     u *= scale;
     v *= scale;
     if (v < 0.5) {

@@ -27,7 +27,11 @@ TEST(BoundaryPatch, Valence3ReproducesTheExtrapolatedBicubicPatch) {
     }
     const EigenPatchCase patch({true, 3, 0, 12}, slots);
     // Points of size about 3 allow a few single-precision ulps.
-    expectReproducesNet(patch, net, {1e-6, 1e-5, 3e-4, 0.01, 0.1, 0.26, 0.5, 0.73, 1.0}, 2e-6f);
+    const std::vector<double> params = {1e-6, 1e-5, 3e-4, 0.01, 0.1, 0.26, 0.5, 0.73, 1.0};
+    expectReproducesNet(patch, net, params, 2e-6f);
+    // The sub-patch nets too, second derivatives down to level 19 included:
+    // the dominant eigenfunctions are flat here.
+    expectReproducesNet(SubPatchNetCase{patch}, net, params, 2e-6f);
 }
 
 TEST(BoundaryPatch, CornerIsTheBoundaryLimitPoint) {

@@ -146,13 +146,38 @@ TEST(EigenTables, BoundaryEigenvaluesRingThenOuterBlock) {
 // The evaluator's Jordan term assumes the double eigenvalue at (m, m+1).
 TEST(EigenTables, JordanPairsHoldTheDoubleEigenvalue) {
     for (int n = 2; n <= 20; ++n) {
-        const int r = (n + 1) % 4;
-        if (r == 0) continue;
-        const int m = r == 2 ? (n - 1) / 2 : n;
-        const double lambda = r == 2 ? 0.5 : 0.25;
+        const BoundaryJordanPair pair = boundaryJordanPair(n);
+        if ((n + 1) % 4 == 0) {
+            EXPECT_EQ(pair.index, -1) << "n = " << n;
+            continue;
+        }
+        const double lambda = (n + 1) % 4 == 2 ? 0.5 : 0.25;
+        EXPECT_EQ(pair.lambda, lambda) << "n = " << n;
         const double* values = boundaryEigenvalues(n);
-        EXPECT_NEAR(values[m], lambda, 1e-12) << "n = " << n;
-        EXPECT_NEAR(values[m + 1], lambda, 1e-12) << "n = " << n;
+        EXPECT_NEAR(values[pair.index], lambda, 1e-12) << "n = " << n;
+        EXPECT_NEAR(values[pair.index + 1], lambda, 1e-12) << "n = " << n;
+    }
+}
+
+// Eigenfunction 0 is the constant 1 on every sub-patch: the sub-patch nets
+// keep its coefficient apart and add it as it is.
+TEST(EigenTables, EigenfunctionZeroIsOne) {
+    auto expectOnes = [](const double* row, const char* what, int valence, int k, int b) {
+        for (int j = 0; j < 16; ++j) {
+            EXPECT_EQ(row[j], 1.0)
+                << what << valence << ", k = " << k << ", x" << b << "[0][" << j << "]";
+        }
+    };
+    for (int N = kMinInteriorValence; N <= kMaxInteriorValence; ++N) {
+        const int32_t* row = interiorEigenOffsets + (N - kMinInteriorValence) * 5;
+        for (int b = 0; b < 3; ++b) expectOnes(interiorEigenData + row[2 + b], "N = ", N, 0, b);
+    }
+    for (int n = 2; n <= kMaxBoundaryValence; ++n) {
+        const BoundaryEigenRecord& r = boundaryEigenIndex[n - 2];
+        for (int k = 0; k < (n >> 1); ++k) {
+            const int32_t blocks[3] = {r.x0[k], r.x1[k], r.x2[k]};
+            for (int b = 0; b < 3; ++b) expectOnes(boundaryEigenData + blocks[b], "n = ", n, k, b);
+        }
     }
 }
 

@@ -28,6 +28,23 @@ TEST(PatchEvalAllocation, NoEvaluationAllocates) {
             patch.eval(u, 0.6 * u, a, b, c);
             patch.second(u, 0.6 * u, a, b, c);
             const Configuration& k = patch.config;
+            const SubPatch sub = selectSubPatch(u, 0.6 * u);
+            SubPatchNet<Float3> net;
+            SubPatchNet<Float2> uvNet;
+            if (k.boundary) {
+                buildBoundarySubPatchNet(k.valence, k.k, patch.coeffs.data(), k.K, sub.level,
+                                         sub.block, net);
+                buildBoundarySubPatchNet(k.valence, k.k, uvCoeffs.data(), k.K, sub.level, sub.block,
+                                         uvNet);
+            } else {
+                buildInteriorSubPatchNet(k.valence, patch.coeffs.data(), sub.level, sub.block, net);
+                buildInteriorSubPatchNet(k.valence, uvCoeffs.data(), sub.level, sub.block, uvNet);
+            }
+            evalSubPatchNet(net, sub, a, b, c);
+            evalSubPatchNetValue(net, sub, a);
+            evalSubPatchNetSecond(net, sub, a, b, c);
+            evalSubPatchNetUV(uvNet, sub, p, q, r);
+            evalSubPatchNetUVValue(uvNet, sub, p);
             if (k.boundary) {
                 evalBoundaryPatchUV(k.valence, k.k, uvCoeffs.data(), k.K, u, 0.6 * u, p, q, r);
                 evalBoundaryPatchUVValue(k.valence, k.k, uvCoeffs.data(), k.K, u, 0.6 * u, p);

@@ -13,6 +13,7 @@
 
 #include "patch/EigenTables.h"
 #include "patch/PatchEval.h"
+#include "patch/SubPatchNet.h"
 
 namespace qelsubd::test {
 
@@ -100,10 +101,39 @@ struct EigenPatchCase {
     }
 };
 
-/// Value, first and second derivatives of `patch` equal those of the
-/// bicubic `net` at every (u, v) of params x params.
-inline void expectReproducesNet(const EigenPatchCase& patch, const Float3* net,
-                                const std::vector<double>& params, float tol) {
+/// The same patch through the net of the sub-patch of each (u, v).
+struct SubPatchNetCase {
+    const EigenPatchCase& patch;
+
+    SubPatchNet<Float3> netAt(const SubPatch& sub) const {
+        const Configuration& c = patch.config;
+        SubPatchNet<Float3> net;
+        const bool built = c.boundary
+                               ? buildBoundarySubPatchNet(c.valence, c.k, patch.coeffs.data(), c.K,
+                                                          sub.level, sub.block, net)
+                               : buildInteriorSubPatchNet(c.valence, patch.coeffs.data(), sub.level,
+                                                          sub.block, net);
+        EXPECT_TRUE(built) << c.name() << ", level " << sub.level << ", block " << sub.block;
+        return net;
+    }
+
+    void eval(double u, double v, Float3& P, Float3& Pu, Float3& Pv) const {
+        const SubPatch sub = selectSubPatch(u, v);
+        evalSubPatchNet(netAt(sub), sub, P, Pu, Pv);
+    }
+
+    void second(double u, double v, Float3& Puu, Float3& Pvv, Float3& Puv) const {
+        const SubPatch sub = selectSubPatch(u, v);
+        evalSubPatchNetSecond(netAt(sub), sub, Puu, Pvv, Puv);
+    }
+};
+
+/// Value, first and second derivatives of `patch` (an EigenPatchCase or a
+/// SubPatchNetCase) equal those of the bicubic `net` at every (u, v) of
+/// params x params.
+template <class Patch>
+void expectReproducesNet(const Patch& patch, const Float3* net, const std::vector<double>& params,
+                         float tol) {
     for (double u : params) {
         for (double v : params) {
             Float3 P, Pu, Pv, Q, Qu, Qv, Puu, Pvv, Puv, Quu, Qvv, Quv;

@@ -75,12 +75,17 @@ TEST(RegularPatch, TextureFormMatchesPositionForm) {
     const std::vector<Float3> points = randomPoints(16, 3);
     Float2 uvNet[16];
     for (int i = 0; i < 16; ++i) uvNet[i] = {points[i][0], points[i][1]};
-    Float3 P;
-    Float2 Q;
-    evalRegularPatchValue(points.data(), 0.3, 0.8, P);
-    evalRegularPatchUV(uvNet, 0.3, 0.8, Q);
-    EXPECT_EQ(Q[0], P[0]);
-    EXPECT_EQ(Q[1], P[1]);
+    Float3 P, Pu, Pv;
+    Float2 Q, value, Qu, Qv;
+    evalRegularPatch(points.data(), 0.3, 0.8, P, Pu, Pv);
+    evalRegularPatchUV(uvNet, 0.3, 0.8, value);
+    evalRegularPatchUV(uvNet, 0.3, 0.8, Q, Qu, Qv);
+    for (int d = 0; d < 2; ++d) {
+        EXPECT_EQ(value[d], P[d]);
+        EXPECT_EQ(Q[d], P[d]);
+        EXPECT_EQ(Qu[d], Pu[d]);
+        EXPECT_EQ(Qv[d], Pv[d]);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <utility>
+#include <vector>
+
 #include "patch/PatchEval.h"
 
 namespace qelsubd::test {
@@ -31,6 +37,49 @@ TEST(SubPatch, SelectsLevelBlockAndLocalParameters) {
         EXPECT_NEAR(sub.s, c.s, 1e-12) << c.u << ", " << c.v;
         EXPECT_NEAR(sub.t, c.t, 1e-12) << c.u << ", " << c.v;
     }
+}
+
+// The selector's definition: the level from the logarithms themselves.
+SubPatch byLogarithms(double u, double v) {
+    u = std::max(u, 1e-6);
+    v = std::max(v, 1e-6);
+    const double ln2 = std::log(2.0);
+    SubPatch sub;
+    sub.level = static_cast<int>(std::floor(std::min(-std::log(u) / ln2, -std::log(v) / ln2)));
+    const double scale = std::ldexp(1.0, sub.level);
+    u *= scale;
+    v *= scale;
+    sub.block = v < 0.5 ? 0 : u < 0.5 ? 2 : 1;
+    sub.s = sub.block == 2 ? 2.0 * u : 2.0 * u - 1.0;
+    sub.t = sub.block == 0 ? 2.0 * v : 2.0 * v - 1.0;
+    return sub;
+}
+
+// The level is read from the exponent except next to powers of two, where
+// the rounded logarithm can land either side; both must give the same.
+TEST(SubPatch, AgreesWithTheLogarithmsBitForBit) {
+    std::vector<double> xs;
+    for (int e = 0; e <= 20; ++e) {
+        for (double toward : {0.0, 2.0}) {
+            double x = std::ldexp(1.0, -e);
+            for (int k = 0; k < 10000; ++k, x = std::nextafter(x, toward)) xs.push_back(x);
+        }
+    }
+    for (double x = 1e-6, k = 0; k < 100; ++k, x = std::nextafter(x, 0.0)) xs.push_back(x);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> exponent(-21.0, 0.0);
+    for (int k = 0; k < 100000; ++k) xs.push_back(std::exp2(exponent(rng)));
+    int mismatches = 0;
+    for (double x : xs) {
+        for (const auto& [u, v] : {std::pair{x, x}, {x, 0.37 * x}, {0.8 * x, x}, {x, 1.0}}) {
+            const SubPatch a = selectSubPatch(u, v);
+            const SubPatch b = byLogarithms(u, v);
+            if (a.level != b.level || a.block != b.block || a.s != b.s || a.t != b.t) {
+                if (++mismatches <= 5) ADD_FAILURE() << "(u, v) = (" << u << ", " << v << ")";
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
 }
 
 }  // namespace

@@ -1,0 +1,190 @@
+// Building and evaluating sub-patch nets. Rounding as in the eigenbasis
+// sum: lambda^n' is the table's float times the coefficient, table doubles
+// are rounded to float where they meet it, sums are in single precision.
+#include "patch/SubPatchNet.h"
+
+#include <array>
+#include <cassert>
+#include <cmath>
+#include <cstddef>
+
+#include "patch/EigenPatchSum.h"
+#include "patch/EigenPatchViews.h"
+#include "patch/EigenTables.h"
+#include "patch/PatchEval.h"
+
+namespace qelsubd {
+
+namespace {
+
+template <std::size_t D>
+using Point = std::array<float, D>;
+
+// A row of x_b as residual + (a + b col + c row), the affine part fitted
+// in double to the inner four entries: it is exact when the row is affine,
+// so the residual of a flat eigenfunction is zero, not rounding noise.
+struct SplitRow {
+    double residual[16];
+    double affine[3];
+};
+
+SplitRow splitAffine(const double* x) {
+    SplitRow split;
+    const double b = 0.5 * ((x[6] - x[5]) + (x[10] - x[9]));
+    const double c = 0.5 * ((x[9] - x[5]) + (x[10] - x[6]));
+    const double a = 0.25 * (x[5] + x[6] + x[9] + x[10]) - 0.5 * (b + c);
+    for (int j = 0; j < 16; ++j) {
+        const int col = (j & 3) - 1;
+        const int row = (j >> 2) - 1;
+        split.residual[j] = x[j] - (a + b * col + c * row);
+    }
+    split.affine[0] = a;
+    split.affine[1] = b;
+    split.affine[2] = c;
+    return split;
+}
+
+// Adds q times row x of the table to the net: (float)x * q, as the sum
+// multiplies its eigenfunction values.
+template <std::size_t D>
+void addRow(const double* x, const Point<D>& q, Point<D>* net, Point<D>* affine) {
+    const SplitRow split = splitAffine(x);
+    for (int j = 0; j < 16; ++j) {
+        const float w = static_cast<float>(split.residual[j]);
+        for (std::size_t d = 0; d < D; ++d) net[j][d] += w * q[d];
+    }
+    for (int j = 0; j < 3; ++j) {
+        const float w = static_cast<float>(split.affine[j]);
+        for (std::size_t d = 0; d < D; ++d) affine[j][d] += w * q[d];
+    }
+}
+
+template <std::size_t D>
+bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Point<D>>& out) {
+    const float* powers = patch.powers.row(level);
+    if (powers == nullptr || block < 0 || block > 2) return false;
+    const double* x = patch.blocks[block];
+    Point<D> net[16] = {};
+    Point<D> affine[3] = {};
+    for (int i = 1; i < patch.K; ++i) {
+        Point<D> q;
+        for (std::size_t d = 0; d < D; ++d) q[d] = powers[i] * patch.coeffs[i][d];
+        addRow(x + 16 * i, q, net, affine);
+    }
+    if (patch.jordanIndex >= 0 && level > 0) {
+        const float c = patch.powers.jordan[level];
+        Point<D> q;
+        for (std::size_t d = 0; d < D; ++d) q[d] = c * patch.coeffs[patch.jordanIndex + 1][d];
+        addRow(x + 16 * patch.jordanIndex, q, net, affine);
+    }
+    out.level = level;
+    out.block = block;
+    for (int j = 0; j < 16; ++j) out.net[j] = net[j];
+    for (int j = 0; j < 3; ++j) out.affine[j] = affine[j];
+    out.constant = patch.coeffs[0];
+    return true;
+}
+
+bool interiorValence(int N) { return N >= kMinInteriorValence && N <= kMaxInteriorValence; }
+
+bool boundaryConfiguration(int n, int k, int K) {
+    if (n < 2 || n > kMaxBoundaryValence || k < 0 || k >= (n >> 1)) return false;
+    return K == (n == 2 ? 9 : k == 0 ? 2 * n + 6 : 2 * n + 7);
+}
+
+// d/du = 2^(n'+1) d/ds, exact in float for every level.
+float firstScale(int level) { return std::ldexp(1.0f, level + 1); }
+
+// The affine part, then c_0: the small terms first.
+template <std::size_t D>
+void addValue(const SubPatchNet<Point<D>>& net, const SubPatch& sub, Point<D>& P) {
+    const float s = static_cast<float>(sub.s);
+    const float t = static_cast<float>(sub.t);
+    for (std::size_t d = 0; d < D; ++d) {
+        const float affine = net.affine[0][d] + s * net.affine[1][d] + t * net.affine[2][d];
+        P[d] = (P[d] + affine) + net.constant[d];
+    }
+}
+
+template <std::size_t D>
+void finishFirst(const SubPatchNet<Point<D>>& net, const SubPatch& sub, const Point<D>& Ps,
+                 const Point<D>& Pt, Point<D>& P, Point<D>& Pu, Point<D>& Pv) {
+    addValue(net, sub, P);
+    const float scale = firstScale(net.level);
+    for (std::size_t d = 0; d < D; ++d) {
+        Pu[d] = (Ps[d] + net.affine[1][d]) * scale;
+        Pv[d] = (Pt[d] + net.affine[2][d]) * scale;
+    }
+}
+
+template <class Net>
+bool matches(const Net& net, const SubPatch& sub) {
+    return net.level == sub.level && net.block == sub.block;
+}
+
+}  // namespace
+
+bool buildInteriorSubPatchNet(int N, const Float3* coeffs, int level, int block,
+                              SubPatchNet<Float3>& out) {
+    return interiorValence(N) && buildNet(interiorEigenPatch(N, coeffs), level, block, out);
+}
+
+bool buildInteriorSubPatchNet(int N, const Float2* coeffs, int level, int block,
+                              SubPatchNet<Float2>& out) {
+    return interiorValence(N) && buildNet(interiorEigenPatch(N, coeffs), level, block, out);
+}
+
+bool buildBoundarySubPatchNet(int n, int k, const Float3* coeffs, int K, int level, int block,
+                              SubPatchNet<Float3>& out) {
+    return boundaryConfiguration(n, k, K) &&
+           buildNet(boundaryEigenPatch(n, k, coeffs, K), level, block, out);
+}
+
+bool buildBoundarySubPatchNet(int n, int k, const Float2* coeffs, int K, int level, int block,
+                              SubPatchNet<Float2>& out) {
+    return boundaryConfiguration(n, k, K) &&
+           buildNet(boundaryEigenPatch(n, k, coeffs, K), level, block, out);
+}
+
+void evalSubPatchNetValue(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& P) {
+    assert(matches(net, sub));
+    evalRegularPatchValue(net.net, sub.s, sub.t, P);
+    addValue(net, sub, P);
+}
+
+void evalSubPatchNet(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& P, Float3& Pu,
+                     Float3& Pv) {
+    assert(matches(net, sub));
+    Float3 Ps, Pt;
+    evalRegularPatch(net.net, sub.s, sub.t, P, Ps, Pt);
+    finishFirst(net, sub, Ps, Pt, P, Pu, Pv);
+}
+
+void evalSubPatchNetSecond(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& Puu,
+                           Float3& Pvv, Float3& Puv) {
+    assert(matches(net, sub));
+    Float3 Pss, Ptt, Pst;
+    evalRegularPatchSecond(net.net, sub.s, sub.t, Pss, Ptt, Pst);
+    const float scale = firstScale(net.level) * firstScale(net.level);
+    for (int d = 0; d < 3; ++d) {
+        Puu[d] = Pss[d] * scale;
+        Pvv[d] = Ptt[d] * scale;
+        Puv[d] = Pst[d] * scale;
+    }
+}
+
+void evalSubPatchNetUVValue(const SubPatchNet<Float2>& net, const SubPatch& sub, Float2& P) {
+    assert(matches(net, sub));
+    evalRegularPatchUV(net.net, sub.s, sub.t, P);
+    addValue(net, sub, P);
+}
+
+void evalSubPatchNetUV(const SubPatchNet<Float2>& net, const SubPatch& sub, Float2& P, Float2& Pu,
+                       Float2& Pv) {
+    assert(matches(net, sub));
+    Float2 Ps, Pt;
+    evalRegularPatchUV(net.net, sub.s, sub.t, P, Ps, Pt);
+    finishFirst(net, sub, Ps, Pt, P, Pu, Pv);
+}
+
+}  // namespace qelsubd
