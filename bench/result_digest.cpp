@@ -3,6 +3,8 @@
 // points (regular faces, extraordinary vertices of valence 3 to 20 inside
 // and on the boundary, seams, logical and cage ids, points down to 2^-20
 // from a corner). A change made for speed must leave every line unchanged.
+// With --values FILE it also writes every output, for a comparison with a
+// tolerance where a change may round differently.
 // Each mesh is evaluated twice, in face order and in a scrambled order on a
 // fresh object, and the two must agree: results may not depend on the order
 // in which records are gathered.
@@ -58,8 +60,10 @@ std::vector<Point> pointsOf(int faces) {
     return points;
 }
 
+std::FILE* valuesOut = nullptr;
+
 uint64_t evaluateAll(QelSubd& mesh, const std::vector<Point>& points,
-                     const std::vector<std::size_t>& order) {
+                     const std::vector<std::size_t>& order, bool dump) {
     std::vector<Digest> perPoint(points.size());
     for (std::size_t i : order) {
         const Point& p = points[i];
@@ -68,9 +72,17 @@ uint64_t evaluateAll(QelSubd& mesh, const std::vector<Point>& points,
         d.add(mesh.evaluate(p.face, p.u, p.v, &s, &t, P, du, dv));
         for (double x : {P[0], P[1], P[2], du[0], du[1], du[2], dv[0], dv[1], dv[2], s, t})
             d.add(x);
-        d.add(mesh.evaluateCurvature(p.face, p.u, p.v, &ku, &kv));
+        const bool curvature = mesh.evaluateCurvature(p.face, p.u, p.v, &ku, &kv);
+        d.add(curvature);
         d.add(ku);
         d.add(kv);
+        if (dump && valuesOut) {
+            std::fprintf(valuesOut, "%d %.17g %.17g", p.face, p.u, p.v);
+            for (double x :
+                 {P[0], P[1], P[2], du[0], du[1], du[2], dv[0], dv[1], dv[2], s, t, ku, kv})
+                std::fprintf(valuesOut, " %.9g", x);
+            std::fprintf(valuesOut, " %d\n", curvature ? 1 : 0);
+        }
     }
     Digest total;
     for (const Digest& d : perPoint) {
@@ -136,7 +148,8 @@ std::vector<Workload> workloads() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--values") == 0) valuesOut = std::fopen(argv[2], "w");
     bool orderFree = true;
     Digest all;
     for (const Workload& w : workloads()) {
@@ -146,13 +159,15 @@ int main() {
         std::vector<std::size_t> scrambled = forward;
         for (std::size_t i = 0; i < scrambled.size(); ++i)
             std::swap(scrambled[i], scrambled[(i * 7919 + 13) % scrambled.size()]);
-        const uint64_t a = evaluateAll(*w.build(), points, forward);
-        const uint64_t b = evaluateAll(*w.build(), points, scrambled);
+        if (valuesOut) std::fprintf(valuesOut, "# %s\n", w.name.c_str());
+        const uint64_t a = evaluateAll(*w.build(), points, forward, true);
+        const uint64_t b = evaluateAll(*w.build(), points, scrambled, false);
         orderFree = orderFree && a == b;
         std::printf("%016llx  %s%s\n", static_cast<unsigned long long>(a), w.name.c_str(),
                     a == b ? "" : "  (DEPENDS ON ORDER)");
         all.add(&a, sizeof a);
     }
     std::printf("%016llx  all\n", static_cast<unsigned long long>(all.value()));
+    if (valuesOut) std::fclose(valuesOut);
     return orderFree ? 0 : 1;
 }
