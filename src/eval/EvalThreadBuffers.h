@@ -6,6 +6,7 @@
 
 #include "base/PointTypes.h"
 #include "patch/PatchRecords.h"
+#include "patch/SubPatchNet.h"
 
 namespace qelsubd {
 
@@ -14,6 +15,9 @@ struct EvalThreadBuffers {
     QuadrantPatchRecord<Float3> gatheredQuadrant;
     FacePatchRecord<Float2> gatheredFaceUV;
     QuadrantPatchRecord<Float2> gatheredQuadrantUV;
+    // Sub-patch nets of records that are not stored, or past the budget.
+    SubPatchNet<Float3> net;
+    SubPatchNet<Float2> netUV;
 };
 
 /// The calling thread's buffers. A buffer is reused by the next evaluation

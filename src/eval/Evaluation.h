@@ -23,6 +23,7 @@ struct PatchSource {
     int cell = 0;  // the face of the current mesh
     FacePatchView<Float3> facePatch;
     QuadrantPatchView<Float3> quadrantPatch;
+    const RecordSlots* slots = nullptr;  // keeps the sub-patch nets of stored records
     bool fresh = false;
     bool isFace() const { return facePatch.points != nullptr; }
 };

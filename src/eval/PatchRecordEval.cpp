@@ -1,5 +1,6 @@
 #include "eval/PatchRecordEval.h"
 
+#include "eval/EvalThreadBuffers.h"
 #include "patch/PatchEval.h"
 #include "patch/QuadrantFrame.h"
 
@@ -26,32 +27,49 @@ void evalFaceRecord(const FacePatchView<Float3>& record, double u, double v, boo
     }
 }
 
-bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, int q, double u, double v,
-                        bool wantDerivatives, Float3& P, Float3& Pu, Float3& Pv) {
+bool evalExtraordinary(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, double s,
+                       double t, Float3& P, Float3& Ps, Float3& Pt) {
+    // A transposed record's frame is (U, V) = (t, s): its derivatives land
+    // swapped.
+    const bool swapped = record.kind == BoundaryPatch && record.transposed;
+    const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
+    const SubPatchNet<Float3>* net = slots.subPatchNet(record, sub, evalThreadBuffers().net);
+    if (net) {
+        if (swapped)
+            evalSubPatchNet(*net, sub, P, Pt, Ps);
+        else
+            evalSubPatchNet(*net, sub, P, Ps, Pt);
+        return true;
+    }
+    const Float3* points = record.points;
+    if (record.kind == InteriorPatch) {
+        evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt);
+    } else if (swapped) {
+        evalBoundaryPatch(record.valence, record.k, points, record.count, t, s, P, Pt, Ps);
+    } else {
+        evalBoundaryPatch(record.valence, record.k, points, record.count, s, t, P, Ps, Pt);
+    }
+    return true;
+}
+
+bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, int q,
+                        double u, double v, bool wantDerivatives, Float3& P, Float3& Pu,
+                        Float3& Pv) {
     double s = 0.0;
     double t = 0.0;
     toQuadrantFrame(q, u, v, s, t);
-    const Float3* points = record.points;
-    const int count = record.count;
     Float3 Ps;
     Float3 Pt;
     switch (record.kind) {
         case RegularPatch:
             if (!wantDerivatives) {
-                evalRegularPatchValue(points, s, t, P);
+                evalRegularPatchValue(record.points, s, t, P);
                 return true;
             }
-            evalRegularPatch(points, s, t, P, Ps, Pt);
+            evalRegularPatch(record.points, s, t, P, Ps, Pt);
             break;
-        case InteriorPatch: evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt); break;
-        case BoundaryPatch:
-            // A transposed record's frame is (U, V) = (t, s): its derivatives
-            // land swapped.
-            if (record.transposed)
-                evalBoundaryPatch(record.valence, record.k, points, count, t, s, P, Pt, Ps);
-            else
-                evalBoundaryPatch(record.valence, record.k, points, count, s, t, P, Ps, Pt);
-            break;
+        case InteriorPatch:
+        case BoundaryPatch: evalExtraordinary(record, slots, s, t, P, Ps, Pt); break;
         default: return false;
     }
     fromQuadrantFrame(q, Ps, Pt, Pu, Pv);
@@ -65,24 +83,32 @@ void evalFaceRecordUV(const FacePatchView<Float2>& record, double u, double v, F
     evalRegularPatchUV(record.points, a, b, P);
 }
 
-bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, int q, double u, double v,
-                          Float2& P) {
+bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, const RecordSlots& slots, int q,
+                          double u, double v, Float2& P) {
     double s = 0.0;
     double t = 0.0;
     toQuadrantFrame(q, u, v, s, t);
     const Float2* points = record.points;
     const int count = record.count;
-    switch (record.kind) {
-        case RegularPatch: evalRegularPatchUV(points, s, t, P); return true;
-        case InteriorPatch: evalInteriorPatchUVValue(record.valence, points, s, t, P); return true;
-        case BoundaryPatch:
-            if (record.transposed)
-                evalBoundaryPatchUVValue(record.valence, record.k, points, count, t, s, P);
-            else
-                evalBoundaryPatchUVValue(record.valence, record.k, points, count, s, t, P);
-            return true;
-        default: return false;
+    if (record.kind == RegularPatch) {
+        evalRegularPatchUV(points, s, t, P);
+        return true;
     }
+    if (record.kind != InteriorPatch && record.kind != BoundaryPatch) return false;
+    const bool swapped = record.kind == BoundaryPatch && record.transposed;
+    const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
+    if (const SubPatchNet<Float2>* net =
+            slots.subPatchNet(record, sub, evalThreadBuffers().netUV)) {
+        evalSubPatchNetUVValue(*net, sub, P);
+        return true;
+    }
+    if (record.kind == InteriorPatch)
+        evalInteriorPatchUVValue(record.valence, points, s, t, P);
+    else if (swapped)
+        evalBoundaryPatchUVValue(record.valence, record.k, points, count, t, s, P);
+    else
+        evalBoundaryPatchUVValue(record.valence, record.k, points, count, s, t, P);
+    return true;
 }
 
 }  // namespace qelsubd

@@ -4,6 +4,7 @@
 #define QELSUBD_EVAL_PATCH_RECORD_EVAL_H
 
 #include "base/PointTypes.h"
+#include "eval/RecordSlots.h"
 #include "patch/PatchRecords.h"
 
 namespace qelsubd {
@@ -12,13 +13,15 @@ namespace qelsubd {
 void evalFaceRecord(const FacePatchView<Float3>& record, double u, double v, bool wantDerivatives,
                     Float3& P, Float3& Pu, Float3& Pv);
 /// Quadrant position record of quadrant q at (u, v) of the face; false for
-/// a record of no known kind.
-bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, int q, double u, double v,
-                        bool wantDerivatives, Float3& P, Float3& Pu, Float3& Pv);
+/// a record of no known kind. Extraordinary records are evaluated through
+/// their sub-patch nets, which `slots` keeps with a stored record.
+bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, int q,
+                        double u, double v, bool wantDerivatives, Float3& P, Float3& Pu,
+                        Float3& Pv);
 
 void evalFaceRecordUV(const FacePatchView<Float2>& record, double u, double v, Float2& P);
-bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, int q, double u, double v,
-                          Float2& P);
+bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, const RecordSlots& slots, int q,
+                          double u, double v, Float2& P);
 
 }  // namespace qelsubd
 

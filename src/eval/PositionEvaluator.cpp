@@ -44,6 +44,7 @@ bool gatherQuadrant(const EvalMesh& m, int cell, int q, PatchSource& source) {
 bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSource& source) {
     source = PatchSource{};
     source.cell = cell;
+    source.slots = &m.records;
     const MeshArrays& mesh = m.gather.mesh;
     RecordSlots& records = m.records;
     // The whole-face gathering reads its neighbours as quads, which holds
@@ -80,7 +81,8 @@ void evaluatePositionSource(const PatchSource& source, double u, double v, bool 
     if (source.isFace())
         evalFaceRecord(source.facePatch, u, v, derivatives, P, Pu, Pv);
     else
-        evalQuadrantRecord(source.quadrantPatch, quadrantOf(u, v), u, v, derivatives, P, Pu, Pv);
+        evalQuadrantRecord(source.quadrantPatch, *source.slots, quadrantOf(u, v), u, v, derivatives,
+                           P, Pu, Pv);
 }
 
 }  // namespace qelsubd

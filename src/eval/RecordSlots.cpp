@@ -2,6 +2,7 @@
 #include "eval/RecordSlots.h"
 
 #include <cstring>
+#include <new>
 
 namespace qelsubd {
 
@@ -32,12 +33,43 @@ FacePatchView<Point> faceView(const char* record) {
     return {header->rotation, reinterpret_cast<const Point*>(record + sizeof(StoredFace))};
 }
 
+// An extraordinary record is followed by one net reference per sub-patch
+// slot, 0 until that net is built.
+using NetRef = std::atomic<uint32_t>;
+
+bool hasNets(int kind) { return kind == InteriorPatch || kind == BoundaryPatch; }
+
+std::size_t netTableOffset(std::size_t pointBytes) {
+    return (sizeof(StoredQuadrant) + pointBytes + alignof(NetRef) - 1) / alignof(NetRef) *
+           alignof(NetRef);
+}
+
+constexpr std::size_t kNetTableBytes = kSubPatchSlots * sizeof(NetRef);
+
 template <class Point>
 QuadrantPatchView<Point> quadrantView(const char* record) {
     const auto* h = reinterpret_cast<const StoredQuadrant*>(record);
-    return {h->kind,  h->valence,
-            h->k,     h->transposed != 0,
-            h->count, reinterpret_cast<const Point*>(record + sizeof(StoredQuadrant))};
+    QuadrantPatchView<Point> view{
+        h->kind,  h->valence,
+        h->k,     h->transposed != 0,
+        h->count, reinterpret_cast<const Point*>(record + sizeof(StoredQuadrant))};
+    if (hasNets(h->kind))
+        view.derived = const_cast<char*>(record) + netTableOffset(h->count * sizeof(Point));
+    return view;
+}
+
+bool buildNet(const QuadrantPatchView<Float3>& r, const SubPatch& sub, SubPatchNet<Float3>& net) {
+    return r.kind == InteriorPatch
+               ? buildInteriorSubPatchNet(r.valence, r.points, sub.level, sub.block, net)
+               : buildBoundarySubPatchNet(r.valence, r.k, r.points, r.count, sub.level, sub.block,
+                                          net);
+}
+
+bool buildNet(const QuadrantPatchView<Float2>& r, const SubPatch& sub, SubPatchNet<Float2>& net) {
+    return r.kind == InteriorPatch
+               ? buildInteriorSubPatchNet(r.valence, r.points, sub.level, sub.block, net)
+               : buildBoundarySubPatchNet(r.valence, r.k, r.points, r.count, sub.level, sub.block,
+                                          net);
 }
 
 template <class View>
@@ -130,18 +162,23 @@ void RecordSlots::markNotWhole(int face, bool uv) {
 
 template <class View>
 View RecordSlots::publish(int face, int slot, const void* header, std::size_t headerBytes,
-                          const void* points, std::size_t pointBytes) {
+                          const void* points, std::size_t pointBytes, bool withNets) {
     if (face < 0 || face >= faceCount_) return View{};
     std::atomic<uint64_t>& target = slots_[slotIndex(face, slot)];
     uint64_t seen = target.load(std::memory_order_acquire);
     if (uint32_t(seen >> 32) == generation_ && uint32_t(seen) != 0 && uint32_t(seen) != kNotWhole)
         return viewAt<View>(recordAt(uint32_t(seen)));
-    const uint64_t offset = arena_->allocate(headerBytes + pointBytes);
+    const std::size_t netsAt = netTableOffset(pointBytes);
+    const std::size_t bytes = withNets ? netsAt + kNetTableBytes : headerBytes + pointBytes;
+    const uint64_t offset = arena_->allocate(bytes);
     // Past the budget, or past what 32-bit references reach: not published.
     if (offset == RecordArena::kNone || offset / 16 + 1 >= kNotWhole) return View{};
     char* record = arena_->at(offset);
     std::memcpy(record, header, headerBytes);
     std::memcpy(record + headerBytes, points, pointBytes);
+    if (withNets)
+        for (int i = 0; i < kSubPatchSlots; ++i)
+            new (record + netsAt + i * sizeof(NetRef)) NetRef(0);
     const uint64_t mine = entry(generation_, uint32_t(offset / 16 + 1));
     while (!target.compare_exchange_weak(seen, mine, std::memory_order_release,
                                          std::memory_order_acquire)) {
@@ -157,14 +194,14 @@ FacePatchView<Float3> RecordSlots::storeCellPatch(int face, int rotation,
                                                   const std::vector<Float3>& points) {
     const StoredFace header{rotation, {}};
     return publish<FacePatchView<Float3>>(face, 0, &header, sizeof header, points.data(),
-                                          points.size() * sizeof(Float3));
+                                          points.size() * sizeof(Float3), false);
 }
 
 FacePatchView<Float2> RecordSlots::storeCellUVPatch(int face, int rotation,
                                                     const std::vector<Float2>& points) {
     const StoredFace header{rotation, {}};
     return publish<FacePatchView<Float2>>(face, kUVSlots, &header, sizeof header, points.data(),
-                                          points.size() * sizeof(Float2));
+                                          points.size() * sizeof(Float2), false);
 }
 
 QuadrantPatchView<Float3> RecordSlots::storeQuadrantPatch(int face, int quadrant, int kind,
@@ -173,7 +210,8 @@ QuadrantPatchView<Float3> RecordSlots::storeQuadrantPatch(int face, int quadrant
     const StoredQuadrant header{
         kind, valence, k, transposed ? 1 : 0, static_cast<int32_t>(points.size()), {}};
     return publish<QuadrantPatchView<Float3>>(face, 1 + quadrant, &header, sizeof header,
-                                              points.data(), points.size() * sizeof(Float3));
+                                              points.data(), points.size() * sizeof(Float3),
+                                              hasNets(kind));
 }
 
 QuadrantPatchView<Float2> RecordSlots::storeQuadrantUVPatch(int face, int quadrant, int kind,
@@ -182,7 +220,43 @@ QuadrantPatchView<Float2> RecordSlots::storeQuadrantUVPatch(int face, int quadra
     const StoredQuadrant header{
         kind, valence, k, transposed ? 1 : 0, static_cast<int32_t>(points.size()), {}};
     return publish<QuadrantPatchView<Float2>>(face, kUVSlots + 1 + quadrant, &header, sizeof header,
-                                              points.data(), points.size() * sizeof(Float2));
+                                              points.data(), points.size() * sizeof(Float2),
+                                              hasNets(kind));
+}
+
+// A racing builder's net is dropped as a racing gatherer's record is.
+template <class Point>
+const SubPatchNet<Point>* RecordSlots::netFor(const QuadrantPatchView<Point>& record,
+                                              const SubPatch& sub,
+                                              SubPatchNet<Point>& scratch) const {
+    if (!hasNets(record.kind) || sub.level < 0 || sub.level >= kSubPatchLevels) return nullptr;
+    NetRef* table = static_cast<NetRef*>(record.derived);
+    NetRef* entry = table ? table + subPatchSlot(sub.level, sub.block) : nullptr;
+    uint32_t ref = entry ? entry->load(std::memory_order_acquire) : 0;
+    if (ref != 0) return reinterpret_cast<const SubPatchNet<Point>*>(recordAt(ref));
+    if (!buildNet(record, sub, scratch)) return nullptr;
+    if (!entry) return &scratch;
+    const uint64_t offset = arena_->allocate(sizeof scratch);
+    if (offset == RecordArena::kNone || offset / 16 + 1 >= kNotWhole) return &scratch;
+    char* stored = arena_->at(offset);
+    std::memcpy(stored, &scratch, sizeof scratch);
+    const uint32_t mine = uint32_t(offset / 16 + 1);
+    if (entry->compare_exchange_strong(ref, mine, std::memory_order_release,
+                                       std::memory_order_acquire))
+        return reinterpret_cast<const SubPatchNet<Point>*>(stored);
+    return reinterpret_cast<const SubPatchNet<Point>*>(recordAt(ref));
+}
+
+const SubPatchNet<Float3>* RecordSlots::subPatchNet(const QuadrantPatchView<Float3>& record,
+                                                    const SubPatch& sub,
+                                                    SubPatchNet<Float3>& scratch) const {
+    return netFor(record, sub, scratch);
+}
+
+const SubPatchNet<Float2>* RecordSlots::subPatchNet(const QuadrantPatchView<Float2>& record,
+                                                    const SubPatch& sub,
+                                                    SubPatchNet<Float2>& scratch) const {
+    return netFor(record, sub, scratch);
 }
 
 }  // namespace qelsubd

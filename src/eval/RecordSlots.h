@@ -19,7 +19,9 @@
 
 #include "base/PointTypes.h"
 #include "eval/RecordArena.h"
+#include "patch/PatchEval.h"
 #include "patch/PatchRecords.h"
+#include "patch/SubPatchNet.h"
 
 namespace qelsubd {
 
@@ -72,6 +74,15 @@ public:
                                                    int k, bool transposed,
                                                    const std::vector<Float2>& points);
 
+    /// The bicubic net of the sub-patch `sub` of an extraordinary record
+    /// (interior or boundary kind), built on first use and kept with a
+    /// stored record; built into `scratch` for a record that is not stored,
+    /// or past the budget. Null for a configuration the tables do not hold.
+    const SubPatchNet<Float3>* subPatchNet(const QuadrantPatchView<Float3>& record,
+                                           const SubPatch& sub, SubPatchNet<Float3>& scratch) const;
+    const SubPatchNet<Float2>* subPatchNet(const QuadrantPatchView<Float2>& record,
+                                           const SubPatch& sub, SubPatchNet<Float2>& scratch) const;
+
     /// Hints the cache to fetch a face's slots.
     void prefetch(int face) const {
         if (face >= 0 && face < faceCount_) __builtin_prefetch(&slots_[slotIndex(face, 0)]);
@@ -91,7 +102,10 @@ private:
     const char* recordAt(uint32_t ref) const { return arena_->at(uint64_t(ref - 1) * 16); }
     template <class View>
     View publish(int face, int slot, const void* header, std::size_t headerBytes,
-                 const void* points, std::size_t pointBytes);
+                 const void* points, std::size_t pointBytes, bool withNets);
+    template <class Point>
+    const SubPatchNet<Point>* netFor(const QuadrantPatchView<Point>& record, const SubPatch& sub,
+                                     SubPatchNet<Point>& scratch) const;
 
     std::unique_ptr<std::atomic<uint64_t>[]> slots_;
     int faceCount_ = 0;

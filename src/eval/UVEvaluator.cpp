@@ -37,7 +37,7 @@ bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& u
     const int q = quadrantOf(u, v);
     const QuadrantPatchView<Float2> quadrant = records.findQuadrantUVPatch(cell, q);
     if (quadrant.points != nullptr) {
-        if (evalQuadrantRecordUV(quadrant, q, u, v, uv)) return true;
+        if (evalQuadrantRecordUV(quadrant, records, q, u, v, uv)) return true;
         reportMessage(kEmptyUVEntryMessage, cell, q);
         return false;
     }
@@ -55,7 +55,7 @@ bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& u
     if (!gatherQuadrantPatchUV(m.gather, cell, q, gathered)) return false;
     const QuadrantPatchView<Float2> stored = records.storeQuadrantUVPatch(
         cell, q, gathered.kind, gathered.valence, gathered.k, gathered.transposed, gathered.points);
-    evalQuadrantRecordUV(stored.points ? stored : viewOf(gathered), q, u, v, uv);
+    evalQuadrantRecordUV(stored.points ? stored : viewOf(gathered), records, q, u, v, uv);
     return true;
 }
 

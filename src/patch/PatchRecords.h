@@ -52,6 +52,10 @@ struct QuadrantPatchView {
     bool transposed = false;
     int32_t count = 0;
     const Point* points = nullptr;
+    // Where the storage keeps what it derives from a stored record (the
+    // sub-patch nets of an extraordinary one); null for a record that is
+    // not stored.
+    void* derived = nullptr;
 };
 
 template <class Point>

@@ -159,10 +159,15 @@ TEST(WholeMesh, PreparedRecordsGiveTheSameResults) {
         const int ready = prepared->prepare();
         testing::internal::GetCapturedStdout();
         EXPECT_EQ(ready, prepared->getNumFaces(true) == 0 ? 0 : implOf(*prepared).mesh.faceCount());
-        const std::size_t used = implOf(*prepared).records.bytesUsed();
-        EXPECT_GT(used, 0u);
+        const QelSubdImpl& impl = implOf(*prepared);
+        for (int f = 0; f < impl.mesh.faceCount(); ++f) {
+            int quadrants = 0;
+            for (int q = 0; q < 4; ++q)
+                quadrants += impl.records.findQuadrantPatch(f, q).points != nullptr ? 1 : 0;
+            EXPECT_TRUE(impl.records.findCellPatch(f).points != nullptr || quadrants == 4)
+                << "face " << f;
+        }
         expectBatchEqualsSingleCalls(*prepared, *plain, pointsOver(c.faces));
-        EXPECT_EQ(implOf(*prepared).records.bytesUsed(), used);  // nothing left to gather
     }
 }
 
