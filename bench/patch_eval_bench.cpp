@@ -18,6 +18,8 @@
 
 namespace {
 
+using qelsubd::Double2;
+using qelsubd::Double3;
 using qelsubd::Float2;
 using qelsubd::Float3;
 
@@ -38,6 +40,20 @@ const std::vector<Param>& params() {
         return p;
     }();
     return list;
+}
+
+// Coefficients relative to the first point; evaluations leave the origin
+// out, as a record's evaluation adds it once.
+template <class Point>
+void projectInterior(int N, const std::vector<Point>& points, std::vector<Point>& coeffs) {
+    Point origin;
+    qelsubd::projectInteriorPoints(N, points, coeffs, origin);
+}
+
+template <class Point>
+void projectBoundary(int n, int k, const std::vector<Point>& points, std::vector<Point>& coeffs) {
+    Point origin;
+    qelsubd::projectBoundaryPoints(n, k, points, coeffs, origin);
 }
 
 std::vector<Float3> points3(int count) {
@@ -72,7 +88,7 @@ void run(benchmark::State& state, const Body& body) {
 void BM_RegularValue(benchmark::State& state) {
     const std::vector<Float3> net = points3(16);
     run(state, [&](double u, double v) {
-        Float3 P;
+        Double3 P;
         qelsubd::evalRegularPatchValue(net.data(), u, v, P);
         benchmark::DoNotOptimize(P);
     });
@@ -81,7 +97,7 @@ void BM_RegularValue(benchmark::State& state) {
 void BM_RegularFirst(benchmark::State& state) {
     const std::vector<Float3> net = points3(16);
     run(state, [&](double u, double v) {
-        Float3 P, Pu, Pv;
+        Double3 P, Pu, Pv;
         qelsubd::evalRegularPatch(net.data(), u, v, P, Pu, Pv);
         benchmark::DoNotOptimize(P);
         benchmark::DoNotOptimize(Pu);
@@ -92,7 +108,7 @@ void BM_RegularFirst(benchmark::State& state) {
 void BM_RegularSecond(benchmark::State& state) {
     const std::vector<Float3> net = points3(16);
     run(state, [&](double u, double v) {
-        Float3 Puu, Pvv, Puv;
+        Double3 Puu, Pvv, Puv;
         qelsubd::evalRegularPatchSecond(net.data(), u, v, Puu, Pvv, Puv);
         benchmark::DoNotOptimize(Puu);
         benchmark::DoNotOptimize(Pvv);
@@ -110,9 +126,9 @@ void BM_SelectSubPatch(benchmark::State& state) {
 void BM_InteriorUVValue(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     std::vector<Float2> coeffs;
-    qelsubd::projectInteriorPoints(N, points2(points3(2 * N + 8)), coeffs);
+    projectInterior(N, points2(points3(2 * N + 8)), coeffs);
     run(state, [&](double u, double v) {
-        Float2 P;
+        Double2 P;
         qelsubd::evalInteriorPatchUVValue(N, coeffs.data(), u, v, P);
         benchmark::DoNotOptimize(P);
     });
@@ -121,9 +137,9 @@ void BM_InteriorUVValue(benchmark::State& state) {
 void BM_InteriorFirst(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     std::vector<Float3> coeffs;
-    qelsubd::projectInteriorPoints(N, points3(2 * N + 8), coeffs);
+    projectInterior(N, points3(2 * N + 8), coeffs);
     run(state, [&](double u, double v) {
-        Float3 P, Pu, Pv;
+        Double3 P, Pu, Pv;
         qelsubd::evalInteriorPatch(N, coeffs.data(), u, v, P, Pu, Pv);
         benchmark::DoNotOptimize(P);
         benchmark::DoNotOptimize(Pu);
@@ -134,9 +150,9 @@ void BM_InteriorFirst(benchmark::State& state) {
 void BM_InteriorSecond(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     std::vector<Float3> coeffs;
-    qelsubd::projectInteriorPoints(N, points3(2 * N + 8), coeffs);
+    projectInterior(N, points3(2 * N + 8), coeffs);
     run(state, [&](double u, double v) {
-        Float3 Puu, Pvv, Puv;
+        Double3 Puu, Pvv, Puv;
         qelsubd::evalInteriorPatchSecond(N, coeffs.data(), u, v, Puu, Pvv, Puv);
         benchmark::DoNotOptimize(Puu);
         benchmark::DoNotOptimize(Pvv);
@@ -151,9 +167,9 @@ void BM_BoundaryUVValue(benchmark::State& state) {
     const int k = static_cast<int>(state.range(1));
     const int K = boundaryK(n, k);
     std::vector<Float2> coeffs;
-    qelsubd::projectBoundaryPoints(n, k, points2(points3(K)), coeffs);
+    projectBoundary(n, k, points2(points3(K)), coeffs);
     run(state, [&](double u, double v) {
-        Float2 P;
+        Double2 P;
         qelsubd::evalBoundaryPatchUVValue(n, k, coeffs.data(), K, u, v, P);
         benchmark::DoNotOptimize(P);
     });
@@ -164,9 +180,9 @@ void BM_BoundaryFirst(benchmark::State& state) {
     const int k = static_cast<int>(state.range(1));
     const int K = boundaryK(n, k);
     std::vector<Float3> coeffs;
-    qelsubd::projectBoundaryPoints(n, k, points3(K), coeffs);
+    projectBoundary(n, k, points3(K), coeffs);
     run(state, [&](double u, double v) {
-        Float3 P, Pu, Pv;
+        Double3 P, Pu, Pv;
         qelsubd::evalBoundaryPatch(n, k, coeffs.data(), K, u, v, P, Pu, Pv);
         benchmark::DoNotOptimize(P);
         benchmark::DoNotOptimize(Pu);
@@ -187,12 +203,14 @@ std::vector<qelsubd::SubPatchNet<Point>> allNets(const Build& build) {
     return nets;
 }
 
-// Selecting the sub-patch, finding its net and evaluating it.
+// Selecting the sub-patch, finding its net and evaluating it. The few
+// points below the last level of the nets are evaluated on that level, as
+// their derivatives are.
 template <class Point, class Eval>
 void runNets(benchmark::State& state, const std::vector<qelsubd::SubPatchNet<Point>>& nets,
              const Eval& eval) {
     run(state, [&](double u, double v) {
-        const qelsubd::SubPatch sub = qelsubd::selectSubPatch(u, v);
+        const qelsubd::SubPatch sub = qelsubd::derivativeSubPatch(qelsubd::selectSubPatch(u, v));
         eval(nets[qelsubd::subPatchSlot(sub.level, sub.block)], sub);
     });
 }
@@ -212,7 +230,7 @@ std::vector<qelsubd::SubPatchNet<Float3>> boundaryNets(int n, int k,
 }
 
 void evalFirst(const qelsubd::SubPatchNet<Float3>& net, const qelsubd::SubPatch& sub) {
-    Float3 P, Pu, Pv;
+    Double3 P, Pu, Pv;
     qelsubd::evalSubPatchNet(net, sub, P, Pu, Pv);
     benchmark::DoNotOptimize(P);
     benchmark::DoNotOptimize(Pu);
@@ -222,12 +240,12 @@ void evalFirst(const qelsubd::SubPatchNet<Float3>& net, const qelsubd::SubPatch&
 void BM_InteriorNetUVValue(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     std::vector<Float2> coeffs;
-    qelsubd::projectInteriorPoints(N, points2(points3(2 * N + 8)), coeffs);
+    projectInterior(N, points2(points3(2 * N + 8)), coeffs);
     const auto nets = allNets<Float2>([&](int level, int block, qelsubd::SubPatchNet<Float2>& net) {
         return qelsubd::buildInteriorSubPatchNet(N, coeffs.data(), level, block, net);
     });
     runNets(state, nets, [](const qelsubd::SubPatchNet<Float2>& net, const qelsubd::SubPatch& sub) {
-        Float2 P;
+        Double2 P;
         qelsubd::evalSubPatchNetUVValue(net, sub, P);
         benchmark::DoNotOptimize(P);
     });
@@ -236,17 +254,17 @@ void BM_InteriorNetUVValue(benchmark::State& state) {
 void BM_InteriorNetFirst(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     std::vector<Float3> coeffs;
-    qelsubd::projectInteriorPoints(N, points3(2 * N + 8), coeffs);
+    projectInterior(N, points3(2 * N + 8), coeffs);
     runNets(state, interiorNets(N, coeffs), evalFirst);
 }
 
 void BM_InteriorNetSecond(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     std::vector<Float3> coeffs;
-    qelsubd::projectInteriorPoints(N, points3(2 * N + 8), coeffs);
+    projectInterior(N, points3(2 * N + 8), coeffs);
     runNets(state, interiorNets(N, coeffs),
             [](const qelsubd::SubPatchNet<Float3>& net, const qelsubd::SubPatch& sub) {
-                Float3 Puu, Pvv, Puv;
+                Double3 Puu, Pvv, Puv;
                 qelsubd::evalSubPatchNetSecond(net, sub, Puu, Pvv, Puv);
                 benchmark::DoNotOptimize(Puu);
                 benchmark::DoNotOptimize(Pvv);
@@ -258,7 +276,7 @@ void BM_BoundaryNetFirst(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
     const int k = static_cast<int>(state.range(1));
     std::vector<Float3> coeffs;
-    qelsubd::projectBoundaryPoints(n, k, points3(boundaryK(n, k)), coeffs);
+    projectBoundary(n, k, points3(boundaryK(n, k)), coeffs);
     runNets(state, boundaryNets(n, k, coeffs), evalFirst);
 }
 
@@ -281,7 +299,7 @@ void runBuild(benchmark::State& state, const Build& build) {
 void BM_InteriorBuildNet(benchmark::State& state) {
     const int N = static_cast<int>(state.range(0));
     std::vector<Float3> coeffs;
-    qelsubd::projectInteriorPoints(N, points3(2 * N + 8), coeffs);
+    projectInterior(N, points3(2 * N + 8), coeffs);
     runBuild(state, [&](int level, int block, qelsubd::SubPatchNet<Float3>& net) {
         return qelsubd::buildInteriorSubPatchNet(N, coeffs.data(), level, block, net);
     });
@@ -292,7 +310,7 @@ void BM_BoundaryBuildNet(benchmark::State& state) {
     const int k = static_cast<int>(state.range(1));
     const int K = boundaryK(n, k);
     std::vector<Float3> coeffs;
-    qelsubd::projectBoundaryPoints(n, k, points3(K), coeffs);
+    projectBoundary(n, k, points3(K), coeffs);
     runBuild(state, [&](int level, int block, qelsubd::SubPatchNet<Float3>& net) {
         return qelsubd::buildBoundarySubPatchNet(n, k, coeffs.data(), K, level, block, net);
     });
@@ -303,7 +321,7 @@ void BM_ProjectInterior(benchmark::State& state) {
     const std::vector<Float3> points = points3(2 * N + 8);
     std::vector<Float3> coeffs;
     for (auto _ : state) {
-        qelsubd::projectInteriorPoints(N, points, coeffs);
+        projectInterior(N, points, coeffs);
         benchmark::DoNotOptimize(coeffs.data());
     }
 }

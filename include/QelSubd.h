@@ -337,8 +337,12 @@ public:
     // other than four corners is refused ("non-quad" message) unless logical
     // ids are on, which runs the logical refinement first, or the mesh has
     // been refined. A quad beside such faces evaluates at level 0, but
-    // texture evaluation refuses any mesh that still has them. Results are
-    // single precision widened to double. Derivatives and curvature follow
+    // texture evaluation refuses any mesh that still has them. Control
+    // points are single precision; results are computed and returned in
+    // double, relative to a point of each patch, so they do not depend on
+    // where the mesh sits. At an extraordinary vertex the position is its
+    // limit point and the derivatives point along the limit tangents, with
+    // the magnitudes they have at (1e-6, 1e-6). Derivatives and curvature follow
     // the (u, v) of the current-mesh face the id maps to: for a cage face the
     // cell's, for a logical whole base quad that of the level-1 quad holding
     // the point (see cellToLogicalFaceParam), not the caller's face's.

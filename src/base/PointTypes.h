@@ -1,5 +1,5 @@
 // Stored points are single precision: positions are float triples, texture
-// coordinates float pairs.
+// coordinates float pairs. Evaluation results are double.
 #ifndef QELSUBD_BASE_POINT_TYPES_H
 #define QELSUBD_BASE_POINT_TYPES_H
 
@@ -9,6 +9,8 @@ namespace qelsubd {
 
 using Float3 = std::array<float, 3>;
 using Float2 = std::array<float, 2>;
+using Double3 = std::array<double, 3>;
+using Double2 = std::array<double, 2>;
 
 }  // namespace qelsubd
 

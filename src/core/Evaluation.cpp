@@ -1,5 +1,6 @@
 // The evaluation operations: the caller's face id mapped onto the current
 // mesh under the reader side of meshLock, then evaluated by the layers.
+#include <algorithm>
 #include <cmath>
 
 #include "core/QelSubdImpl.h"
@@ -8,13 +9,7 @@ namespace qelsubd {
 
 namespace {
 
-void copyOut(const Float3& from, float* to) {
-    to[0] = from[0];
-    to[1] = from[1];
-    to[2] = from[2];
-}
-
-void widen(const float* from, double* to) {
+void copyOut(const Double3& from, double* to) {
     to[0] = from[0];
     to[1] = from[1];
     to[2] = from[2];
@@ -36,15 +31,15 @@ bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v, PatchSource
     return qelsubd::fetchPositionPatch(evalMesh(), cell, u, v, source);
 }
 
-bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* position, float* dPdu,
-                                        float* dPdv, bool wantDerivatives) {
+bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, double* position,
+                                        double* dPdu, double* dPdv, bool wantDerivatives) {
     if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
     PatchSource source;
     if (!fetchPositionPatch(face, u, v, source)) return false;
-    Float3 P{};
-    Float3 Pu{};
-    Float3 Pv{};
+    Double3 P{};
+    Double3 Pu{};
+    Double3 Pv{};
     evaluatePositionSource(source, u, v, wantDerivatives, P, Pu, Pv);
     copyOut(P, position);
     copyOut(Pu, dPdu);
@@ -52,7 +47,7 @@ bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* pos
     return true;
 }
 
-bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, float* uv) {
+bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, double* uv) {
     if (!std::isfinite(u) || !std::isfinite(v)) return false;
     // No logical conversion here: it only ever runs on a mesh with non-quad
     // faces, which this evaluator refuses, so a position evaluation has to
@@ -63,7 +58,7 @@ bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, float* uv) {
     if (mesh.hasNonQuads.load()) return false;
     int cell = 0;
     if (!mapEvaluationFace(face, u, v, cell)) return false;
-    Float2 T{};
+    Double2 T{};
     if (!evaluateUVOfCell(evalMesh(), cell, u, v, T)) return false;
     uv[0] = T[0];
     uv[1] = T[1];
@@ -72,29 +67,29 @@ bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, float* uv) {
 
 bool QelSubdImpl::evaluatePosition(int face, double u, double v, double* position, double* dPdu,
                                    double* dPdv) {
-    float P[3] = {0.0f, 0.0f, 0.0f};
-    float Du[3] = {0.0f, 0.0f, 0.0f};
-    float Dv[3] = {0.0f, 0.0f, 0.0f};
+    double P[3] = {0.0, 0.0, 0.0};
+    double Du[3] = {0.0, 0.0, 0.0};
+    double Dv[3] = {0.0, 0.0, 0.0};
     const bool result =
         evaluateLimitPosition(face, u, v, P, Du, Dv, dPdu != nullptr || dPdv != nullptr);
-    widen(P, position);
-    if (dPdu != nullptr) widen(Du, dPdu);
-    if (dPdv != nullptr) widen(Dv, dPdv);
+    std::copy(P, P + 3, position);
+    if (dPdu != nullptr) std::copy(Du, Du + 3, dPdu);
+    if (dPdv != nullptr) std::copy(Dv, Dv + 3, dPdv);
     return result;
 }
 
 bool QelSubdImpl::evaluate(int face, double u, double v, double* s, double* t, double* position,
                            double* dPdu, double* dPdv) {
-    float P[3] = {0.0f, 0.0f, 0.0f};
-    float Du[3] = {0.0f, 0.0f, 0.0f};
-    float Dv[3] = {0.0f, 0.0f, 0.0f};
+    double P[3] = {0.0, 0.0, 0.0};
+    double Du[3] = {0.0, 0.0, 0.0};
+    double Dv[3] = {0.0, 0.0, 0.0};
     const bool positionResult =
         evaluateLimitPosition(face, u, v, P, Du, Dv, dPdu != nullptr || dPdv != nullptr);
-    widen(P, position);
+    std::copy(P, P + 3, position);
     if (!positionResult) return false;
-    if (dPdu != nullptr) widen(Du, dPdu);
-    if (dPdv != nullptr) widen(Dv, dPdv);
-    float T[2] = {0.0f, 0.0f};
+    if (dPdu != nullptr) std::copy(Du, Du + 3, dPdu);
+    if (dPdv != nullptr) std::copy(Dv, Dv + 3, dPdv);
+    double T[2] = {0.0, 0.0};
     const bool uvResult = evaluateLimitUV(face, u, v, T);
     *s = T[0];
     *t = T[1];
@@ -102,7 +97,7 @@ bool QelSubdImpl::evaluate(int face, double u, double v, double* s, double* t, d
 }
 
 bool QelSubdImpl::evaluateUV(int face, double u, double v, double* s, double* t) {
-    float T[2] = {0.0f, 0.0f};
+    double T[2] = {0.0, 0.0};
     const bool result = evaluateLimitUV(face, u, v, T);
     *s = T[0];
     *t = T[1];

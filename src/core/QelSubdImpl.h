@@ -118,9 +118,9 @@ public:
     void dropDerivedData();
 
     // ---- evaluation -----------------------------------------------------------
-    bool evaluateLimitPosition(int face, double u, double v, float* position, float* dPdu,
-                               float* dPdv, bool wantDerivatives);
-    bool evaluateLimitUV(int face, double u, double v, float* uv);
+    bool evaluateLimitPosition(int face, double u, double v, double* position, double* dPdu,
+                               double* dPdv, bool wantDerivatives);
+    bool evaluateLimitUV(int face, double u, double v, double* uv);
     /// The caller's face id and (u, v) as a face of the current mesh and its
     /// (u, v); false, with the upper-bound message, when the id addresses none.
     bool mapEvaluationFace(int face, double& u, double& v, int& cell);

@@ -40,7 +40,7 @@ void zeroOutputs(const BatchOutputs& out, int i) {
         if (p) std::fill(p + 2 * i, p + 2 * i + 2, 0.0);
 }
 
-void writeOut(double* to, int i, const Float3& value) {
+void writeOut(double* to, int i, const Double3& value) {
     if (!to) return;
     for (int k = 0; k < 3; ++k) to[3 * i + k] = value[k];
 }
@@ -72,7 +72,7 @@ int QelSubdImpl::prepareRecords() {
             }
             for (const auto& point : kQuadrantPoints) {
                 if (!withUVs) break;
-                Float2 uv;
+                Double2 uv;
                 evaluateUVOfCell(m, face, point[0], point[1], uv);
                 if (records.findCellUVPatch(face).points) break;
             }
@@ -118,7 +118,7 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
                     PatchSource source;
                     ok = qelsubd::fetchPositionPatch(m, cell, pu, pv, source);
                     if (ok && wantPosition) {
-                        Float3 P{}, Pu{}, Pv{};
+                        Double3 P{}, Pu{}, Pv{};
                         evaluatePositionSource(source, pu, pv, wantDerivatives, P, Pu, Pv);
                         writeOut(out.positions, i, P);
                         writeOut(out.dPdu, i, Pu);
@@ -130,7 +130,7 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
                     }
                 }
                 if (ok && out.uvs) {
-                    Float2 T{};
+                    Double2 T{};
                     ok = !mesh.hasNonQuads.load() && evaluateUVOfCell(m, cell, pu, pv, T);
                     if (ok) {
                         out.uvs[2 * i] = T[0];
@@ -138,7 +138,7 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
                     }
                 }
                 if (!ok) zeroOutputs(out, i);
-            if (out.ok) out.ok[i] = ok;
+                if (out.ok) out.ok[i] = ok;
                 local += ok ? 1 : 0;
             }
             succeeded += local;

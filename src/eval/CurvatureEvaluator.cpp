@@ -1,5 +1,4 @@
 // Curvature along the face's u and v from a position record.
-#include "eval/EvalThreadBuffers.h"
 #include "eval/Evaluation.h"
 #include "patch/Curvature.h"
 #include "patch/QuadrantFrame.h"
@@ -20,29 +19,13 @@ bool evaluateCurvatureSource(const PatchSource& source, double u, double v, doub
     toQuadrantFrame(q, u, v, s, t);
     const QuadrantPatchView<Float3>& record = source.quadrantPatch;
     const PatchDirections dirs = patchDirections(q);
-    if (record.kind == RegularPatch)
-        return regularPatchCurvature(record.points, s, t, dirs, curvatureU, curvatureV);
-    // A transposed record's frame is (U, V) = (t, s): its derivatives land
-    // swapped.
-    const bool swapped = record.kind == BoundaryPatch && record.transposed;
-    const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
-    const SubPatchNet<Float3>* net =
-        source.slots ? source.slots->subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
-    if (!net) {
-        return record.kind == InteriorPatch
-                   ? interiorPatchCurvature(record, s, t, dirs, curvatureU, curvatureV)
-                   : boundaryPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
+    switch (record.kind) {
+        case RegularPatch:
+            return regularPatchCurvature(record.points, s, t, dirs, curvatureU, curvatureV);
+        case InteriorPatch:
+            return interiorPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
+        default: return boundaryPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
     }
-    PatchDerivatives d;
-    Float3 P;
-    if (swapped) {
-        evalSubPatchNet(*net, sub, P, d.Pt, d.Ps);
-        evalSubPatchNetSecond(*net, sub, d.Ptt, d.Pss, d.Pst);
-    } else {
-        evalSubPatchNet(*net, sub, P, d.Ps, d.Pt);
-        evalSubPatchNetSecond(*net, sub, d.Pss, d.Ptt, d.Pst);
-    }
-    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
 }
 
 }  // namespace qelsubd

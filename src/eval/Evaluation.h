@@ -33,12 +33,12 @@ struct PatchSource {
 bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSource& source);
 /// Position and, when asked for, derivatives in the face's (u, v).
 void evaluatePositionSource(const PatchSource& source, double u, double v, bool wantDerivatives,
-                            Float3& P, Float3& Pu, Float3& Pv);
+                            Double3& P, Double3& Pu, Double3& Pv);
 /// Curvature along the face's u and v; false when it is not defined there.
 bool evaluateCurvatureSource(const PatchSource& source, double u, double v, double& curvatureU,
                              double& curvatureV);
 /// Limit texture coordinate at (u, v) of `cell` of an all-quad mesh.
-bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& uv);
+bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Double2& uv);
 
 }  // namespace qelsubd
 

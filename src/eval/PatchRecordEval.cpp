@@ -1,4 +1,8 @@
+// Position and texture-coordinate records evaluated at a face's (u, v).
 #include "eval/PatchRecordEval.h"
+
+#include <array>
+#include <cstddef>
 
 #include "eval/EvalThreadBuffers.h"
 #include "patch/PatchEval.h"
@@ -6,8 +10,22 @@
 
 namespace qelsubd {
 
+namespace {
+
+// The record's origin added in double: exact for the float origin.
+template <std::size_t D>
+void addOrigin(const std::array<float, D>& origin, std::array<double, D>& P) {
+    for (std::size_t d = 0; d < D; ++d) P[d] += origin[d];
+}
+
+// Nets exist down to the deepest derivative level; the corner and the
+// levels below go through the eigenbasis sum.
+bool hasNet(const SubPatch& sub) { return !sub.corner && sub.level < kSubPatchLevels; }
+
+}  // namespace
+
 void evalFaceRecord(const FacePatchView<Float3>& record, double u, double v, bool wantDerivatives,
-                    Float3& P, Float3& Pu, Float3& Pv) {
+                    Double3& P, Double3& Pu, Double3& Pv) {
     const int r = record.rotation;
     double a = u;
     double b = v;
@@ -16,50 +34,53 @@ void evalFaceRecord(const FacePatchView<Float3>& record, double u, double v, boo
         evalRegularPatchValue(record.points, a, b, P);
         return;
     }
-    Float3 Pa;
-    Float3 Pb;
+    Double3 Pa;
+    Double3 Pb;
     evalRegularPatch(record.points, a, b, P, Pa, Pb);
     if (r >= 0) {
-        rotateDerivativesBack(r, Pa, Pb, 1.0f, Pu, Pv);
+        rotateDerivativesBack(r, Pa, Pb, 1.0, Pu, Pv);
     } else {
         Pu = Pa;
         Pv = Pb;
     }
 }
 
-bool evalExtraordinary(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, double s,
-                       double t, Float3& P, Float3& Ps, Float3& Pt) {
+namespace {
+
+void evalExtraordinary(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, double s,
+                       double t, Double3& P, Double3& Ps, Double3& Pt) {
     // A transposed record's frame is (U, V) = (t, s): its derivatives land
     // swapped.
     const bool swapped = record.kind == BoundaryPatch && record.transposed;
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
-    const SubPatchNet<Float3>* net = slots.subPatchNet(record, sub, evalThreadBuffers().net);
+    const SubPatchNet<Float3>* net =
+        hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
+    const Float3* points = record.points;
     if (net) {
         if (swapped)
             evalSubPatchNet(*net, sub, P, Pt, Ps);
         else
             evalSubPatchNet(*net, sub, P, Ps, Pt);
-        return true;
-    }
-    const Float3* points = record.points;
-    if (record.kind == InteriorPatch) {
+    } else if (record.kind == InteriorPatch) {
         evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt);
     } else if (swapped) {
         evalBoundaryPatch(record.valence, record.k, points, record.count, t, s, P, Pt, Ps);
     } else {
         evalBoundaryPatch(record.valence, record.k, points, record.count, s, t, P, Ps, Pt);
     }
-    return true;
+    addOrigin(record.origin, P);
 }
 
+}  // namespace
+
 bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, int q,
-                        double u, double v, bool wantDerivatives, Float3& P, Float3& Pu,
-                        Float3& Pv) {
+                        double u, double v, bool wantDerivatives, Double3& P, Double3& Pu,
+                        Double3& Pv) {
     double s = 0.0;
     double t = 0.0;
     toQuadrantFrame(q, u, v, s, t);
-    Float3 Ps;
-    Float3 Pt;
+    Double3 Ps;
+    Double3 Pt;
     switch (record.kind) {
         case RegularPatch:
             if (!wantDerivatives) {
@@ -76,7 +97,7 @@ bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlo
     return true;
 }
 
-void evalFaceRecordUV(const FacePatchView<Float2>& record, double u, double v, Float2& P) {
+void evalFaceRecordUV(const FacePatchView<Float2>& record, double u, double v, Double2& P) {
     double a = u;
     double b = v;
     if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, a, b);
@@ -84,7 +105,7 @@ void evalFaceRecordUV(const FacePatchView<Float2>& record, double u, double v, F
 }
 
 bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, const RecordSlots& slots, int q,
-                          double u, double v, Float2& P) {
+                          double u, double v, Double2& P) {
     double s = 0.0;
     double t = 0.0;
     toQuadrantFrame(q, u, v, s, t);
@@ -97,17 +118,17 @@ bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, const RecordS
     if (record.kind != InteriorPatch && record.kind != BoundaryPatch) return false;
     const bool swapped = record.kind == BoundaryPatch && record.transposed;
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
-    if (const SubPatchNet<Float2>* net =
-            slots.subPatchNet(record, sub, evalThreadBuffers().netUV)) {
+    const SubPatchNet<Float2>* net =
+        hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().netUV) : nullptr;
+    if (net)
         evalSubPatchNetUVValue(*net, sub, P);
-        return true;
-    }
-    if (record.kind == InteriorPatch)
+    else if (record.kind == InteriorPatch)
         evalInteriorPatchUVValue(record.valence, points, s, t, P);
     else if (swapped)
         evalBoundaryPatchUVValue(record.valence, record.k, points, count, t, s, P);
     else
         evalBoundaryPatchUVValue(record.valence, record.k, points, count, s, t, P);
+    addOrigin(record.origin, P);
     return true;
 }
 

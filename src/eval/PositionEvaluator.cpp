@@ -33,8 +33,9 @@ bool gatherWholeFace(const EvalMesh& m, int cell, PatchSource& source) {
 bool gatherQuadrant(const EvalMesh& m, int cell, int q, PatchSource& source) {
     QuadrantPatchRecord<Float3>& gathered = evalThreadBuffers().gatheredQuadrant;
     if (!gatherQuadrantPatch(m.gather, cell, q, gathered)) return false;
-    source.quadrantPatch = m.records.storeQuadrantPatch(
-        cell, q, gathered.kind, gathered.valence, gathered.k, gathered.transposed, gathered.points);
+    source.quadrantPatch =
+        m.records.storeQuadrantPatch(cell, q, gathered.kind, gathered.valence, gathered.k,
+                                     gathered.transposed, gathered.points, gathered.origin);
     if (source.quadrantPatch.points == nullptr) source.quadrantPatch = viewOf(gathered);
     return true;
 }
@@ -74,7 +75,7 @@ bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSo
 }
 
 void evaluatePositionSource(const PatchSource& source, double u, double v, bool wantDerivatives,
-                            Float3& P, Float3& Pu, Float3& Pv) {
+                            Double3& P, Double3& Pu, Double3& Pv) {
     // Fresh records are always evaluated with derivatives, so a first call
     // and a later hit give the same position.
     const bool derivatives = wantDerivatives || source.fresh;

@@ -20,8 +20,17 @@ struct StoredQuadrant {
     int32_t k;
     int32_t transposed;
     int32_t count;
-    int32_t padding[3];
+    float origin[3];  // two for texture coordinates
 };
+static_assert(sizeof(StoredQuadrant) == 32);
+
+template <class Point>
+StoredQuadrant quadrantHeader(int kind, int valence, int k, bool transposed, std::size_t count,
+                              const Point& origin) {
+    StoredQuadrant header{kind, valence, k, transposed ? 1 : 0, static_cast<int32_t>(count), {}};
+    for (std::size_t d = 0; d < origin.size(); ++d) header.origin[d] = origin[d];
+    return header;
+}
 
 constexpr uint64_t entry(uint32_t generation, uint32_t ref) {
     return (uint64_t(generation) << 32) | ref;
@@ -53,6 +62,7 @@ QuadrantPatchView<Point> quadrantView(const char* record) {
         h->kind,  h->valence,
         h->k,     h->transposed != 0,
         h->count, reinterpret_cast<const Point*>(record + sizeof(StoredQuadrant))};
+    for (std::size_t d = 0; d < view.origin.size(); ++d) view.origin[d] = h->origin[d];
     if (hasNets(h->kind))
         view.derived = const_cast<char*>(record) + netTableOffset(h->count * sizeof(Point));
     return view;
@@ -206,9 +216,10 @@ FacePatchView<Float2> RecordSlots::storeCellUVPatch(int face, int rotation,
 
 QuadrantPatchView<Float3> RecordSlots::storeQuadrantPatch(int face, int quadrant, int kind,
                                                           int valence, int k, bool transposed,
-                                                          const std::vector<Float3>& points) {
-    const StoredQuadrant header{
-        kind, valence, k, transposed ? 1 : 0, static_cast<int32_t>(points.size()), {}};
+                                                          const std::vector<Float3>& points,
+                                                          const Float3& origin) {
+    const StoredQuadrant header =
+        quadrantHeader(kind, valence, k, transposed, points.size(), origin);
     return publish<QuadrantPatchView<Float3>>(face, 1 + quadrant, &header, sizeof header,
                                               points.data(), points.size() * sizeof(Float3),
                                               hasNets(kind));
@@ -216,9 +227,10 @@ QuadrantPatchView<Float3> RecordSlots::storeQuadrantPatch(int face, int quadrant
 
 QuadrantPatchView<Float2> RecordSlots::storeQuadrantUVPatch(int face, int quadrant, int kind,
                                                             int valence, int k, bool transposed,
-                                                            const std::vector<Float2>& points) {
-    const StoredQuadrant header{
-        kind, valence, k, transposed ? 1 : 0, static_cast<int32_t>(points.size()), {}};
+                                                            const std::vector<Float2>& points,
+                                                            const Float2& origin) {
+    const StoredQuadrant header =
+        quadrantHeader(kind, valence, k, transposed, points.size(), origin);
     return publish<QuadrantPatchView<Float2>>(face, kUVSlots + 1 + quadrant, &header, sizeof header,
                                               points.data(), points.size() * sizeof(Float2),
                                               hasNets(kind));
@@ -229,7 +241,8 @@ template <class Point>
 const SubPatchNet<Point>* RecordSlots::netFor(const QuadrantPatchView<Point>& record,
                                               const SubPatch& sub,
                                               SubPatchNet<Point>& scratch) const {
-    if (!hasNets(record.kind) || sub.level < 0 || sub.level >= kSubPatchLevels) return nullptr;
+    if (!hasNets(record.kind) || sub.corner || sub.level < 0 || sub.level >= kSubPatchLevels)
+        return nullptr;
     NetRef* table = static_cast<NetRef*>(record.derived);
     NetRef* entry = table ? table + subPatchSlot(sub.level, sub.block) : nullptr;
     uint32_t ref = entry ? entry->load(std::memory_order_acquire) : 0;

@@ -69,10 +69,12 @@ public:
                                            const std::vector<Float2>& points);
     QuadrantPatchView<Float3> storeQuadrantPatch(int face, int quadrant, int kind, int valence,
                                                  int k, bool transposed,
-                                                 const std::vector<Float3>& points);
+                                                 const std::vector<Float3>& points,
+                                                 const Float3& origin = {});
     QuadrantPatchView<Float2> storeQuadrantUVPatch(int face, int quadrant, int kind, int valence,
                                                    int k, bool transposed,
-                                                   const std::vector<Float2>& points);
+                                                   const std::vector<Float2>& points,
+                                                   const Float2& origin = {});
 
     /// The bicubic net of the sub-patch `sub` of an extraordinary record
     /// (interior or boundary kind), built on first use and kept with a

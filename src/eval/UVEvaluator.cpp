@@ -15,7 +15,7 @@ const char* const kEmptyUVEntryMessage =
 
 }  // namespace
 
-bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& uv) {
+bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Double2& uv) {
     const MeshArrays& mesh = m.gather.mesh;
     const Topology& topology = m.gather.topology;
     // Without usable texture coordinates (all of them one point, as in the
@@ -23,7 +23,7 @@ bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& u
     // outside the list) the texture-space neighbourhoods are degenerate and
     // are never walked: the limit is that one point, or (0, 0).
     if (mesh.uvs.empty() || !topology.hasUVTopology || topology.hasUniformUVs) {
-        uv = mesh.uvs.empty() ? Float2{0.0f, 0.0f} : mesh.uvs[0];
+        uv = mesh.uvs.empty() ? Double2{0.0, 0.0} : Double2{mesh.uvs[0][0], mesh.uvs[0][1]};
         return true;
     }
 
@@ -53,8 +53,9 @@ bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Float2& u
     }
     QuadrantPatchRecord<Float2>& gathered = buffers.gatheredQuadrantUV;
     if (!gatherQuadrantPatchUV(m.gather, cell, q, gathered)) return false;
-    const QuadrantPatchView<Float2> stored = records.storeQuadrantUVPatch(
-        cell, q, gathered.kind, gathered.valence, gathered.k, gathered.transposed, gathered.points);
+    const QuadrantPatchView<Float2> stored =
+        records.storeQuadrantUVPatch(cell, q, gathered.kind, gathered.valence, gathered.k,
+                                     gathered.transposed, gathered.points, gathered.origin);
     evalQuadrantRecordUV(stored.points ? stored : viewOf(gathered), records, q, u, v, uv);
     return true;
 }

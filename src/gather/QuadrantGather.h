@@ -29,7 +29,7 @@ bool gatherInteriorCorner(Source& source, const typename Source::Ring& ring,
     std::vector<typename Source::Point> points;
     if (!fillInteriorRing(source, ring, corners, n, points)) return false;
     record.kind = InteriorPatch;
-    projectInteriorPoints(n, points, record.points);
+    projectInteriorPoints(n, points, record.points, record.origin);
     return true;
 }
 
@@ -51,7 +51,7 @@ bool gatherBoundaryCorner(Source& source, const typename Source::Ring& ring,
     record.kind = BoundaryPatch;
     record.k = place.k;
     record.transposed = place.transposed;
-    projectBoundaryPoints(n, place.k, points, record.points);
+    projectBoundaryPoints(n, place.k, points, record.points, record.origin);
     return true;
 }
 

@@ -7,27 +7,27 @@
 
 namespace qelsubd {
 
-void evalBoundaryPatch(int n, int k, const Float3* coeffs, int K, double U, double V, Float3& P,
-                       Float3& PU, Float3& PV) {
-    Float3* out[3] = {&P, &PU, &PV};
+void evalBoundaryPatch(int n, int k, const Float3* coeffs, int K, double U, double V, Double3& P,
+                       Double3& PU, Double3& PV) {
+    Double3* out[3] = {&P, &PU, &PV};
     sumEigenPatch(boundaryEigenPatch(n, k, coeffs, K), DerivativeOrder::First, U, V, out);
 }
 
-void evalBoundaryPatchUV(int n, int k, const Float2* coeffs, int K, double U, double V, Float2& P,
-                         Float2& PU, Float2& PV) {
-    Float2* out[3] = {&P, &PU, &PV};
+void evalBoundaryPatchUV(int n, int k, const Float2* coeffs, int K, double U, double V, Double2& P,
+                         Double2& PU, Double2& PV) {
+    Double2* out[3] = {&P, &PU, &PV};
     sumEigenPatch(boundaryEigenPatch(n, k, coeffs, K), DerivativeOrder::First, U, V, out);
 }
 
 void evalBoundaryPatchUVValue(int n, int k, const Float2* coeffs, int K, double U, double V,
-                              Float2& P) {
-    Float2 PU, PV;
+                              Double2& P) {
+    Double2 PU, PV;
     evalBoundaryPatchUV(n, k, coeffs, K, U, V, P, PU, PV);
 }
 
 void evalBoundaryPatchSecond(int n, int k, const Float3* coeffs, int K, double U, double V,
-                             Float3& PUU, Float3& PVV, Float3& PUV) {
-    Float3* out[3] = {&PUU, &PVV, &PUV};
+                             Double3& PUU, Double3& PVV, Double3& PUV) {
+    Double3* out[3] = {&PUU, &PVV, &PUV};
     sumEigenPatch(boundaryEigenPatch(n, k, coeffs, K), DerivativeOrder::Second, U, V, out);
 }
 

@@ -1,3 +1,4 @@
+// Shape operator diagonal from first and second derivatives.
 #include "patch/Curvature.h"
 
 #include <cmath>
@@ -8,9 +9,12 @@ namespace qelsubd {
 
 namespace {
 
-float dot(const Float3& a, const Float3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+template <class Point>
+auto dot(const Point& a, const Point& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
 
-Float3 cross(const Float3& a, const Float3& b) {
+Double3 cross(const Double3& a, const Double3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
@@ -42,16 +46,19 @@ void unitNormal(Float3& n) {
 
 bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& dirs,
                               double& curvatureU, double& curvatureV) {
-    Float3 n = cross(d.Ps, d.Pt);
-    unitNormal(n);
+    // E G - F^2 = |Ps x Pt|^2 without the cancellation, which near a corner
+    // with one face (Ps and Pt nearly parallel) leaves nothing.
+    const Double3 c = cross(d.Ps, d.Pt);
+    const double D = dot(c, c);
+    if (D == 0.0) return false;
+    const double length = std::sqrt(D);
+    const Double3 n{c[0] / length, c[1] / length, c[2] / length};
     const double E = dot(d.Ps, d.Ps);
     const double F = dot(d.Ps, d.Pt);
     const double G = dot(d.Pt, d.Pt);
     const double L = dot(d.Pss, n);
     const double M = dot(d.Pst, n);
     const double N = dot(d.Ptt, n);
-    const double D = E * G - F * F;
-    if (D == 0.0) return false;
     const double w11 = (G * L - F * M) / D;
     const double w12 = (G * M - F * N) / D;
     const double w21 = (E * M - F * L) / D;
@@ -67,7 +74,7 @@ bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& 
 bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDirections& dirs,
                            double& curvatureU, double& curvatureV) {
     PatchDerivatives d;
-    Float3 P;
+    Double3 P;
     evalRegularPatch(net, s, t, P, d.Ps, d.Pt);
     evalRegularPatchSecond(net, s, t, d.Pss, d.Ptt, d.Pst);
     return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
@@ -76,7 +83,7 @@ bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDir
 bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
     PatchDerivatives d;
-    Float3 P;
+    Double3 P;
     const Float3* coeffs = record.points;
     evalInteriorPatch(record.valence, coeffs, s, t, P, d.Ps, d.Pt);
     evalInteriorPatchSecond(record.valence, coeffs, s, t, d.Pss, d.Ptt, d.Pst);
@@ -86,7 +93,7 @@ bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, d
 bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
     PatchDerivatives d;
-    Float3 P;
+    Double3 P;
     const Float3* coeffs = record.points;
     const int K = record.count;
     const int n = record.valence;

@@ -1,5 +1,6 @@
 // Curvature of the limit surface from a patch record: the diagonal of the
-// shape operator I^-1 II along two directions of the patch frame.
+// shape operator I^-1 II along two directions of the patch frame, all in
+// double.
 #ifndef QELSUBD_PATCH_CURVATURE_H
 #define QELSUBD_PATCH_CURVATURE_H
 
@@ -21,17 +22,21 @@ void unitNormal(Float3& n);
 
 /// First and second derivatives of a patch at (s, t) of its frame.
 struct PatchDerivatives {
-    Float3 Ps, Pt, Pss, Ptt, Pst;
+    Double3 Ps, Pt, Pss, Ptt, Pst;
 };
 
 /// Curvatures along the two directions of `dirs` at (s, t) of the patch
-/// frame; false when the tangent plane is degenerate (E G - F^2 = 0) or a
-/// result is not finite, with the outputs untouched.
+/// frame; false when the tangent plane is degenerate (E G - F^2, taken as
+/// |Ps x Pt|^2, is 0) or a result is not finite, with the outputs
+/// untouched.
 bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& dirs,
                               double& curvatureU, double& curvatureV);
 
 /// One per record kind: a 16-point net (a RegularPatch record or a whole-face
-/// record), an InteriorPatch record and a BoundaryPatch record.
+/// record), an InteriorPatch record and a BoundaryPatch record. The
+/// extraordinary ones sum the eigenbasis in double rather than read a
+/// single-precision sub-patch net, whose rounding would swamp the normal
+/// part of the second derivatives near a vertex of valence 3.
 bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDirections& dirs,
                            double& curvatureU, double& curvatureV);
 bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,

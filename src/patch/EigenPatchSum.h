@@ -1,6 +1,10 @@
 // The eigenbasis sum shared by interior and boundary patches (Stam 1998):
 // at level n', P(u,v) = sum_i lambda_i^n' c_i phi_i(s,t) on sub-patch b,
 // where phi_i is the bicubic patch of row i of coefficient block x_b.
+// Sums are double: near the vertex the derivatives are scaled by up to
+// 2^20 (2^40 for second ones), and at valence 3 the normal part of a
+// second derivative is a small remainder of tangential terms that grow
+// like (4 lambda_1)^n'.
 #ifndef QELSUBD_PATCH_EIGEN_PATCH_SUM_H
 #define QELSUBD_PATCH_EIGEN_PATCH_SUM_H
 
@@ -32,6 +36,11 @@ enum class DerivativeOrder { First, Second };
 struct EigenFunctionWeights {
     double Bs[4], Ds[4], Es[4], Bt[4], Dt[4], Et[4];
 
+    explicit EigenFunctionWeights(const SubPatch& sub) {
+        cubicBSplineWeightsDD(sub.s, Bs, Ds, Es);
+        cubicBSplineWeightsDD(sub.t, Bt, Dt, Et);
+    }
+
     static double tensor(const double* row, const double ws[4], const double wt[4]) {
         double sum = 0.0;
         for (int r = 0; r < 4; ++r) {
@@ -55,52 +64,128 @@ struct EigenFunctionWeights {
     }
 };
 
-/// Evaluates out[0..2] = (P, Pu, Pv) or (Puu, Pvv, Puv) at (u,v).
+/// lambda_i^n' of a level: the table's float (or the same float computed)
+/// at the levels of the table, std::pow in double below them, where it
+/// underflows to 0 towards the vertex.
 template <std::size_t D>
-void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, double v,
-                   std::array<float, D>* out[3]) {
-    for (int j = 0; j < 3; ++j) out[j]->fill(0.0f);
-    const SubPatch sub = selectSubPatch(u, v);
-    EigenFunctionWeights w;
-    cubicBSplineWeightsDD(sub.s, w.Bs, w.Ds, w.Es);
-    cubicBSplineWeightsDD(sub.t, w.Bt, w.Dt, w.Et);
-    const double* block = patch.blocks[sub.block];
+double eigenPowerAt(const EigenPatch<D>& patch, int i, int level) {
+    if (const float* row = patch.powers.row(level)) return row[i];
+    if (level < kSubPatchLevels) return eigenPower(patch.eigenvalues[i], level);
+    return std::pow(patch.eigenvalues[i], level);
+}
 
-    // The table holds the very floats std::pow would give here.
-    const float* powers = patch.powers.row(sub.level);
-    double jordanPhi[3] = {0.0, 0.0, 0.0};
-    for (int i = 0; i < patch.K; ++i) {
+/// n' lambda^(n'-1), the Jordan block's term beside its diagonal.
+template <std::size_t D>
+double jordanPowerAt(const EigenPatch<D>& patch, int level) {
+    if (level <= 0) return 0.0;
+    if (level < kSubPatchLevels) {
+        return patch.powers.jordan ? patch.powers.jordan[level]
+                                   : jordanCoefficient(patch.jordanLambda, level);
+    }
+    return std::pow(static_cast<double>(patch.jordanLambda), level - 1) * level;
+}
+
+/// Which terms a sum takes: all, or (for the directions of the limit
+/// tangents) only the leading part of the subdominant pair.
+enum class EigenTerms { All, Subdominant };
+
+/// The indices of the subdominant pair: 1, and those of the eigenvalue of
+/// index 2 (a double eigenvalue at an interior vertex; at a boundary
+/// vertex the next one below, which may be a Jordan pair).
+template <std::size_t D>
+bool inSubdominantPair(const EigenPatch<D>& patch, int i) {
+    return i == 1 || (i >= 2 && std::abs(patch.eigenvalues[i] - patch.eigenvalues[2]) < 1e-12);
+}
+
+/// Sums out[0..2] = (P, Pu, Pv) or (Puu, Pvv, Puv) at `sub` in the patch
+/// frame, the positions relative to the origin. With
+/// EigenTerms::Subdominant, only the terms that lead as n' grows: a Jordan
+/// pair of the subdominant eigenvalue leaves only n' lambda^(n'-1) c_(m+1).
+template <std::size_t D>
+void sumEigenTerms(const EigenPatch<D>& patch, DerivativeOrder order, const SubPatch& sub,
+                   EigenTerms terms, std::array<double, D>* out[3]) {
+    for (int j = 0; j < 3; ++j) out[j]->fill(0.0);
+    const EigenFunctionWeights w(sub);
+    const double* block = patch.blocks[sub.block];
+    const bool leading = terms == EigenTerms::Subdominant;
+    const int m = patch.jordanIndex;
+    const bool jordanLeads = leading && m >= 0 && inSubdominantPair(patch, m);
+    // Eigenfunction 0 is 1 everywhere: its value is c_0 and it has no
+    // derivatives.
+    for (int i = 1; i < patch.K; ++i) {
+        if (leading && (!inSubdominantPair(patch, i) || (jordanLeads && (i == m || i == m + 1))))
+            continue;
         double phi[3];
         w.values(order, block + 16 * i, phi);
-        if (i == patch.jordanIndex) {
-            for (int j = 0; j < 3; ++j) jordanPhi[j] = phi[j];
-        }
-        const float power = powers ? powers[i] : eigenPower(patch.eigenvalues[i], sub.level);
+        const double power = eigenPowerAt(patch, i, sub.level);
         for (std::size_t d = 0; d < D; ++d) {
-            const float q = power * patch.coeffs[i][d];
-            for (int j = 0; j < 3; ++j) (*out[j])[d] += q * static_cast<float>(phi[j]);
+            const double q = power * patch.coeffs[i][d];
+            for (int j = 0; j < 3; ++j) (*out[j])[d] += q * phi[j];
         }
     }
-
     // A Jordan block's n'-th power has n' lambda^(n'-1) beside its diagonal:
     // coefficient m+1 also feeds eigenfunction m.
-    if (patch.jordanIndex >= 0 && sub.level > 0) {
-        const float c = powers && patch.powers.jordan
-                            ? patch.powers.jordan[sub.level]
-                            : jordanCoefficient(patch.jordanLambda, sub.level);
-        const std::array<float, D>& next = patch.coeffs[patch.jordanIndex + 1];
+    if (m >= 0 && (!leading || jordanLeads) && sub.level > 0) {
+        double phi[3];
+        w.values(order, block + 16 * m, phi);
+        const double c = jordanPowerAt(patch, sub.level);
         for (std::size_t d = 0; d < D; ++d) {
-            const float dm = c * next[d];
-            for (int j = 0; j < 3; ++j) (*out[j])[d] += static_cast<float>(jordanPhi[j]) * dm;
+            const double q = c * patch.coeffs[m + 1][d];
+            for (int j = 0; j < 3; ++j) (*out[j])[d] += q * phi[j];
         }
     }
-
-    // d(s,t)/d(u,v) = 2^(n'+1); exact powers of two for n' <= 19.
+    // d(s,t)/d(u,v) = 2^(n'+1).
     const int first = order == DerivativeOrder::First ? 1 : 0;
-    const float scale = order == DerivativeOrder::First ? std::ldexp(1.0f, sub.level + 1)
-                                                        : std::ldexp(1.0f, 2 * (sub.level + 1));
+    const int power = order == DerivativeOrder::First ? sub.level + 1 : 2 * (sub.level + 1);
     for (int j = first; j < 3; ++j) {
-        for (std::size_t d = 0; d < D; ++d) (*out[j])[d] *= scale;
+        for (std::size_t d = 0; d < D; ++d) (*out[j])[d] = std::ldexp((*out[j])[d], power);
+    }
+    if (order == DerivativeOrder::First && !leading) {
+        for (std::size_t d = 0; d < D; ++d) (*out[0])[d] += patch.coeffs[0][d];
+    }
+}
+
+/// `to` scaled to the length of `from` (unchanged where `to` is zero).
+template <std::size_t D>
+void keepLength(const std::array<double, D>& from, std::array<double, D>& to) {
+    double a = 0.0;
+    double b = 0.0;
+    for (std::size_t d = 0; d < D; ++d) {
+        a += from[d] * from[d];
+        b += to[d] * to[d];
+    }
+    if (b == 0.0) {
+        to = from;
+        return;
+    }
+    const double scale = std::sqrt(a / b);
+    for (std::size_t d = 0; d < D; ++d) to[d] *= scale;
+}
+
+/// Evaluates out[0..2] = (P, Pu, Pv) or (Puu, Pvv, Puv) at (u,v): the
+/// position at (u, v) itself, derivatives at derivativeSubPatch. At the
+/// corner, P = c_0 and the derivatives turn to the limit tangents.
+template <std::size_t D>
+void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, double v,
+                   std::array<double, D>* out[3]) {
+    const SubPatch sub = selectSubPatch(u, v);
+    const SubPatch at = derivativeSubPatch(sub);
+    sumEigenTerms(patch, order, at, EigenTerms::All, out);
+    if (order == DerivativeOrder::Second) return;
+    if (sub.corner) {
+        std::array<double, D> P, Pu, Pv;
+        std::array<double, D>* tangents[3] = {&P, &Pu, &Pv};
+        sumEigenTerms(patch, order, at, EigenTerms::Subdominant, tangents);
+        keepLength(*out[1], Pu);
+        keepLength(*out[2], Pv);
+        *out[1] = Pu;
+        *out[2] = Pv;
+        for (std::size_t d = 0; d < D; ++d) (*out[0])[d] = patch.coeffs[0][d];
+    } else if (at.level != sub.level) {
+        std::array<double, D> P, Pu, Pv;
+        std::array<double, D>* value[3] = {&P, &Pu, &Pv};
+        sumEigenTerms(patch, order, sub, EigenTerms::All, value);
+        *out[0] = P;
     }
 }
 

@@ -6,8 +6,9 @@
 
 namespace qelsubd {
 
-/// Levels selectSubPatch gives for (u, v) in (-inf, 1]^2: its 1e-6 floor
-/// stops them at 19.
+/// Levels with table powers and sub-patch nets: those of max(u, v) down to
+/// about 1e-6, where derivatives stop (kDeepestDerivativeLevel). Positions
+/// nearer the vertex take their powers from std::pow.
 constexpr int kSubPatchLevels = 20;
 
 /// The single-precision factors the eigenbasis sum multiplies coefficients

@@ -107,15 +107,18 @@ constexpr BoundaryJordanPair boundaryJordanPair(int n) {
     }
 }
 
-/// Eigen-coefficients of 2N+8 gathered points; out is resized to points.
-void projectInteriorPoints(int N, const std::vector<Float3>& points, std::vector<Float3>& out);
-void projectInteriorPoints(int N, const std::vector<Float2>& points, std::vector<Float2>& out);
+/// Eigen-coefficients of 2N+8 gathered points less `origin`, which is set
+/// to the first point; out is resized to points.
+void projectInteriorPoints(int N, const std::vector<Float3>& points, std::vector<Float3>& out,
+                           Float3& origin);
+void projectInteriorPoints(int N, const std::vector<Float2>& points, std::vector<Float2>& out,
+                           Float2& origin);
 
-/// Eigen-coefficients of K = points.size() boundary points (face position k).
+/// The same for K = points.size() boundary points (face position k).
 void projectBoundaryPoints(int n, int k, const std::vector<Float3>& points,
-                           std::vector<Float3>& out);
+                           std::vector<Float3>& out, Float3& origin);
 void projectBoundaryPoints(int n, int k, const std::vector<Float2>& points,
-                           std::vector<Float2>& out);
+                           std::vector<Float2>& out, Float2& origin);
 
 }  // namespace qelsubd
 

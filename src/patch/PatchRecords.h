@@ -25,7 +25,10 @@ struct FacePatchRecord {
 };
 
 /// One quadrant of a face, in the quadrant frame (s,t) with the quadrant's
-/// corner at (0,0).
+/// corner at (0,0). The eigen-coefficients of an extraordinary record are
+/// those of the points less `origin`, a point of the patch: only c_0
+/// changes, and the other coefficients do not cancel against the distance
+/// of the patch from (0, 0, 0).
 template <class Point>
 struct QuadrantPatchRecord {
     int32_t kind = RegularPatch;
@@ -33,6 +36,7 @@ struct QuadrantPatchRecord {
     int32_t k = 0;            // face position of a boundary patch
     bool transposed = false;  // boundary patch evaluated at (U,V) = (t,s)
     std::vector<Point> points;
+    Point origin{};  // zero for a regular record
 };
 
 /// A face record wherever its points live: in a gathered record or in the
@@ -52,6 +56,7 @@ struct QuadrantPatchView {
     bool transposed = false;
     int32_t count = 0;
     const Point* points = nullptr;
+    Point origin{};
     // Where the storage keeps what it derives from a stored record (the
     // sub-patch nets of an extraordinary one); null for a record that is
     // not stored.
@@ -70,7 +75,8 @@ QuadrantPatchView<Point> viewOf(const QuadrantPatchRecord<Point>& record) {
             record.k,
             record.transposed,
             static_cast<int32_t>(record.points.size()),
-            record.points.data()};
+            record.points.data(),
+            record.origin};
 }
 
 }  // namespace qelsubd

@@ -1,5 +1,7 @@
-// Eigen-coefficients of gathered points: c = V^-1 p, with the table doubles
-// rounded to single precision and the sums kept in single precision.
+// Eigen-coefficients of gathered points: c = V^-1 (p - o), with o the first
+// point (the vertex point), in double. The rows i >= 1 of V^-1 sum to 0, so
+// only c_0 changes with o, and the others lose nothing to the distance of
+// the patch from (0, 0, 0).
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -10,36 +12,58 @@ namespace qelsubd {
 
 namespace {
 
-// out[d] = sum over j of (float)row[j] * points[first + j][d], j < count.
 template <std::size_t D>
-void addRowTimesPoints(const double* row, const std::vector<std::array<float, D>>& points,
-                       int first, int count, std::array<float, D>& out) {
-    for (std::size_t d = 0; d < D; ++d) {
-        float sum = out[d];
-        for (int j = 0; j < count; ++j) {
-            sum += static_cast<float>(row[j]) * points[first + j][d];
-        }
-        out[d] = sum;
+using Offsets = std::vector<std::array<double, D>>;
+
+// Differences of floats are exact in double.
+template <std::size_t D>
+const Offsets<D>& offsetsFrom(const std::vector<std::array<float, D>>& points,
+                              std::array<float, D>& origin) {
+    thread_local Offsets<D> offsets;
+    origin = points.empty() ? std::array<float, D>{} : points[0];
+    offsets.resize(points.size());
+    for (std::size_t j = 0; j < points.size(); ++j) {
+        for (std::size_t d = 0; d < D; ++d)
+            offsets[j][d] = static_cast<double>(points[j][d]) - origin[d];
+    }
+    return offsets;
+}
+
+// sum += row[j] * points[first + j], j < count.
+template <std::size_t D>
+void addRowTimesPoints(const double* row, const Offsets<D>& points, int first, int count,
+                       std::array<double, D>& sum) {
+    for (int j = 0; j < count; ++j) {
+        for (std::size_t d = 0; d < D; ++d) sum[d] += row[j] * points[first + j][d];
     }
 }
 
 template <std::size_t D>
+std::array<float, D> rounded(const std::array<double, D>& c) {
+    std::array<float, D> out;
+    for (std::size_t d = 0; d < D; ++d) out[d] = static_cast<float>(c[d]);
+    return out;
+}
+
+template <std::size_t D>
 void projectInterior(int N, const std::vector<std::array<float, D>>& points,
-                     std::vector<std::array<float, D>>& out) {
+                     std::vector<std::array<float, D>>& out, std::array<float, D>& origin) {
     const int K = 2 * N + 8;
     const double* inverse =
         interiorEigenData + interiorEigenOffsets[(N - kMinInteriorValence) * 5 + 1];
+    const Offsets<D>& p = offsetsFrom(points, origin);
     out.resize(points.size());
     for (int i = 0; i < K; ++i) {
-        out[i].fill(0.0f);
-        addRowTimesPoints(inverse + i * K, points, 0, K, out[i]);
+        std::array<double, D> c{};
+        addRowTimesPoints(inverse + i * K, p, 0, K, c);
+        out[i] = rounded(c);
     }
 }
 
 // V^-1 = [[U, 0], [E_k, W]]: ring rows see only the 2n ring points.
 template <std::size_t D>
 void projectBoundary(int n, int k, const std::vector<std::array<float, D>>& points,
-                     std::vector<std::array<float, D>>& out) {
+                     std::vector<std::array<float, D>>& out, std::array<float, D>& origin) {
     const BoundaryEigenRecord& record = boundaryEigenIndex[n - 2];
     const int K = static_cast<int>(points.size());
     const int ring = 2 * n;
@@ -47,37 +71,41 @@ void projectBoundary(int n, int k, const std::vector<std::array<float, D>>& poin
     const double* U = boundaryEigenData + record.u;
     const double* E = boundaryEigenData + record.e[k];
     const double* W = boundaryEigenData + (k == 0 ? record.w6 : record.w7);
+    const Offsets<D>& p = offsetsFrom(points, origin);
     out.resize(points.size());
     for (int i = 0; i < ring; ++i) {
-        out[i].fill(0.0f);
-        addRowTimesPoints(U + i * ring, points, 0, ring, out[i]);
+        std::array<double, D> c{};
+        addRowTimesPoints(U + i * ring, p, 0, ring, c);
+        out[i] = rounded(c);
     }
     for (int i = 0; i < outer; ++i) {
-        std::array<float, D>& row = out[ring + i];
-        row.fill(0.0f);
-        addRowTimesPoints(E + i * ring, points, 0, ring, row);
-        addRowTimesPoints(W + i * outer, points, ring, outer, row);
+        std::array<double, D> c{};
+        addRowTimesPoints(E + i * ring, p, 0, ring, c);
+        addRowTimesPoints(W + i * outer, p, ring, outer, c);
+        out[ring + i] = rounded(c);
     }
 }
 
 }  // namespace
 
-void projectInteriorPoints(int N, const std::vector<Float3>& points, std::vector<Float3>& out) {
-    projectInterior(N, points, out);
+void projectInteriorPoints(int N, const std::vector<Float3>& points, std::vector<Float3>& out,
+                           Float3& origin) {
+    projectInterior(N, points, out, origin);
 }
 
-void projectInteriorPoints(int N, const std::vector<Float2>& points, std::vector<Float2>& out) {
-    projectInterior(N, points, out);
+void projectInteriorPoints(int N, const std::vector<Float2>& points, std::vector<Float2>& out,
+                           Float2& origin) {
+    projectInterior(N, points, out, origin);
 }
 
 void projectBoundaryPoints(int n, int k, const std::vector<Float3>& points,
-                           std::vector<Float3>& out) {
-    projectBoundary(n, k, points, out);
+                           std::vector<Float3>& out, Float3& origin) {
+    projectBoundary(n, k, points, out, origin);
 }
 
 void projectBoundaryPoints(int n, int k, const std::vector<Float2>& points,
-                           std::vector<Float2>& out) {
-    projectBoundary(n, k, points, out);
+                           std::vector<Float2>& out, Float2& origin) {
+    projectBoundary(n, k, points, out, origin);
 }
 
 }  // namespace qelsubd

@@ -50,13 +50,14 @@ inline void toQuadrantFrame(int q, double u, double v, double& s, double& t) {
 }
 
 /// Derivatives in the frame of quadrant or rotation q back to the face's
-/// (u,v); `scale` as for rotateToFrame. Point is an array of floats.
+/// (u,v); `scale` as for rotateToFrame. Point is an array of floats or
+/// doubles.
 template <class Point>
-inline void rotateDerivativesBack(int q, const Point& ps, const Point& pt, float scale, Point& pu,
-                                  Point& pv) {
+inline void rotateDerivativesBack(int q, const Point& ps, const Point& pt,
+                                  typename Point::value_type scale, Point& pu, Point& pv) {
     for (std::size_t i = 0; i < ps.size(); ++i) {
-        const float a = ps[i] * scale;
-        const float b = pt[i] * scale;
+        const auto a = ps[i] * scale;
+        const auto b = pt[i] * scale;
         switch (q) {
             case 0:
                 pu[i] = a;
@@ -80,7 +81,7 @@ inline void rotateDerivativesBack(int q, const Point& ps, const Point& pt, float
 
 template <class Point>
 inline void fromQuadrantFrame(int q, const Point& ps, const Point& pt, Point& pu, Point& pv) {
-    rotateDerivativesBack(q, ps, pt, 2.0f, pu, pv);
+    rotateDerivativesBack(q, ps, pt, 2, pu, pv);
 }
 
 }  // namespace qelsubd

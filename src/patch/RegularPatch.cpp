@@ -34,27 +34,25 @@ void cubicBSplineWeightsDD(double t, double B[4], double D[4], double E[4]) {
 
 namespace {
 
-// Weights are rounded to single precision before they touch the points and
-// every sum stays in single precision, so all patch kinds round alike.
+// Float net points, double weights and sums: differences of points far
+// from (0, 0, 0) then cancel without rounding.
 template <std::size_t D>
-std::array<float, D> tensorSum(const std::array<float, D>* net, const double wu[4],
-                               const double wv[4]) {
-    std::array<float, D> result{};
+std::array<double, D> tensorSum(const std::array<float, D>* net, const double wu[4],
+                                const double wv[4]) {
+    std::array<double, D> result{};
     for (int r = 0; r < 4; ++r) {
-        std::array<float, D> row{};
+        std::array<double, D> row{};
         for (int c = 0; c < 4; ++c) {
-            const float w = static_cast<float>(wu[c]);
-            for (std::size_t d = 0; d < D; ++d) row[d] += w * net[4 * r + c][d];
+            for (std::size_t d = 0; d < D; ++d) row[d] += wu[c] * net[4 * r + c][d];
         }
-        const float w = static_cast<float>(wv[r]);
-        for (std::size_t d = 0; d < D; ++d) result[d] += w * row[d];
+        for (std::size_t d = 0; d < D; ++d) result[d] += wv[r] * row[d];
     }
     return result;
 }
 
 template <std::size_t D>
-void valueAndFirst(const std::array<float, D>* net, double u, double v, std::array<float, D>& P,
-                   std::array<float, D>& Pu, std::array<float, D>& Pv) {
+void valueAndFirst(const std::array<float, D>* net, double u, double v, std::array<double, D>& P,
+                   std::array<double, D>& Pu, std::array<double, D>& Pv) {
     double Bu[4], Du[4], Bv[4], Dv[4];
     cubicBSplineWeightsD(u, Bu, Du);
     cubicBSplineWeightsD(v, Bv, Dv);
@@ -65,30 +63,31 @@ void valueAndFirst(const std::array<float, D>* net, double u, double v, std::arr
 
 }  // namespace
 
-void evalRegularPatchValue(const Float3* net, double u, double v, Float3& P) {
+void evalRegularPatchValue(const Float3* net, double u, double v, Double3& P) {
     double Bu[4], Bv[4];
     cubicBSplineWeights(u, Bu);
     cubicBSplineWeights(v, Bv);
     P = tensorSum(net, Bu, Bv);
 }
 
-void evalRegularPatchUV(const Float2* net, double u, double v, Float2& P) {
+void evalRegularPatchUV(const Float2* net, double u, double v, Double2& P) {
     double Bu[4], Bv[4];
     cubicBSplineWeights(u, Bu);
     cubicBSplineWeights(v, Bv);
     P = tensorSum(net, Bu, Bv);
 }
 
-void evalRegularPatchUV(const Float2* net, double u, double v, Float2& P, Float2& Pu, Float2& Pv) {
+void evalRegularPatchUV(const Float2* net, double u, double v, Double2& P, Double2& Pu,
+                        Double2& Pv) {
     valueAndFirst(net, u, v, P, Pu, Pv);
 }
 
-void evalRegularPatch(const Float3* net, double u, double v, Float3& P, Float3& Pu, Float3& Pv) {
+void evalRegularPatch(const Float3* net, double u, double v, Double3& P, Double3& Pu, Double3& Pv) {
     valueAndFirst(net, u, v, P, Pu, Pv);
 }
 
-void evalRegularPatchSecond(const Float3* net, double u, double v, Float3& Puu, Float3& Pvv,
-                            Float3& Puv) {
+void evalRegularPatchSecond(const Float3* net, double u, double v, Double3& Puu, Double3& Pvv,
+                            Double3& Puv) {
     double Bu[4], Du[4], Eu[4], Bv[4], Dv[4], Ev[4];
     cubicBSplineWeightsDD(u, Bu, Du, Eu);
     cubicBSplineWeightsDD(v, Bv, Dv, Ev);

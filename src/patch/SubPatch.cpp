@@ -18,7 +18,7 @@ namespace qelsubd {
 
 namespace {
 
-// floor(-log(x) / ln 2) as computed in double. For x = f 2^e in
+// floor(-log(x) / ln 2) as computed in double, x > 0. For x = f 2^e in
 // [1e-6, 1] with f in [0.5, 1) it is -e, read from the bits, unless f lies
 // within 2^-40 of 0.5 or 1: there the rounding of log (under 1 ulp of at
 // most 14, some 1e-14 in the quotient) could carry it across an integer,
@@ -37,24 +37,22 @@ int levelOf(double x) {
     return static_cast<int>(std::floor(-std::log(x) / std::log(2.0)));
 }
 
-// 2^level, exactly as std::ldexp gives it.
-double powerOfTwo(int level) {
-    if (level >= 0 && level < 63) return static_cast<double>(uint64_t{1} << level);
-    return std::ldexp(1.0, level);
-}
-
 }  // namespace
 
 SubPatch selectSubPatch(double u, double v) {
-    // The corner itself has no level; 1e-6 keeps n' at most 19.
-    u = std::max(u, 1e-6);
-    v = std::max(v, 1e-6);
+    u = std::max(u, 0.0);
+    v = std::max(v, 0.0);
     SubPatch sub;
-    // floor(min(a, b)) = min(floor(a), floor(b)): the level of max(u, v).
-    sub.level = std::min(levelOf(u), levelOf(v));
-    const double scale = powerOfTwo(sub.level);
-    u *= scale;
-    v *= scale;
+    if (u == 0.0 && v == 0.0) {
+        sub.corner = true;
+        return sub;
+    }
+    // A coordinate that is 0 has no level of its own: the other one gives
+    // it. floor(min(a, b)) = min(floor(a), floor(b)): the level of max(u, v).
+    sub.level = u == 0.0 ? levelOf(v) : v == 0.0 ? levelOf(u) : std::min(levelOf(u), levelOf(v));
+    // Scaling by 2^level is exact, also past the range of 2^level itself.
+    u = std::ldexp(u, sub.level);
+    v = std::ldexp(v, sub.level);
     if (v < 0.5) {
         sub.block = 0;
         sub.s = 2.0 * u - 1.0;
@@ -69,6 +67,14 @@ SubPatch selectSubPatch(double u, double v) {
         sub.t = 2.0 * v - 1.0;
     }
     return sub;
+}
+
+SubPatch derivativeSubPatch(const SubPatch& sub) {
+    if (sub.corner) return selectSubPatch(kCornerFloor, kCornerFloor);
+    if (sub.level <= kDeepestDerivativeLevel) return sub;
+    SubPatch shifted = sub;
+    shifted.level = kDeepestDerivativeLevel;
+    return shifted;
 }
 
 }  // namespace qelsubd

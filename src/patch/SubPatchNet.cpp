@@ -1,6 +1,6 @@
-// Building and evaluating sub-patch nets. Rounding as in the eigenbasis
-// sum: lambda^n' is the table's float times the coefficient, table doubles
-// are rounded to float where they meet it, sums are in single precision.
+// Building and evaluating sub-patch nets: built in double from the
+// record's coefficients (relative to its origin), stored in single
+// precision, evaluated with double weights and sums.
 #include "patch/SubPatchNet.h"
 
 #include <array>
@@ -44,19 +44,24 @@ SplitRow splitAffine(const double* x) {
     return split;
 }
 
-// Adds q times row x of the table to the net: (float)x * q, as the sum
-// multiplies its eigenfunction values.
+// Adds q times row x of the table to the net.
 template <std::size_t D>
-void addRow(const double* x, const Point<D>& q, Point<D>* net, Point<D>* affine) {
+void addRow(const double* x, const std::array<double, D>& q, std::array<double, D>* net,
+            std::array<double, D>* affine) {
     const SplitRow split = splitAffine(x);
     for (int j = 0; j < 16; ++j) {
-        const float w = static_cast<float>(split.residual[j]);
-        for (std::size_t d = 0; d < D; ++d) net[j][d] += w * q[d];
+        for (std::size_t d = 0; d < D; ++d) net[j][d] += split.residual[j] * q[d];
     }
     for (int j = 0; j < 3; ++j) {
-        const float w = static_cast<float>(split.affine[j]);
-        for (std::size_t d = 0; d < D; ++d) affine[j][d] += w * q[d];
+        for (std::size_t d = 0; d < D; ++d) affine[j][d] += split.affine[j] * q[d];
     }
+}
+
+template <std::size_t D>
+Point<D> rounded(const std::array<double, D>& p) {
+    Point<D> out;
+    for (std::size_t d = 0; d < D; ++d) out[d] = static_cast<float>(p[d]);
+    return out;
 }
 
 template <std::size_t D>
@@ -64,23 +69,23 @@ bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Poin
     const float* powers = patch.powers.row(level);
     if (powers == nullptr || block < 0 || block > 2) return false;
     const double* x = patch.blocks[block];
-    Point<D> net[16] = {};
-    Point<D> affine[3] = {};
+    std::array<double, D> net[16] = {};
+    std::array<double, D> affine[3] = {};
     for (int i = 1; i < patch.K; ++i) {
-        Point<D> q;
-        for (std::size_t d = 0; d < D; ++d) q[d] = powers[i] * patch.coeffs[i][d];
+        std::array<double, D> q;
+        for (std::size_t d = 0; d < D; ++d) q[d] = double(powers[i]) * patch.coeffs[i][d];
         addRow(x + 16 * i, q, net, affine);
     }
     if (patch.jordanIndex >= 0 && level > 0) {
-        const float c = patch.powers.jordan[level];
-        Point<D> q;
+        const double c = patch.powers.jordan[level];
+        std::array<double, D> q;
         for (std::size_t d = 0; d < D; ++d) q[d] = c * patch.coeffs[patch.jordanIndex + 1][d];
         addRow(x + 16 * patch.jordanIndex, q, net, affine);
     }
     out.level = level;
     out.block = block;
-    for (int j = 0; j < 16; ++j) out.net[j] = net[j];
-    for (int j = 0; j < 3; ++j) out.affine[j] = affine[j];
+    for (int j = 0; j < 16; ++j) out.net[j] = rounded(net[j]);
+    for (int j = 0; j < 3; ++j) out.affine[j] = rounded(affine[j]);
     out.constant = patch.coeffs[0];
     return true;
 }
@@ -92,34 +97,31 @@ bool boundaryConfiguration(int n, int k, int K) {
     return K == (n == 2 ? 9 : k == 0 ? 2 * n + 6 : 2 * n + 7);
 }
 
-// d/du = 2^(n'+1) d/ds, exact in float for every level.
-float firstScale(int level) { return std::ldexp(1.0f, level + 1); }
-
 // The affine part, then c_0: the small terms first.
 template <std::size_t D>
-void addValue(const SubPatchNet<Point<D>>& net, const SubPatch& sub, Point<D>& P) {
-    const float s = static_cast<float>(sub.s);
-    const float t = static_cast<float>(sub.t);
+void addValue(const SubPatchNet<Point<D>>& net, const SubPatch& sub, std::array<double, D>& P) {
     for (std::size_t d = 0; d < D; ++d) {
-        const float affine = net.affine[0][d] + s * net.affine[1][d] + t * net.affine[2][d];
+        const double affine =
+            net.affine[0][d] + sub.s * net.affine[1][d] + sub.t * net.affine[2][d];
         P[d] = (P[d] + affine) + net.constant[d];
     }
 }
 
+// d/du = 2^(n'+1) d/ds.
 template <std::size_t D>
-void finishFirst(const SubPatchNet<Point<D>>& net, const SubPatch& sub, const Point<D>& Ps,
-                 const Point<D>& Pt, Point<D>& P, Point<D>& Pu, Point<D>& Pv) {
+void finishFirst(const SubPatchNet<Point<D>>& net, const SubPatch& sub,
+                 const std::array<double, D>& Ps, const std::array<double, D>& Pt,
+                 std::array<double, D>& P, std::array<double, D>& Pu, std::array<double, D>& Pv) {
     addValue(net, sub, P);
-    const float scale = firstScale(net.level);
     for (std::size_t d = 0; d < D; ++d) {
-        Pu[d] = (Ps[d] + net.affine[1][d]) * scale;
-        Pv[d] = (Pt[d] + net.affine[2][d]) * scale;
+        Pu[d] = std::ldexp(Ps[d] + net.affine[1][d], net.level + 1);
+        Pv[d] = std::ldexp(Pt[d] + net.affine[2][d], net.level + 1);
     }
 }
 
 template <class Net>
 bool matches(const Net& net, const SubPatch& sub) {
-    return net.level == sub.level && net.block == sub.block;
+    return !sub.corner && net.level == sub.level && net.block == sub.block;
 }
 
 }  // namespace
@@ -146,43 +148,43 @@ bool buildBoundarySubPatchNet(int n, int k, const Float2* coeffs, int K, int lev
            buildNet(boundaryEigenPatch(n, k, coeffs, K), level, block, out);
 }
 
-void evalSubPatchNetValue(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& P) {
+void evalSubPatchNetValue(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& P) {
     assert(matches(net, sub));
     evalRegularPatchValue(net.net, sub.s, sub.t, P);
     addValue(net, sub, P);
 }
 
-void evalSubPatchNet(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& P, Float3& Pu,
-                     Float3& Pv) {
+void evalSubPatchNet(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& P, Double3& Pu,
+                     Double3& Pv) {
     assert(matches(net, sub));
-    Float3 Ps, Pt;
+    Double3 Ps, Pt;
     evalRegularPatch(net.net, sub.s, sub.t, P, Ps, Pt);
     finishFirst(net, sub, Ps, Pt, P, Pu, Pv);
 }
 
-void evalSubPatchNetSecond(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& Puu,
-                           Float3& Pvv, Float3& Puv) {
+void evalSubPatchNetSecond(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& Puu,
+                           Double3& Pvv, Double3& Puv) {
     assert(matches(net, sub));
-    Float3 Pss, Ptt, Pst;
+    Double3 Pss, Ptt, Pst;
     evalRegularPatchSecond(net.net, sub.s, sub.t, Pss, Ptt, Pst);
-    const float scale = firstScale(net.level) * firstScale(net.level);
+    const int power = 2 * (net.level + 1);
     for (int d = 0; d < 3; ++d) {
-        Puu[d] = Pss[d] * scale;
-        Pvv[d] = Ptt[d] * scale;
-        Puv[d] = Pst[d] * scale;
+        Puu[d] = std::ldexp(Pss[d], power);
+        Pvv[d] = std::ldexp(Ptt[d], power);
+        Puv[d] = std::ldexp(Pst[d], power);
     }
 }
 
-void evalSubPatchNetUVValue(const SubPatchNet<Float2>& net, const SubPatch& sub, Float2& P) {
+void evalSubPatchNetUVValue(const SubPatchNet<Float2>& net, const SubPatch& sub, Double2& P) {
     assert(matches(net, sub));
     evalRegularPatchUV(net.net, sub.s, sub.t, P);
     addValue(net, sub, P);
 }
 
-void evalSubPatchNetUV(const SubPatchNet<Float2>& net, const SubPatch& sub, Float2& P, Float2& Pu,
-                       Float2& Pv) {
+void evalSubPatchNetUV(const SubPatchNet<Float2>& net, const SubPatch& sub, Double2& P, Double2& Pu,
+                       Double2& Pv) {
     assert(matches(net, sub));
-    Float2 Ps, Pt;
+    Double2 Ps, Pt;
     evalRegularPatchUV(net.net, sub.s, sub.t, P, Ps, Pt);
     finishFirst(net, sub, Ps, Pt, P, Pu, Pv);
 }

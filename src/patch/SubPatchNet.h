@@ -71,17 +71,20 @@ bool buildBoundarySubPatchNet(int n, int k, const Float3* coeffs, int K, int lev
 bool buildBoundarySubPatchNet(int n, int k, const Float2* coeffs, int K, int level, int block,
                               SubPatchNet<Float2>& out);
 
-/// The patch at `sub` = selectSubPatch(u, v), whose level and block must be
-/// those of `net`: values and derivatives in the patch frame (u, v), as the
-/// evalInteriorPatch and evalBoundaryPatch forms give them.
-void evalSubPatchNetValue(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& P);
-void evalSubPatchNet(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& P, Float3& Pu,
-                     Float3& Pv);
-void evalSubPatchNetSecond(const SubPatchNet<Float3>& net, const SubPatch& sub, Float3& Puu,
-                           Float3& Pvv, Float3& Puv);
-void evalSubPatchNetUVValue(const SubPatchNet<Float2>& net, const SubPatch& sub, Float2& P);
-void evalSubPatchNetUV(const SubPatchNet<Float2>& net, const SubPatch& sub, Float2& P, Float2& Pu,
-                       Float2& Pv);
+static_assert(kDeepestDerivativeLevel == kSubPatchLevels - 1, "nets reach the deepest level");
+
+/// The patch at `sub` = selectSubPatch(u, v), not the corner, whose level
+/// and block must be those of `net`: values (relative to the record's
+/// origin) and derivatives in the patch frame (u, v), as the
+/// evalInteriorPatch and evalBoundaryPatch forms give them there.
+void evalSubPatchNetValue(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& P);
+void evalSubPatchNet(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& P, Double3& Pu,
+                     Double3& Pv);
+void evalSubPatchNetSecond(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& Puu,
+                           Double3& Pvv, Double3& Puv);
+void evalSubPatchNetUVValue(const SubPatchNet<Float2>& net, const SubPatch& sub, Double2& P);
+void evalSubPatchNetUV(const SubPatchNet<Float2>& net, const SubPatch& sub, Double2& P, Double2& Pu,
+                       Double2& Pv);
 
 }  // namespace qelsubd
 

@@ -45,17 +45,16 @@ void PrintTo(const OracleCase& c, std::ostream* out) { *out << c.name; }
 
 class LimitOracle : public ::testing::TestWithParam<OracleCase> {};
 
-// Single-precision evaluation of sums over up to 2N+8 = 48 terms of points
-// of the mesh's size: a few float roundings relative to the size (below
-// 2e-7 on these meshes).
+// Single-precision control points (of both meshes, refined in single
+// precision) under double sums: a few float roundings relative to the size
+// (below 2e-7 on these meshes).
 constexpr double kRelativeTolerance = 1e-6;
 // Derivatives are one order of rounding coarser (they multiply the same sums
 // by up to 2^(n'+1)); weighting them by 0.1 keeps one tolerance.
 constexpr double kDerivativeWeight = 0.1;
-// At an extraordinary vertex the evaluator stands at (1e-6, 1e-6): n' = 19,
-// where the subdominant eigenvalue's 19th power (up to 0.6^19, about 6e-5,
-// at valence 20) still weighs on the ring's coefficients.
-constexpr double kRelativeToleranceAtExtraordinary = 1e-4;
+// An extraordinary vertex evaluates to its limit point, c_0, as closely as
+// any other point.
+constexpr double kRelativeToleranceAtExtraordinary = kRelativeTolerance;
 constexpr int kSamples = 300;
 
 TEST_P(LimitOracle, RefinedCopiesShowTheSameSurface) {

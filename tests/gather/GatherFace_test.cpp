@@ -71,7 +71,7 @@ TEST(GatherFace, BoundaryFaceReproducesTheBoundaryCurve) {
         const double w[4] = {(1 - a) * (1 - a) * (1 - a) / 6, (3 * a * a * a - 6 * a * a + 4) / 6,
                              (-3 * a * a * a + 3 * a * a + 3 * a + 1) / 6, a * a * a / 6};
         // Rotation 1 puts (a, 0) of the turned frame at (u, v) = (1, a).
-        const Float3 p = evalFace(record, 1.0, a);
+        const Double3 p = evalFace(record, 1.0, a);
         for (int d = 0; d < 3; ++d) {
             double want = 0;
             for (int i = 0; i < 4; ++i) want += w[i] * record.points[4 + i][d];

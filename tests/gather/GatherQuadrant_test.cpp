@@ -17,7 +17,7 @@ namespace {
 // surface by 1e-2 or more (the jitter alone is 0.05).
 constexpr double kSurfaceTol = 1e-4;
 
-Float3 lift(const Float2& p) { return {p[0], p[1], 0.0f}; }
+Double3 lift(const Double2& p) { return {p[0], p[1], 0.0}; }
 
 QuadrantPatchRecord<Float3> gather(QelSubdImpl& impl, int face, int q) {
     QuadrantPatchRecord<Float3> record;
@@ -87,10 +87,10 @@ TEST(GatherQuadrant, RegularQuadrantsAreTheWholeFacePatch) {
                 for (double t : {0.0, 0.6, 1.0}) {
                     double u, v;
                     faceParam(q, s, t, u, v);
-                    const Float3 a = evalQuadrant(record, q, u, v);
-                    const Float3 b = evalFace(whole, u, v);
-                    const Float2 c = evalQuadrantUV(recordUV, q, u, v);
-                    const Float2 d = evalFaceUV(wholeUV, u, v);
+                    const Double3 a = evalQuadrant(record, q, u, v);
+                    const Double3 b = evalFace(whole, u, v);
+                    const Double2 c = evalQuadrantUV(recordUV, q, u, v);
+                    const Double2 d = evalFaceUV(wholeUV, u, v);
                     // Both are bicubic nets of float points of size <= 4.
                     for (int i = 0; i < 3; ++i) EXPECT_NEAR(a[i], b[i], 1e-5);
                     for (int i = 0; i < 2; ++i) EXPECT_NEAR(c[i], d[i], 1e-5);
@@ -124,7 +124,7 @@ TEST(GatherQuadrant, CornerWithOneFace) {
         // is (a + 4v + b) / 6.
         double u, v;
         faceParam(c.q, 0.0, 0.0, u, v);
-        const Float3 corner = evalQuadrant(record, c.q, u, v);
+        const Double3 corner = evalQuadrant(record, c.q, u, v);
         for (int i = 0; i < 3; ++i)
             EXPECT_NEAR(corner[i], (p[c.a][i] + 4.0 * p[c.v][i] + p[c.b][i]) / 6.0, kSurfaceTol);
         // Texture coordinates: the corner is held after one smooth step, at
@@ -132,7 +132,7 @@ TEST(GatherQuadrant, CornerWithOneFace) {
         VertexRingUV ring;
         Float2 held{};
         ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), c.face, c.q, ring, false, held));
-        const Float2 cornerUV = evalQuadrantUV(recordUV, c.q, u, v);
+        const Double2 cornerUV = evalQuadrantUV(recordUV, c.q, u, v);
         for (int i = 0; i < 2; ++i) EXPECT_NEAR(cornerUV[i], held[i], 1e-6);  // sizes <= 1
     }
     expectQuadrantZeroMeetsItsNeighbours(*impl, 0);
@@ -159,7 +159,7 @@ TEST_P(InteriorCorner, ProjectedPatchMeetsItsNeighbours) {
         const int* c = &star.data.faceVertexIndices[4 * star.face(s, 0, 0)];
         for (int i = 0; i < 3; ++i) want[i] += 4.0 * p[3 * c[1] + i] + p[3 * c[2] + i];
     }
-    const Float3 limit = evalQuadrant(record, 0, 0.0, 0.0);
+    const Double3 limit = evalQuadrant(record, 0, 0.0, 0.0);
     for (int i = 0; i < 3; ++i) {
         want[i] = (want[i] + N * N * p[i]) / (N * (N + 5.0));
         EXPECT_NEAR(limit[i], want[i], kSurfaceTol);

@@ -45,12 +45,14 @@ TEST(BoundaryPatch, CornerIsTheBoundaryLimitPoint) {
             limit[d] = (4 * points[0][d] + points[1][d] + points[2 * n - 1][d]) / 6;
         }
         const EigenPatchCase patch(c, points);
-        EXPECT_LT(maxDiff(patch.coeffs[0], limit), 1e-6f);
-        // Level 19 still carries about lambda_1^19 of the other terms.
-        const double lambda1 = boundaryEigenData[boundaryEigenIndex[n - 2].eigenvalues + 1];
-        Float3 P, Pu, Pv;
+        Double3 c0{};
+        addTo(patch.coeffs[0], c0);
+        addTo(patch.origin, c0);
+        EXPECT_LT(maxDiff(c0, limit), 1e-6);
+        // The vertex itself is the limit point: c_0 and nothing else.
+        Double3 P, Pu, Pv;
         patch.eval(0.0, 0.0, P, Pu, Pv);
-        EXPECT_LT(maxDiff(P, limit), 2.0 * std::pow(lambda1, 19) + 1e-6);
+        EXPECT_EQ(P, c0);
     }
 }
 

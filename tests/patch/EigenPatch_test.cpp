@@ -43,14 +43,14 @@ std::vector<ParamPair> seams() {
     return pairs;
 }
 
-float larger(const Float3& a, const Float3& b) { return std::max(maxAbs(a), maxAbs(b)); }
+double larger(const Double3& a, const Double3& b) { return std::max(maxAbs(a), maxAbs(b)); }
 
 TEST(EigenPatch, ContinuousAcrossSubPatchesAndLevels) {
     const std::vector<ParamPair> pairs = seams();
     for (const EigenPatchCase& patch : randomPatches(5)) {
         SCOPED_TRACE(patch.config.name());
         for (const ParamPair& p : pairs) {
-            Float3 A, Au, Av, B, Bu, Bv;
+            Double3 A, Au, Av, B, Bu, Bv;
             patch.eval(p.u0, p.v0, A, Au, Av);
             patch.eval(p.u1, p.v1, B, Bu, Bv);
             SCOPED_TRACE(testing::Message() << "(u, v) = (" << p.u0 << ", " << p.v0 << ")");
@@ -67,10 +67,10 @@ TEST(EigenPatch, ContinuousAcrossSubPatchesAndLevels) {
 TEST(EigenPatch, DerivativesMatchDifferences) {
     for (const EigenPatchCase& patch : randomPatches(9)) {
         SCOPED_TRACE(patch.config.name());
-        auto eval = [&](double u, double v, Float3& P, Float3& Pu, Float3& Pv) {
+        auto eval = [&](double u, double v, Double3& P, Double3& Pu, Double3& Pv) {
             patch.eval(u, v, P, Pu, Pv);
         };
-        auto second = [&](double u, double v, Float3& Puu, Float3& Pvv, Float3& Puv) {
+        auto second = [&](double u, double v, Double3& Puu, Double3& Pvv, Double3& Puv) {
             patch.second(u, v, Puu, Pvv, Puv);
         };
         for (int j : {0, 2, 4}) {
@@ -107,9 +107,9 @@ TEST(EigenPatch, EigenbasisScalesByItsEigenvalue) {
         auto unitValue = [&](int i, double u, double v) {
             std::fill(patch.coeffs.begin(), patch.coeffs.end(), Float3{0.0f, 0.0f, 0.0f});
             patch.coeffs[i] = {1.0f, 0.0f, 0.0f};
-            Float3 P, Pu, Pv;
+            Double3 P, Pu, Pv;
             patch.eval(u, v, P, Pu, Pv);
-            return double(P[0]);
+            return P[0];
         };
         for (const auto& p : params) {
             for (int i = 0; i < c.K; ++i) {
@@ -127,27 +127,26 @@ TEST(EigenPatch, EigenbasisScalesByItsEigenvalue) {
 
 TEST(EigenPatch, EqualPointsGiveThatPointAndNoSlope) {
     const Float3 p = {0.25f, -2.0f, 5.0f};
-    const double params[] = {1e-6, 3e-4, 0.01, 0.26, 0.5, 1.0};
+    const double params[] = {0.0, 1e-9, 1e-6, 3e-4, 0.01, 0.26, 0.5, 1.0};
     for (const Configuration& c : everyConfiguration()) {
         SCOPED_TRACE(c.name());
         const EigenPatchCase patch(c, std::vector<Float3>(c.K, p));
         for (double u : params) {
             for (double v : params) {
-                Float3 P, Pu, Pv;
+                Double3 P, Pu, Pv;
                 patch.eval(u, v, P, Pu, Pv);
-                // All but the first coefficient are rounding noise of the
-                // float table (about 1e-7 |p| each); derivatives amplify it
-                // by up to 2 (2 lambda_1)^19, a few hundred.
-                EXPECT_LT(maxDiff(P, p), 1e-4f);
-                EXPECT_LT(maxAbs(Pu), 5e-4f);
-                EXPECT_LT(maxAbs(Pv), 5e-4f);
+                // Projected relative to the first point, every coefficient
+                // is exactly 0: the sum is that point, flat.
+                EXPECT_EQ(maxDiff(P, p), 0.0);
+                EXPECT_EQ(maxAbs(Pu), 0.0);
+                EXPECT_EQ(maxAbs(Pv), 0.0);
             }
         }
     }
 }
 
-// The texture-coordinate forms run the same single-precision operations
-// per component, so they agree bit for bit.
+// The texture-coordinate forms run the same operations per component, so
+// they agree bit for bit.
 TEST(EigenPatch, TextureFormsMatchThePositionForm) {
     for (const Configuration& c : everyConfiguration()) {
         if (c.valence % 7 != 3 && c.valence != 50) continue;  // a spread of both tables
@@ -157,10 +156,11 @@ TEST(EigenPatch, TextureFormsMatchThePositionForm) {
         for (const Float3& q : points) uvPoints.push_back({q[0], q[1]});
         const EigenPatchCase patch(c, points);
         std::vector<Float2> uv;
+        Float2 origin{};
         if (c.boundary) {
-            projectBoundaryPoints(c.valence, c.k, uvPoints, uv);
+            projectBoundaryPoints(c.valence, c.k, uvPoints, uv, origin);
         } else {
-            projectInteriorPoints(c.valence, uvPoints, uv);
+            projectInteriorPoints(c.valence, uvPoints, uv, origin);
         }
         ASSERT_EQ(uv.size(), points.size());
         for (std::size_t i = 0; i < uv.size(); ++i) {
@@ -169,8 +169,8 @@ TEST(EigenPatch, TextureFormsMatchThePositionForm) {
         }
         for (double u : {0.003, 0.4, 0.9}) {
             const double v = 0.7 * u;
-            Float3 P, Pu, Pv;
-            Float2 Q, Qu, Qv, value;
+            Double3 P, Pu, Pv;
+            Double2 Q, Qu, Qv, value;
             patch.eval(u, v, P, Pu, Pv);
             if (c.boundary) {
                 evalBoundaryPatchUV(c.valence, c.k, uv.data(), c.K, u, v, Q, Qu, Qv);
@@ -180,7 +180,7 @@ TEST(EigenPatch, TextureFormsMatchThePositionForm) {
                 evalInteriorPatchUVValue(c.valence, uv.data(), u, v, value);
             }
             for (int d = 0; d < 2; ++d) {
-                EXPECT_EQ(Q[d], P[d]);
+                EXPECT_EQ(Q[d] + origin[d], P[d]);
                 EXPECT_EQ(Qu[d], Pu[d]);
                 EXPECT_EQ(Qv[d], Pv[d]);
             }

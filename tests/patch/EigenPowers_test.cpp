@@ -63,8 +63,10 @@ TEST(EigenPowers, RowsOnlyInsideTheTable) {
     EXPECT_EQ(rows.row(-1), nullptr);
     EXPECT_EQ(rows.row(kSubPatchLevels), nullptr);
     EXPECT_NE(rows.row(kSubPatchLevels - 1), nullptr);
-    // The selector's levels for (u, v) in [0, 1]^2 are the table's.
-    EXPECT_EQ(selectSubPatch(0.0, 0.0).level, kSubPatchLevels - 1);
+    // Derivatives stop at the table's last level; positions below it take
+    // std::pow.
+    EXPECT_EQ(derivativeSubPatch(selectSubPatch(0.0, 0.0)).level, kSubPatchLevels - 1);
+    EXPECT_EQ(derivativeSubPatch(selectSubPatch(1e-9, 2e-9)).level, kSubPatchLevels - 1);
     EXPECT_EQ(selectSubPatch(1.0, 1.0).level, 0);
 }
 
@@ -72,7 +74,7 @@ TEST(EigenPowers, RowsOnlyInsideTheTable) {
 // bit for bit at every level, the Jordan terms included.
 TEST(EigenPowers, TheSumIsUnchangedByTheTable) {
     std::vector<std::pair<double, double>> params;
-    for (int level = 0; level <= kSubPatchLevels; ++level) {
+    for (int level = 0; level <= kSubPatchLevels + 2; ++level) {
         const double L = std::ldexp(1.0, -level);
         params.push_back({0.7 * L, 0.2 * L});
         params.push_back({0.3 * L, 0.9 * L});
@@ -90,9 +92,9 @@ TEST(EigenPowers, TheSumIsUnchangedByTheTable) {
         plain.powers = {};
         for (const auto& [u, v] : params) {
             for (DerivativeOrder order : {DerivativeOrder::First, DerivativeOrder::Second}) {
-                Float3 a[3], b[3];
-                Float3* outA[3] = {&a[0], &a[1], &a[2]};
-                Float3* outB[3] = {&b[0], &b[1], &b[2]};
+                Double3 a[3], b[3];
+                Double3* outA[3] = {&a[0], &a[1], &a[2]};
+                Double3* outB[3] = {&b[0], &b[1], &b[2]};
                 sumEigenPatch(table, order, u, v, outA);
                 sumEigenPatch(plain, order, u, v, outB);
                 EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "(u, v) = (" << u << ", " << v << ")";

@@ -44,13 +44,14 @@ TEST(InteriorPatch, CornerIsTheLimitPoint) {
         const EigenPatchCase patch({false, N, 0, 2 * N + 8}, points);
         // The first coefficient is the limit point itself, up to the
         // single-precision sum of 2N+8 products.
-        EXPECT_LT(maxDiff(patch.coeffs[0], limit), 1e-6f);
-        // (0,0) is evaluated at level 19, where the rest of the eigenbasis
-        // still contributes about lambda_1^19 per unit of point size.
-        const double lambda1 = interiorEigenData[interiorEigenOffsets[(N - 3) * 5] + 1];
-        Float3 P, Pu, Pv;
+        Double3 c0{};
+        addTo(patch.coeffs[0], c0);
+        addTo(patch.origin, c0);
+        EXPECT_LT(maxDiff(c0, limit), 1e-6);
+        // The vertex itself is the limit point: c_0 and nothing else.
+        Double3 P, Pu, Pv;
         patch.eval(0.0, 0.0, P, Pu, Pv);
-        EXPECT_LT(maxDiff(P, limit), 2.0 * std::pow(lambda1, 19) + 1e-6);
+        EXPECT_EQ(P, c0);
     }
 }
 

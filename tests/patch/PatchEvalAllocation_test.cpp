@@ -17,8 +17,8 @@ TEST(PatchEvalAllocation, NoEvaluationAllocates) {
 
     const long before = qelsubd::heap::allocations.load();
     ASSERT_GT(before, 0) << "the counting operator new is not in use";
-    Float3 a, b, c;
-    Float2 p, q, r;
+    Double3 a, b, c;
+    Double2 p, q, r;
     for (double u : {1e-6, 0.3, 1.0}) {
         evalRegularPatch(net.data(), u, 0.6, a, b, c);
         evalRegularPatchValue(net.data(), u, 0.6, a);
@@ -52,6 +52,13 @@ TEST(PatchEvalAllocation, NoEvaluationAllocates) {
                 evalInteriorPatchUV(k.valence, uvCoeffs.data(), u, 0.6 * u, p, q, r);
                 evalInteriorPatchUVValue(k.valence, uvCoeffs.data(), u, 0.6 * u, p);
             }
+        }
+    }
+    // The vertex itself and the levels below the nets.
+    for (double u : {0.0, 1e-9}) {
+        for (const EigenPatchCase& patch : patches) {
+            patch.eval(u, 0.6 * u, a, b, c);
+            patch.second(u, 0.6 * u, a, b, c);
         }
     }
     EXPECT_EQ(qelsubd::heap::allocations.load() - before, 0);

@@ -25,13 +25,21 @@ inline std::vector<Float3> randomPoints(int count, unsigned seed) {
     return points;
 }
 
-inline float maxDiff(const Float3& a, const Float3& b) {
-    float d = 0.0f;
-    for (int i = 0; i < 3; ++i) d = std::max(d, std::abs(a[i] - b[i]));
+template <class A, class B>
+double maxDiff(const A& a, const B& b) {
+    double d = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) d = std::max(d, std::abs(double(a[i]) - b[i]));
     return d;
 }
 
-inline float maxAbs(const Float3& a) { return maxDiff(a, Float3{0.0f, 0.0f, 0.0f}); }
+template <class A>
+double maxAbs(const A& a) {
+    return maxDiff(a, Double3{0.0, 0.0, 0.0});
+}
+
+inline void addTo(const Float3& origin, Double3& P) {
+    for (int d = 0; d < 3; ++d) P[d] += origin[d];
+}
 
 /// A curved surface sampled on the lattice: not a polynomial, so no basis
 /// reproduces it by accident.
@@ -70,28 +78,31 @@ inline std::vector<Configuration> everyConfiguration() {
     return all;
 }
 
-/// A configuration with the projected coefficients of its points.
+/// A configuration with the projected coefficients of its points; eval
+/// adds the origin back.
 struct EigenPatchCase {
     Configuration config;
     std::vector<Float3> coeffs;
+    Float3 origin{};
 
     EigenPatchCase(const Configuration& c, const std::vector<Float3>& points) : config(c) {
         if (c.boundary) {
-            projectBoundaryPoints(c.valence, c.k, points, coeffs);
+            projectBoundaryPoints(c.valence, c.k, points, coeffs, origin);
         } else {
-            projectInteriorPoints(c.valence, points, coeffs);
+            projectInteriorPoints(c.valence, points, coeffs, origin);
         }
     }
 
-    void eval(double u, double v, Float3& P, Float3& Pu, Float3& Pv) const {
+    void eval(double u, double v, Double3& P, Double3& Pu, Double3& Pv) const {
         if (config.boundary) {
             evalBoundaryPatch(config.valence, config.k, coeffs.data(), config.K, u, v, P, Pu, Pv);
         } else {
             evalInteriorPatch(config.valence, coeffs.data(), u, v, P, Pu, Pv);
         }
+        addTo(origin, P);
     }
 
-    void second(double u, double v, Float3& Puu, Float3& Pvv, Float3& Puv) const {
+    void second(double u, double v, Double3& Puu, Double3& Pvv, Double3& Puv) const {
         if (config.boundary) {
             evalBoundaryPatchSecond(config.valence, config.k, coeffs.data(), config.K, u, v, Puu,
                                     Pvv, Puv);
@@ -117,12 +128,13 @@ struct SubPatchNetCase {
         return net;
     }
 
-    void eval(double u, double v, Float3& P, Float3& Pu, Float3& Pv) const {
+    void eval(double u, double v, Double3& P, Double3& Pu, Double3& Pv) const {
         const SubPatch sub = selectSubPatch(u, v);
         evalSubPatchNet(netAt(sub), sub, P, Pu, Pv);
+        addTo(patch.origin, P);
     }
 
-    void second(double u, double v, Float3& Puu, Float3& Pvv, Float3& Puv) const {
+    void second(double u, double v, Double3& Puu, Double3& Pvv, Double3& Puv) const {
         const SubPatch sub = selectSubPatch(u, v);
         evalSubPatchNetSecond(netAt(sub), sub, Puu, Pvv, Puv);
     }
@@ -136,7 +148,7 @@ void expectReproducesNet(const Patch& patch, const Float3* net, const std::vecto
                          float tol) {
     for (double u : params) {
         for (double v : params) {
-            Float3 P, Pu, Pv, Q, Qu, Qv, Puu, Pvv, Puv, Quu, Qvv, Quv;
+            Double3 P, Pu, Pv, Q, Qu, Qv, Puu, Pvv, Puv, Quu, Qvv, Quv;
             patch.eval(u, v, P, Pu, Pv);
             patch.second(u, v, Puu, Pvv, Puv);
             evalRegularPatch(net, u, v, Q, Qu, Qv);
@@ -158,16 +170,16 @@ void expectReproducesNet(const Patch& patch, const Float3* net, const std::vecto
 template <class Eval, class Second>
 void expectDerivativesMatchDifferences(const Eval& eval, const Second& second, double u, double v,
                                        double h, float relTol) {
-    Float3 P, Pu, Pv, Puu, Pvv, Puv;
+    Double3 P, Pu, Pv, Puu, Pvv, Puv;
     eval(u, v, P, Pu, Pv);
     second(u, v, Puu, Pvv, Puv);
-    Float3 r, rU, rV, l, lU, lV, t, tU, tV, b, bU, bV;
+    Double3 r, rU, rV, l, lU, lV, t, tU, tV, b, bU, bV;
     eval(u + h, v, r, rU, rV);
     eval(u - h, v, l, lU, lV);
     eval(u, v + h, t, tU, tV);
     eval(u, v - h, b, bU, bV);
-    const float tol1 = relTol * std::max(maxAbs(Pu), maxAbs(Pv));
-    const float tol2 = relTol * std::max({maxAbs(Puu), maxAbs(Pvv), maxAbs(Puv)});
+    const double tol1 = relTol * std::max(maxAbs(Pu), maxAbs(Pv));
+    const double tol2 = relTol * std::max({maxAbs(Puu), maxAbs(Pvv), maxAbs(Puv)});
     SCOPED_TRACE(testing::Message() << "(u, v) = (" << u << ", " << v << ")");
     for (int d = 0; d < 3; ++d) {
         EXPECT_NEAR(Pu[d], (r[d] - l[d]) / (2 * h), tol1);

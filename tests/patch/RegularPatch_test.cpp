@@ -35,37 +35,36 @@ TEST(RegularPatch, ReproducesABilinearSurface) {
             net[netIndex(i, j)] = {float(i), float(j), float(i * j + 2 * i - j)};
         }
     }
-    // Single-precision sums of values of order one.
-    const float tol = 1e-6f;
+    // Double sums of float points of order one.
+    const double tol = 1e-12;
     for (double u : kParams) {
         for (double v : kParams) {
-            Float3 P, Pu, Pv, value, Puu, Pvv, Puv;
+            Double3 P, Pu, Pv, value, Puu, Pvv, Puv;
             evalRegularPatch(net, u, v, P, Pu, Pv);
             evalRegularPatchValue(net, u, v, value);
             evalRegularPatchSecond(net, u, v, Puu, Pvv, Puv);
-            const float fu = float(u), fv = float(v);
-            EXPECT_LT(maxDiff(P, {fu, fv, fu * fv + 2 * fu - fv}), tol);
+            EXPECT_LT(maxDiff(P, Double3{u, v, u * v + 2 * u - v}), tol);
             EXPECT_EQ(P, value);
-            EXPECT_LT(maxDiff(Pu, {1, 0, fv + 2}), tol);
-            EXPECT_LT(maxDiff(Pv, {0, 1, fu - 1}), tol);
+            EXPECT_LT(maxDiff(Pu, Double3{1, 0, v + 2}), tol);
+            EXPECT_LT(maxDiff(Pv, Double3{0, 1, u - 1}), tol);
             EXPECT_LT(maxAbs(Puu), tol);
             EXPECT_LT(maxAbs(Pvv), tol);
-            EXPECT_LT(maxDiff(Puv, {0, 0, 1}), tol);
+            EXPECT_LT(maxDiff(Puv, Double3{0, 0, 1}), tol);
         }
     }
 }
 
 TEST(RegularPatch, DerivativesMatchDifferences) {
     const std::vector<Float3> points = randomPoints(16, 7);
-    auto eval = [&](double u, double v, Float3& P, Float3& Pu, Float3& Pv) {
+    auto eval = [&](double u, double v, Double3& P, Double3& Pu, Double3& Pv) {
         evalRegularPatch(points.data(), u, v, P, Pu, Pv);
     };
-    auto second = [&](double u, double v, Float3& Puu, Float3& Pvv, Float3& Puv) {
+    auto second = [&](double u, double v, Double3& Puu, Double3& Pvv, Double3& Puv) {
         evalRegularPatchSecond(points.data(), u, v, Puu, Pvv, Puv);
     };
     for (double u : {0.1, 0.45, 0.9}) {
         for (double v : {0.05, 0.6, 0.95}) {
-            // Float values over 2h = 2e-3: rounding 6e-8 / 1e-3, truncation h^2.
+            // Values over 2h = 2e-3: truncation h^2 dominates.
             expectDerivativesMatchDifferences(eval, second, u, v, 1e-3, 1e-3f);
         }
     }
@@ -75,8 +74,8 @@ TEST(RegularPatch, TextureFormMatchesPositionForm) {
     const std::vector<Float3> points = randomPoints(16, 3);
     Float2 uvNet[16];
     for (int i = 0; i < 16; ++i) uvNet[i] = {points[i][0], points[i][1]};
-    Float3 P, Pu, Pv;
-    Float2 Q, value, Qu, Qv;
+    Double3 P, Pu, Pv;
+    Double2 Q, value, Qu, Qv;
     evalRegularPatch(points.data(), 0.3, 0.8, P, Pu, Pv);
     evalRegularPatchUV(uvNet, 0.3, 0.8, value);
     evalRegularPatchUV(uvNet, 0.3, 0.8, Q, Qu, Qv);

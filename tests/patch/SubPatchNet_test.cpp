@@ -17,13 +17,13 @@
 namespace qelsubd::test {
 namespace {
 
-float largest(std::initializer_list<Float3> points) {
-    float m = 0.0f;
-    for (const Float3& p : points) m = std::max(m, maxAbs(p));
+double largest(std::initializer_list<Double3> points) {
+    double m = 0.0;
+    for (const Double3& p : points) m = std::max(m, maxAbs(p));
     return m;
 }
 
-bool sameBits(const Float2& a, const Float3& b) { return a[0] == b[0] && a[1] == b[1]; }
+bool sameBits(const Double2& a, const Double3& b) { return a[0] == b[0] && a[1] == b[1]; }
 
 // One configuration's coefficients, as positions and as texture
 // coordinates (the first two components), with a cache of nets per
@@ -32,6 +32,7 @@ struct NetCache {
     const Configuration& c;
     const std::vector<Float3>& coeffs;
     std::vector<Float2> uvCoeffs;
+    Float2 uvOrigin{};
     std::vector<SubPatchNet<Float3>> nets = std::vector<SubPatchNet<Float3>>(kSubPatchSlots);
     std::vector<SubPatchNet<Float2>> uvNets = std::vector<SubPatchNet<Float2>>(kSubPatchSlots);
 
@@ -41,9 +42,9 @@ struct NetCache {
         std::vector<Float2> uvPoints;
         for (const Float3& q : points) uvPoints.push_back({q[0], q[1]});
         if (c.boundary) {
-            projectBoundaryPoints(c.valence, c.k, uvPoints, uvCoeffs);
+            projectBoundaryPoints(c.valence, c.k, uvPoints, uvCoeffs, uvOrigin);
         } else {
-            projectInteriorPoints(c.valence, uvPoints, uvCoeffs);
+            projectInteriorPoints(c.valence, uvPoints, uvCoeffs, uvOrigin);
         }
     }
 
@@ -72,8 +73,8 @@ std::pair<double, double> patchParams(int level, int block, double s, double t) 
     return {h * (s + (block == 2 ? 0.0 : 1.0)), h * (t + (block == 0 ? 0.0 : 1.0))};
 }
 
-// Inner points of every sub-patch at every level, and points at and next
-// to the corner (2^-20 is below the selector's 1e-6 floor).
+// Inner points of every sub-patch at every level, and points next to the
+// corner and the edges down to the last level of the nets.
 std::vector<std::pair<double, double>> samples() {
     std::vector<std::pair<double, double>> params;
     for (int level = 0; level < kSubPatchLevels; ++level) {
@@ -85,9 +86,8 @@ std::vector<std::pair<double, double>> samples() {
             }
         }
     }
-    const double deep = std::ldexp(1.0, -20);
-    for (const auto& p : {std::pair{0.0, 0.0},
-                          {deep, deep},
+    const double deep = std::ldexp(1.0, 1 - kSubPatchLevels);
+    for (const auto& p : {std::pair{deep, deep},
                           {deep, 0.0},
                           {0.0, deep},
                           {deep, 0.5 * deep},
@@ -162,12 +162,14 @@ TEST(SubPatchNet, MatchesTheEigenbasisSum) {
             const SubPatch sub = selectSubPatch(u, v);
             met.insert({sub.level, sub.block});
             const auto [net, uvNet] = cache.at(sub);
-            Float3 P, Pu, Pv, Puu, Pvv, Puv, Q, Qu, Qv, Quu, Qvv, Quv, value;
+            Double3 P, Pu, Pv, Puu, Pvv, Puv, Q, Qu, Qv, Quu, Qvv, Quv, value;
             patch.eval(u, v, P, Pu, Pv);
             withoutConstant.second(u, v, Puu, Pvv, Puv);
             evalSubPatchNet(*net, sub, Q, Qu, Qv);
             evalSubPatchNetSecond(*net, sub, Quu, Qvv, Quv);
             evalSubPatchNetValue(*net, sub, value);
+            addTo(patch.origin, Q);
+            addTo(patch.origin, value);
             SCOPED_TRACE(testing::Message() << "(u, v) = (" << u << ", " << v << "), level "
                                             << sub.level << ", block " << sub.block);
             EXPECT_LT(maxDiff(P, Q), kPositionTol * size);
@@ -183,18 +185,20 @@ TEST(SubPatchNet, MatchesTheEigenbasisSum) {
             EXPECT_LT(maxDiff(Puv, Quv), tol2);
             EXPECT_EQ(value, Q);
 
-            // The texture forms run the same float operations per component.
-            Float2 T, Tu, Tv, uvValue;
+            // The texture forms run the same operations per component.
+            Double2 T, Tu, Tv, uvValue;
             evalSubPatchNetUV(*uvNet, sub, T, Tu, Tv);
             evalSubPatchNetUVValue(*uvNet, sub, uvValue);
+            for (int d = 0; d < 2; ++d) {
+                T[d] += cache.uvOrigin[d];
+                uvValue[d] += cache.uvOrigin[d];
+            }
             EXPECT_TRUE(sameBits(T, Q) && sameBits(Tu, Qu) && sameBits(Tv, Qv));
             EXPECT_EQ(uvValue, T);
         }
     }
-    // Every (level, block) but two: at level 19, blocks 0 and 2 lie wholly
-    // below the selector's 1e-6 floor.
-    EXPECT_EQ(met.size(), std::size_t{3 * kSubPatchLevels - 2});
-    EXPECT_EQ(met.count({kSubPatchLevels - 1, 0}) + met.count({kSubPatchLevels - 1, 2}), 0u);
+    // Every (level, block) of the nets.
+    EXPECT_EQ(met.size(), std::size_t{3 * kSubPatchLevels});
 }
 
 TEST(SubPatchNet, RefusesWhatTheTablesDoNotHold) {

@@ -1,3 +1,5 @@
+// Sub-patch selection: levels, blocks and local parameters, down to the
+// vertex, and where derivatives are taken.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,7 +21,6 @@ struct SubPatchCase {
 
 TEST(SubPatch, SelectsLevelBlockAndLocalParameters) {
     const SubPatchCase cases[] = {
-        {0.0, 0.0, 19, 1, 0.048576, 0.048576},  // raised to 1e-6
         {1.0, 1.0, 0, 1, 1.0, 1.0},
         {0.3, 0.5, 1, 1, 0.2, 1.0},
         {0.2, 0.7, 0, 2, 0.4, 0.4},
@@ -28,10 +29,41 @@ TEST(SubPatch, SelectsLevelBlockAndLocalParameters) {
         {0.1, 0.05, 3, 0, 0.6, 0.8},
         {0.3, 0.2, 1, 0, 0.2, 0.8},
         {1e-5, 1e-5, 16, 1, 0.31072, 0.31072},
-        {0.0, 0.6, 0, 2, 2e-6, 0.2},
+        // A coordinate that is 0 stays 0 (the point stays on the edge), and
+        // the level comes from the other one, past the floor of 1e-6 too.
+        {0.0, 0.6, 0, 2, 0.0, 0.2},
+        {0.6, 0.0, 0, 0, 0.2, 0.0},
+        {0.0, 1e-8, 26, 2, 0.0, 0.34217728},
+        {1e-9, 0.0, 29, 0, 0.073741824, 0.0},
+        {-0.1, 0.6, 0, 2, 0.0, 0.2},  // negative read as 0
+        {3e-7, 2e-7, 21, 0, 0.2582912, 0.8388608},
+        {0x1p-1000, 0x1p-1001, 1000, 1, 1.0, 0.0},
     };
     for (const SubPatchCase& c : cases) {
         const SubPatch sub = selectSubPatch(c.u, c.v);
+        EXPECT_FALSE(sub.corner) << c.u << ", " << c.v;
+        EXPECT_EQ(sub.level, c.level) << c.u << ", " << c.v;
+        EXPECT_EQ(sub.block, c.block) << c.u << ", " << c.v;
+        EXPECT_NEAR(sub.s, c.s, 1e-12) << c.u << ", " << c.v;
+        EXPECT_NEAR(sub.t, c.t, 1e-12) << c.u << ", " << c.v;
+    }
+    EXPECT_TRUE(selectSubPatch(0.0, 0.0).corner);
+    EXPECT_TRUE(selectSubPatch(-1.0, 0.0).corner);
+}
+
+// Derivatives: the same sub-patch down to level 19; below it the same
+// block and (s, t) of level 19; at the corner the point (1e-6, 1e-6).
+TEST(SubPatch, DerivativesStopAtTheFloor) {
+    const SubPatchCase cases[] = {
+        {0.0, 0.0, 19, 1, 0.048576, 0.048576},
+        {1e-6, 1e-6, 19, 1, 0.048576, 0.048576},
+        {0.3, 0.2, 1, 0, 0.2, 0.8},
+        {3e-7, 2e-7, 19, 0, 0.2582912, 0.8388608},
+        {0.0, 1e-8, 19, 2, 0.0, 0.34217728},
+    };
+    for (const SubPatchCase& c : cases) {
+        const SubPatch sub = derivativeSubPatch(selectSubPatch(c.u, c.v));
+        EXPECT_FALSE(sub.corner) << c.u << ", " << c.v;
         EXPECT_EQ(sub.level, c.level) << c.u << ", " << c.v;
         EXPECT_EQ(sub.block, c.block) << c.u << ", " << c.v;
         EXPECT_NEAR(sub.s, c.s, 1e-12) << c.u << ", " << c.v;
@@ -41,8 +73,6 @@ TEST(SubPatch, SelectsLevelBlockAndLocalParameters) {
 
 // The selector's definition: the level from the logarithms themselves.
 SubPatch byLogarithms(double u, double v) {
-    u = std::max(u, 1e-6);
-    v = std::max(v, 1e-6);
     const double ln2 = std::log(2.0);
     SubPatch sub;
     sub.level = static_cast<int>(std::floor(std::min(-std::log(u) / ln2, -std::log(v) / ln2)));

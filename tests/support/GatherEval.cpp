@@ -1,6 +1,8 @@
+// Gathered records evaluated as the evaluators do it.
 #include "support/GatherEval.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "patch/PatchEval.h"
@@ -29,10 +31,10 @@ void faceParam(int q, double s, double t, double& u, double& v) {
     }
 }
 
-Float3 evalQuadrant(const QuadrantPatchRecord<Float3>& record, int q, double u, double v) {
+Double3 evalQuadrant(const QuadrantPatchRecord<Float3>& record, int q, double u, double v) {
     double s, t;
     toQuadrantFrame(q, u, v, s, t);
-    Float3 P{}, Ps{}, Pt{};
+    Double3 P{}, Ps{}, Pt{};
     const Float3* points = record.points.data();
     const int K = static_cast<int>(record.points.size());
     switch (record.kind) {
@@ -44,13 +46,14 @@ Float3 evalQuadrant(const QuadrantPatchRecord<Float3>& record, int q, double u, 
             else
                 evalBoundaryPatch(record.valence, record.k, points, K, s, t, P, Ps, Pt);
     }
+    for (int d = 0; d < 3; ++d) P[d] += record.origin[d];
     return P;
 }
 
-Float2 evalQuadrantUV(const QuadrantPatchRecord<Float2>& record, int q, double u, double v) {
+Double2 evalQuadrantUV(const QuadrantPatchRecord<Float2>& record, int q, double u, double v) {
     double s, t;
     toQuadrantFrame(q, u, v, s, t);
-    Float2 P{};
+    Double2 P{};
     const Float2* points = record.points.data();
     const int K = static_cast<int>(record.points.size());
     switch (record.kind) {
@@ -62,44 +65,48 @@ Float2 evalQuadrantUV(const QuadrantPatchRecord<Float2>& record, int q, double u
             else
                 evalBoundaryPatchUVValue(record.valence, record.k, points, K, s, t, P);
     }
+    for (int d = 0; d < 2; ++d) P[d] += record.origin[d];
     return P;
 }
 
 namespace {
 
-void evalNet(const Float3* net, double a, double b, Float3& P) {
+void evalNet(const Float3* net, double a, double b, Double3& P) {
     evalRegularPatchValue(net, a, b, P);
 }
-void evalNet(const Float2* net, double a, double b, Float2& P) { evalRegularPatchUV(net, a, b, P); }
+void evalNet(const Float2* net, double a, double b, Double2& P) {
+    evalRegularPatchUV(net, a, b, P);
+}
 
 template <class Point>
-Point evalFaceRecord(const FacePatchRecord<Point>& record, double u, double v) {
+std::array<double, sizeof(Point) / sizeof(float)> evalFaceRecord(
+    const FacePatchRecord<Point>& record, double u, double v) {
     double a = u, b = v;
     if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, a, b);
-    Point P{};
+    std::array<double, sizeof(Point) / sizeof(float)> P{};
     evalNet(record.points.data(), a, b, P);
     return P;
 }
 
 }  // namespace
 
-Float3 evalFace(const FacePatchRecord<Float3>& record, double u, double v) {
+Double3 evalFace(const FacePatchRecord<Float3>& record, double u, double v) {
     return evalFaceRecord(record, u, v);
 }
 
-Float2 evalFaceUV(const FacePatchRecord<Float2>& record, double u, double v) {
+Double2 evalFaceUV(const FacePatchRecord<Float2>& record, double u, double v) {
     return evalFaceRecord(record, u, v);
 }
 
-double largestGap(const std::function<Float3(double)>& a, const std::function<Float3(double)>& b,
+double largestGap(const std::function<Double3(double)>& a, const std::function<Double3(double)>& b,
                   int samples) {
     double gap = 0.0;
     for (int i = 1; i <= samples; ++i) {
         const double x = static_cast<double>(i) / samples;
-        const Float3 p = a(x);
-        const Float3 q = b(x);
+        const Double3 p = a(x);
+        const Double3 q = b(x);
         double d2 = 0.0;
-        for (int c = 0; c < 3; ++c) d2 += (double(p[c]) - q[c]) * (double(p[c]) - q[c]);
+        for (int c = 0; c < 3; ++c) d2 += (p[c] - q[c]) * (p[c] - q[c]);
         gap = std::max(gap, std::sqrt(d2));
     }
     return gap;

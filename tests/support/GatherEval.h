@@ -14,16 +14,16 @@ namespace qelsubd::test {
 void faceParam(int q, double s, double t, double& u, double& v);
 
 /// Limit position of quadrant q's record at (u, v) of its face.
-Float3 evalQuadrant(const QuadrantPatchRecord<Float3>& record, int q, double u, double v);
-Float2 evalQuadrantUV(const QuadrantPatchRecord<Float2>& record, int q, double u, double v);
+Double3 evalQuadrant(const QuadrantPatchRecord<Float3>& record, int q, double u, double v);
+Double2 evalQuadrantUV(const QuadrantPatchRecord<Float2>& record, int q, double u, double v);
 
 /// Limit position of a whole-face record at (u, v) of its face.
-Float3 evalFace(const FacePatchRecord<Float3>& record, double u, double v);
-Float2 evalFaceUV(const FacePatchRecord<Float2>& record, double u, double v);
+Double3 evalFace(const FacePatchRecord<Float3>& record, double u, double v);
+Double2 evalFaceUV(const FacePatchRecord<Float2>& record, double u, double v);
 
 /// Largest distance between two curves sampled at `samples` parameters
 /// spread over (0, 1], the end next to 0 left out (the corner of a patch).
-double largestGap(const std::function<Float3(double)>& a, const std::function<Float3(double)>& b,
+double largestGap(const std::function<Double3(double)>& a, const std::function<Double3(double)>& b,
                   int samples = 7);
 
 }  // namespace qelsubd::test
