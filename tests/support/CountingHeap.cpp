@@ -47,3 +47,18 @@ void operator delete(void* p) noexcept { qelsubd::heap::release(p); }
 void operator delete[](void* p) noexcept { qelsubd::heap::release(p); }
 void operator delete(void* p, std::size_t) noexcept { qelsubd::heap::release(p); }
 void operator delete[](void* p, std::size_t) noexcept { qelsubd::heap::release(p); }
+
+// The nothrow forms too (std::stable_sort takes its buffer with them): left
+// to the runtime, they would hand out memory that the forms above free.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return qelsubd::heap::allocate(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { qelsubd::heap::release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { qelsubd::heap::release(p); }
