@@ -9,10 +9,7 @@ namespace qelsubd {
 
 namespace {
 
-template <class Point>
-auto dot(const Point& a, const Point& b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
-}
+double dot(const Double3& a, const Double3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 Double3 cross(const Double3& a, const Double3& b) {
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -32,15 +29,6 @@ PatchDirections patchDirections(int r) {
         case 2: return {-1.0, 0.0, 0.0, -1.0};
         case 3: return {0.0, 1.0, -1.0, 0.0};
         default: return {1.0, 0.0, 0.0, 1.0};
-    }
-}
-
-void unitNormal(Float3& n) {
-    const float length = std::sqrt(dot(n, n));
-    if (length > 0.0f) {
-        n = {n[0] / length, n[1] / length, n[2] / length};
-    } else {
-        n = {0.0f, 0.0f, 0.0f};
     }
 }
 

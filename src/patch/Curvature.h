@@ -17,9 +17,6 @@ struct PatchDirections {
 };
 PatchDirections patchDirections(int r);
 
-/// Divides by the length when it is positive, else zeroes.
-void unitNormal(Float3& n);
-
 /// First and second derivatives of a patch at (s, t) of its frame.
 struct PatchDerivatives {
     Double3 Ps, Pt, Pss, Ptt, Pst;
