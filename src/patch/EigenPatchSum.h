@@ -136,9 +136,10 @@ void sumEigenTerms(const EigenPatch<D>& patch, DerivativeOrder order, const SubP
     }
     // d(s,t)/d(u,v) = 2^(n'+1).
     const int first = order == DerivativeOrder::First ? 1 : 0;
-    const int power = order == DerivativeOrder::First ? sub.level + 1 : 2 * (sub.level + 1);
+    const double scale =
+        powerOfTwo(order == DerivativeOrder::First ? sub.level + 1 : 2 * (sub.level + 1));
     for (int j = first; j < 3; ++j) {
-        for (std::size_t d = 0; d < D; ++d) (*out[j])[d] = std::ldexp((*out[j])[d], power);
+        for (std::size_t d = 0; d < D; ++d) (*out[j])[d] *= scale;
     }
     if (order == DerivativeOrder::First && !leading) {
         for (std::size_t d = 0; d < D; ++d) (*out[0])[d] += patch.coeffs[0][d];

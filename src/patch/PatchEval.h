@@ -3,9 +3,18 @@
 #ifndef QELSUBD_PATCH_PATCH_EVAL_H
 #define QELSUBD_PATCH_PATCH_EVAL_H
 
+#include <cmath>
+#include <cstdint>
+
 #include "base/PointTypes.h"
 
 namespace qelsubd {
+
+/// 2^e, exactly as std::ldexp gives it; the common small e without a call.
+inline double powerOfTwo(int e) {
+    if (e >= 0 && e < 63) return static_cast<double>(uint64_t{1} << e);
+    return std::ldexp(1.0, e);
+}
 
 void cubicBSplineWeights(double t, double B[4]);
 void cubicBSplineWeightsD(double t, double B[4], double D[4]);

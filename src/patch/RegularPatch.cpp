@@ -50,15 +50,31 @@ std::array<double, D> tensorSum(const std::array<float, D>* net, const double wu
     return result;
 }
 
+// Value and both first derivatives in one pass over the net: each row is
+// summed with the value and the derivative weights along u once.
 template <std::size_t D>
 void valueAndFirst(const std::array<float, D>* net, double u, double v, std::array<double, D>& P,
                    std::array<double, D>& Pu, std::array<double, D>& Pv) {
     double Bu[4], Du[4], Bv[4], Dv[4];
     cubicBSplineWeightsD(u, Bu, Du);
     cubicBSplineWeightsD(v, Bv, Dv);
-    P = tensorSum(net, Bu, Bv);
-    Pu = tensorSum(net, Du, Bv);
-    Pv = tensorSum(net, Bu, Dv);
+    P = {};
+    Pu = {};
+    Pv = {};
+    for (int r = 0; r < 4; ++r) {
+        std::array<double, D> value{}, slope{};
+        for (int c = 0; c < 4; ++c) {
+            for (std::size_t d = 0; d < D; ++d) {
+                value[d] += Bu[c] * net[4 * r + c][d];
+                slope[d] += Du[c] * net[4 * r + c][d];
+            }
+        }
+        for (std::size_t d = 0; d < D; ++d) {
+            P[d] += Bv[r] * value[d];
+            Pu[d] += Bv[r] * slope[d];
+            Pv[d] += Dv[r] * value[d];
+        }
+    }
 }
 
 }  // namespace

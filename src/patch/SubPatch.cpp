@@ -50,9 +50,16 @@ SubPatch selectSubPatch(double u, double v) {
     // A coordinate that is 0 has no level of its own: the other one gives
     // it. floor(min(a, b)) = min(floor(a), floor(b)): the level of max(u, v).
     sub.level = u == 0.0 ? levelOf(v) : v == 0.0 ? levelOf(u) : std::min(levelOf(u), levelOf(v));
-    // Scaling by 2^level is exact, also past the range of 2^level itself.
-    u = std::ldexp(u, sub.level);
-    v = std::ldexp(v, sub.level);
+    // Scaling by 2^level is exact; past the range of 2^level itself (levels
+    // beyond 1023, next to the vertex) it takes two steps.
+    if (sub.level < 1000) {
+        const double scale = powerOfTwo(sub.level);
+        u *= scale;
+        v *= scale;
+    } else {
+        u = std::ldexp(u, sub.level);
+        v = std::ldexp(v, sub.level);
+    }
     if (v < 0.5) {
         sub.block = 0;
         sub.s = 2.0 * u - 1.0;

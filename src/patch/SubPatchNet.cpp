@@ -113,9 +113,10 @@ void finishFirst(const SubPatchNet<Point<D>>& net, const SubPatch& sub,
                  const std::array<double, D>& Ps, const std::array<double, D>& Pt,
                  std::array<double, D>& P, std::array<double, D>& Pu, std::array<double, D>& Pv) {
     addValue(net, sub, P);
+    const double scale = powerOfTwo(net.level + 1);
     for (std::size_t d = 0; d < D; ++d) {
-        Pu[d] = std::ldexp(Ps[d] + net.affine[1][d], net.level + 1);
-        Pv[d] = std::ldexp(Pt[d] + net.affine[2][d], net.level + 1);
+        Pu[d] = (Ps[d] + net.affine[1][d]) * scale;
+        Pv[d] = (Pt[d] + net.affine[2][d]) * scale;
     }
 }
 
@@ -167,11 +168,11 @@ void evalSubPatchNetSecond(const SubPatchNet<Float3>& net, const SubPatch& sub, 
     assert(matches(net, sub));
     Double3 Pss, Ptt, Pst;
     evalRegularPatchSecond(net.net, sub.s, sub.t, Pss, Ptt, Pst);
-    const int power = 2 * (net.level + 1);
+    const double scale = powerOfTwo(2 * (net.level + 1));
     for (int d = 0; d < 3; ++d) {
-        Puu[d] = std::ldexp(Pss[d], power);
-        Pvv[d] = std::ldexp(Ptt[d], power);
-        Puv[d] = std::ldexp(Pst[d], power);
+        Puu[d] = Pss[d] * scale;
+        Pvv[d] = Ptt[d] * scale;
+        Puv[d] = Pst[d] * scale;
     }
 }
 
