@@ -138,7 +138,7 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
                     }
                 }
                 if (!ok) zeroOutputs(out, i);
-            if (out.ok) out.ok[i] = ok;
+                if (out.ok) out.ok[i] = ok;
                 local += ok ? 1 : 0;
             }
             succeeded += local;
