@@ -3,7 +3,8 @@
 // boundaries) and texture coordinates (texture-coordinate indices, seams
 // counted as boundaries). Both expose the same calls, so the walks and slot
 // placements are written once. Every index that comes out of a list is
-// checked before it indexes another one.
+// checked before it indexes another one. On an all-quad mesh corner c of
+// face f is list entry 4f + c: neither the counts nor the offsets are read.
 #ifndef QELSUBD_TOPOLOGY_MESH_SPACES_H
 #define QELSUBD_TOPOLOGY_MESH_SPACES_H
 
@@ -28,15 +29,22 @@ public:
           faceVertexCounts_(mesh.faceVertexCounts.data()),
           faceOffsets_(mesh.faceOffsets.data()),
           cornerEdges_(topology.cornerEdges.data()),
-          edges_(topology.edges.data()) {}
+          edges_(topology.edges.data()),
+          // The flag is exact only once the topology is built.
+          quads_(topology.topologyBuilt.load() && !mesh.hasNonQuads.load() &&
+                 mesh.faceVertexIndices.size() == 4 * faceCount_) {}
 
     const MeshArrays& mesh() const { return m; }
     const Topology& topology() const { return t; }
     bool validFace(int face) const {
         return face >= 0 && static_cast<std::size_t>(face) < faceCount_ &&
-               faceVertexCounts_[face] > 0;
+               (quads_ || faceVertexCounts_[face] > 0);
     }
-    int faceSize(int face) const { return faceVertexCounts_[face]; }
+    int faceSize(int face) const { return quads_ ? 4 : faceVertexCounts_[face]; }
+    /// `corner` wrapped into a valid face.
+    int wrap(int face, int corner) const {
+        return quads_ ? corner & 3 : wrapCorner(corner, faceVertexCounts_[face]);
+    }
     bool validEdge(int edge) const {
         return edge >= 0 && static_cast<std::size_t>(edge) < edgeCount_;
     }
@@ -54,7 +62,7 @@ public:
 
 protected:
     int cornerSlot(int face, int corner) const {
-        return faceOffsets_[face] + wrapCorner(corner, faceVertexCounts_[face]);
+        return quads_ ? 4 * face + (corner & 3) : faceOffsets_[face] + wrap(face, corner);
     }
     /// The face across the edge leaving `corner` and the corner where that
     /// edge leaves it; -1 for both at a boundary. Returns the edge.
@@ -84,6 +92,7 @@ private:
     const int* faceOffsets_;
     const int* cornerEdges_;
     const EdgeInfo* edges_;
+    bool quads_;
 };
 
 class PositionSpace : public MeshView {
