@@ -18,12 +18,13 @@ namespace qelsubd {
 
 /// What both views share: faces, corners and edges of the current mesh.
 /// The lists' data pointers are taken once, so that a walk reads an entry
-/// with one load.
+/// with one load. `corners` is the view's per-corner index list.
 class MeshView {
 public:
-    MeshView(const MeshArrays& mesh, const Topology& topology)
+    MeshView(const MeshArrays& mesh, const Topology& topology, const int* corners)
         : m(mesh),
           t(topology),
+          corners_(corners),
           faceCount_(mesh.faceVertexCounts.size()),
           edgeCount_(topology.edges.size()),
           faceVertexCounts_(mesh.faceVertexCounts.data()),
@@ -54,6 +55,14 @@ public:
         const int e = cornerEdges_[cornerSlot(face, corner)];
         return validEdge(e) ? e : -1;
     }
+    int cornerIndex(int face, int corner) const { return corners_[cornerSlot(face, corner)]; }
+    /// Hints that a valid face's corner entries or an edge's record will be
+    /// read soon; nothing is read now.
+    void prefetchFace(int face) const {
+        __builtin_prefetch(corners_ + cornerSlot(face, 0));
+        __builtin_prefetch(cornerEdges_ + cornerSlot(face, 0));
+    }
+    void prefetchEdge(int e) const { __builtin_prefetch(edges_ + e); }
     bool topologyReady() const {
         return t.topologyBuilt.load() && t.cornerEdges.size() == m.faceVertexIndices.size() &&
                m.faceOffsets.size() >= m.faceVertexCounts.size();
@@ -86,6 +95,7 @@ protected:
     const Topology& t;
 
 private:
+    const int* corners_;
     std::size_t faceCount_;
     std::size_t edgeCount_;
     const int* faceVertexCounts_;
@@ -100,13 +110,11 @@ public:
     using Point = Float3;
 
     PositionSpace(const MeshArrays& mesh, const Topology& topology)
-        : MeshView(mesh, topology),
-          corners_(mesh.faceVertexIndices.data()),
+        : MeshView(mesh, topology, mesh.faceVertexIndices.data()),
           infos_(topology.vertexInfos.data()),
           infoCount_(topology.vertexInfos.size()) {}
 
     bool ready() const { return topologyReady() && infoCount_ == m.positions.size(); }
-    int cornerIndex(int face, int corner) const { return corners_[cornerSlot(face, corner)]; }
     bool validIndex(int i) const { return i >= 0 && static_cast<std::size_t>(i) < infoCount_; }
     int valence(int i) const { return infos_[i].valence; }
     bool isBoundary(int i) const { return infos_[i].isBoundary != 0; }
@@ -115,9 +123,10 @@ public:
         return across(face, corner, other, otherCorner);
     }
     const Point& point(int i) const { return m.positions[i]; }
+    void prefetchPoint(int i) const { __builtin_prefetch(m.positions.data() + i); }
+    void prefetchInfo(int i) const { __builtin_prefetch(infos_ + i); }
 
 private:
-    const int* corners_;
     const VertexInfo* infos_;
     std::size_t infoCount_;
 };
@@ -127,16 +136,13 @@ public:
     using Point = Float2;
 
     UVSpace(const MeshArrays& mesh, const Topology& topology)
-        : MeshView(mesh, topology),
-          corners_(mesh.faceUVIndices.data()),
-          infos_(topology.uvInfos.data()) {}
+        : MeshView(mesh, topology, mesh.faceUVIndices.data()), infos_(topology.uvInfos.data()) {}
 
     bool ready() const {
         return topologyReady() && t.hasUVTopology && !m.uvs.empty() &&
                t.uvInfos.size() == m.uvs.size() &&
                m.faceUVIndices.size() == m.faceVertexIndices.size();
     }
-    int cornerIndex(int face, int corner) const { return corners_[cornerSlot(face, corner)]; }
     bool validIndex(int i) const { return i >= 0 && static_cast<std::size_t>(i) < m.uvs.size(); }
     int valence(int i) const { return infos_[i].valence; }
     bool isBoundary(int i) const { return infos_[i].isBoundary != 0; }
@@ -151,9 +157,10 @@ public:
         return e;
     }
     const Point& point(int i) const { return m.uvs[i]; }
+    void prefetchPoint(int i) const { __builtin_prefetch(m.uvs.data() + i); }
+    void prefetchInfo(int i) const { __builtin_prefetch(infos_ + i); }
 
 private:
-    const int* corners_;
     const UVInfo* infos_;
 };
 
