@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gather/CornerRing.h"
+#include "gather/NeighbourhoodPrefetch.h"
 #include "gather/QuadrantSlots.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchRecords.h"
@@ -19,16 +20,19 @@ struct GatherRules {
     bool cornerIsRegular;  // a corner with one face as a bicubic net
 };
 
-/// Vertex points of the four corners in the order q, q+1, q+2, q+3, the
-/// ring of corner q with its edge points, and the outer edge points of
-/// corners q+1 and q+3 (their rings seen from the face).
+/// Vertex points of the four corners q, q+1, q+2, q+3, the ring of corner
+/// q (valence n) with its edge points, and the outer edge points of corners
+/// q+1 and q+3 (their rings seen from the face). Corner q comes last, so
+/// that the reads of its ring beyond the face's neighbours are under way
+/// while the others are computed.
 template <class Space, class Point>
-bool gatherQuadrantCorners(const Space& space, int face, int q, CornerRing<Point>& ring,
+bool gatherQuadrantCorners(const Space& space, int face, int q, int n, CornerRing<Point>& ring,
                            QuadrantCorners<Point>& corners) {
-    if (!walkCorner(space, face, q, ring)) return false;
-    corners.vertex[0] = ring.vertex;
-    CornerRing<Point> other;
+    RingTail<Space> tail(space);
+    prefetchNeighbourhood(space, face, q, n, tail);
+    CornerRing<Point>& other = ring;
     if (!walkCorner(space, face, q + 1, other)) return false;
+    tail.step();
     corners.vertex[1] = other.vertex;
     const int nextEdges = other.ids.edgeCount;
     corners.hasE0Next = nextEdges > 0;
@@ -36,14 +40,20 @@ bool gatherQuadrantCorners(const Space& space, int face, int q, CornerRing<Point
     if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, other, 0);
     if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, other, 2);
     if (!walkCorner(space, face, q + 2, other)) return false;
+    tail.step();
     corners.vertex[2] = other.vertex;
     if (!walkCorner(space, face, q + 3, other)) return false;
+    tail.step();
     corners.vertex[3] = other.vertex;
     const int prevEdges = other.ids.edgeCount;
     corners.hasE1Prev = prevEdges > 1;
     corners.hasLastPrev = prevEdges > 0;
     if (corners.hasE1Prev) corners.e1Prev = edgePointFromFace(space, other, 1);
     if (corners.hasLastPrev) corners.lastPrev = edgePointFromFace(space, other, prevEdges - 1);
+    while (tail.step()) {
+    }
+    if (!walkCorner(space, face, q, ring)) return false;
+    corners.vertex[0] = ring.vertex;
     fillEdgePoints(space, ring);
     return true;
 }
@@ -126,7 +136,7 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
 
     CornerRing<Point> walked;
     QuadrantCorners<Point> corners;
-    if (!gatherQuadrantCorners(space, face, q, walked, corners)) return false;
+    if (!gatherQuadrantCorners(space, face, q, n, walked, corners)) return false;
     // A boundary ring of the tables runs from the boundary; every other one
     // starts at the face.
     const bool fromBoundary = !interior && n >= 4;
