@@ -109,9 +109,13 @@ bool fillInteriorRing(const RingPoints<Point>& ring, const QuadrantCorners<Point
     if (N < 3 || !ringReady(ring, N, N, c, true, true)) return false;
     points.resize(2 * N + 8);
     points[0] = c.vertex[0];
+    // Slot pair i takes E_(2-i) and F_(1-i), indices mod N counted down.
+    int e = 2, f = 1;
     for (int i = 0; i < N; ++i) {
-        points[2 * i + 1] = ring.edges[((2 - i) % N + N) % N];
-        points[2 * i + 2] = ring.faces[((1 - i) % N + N) % N];
+        points[2 * i + 1] = ring.edges[e];
+        points[2 * i + 2] = ring.faces[f];
+        e = e == 0 ? N - 1 : e - 1;
+        f = f == 0 ? N - 1 : f - 1;
     }
     points[2 * N + 1] = c.vertex[2];
     points[2 * N + 2] = c.e0Next;
