@@ -1,13 +1,13 @@
-// Nanoseconds per gathered record, the work of a record-cache miss: a
-// regular whole face, interior extraordinary quadrants of valence 3, 5, 8
-// and 20, boundary quadrants of valence 2, 4 and 8, and the texture forms.
-// "Warm": the face and edge points of the neighbourhood are cached already
-// (a neighbouring record was gathered); "cold": the point caches are
-// emptied before every gather, as after a position update. "Random": every
-// face or quadrant of one kind of a mesh of about 100,000 quads, gathered
-// once each in a shuffled order, so that neighbourhoods come from memory;
-// "scattered": the same for the centre quadrants of many fans of valence 4
-// to 8 in one mesh of shuffled numbering.
+// Nanoseconds per gathered record, the work of a record-cache miss. "Fan":
+// one neighbourhood gathered again and again, so that it stays in the
+// caches: a regular whole face, interior extraordinary quadrants of
+// valence 3, 5, 8 and 20, boundary quadrants of valence 2, 4 and 8, and the
+// texture forms. "Random": every face or quadrant of one kind of a mesh of
+// about 100,000 quads, gathered once each in a shuffled order, so that
+// neighbourhoods come from memory; "scattered": the same for the centre
+// quadrants of many fans of valence 4 to 8 in one mesh of shuffled
+// numbering. A gather keeps nothing between calls, so no case depends on
+// what was gathered before it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,12 +32,6 @@ std::unique_ptr<QelSubdImpl> fanMesh(int sectors, bool closed) {
     return qelsubd::test::buildImpl(qelsubd::test::smoothFan(sectors, closed));
 }
 
-void clearPointCaches(QelSubdImpl& impl) {
-    impl.pointCaches.facePointCache.clear();
-    impl.pointCaches.edgePointCache.clear();
-}
-
-template <bool Cold>
 void BM_GatherQuadrant(benchmark::State& state) {
     const int sectors = static_cast<int>(state.range(0));
     const bool closed = state.range(1) != 0;
@@ -45,10 +39,8 @@ void BM_GatherQuadrant(benchmark::State& state) {
     qelsubd::QuadrantPatchRecord<qelsubd::Float3> record;
     if (!gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record))
         state.SkipWithError("gather failed");
-    for (auto _ : state) {
-        if (Cold) clearPointCaches(*impl);
+    for (auto _ : state)
         benchmark::DoNotOptimize(gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record));
-    }
     state.SetLabel(closed ? "interior valence " + std::to_string(sectors)
                           : "boundary valence " + std::to_string(sectors + 1));
 }
@@ -126,7 +118,6 @@ LargeMesh sortFaces(std::unique_ptr<QelSubd> object) {
         std::shuffle(large.interiorCorners[n].begin(), large.interiorCorners[n].end(), random);
         std::shuffle(large.boundaryCorners[n].begin(), large.boundaryCorners[n].end(), random);
     }
-    clearPointCaches(impl);
     return large;
 }
 
@@ -160,8 +151,7 @@ void BM_GatherFaceRandom(benchmark::State& state) {
                    " faces");
 }
 
-// Quadrants in the shuffled order, one gather each; every pass over the
-// list starts from empty point caches, as after a position update.
+// Quadrants in the shuffled order, one gather each.
 void BM_GatherQuadrantRandom(benchmark::State& state) {
     const bool closed = state.range(0) != 0;
     const bool boundary = state.range(1) != 0;
@@ -179,14 +169,8 @@ void BM_GatherQuadrantRandom(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             gatherQuadrantPatch(impl.gatherMesh(), list[i].face, list[i].q, record));
-        if (++i == list.size()) {
-            i = 0;
-            state.PauseTiming();
-            clearPointCaches(impl);
-            state.ResumeTiming();
-        }
+        if (++i == list.size()) i = 0;
     }
-    clearPointCaches(impl);
     state.SetLabel(std::to_string(list.size()) + (closed ? " closed, " : " open, ") +
                    (boundary ? "boundary" : "interior") + " valence " + std::to_string(valence));
 }
@@ -244,8 +228,7 @@ ScatteredFans scatteredFans(int sectors, bool closed) {
     return scattered;
 }
 
-// The centre quadrant of each fan once, fans in a shuffled order; as above,
-// every pass starts from empty point caches.
+// The centre quadrant of each fan once, fans in a shuffled order.
 void BM_GatherQuadrantScattered(benchmark::State& state) {
     const int sectors = static_cast<int>(state.range(0));
     const bool closed = state.range(1) != 0;
@@ -255,12 +238,7 @@ void BM_GatherQuadrantScattered(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             gatherQuadrantPatch(fans.impl->gatherMesh(), fans.centres[i], 0, record));
-        if (++i == fans.centres.size()) {
-            i = 0;
-            state.PauseTiming();
-            clearPointCaches(*fans.impl);
-            state.ResumeTiming();
-        }
+        if (++i == fans.centres.size()) i = 0;
     }
     if (!gatherQuadrantPatch(fans.impl->gatherMesh(), fans.centres[0], 0, record))
         state.SkipWithError("gather failed");
@@ -282,8 +260,7 @@ void randomQuadrantCases(benchmark::internal::Benchmark* b) {
 
 }  // namespace
 
-BENCHMARK_TEMPLATE(BM_GatherQuadrant, false)->Name("GatherQuadrant/warm")->Apply(quadrantCases);
-BENCHMARK_TEMPLATE(BM_GatherQuadrant, true)->Name("GatherQuadrant/cold")->Apply(quadrantCases);
+BENCHMARK(BM_GatherQuadrant)->Name("GatherQuadrant/fan")->Apply(quadrantCases);
 BENCHMARK(BM_GatherQuadrantUV)->Name("GatherQuadrantUV")->Apply(quadrantCases);
 BENCHMARK(BM_GatherFace)->Name("GatherFace/regular");
 BENCHMARK(BM_GatherFaceRandom)->Name("GatherFace/random")->Arg(0)->Arg(1);
