@@ -14,7 +14,8 @@
 namespace qelsubd {
 
 /// Lists in walk order (see RingWalk.h): facePoints[j] is the point of
-/// ids.faces[j]; edgePoints are filled by fillEdgePoints.
+/// ids.faces[j], edgePoints[j] that of ids.edges[j] (for positions only
+/// once fillEdgePoints has run).
 template <class Point>
 struct CornerRing {
     RingWalk walk;

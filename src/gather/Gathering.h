@@ -13,29 +13,13 @@
 
 namespace qelsubd {
 
-/// Former caches of face and edge points. The gathering neither reads nor
-/// fills them any more: it computes the points each gather needs on its own
-/// stack. They stay only until their owner drops them.
-struct PointCaches {
-    PointCache facePointCache;
-    PointCache edgePointCache;
-
-    PointCaches() = default;
-    PointCaches(const PointCaches&) {}
-    PointCaches& operator=(const PointCaches&) { return *this; }
-    /// Not safe against concurrent inserts: the caller excludes evaluations.
-    void clear() {
-        facePointCache.clear();
-        edgePointCache.clear();
-    }
-};
-
 /// What the gathering reads. The topology must be built. A gather keeps no
-/// state between calls, so any number of threads may gather at once.
+/// state between calls, so any number of threads may gather from one mesh
+/// that does not change meanwhile.
 struct GatherMesh {
     const MeshArrays& mesh;
     const Topology& topology;
-    PointCaches& pointCaches;  // unused, see PointCaches
+    PointCaches& pointCaches;  // unused, see gather/PointCache.h
 };
 
 /// Face and edge lists around a vertex, in walk order (see computeVertexPoint).

@@ -47,7 +47,8 @@ public:
             if (end.face < 0) continue;
             if (halfSteps_ % 2 == 0) {
                 int other = -1, otherCorner = -1;
-                space_.adjacent(end.face, end.corner + end.turn, other, otherCorner);
+                if (space_.edgeOfCorner(end.face, end.corner + end.turn) >= 0)
+                    space_.adjacent(end.face, end.corner + end.turn, other, otherCorner);
                 end.face = space_.validFace(other) ? other : -1;
                 end.corner = otherCorner;
                 if (end.face >= 0) space_.prefetchFace(end.face);
