@@ -74,12 +74,13 @@ protected:
         return quads_ ? 4 * face + (corner & 3) : faceOffsets_[face] + wrap(face, corner);
     }
     /// The face across the edge leaving `corner` and the corner where that
-    /// edge leaves it; -1 for both at a boundary. Returns the edge.
+    /// edge leaves it; -1 for both at a boundary or for an edge id out of
+    /// range. Returns the edge.
     int across(int face, int corner, int& other, int& otherCorner) const {
         other = -1;
         otherCorner = -1;
         const int e = cornerEdges_[cornerSlot(face, corner)];
-        if (e < 0) return e;
+        if (!validEdge(e)) return e;
         const EdgeInfo& info = edges_[e];
         if (info.face0 == face) {
             other = info.face1;
