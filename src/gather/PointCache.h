@@ -1,4 +1,6 @@
-// The concurrent maps that hold face and edge points of one step.
+// Concurrent maps of face and edge points of one step, which the gathering
+// no longer reads or fills: it computes the points each gather needs on its
+// own stack. They stay only until their owner drops them.
 #ifndef QELSUBD_GATHER_POINT_CACHE_H
 #define QELSUBD_GATHER_POINT_CACHE_H
 
@@ -33,6 +35,21 @@ using PointCacheAllocator = tbb::tbb_allocator<std::pair<const int, Float3>>;
 /// Face or edge id to its point; entries are inserted once, complete.
 using PointCache = tbb::concurrent_unordered_map<int, Float3, std::hash<int>, std::equal_to<int>,
                                                  PointCacheAllocator>;
+
+/// A copy of the owner starts with empty maps.
+struct PointCaches {
+    PointCache facePointCache;
+    PointCache edgePointCache;
+
+    PointCaches() = default;
+    PointCaches(const PointCaches&) {}
+    PointCaches& operator=(const PointCaches&) { return *this; }
+    /// Not safe against concurrent inserts: the caller excludes evaluations.
+    void clear() {
+        facePointCache.clear();
+        edgePointCache.clear();
+    }
+};
 
 }  // namespace qelsubd
 
