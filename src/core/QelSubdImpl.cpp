@@ -60,7 +60,6 @@ RefineOptions QelSubdImpl::refineOptions() const {
 
 void QelSubdImpl::discardPositionCaches(bool withLimits) {
     records.invalidate();
-    pointCaches.clear();
     if (!withLimits) return;
     std::vector<Float3>().swap(limitPositions);
     limitsBuilt.store(false);

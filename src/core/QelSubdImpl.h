@@ -104,7 +104,7 @@ public:
     void ensureLogicalMesh();
 
     // ---- views for the layers -----------------------------------------------
-    GatherMesh gatherMesh() { return {mesh, topology, pointCaches}; }
+    GatherMesh gatherMesh() { return {mesh, topology}; }
     EvalMesh evalMesh() { return {gatherMesh(), records}; }
     RefinableMesh refinableMesh() { return {mesh, topology, firstStep, levelOneBase}; }
     RefineOptions refineOptions() const;
@@ -153,7 +153,6 @@ public:
     bool gridCellOrder = false;
     FreshOnCopy<LevelOneBase> levelOneBase;
     Topology topology;
-    PointCaches pointCaches;
     RecordSlots records;
     std::vector<Float3> limitPositions;
     CopiedAtomic<bool> limitsBuilt{false};

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "base/PointTypes.h"
-#include "gather/PointCache.h"
 #include "patch/PatchRecords.h"
 #include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
@@ -19,7 +18,6 @@ namespace qelsubd {
 struct GatherMesh {
     const MeshArrays& mesh;
     const Topology& topology;
-    PointCaches& pointCaches;  // unused, see gather/PointCache.h
 };
 
 /// Face and edge lists around a vertex, in walk order (see computeVertexPoint).
