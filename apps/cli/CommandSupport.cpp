@@ -64,6 +64,8 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
         throw UserError("-n " + std::to_string(n) + " would take about " + grouped(estimate) +
                         " samples; choose a smaller n");
     reportUnsupportedFaces(prepared.support);
+    // The library's batch evaluation runs on oneTBB too: one limit for both.
+    const ThreadLimit limit(threads);
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
     TessellationPlan plan = planTessellation(prepared.loaded.mesh, prepared.topology,
                                              prepared.layout, prepared.support, n);
