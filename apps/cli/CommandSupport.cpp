@@ -23,9 +23,10 @@ constexpr double kMaxSamples = 1.0e9;
 
 void addInputOptions(CLI::App& command, InputOptions& options) {
     command.add_option("mesh", options.mesh,
-                       std::string("Control mesh (.obj or ") + kTextExtension +
+                       "Control mesh (" + formatExtensions(MeshRole::Input) +
                            "); the bundled mesh when left out");
-    command.add_option("--format", options.format, "Read MESH as obj or text, whatever its name");
+    command.add_option("--format", options.format,
+                       "Read MESH as " + formatWords(MeshRole::Input) + ", whatever its name");
 }
 
 void addThreadOption(CLI::App& command, int& threads) {

@@ -14,8 +14,9 @@ namespace qelsubd::cli {
 
 /// OBJ: v, vt, vn and f v/vt/vn. PLY vertex properties: x y z, nx ny nz,
 /// s t (with texture coordinates), curvature_u curvature_v, and the sample's
-/// face u v; face properties: vertex_indices and face. Mesh text: triangles
-/// tagged with their logical face.
+/// logical face and parameters face_index face_u face_v; face properties:
+/// vertex_indices and face_index. Mesh text: triangles tagged with their
+/// logical face.
 void writeTriangleMesh(const TriangleMesh& mesh, const std::string& path, MeshFormat format);
 
 /// A polygon mesh. `subd` holds it as its current mesh and writes the mesh

@@ -20,7 +20,7 @@ struct TessellateOptions {
 };
 
 int runTessellate(const TessellateOptions& options) {
-    const MeshFormat format = chooseFormat(options.output, options.outputFormat);
+    const MeshFormat format = chooseFormat(options.output, options.outputFormat, MeshRole::TriangleOutput);
     const PreparedMesh prepared = prepareMesh(options.input);
     const Tessellation tessellation =
         tessellate(prepared, options.n, options.threads, "tessellate");
@@ -51,10 +51,11 @@ Command addTessellateCommand(CLI::App& app) {
         ->check(CLI::Range(1, 1024));
     command
         ->add_option("-o,--output", options->output,
-                     std::string("Output file (.ply, .obj or ") + kTextExtension + ")")
+                     "Output file (" + formatExtensions(MeshRole::TriangleOutput) + ")")
         ->required();
     command->add_option("--output-format", options->outputFormat,
-                        "Write ply, obj or text, whatever the output's name");
+                        "Write " + formatWords(MeshRole::TriangleOutput) +
+                            ", whatever the output's name");
     addThreadOption(*command, options->threads);
     command->footer("Example:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n");
     return {command, [options]() { return runTessellate(*options); }};

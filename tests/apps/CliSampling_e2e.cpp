@@ -32,9 +32,9 @@ void expectOnLimitSurface(const PlyFile& ply, QelSubd& subd) {
     int checked = 0;
     for (int i = 0; i < ply.vertexCount; ++i) {
         double p[3];
-        ASSERT_TRUE(subd.evaluatePosition(static_cast<int>(ply.vertex.at("face")[i]),
-                                          ply.vertex.at("u")[i], ply.vertex.at("v")[i], p, nullptr,
-                                          nullptr));
+        ASSERT_TRUE(subd.evaluatePosition(static_cast<int>(ply.vertex.at("face_index")[i]),
+                                          ply.vertex.at("face_u")[i], ply.vertex.at("face_v")[i], p,
+                                          nullptr, nullptr));
         EXPECT_NEAR(ply.vertex.at("x")[i], p[0], kPositionTolerance) << "vertex " << i;
         EXPECT_NEAR(ply.vertex.at("y")[i], p[1], kPositionTolerance) << "vertex " << i;
         EXPECT_NEAR(ply.vertex.at("z")[i], p[2], kPositionTolerance) << "vertex " << i;
@@ -82,6 +82,28 @@ TEST(CliTessellate, SamplesLieOnTheLimitSurfaceAndAreWelded) {
             EXPECT_NEAR(length, 1.0, 1e-5) << "normal of vertex " << i;
         }
     }
+}
+
+// A PLY control mesh (the refined fixture, seams split) tessellates, and the
+// tessellation's own PLY reads back as a mesh.
+TEST(CliTessellate, ReadsPlyMeshes) {
+    const Scratch scratch;
+    const std::string refined = scratch.path("r.ply");
+    ASSERT_EQ(runCli({"refine", dataFile("fixture.obj"), "-l", "1", "-o", refined}).exitCode, 0);
+    const CliResult result =
+        runCli({"tessellate", refined, "-n", "2", "-o", scratch.path("t.ply")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const PlyFile ply = readPly(scratch.path("t.ply"));
+    std::unique_ptr<QelSubd> subd = librarySurface(refined);
+    expectOnLimitSurface(ply, *subd);
+
+    const CliResult info = runCli({"info", scratch.path("t.ply")});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const std::string& expected :
+         {"vertices:         " + std::to_string(ply.vertexCount) + "\n",
+          "texture coords:   " + std::to_string(ply.vertexCount) + "\n",
+          "faces by corners: 3: " + std::to_string(ply.faces.size()) + "\n"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << info.out;
 }
 
 TEST(CliTessellate, ObjAndTextHoldTheSameMesh) {

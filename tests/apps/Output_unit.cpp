@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "QelSubd.h"
@@ -47,12 +48,25 @@ std::vector<double> widened(const std::vector<float>& values, int stride, int k)
     return out;
 }
 
+template <typename Map>
+std::set<std::string> keys(const Map& map) {
+    std::set<std::string> names;
+    for (const auto& entry : map) names.insert(entry.first);
+    return names;
+}
+
 TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
     const Sampled s = sampled(test::dataFile("fixture.obj"), 2);
     const test::Scratch scratch;
     writeTriangleMesh(s.mesh, scratch.path("t.ply"), MeshFormat::Ply);
     const test::PlyFile ply = test::readPly(scratch.path("t.ply"));
     ASSERT_EQ(ply.vertexCount, s.mesh.vertexCount());
+    // Importers read s t (or u v) as texture coordinates: the sample's own
+    // parameters must not be u v, nor any property be called like an element.
+    EXPECT_EQ(keys(ply.vertex),
+              (std::set<std::string>{"x", "y", "z", "nx", "ny", "nz", "s", "t", "curvature_u",
+                                     "curvature_v", "face_index", "face_u", "face_v"}));
+    EXPECT_EQ(keys(ply.face), std::set<std::string>{"face_index"});
     const char* names[] = {"x", "y", "z", "nx", "ny", "nz"};
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(ply.vertex.at(names[k]), widened(s.mesh.positions, 3, k));
@@ -60,12 +74,12 @@ TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
     }
     EXPECT_EQ(ply.vertex.at("s"), widened(s.mesh.uvs, 2, 0));
     EXPECT_EQ(ply.vertex.at("curvature_v"), widened(s.mesh.curvatures, 2, 1));
-    EXPECT_EQ(ply.vertex.at("u"), widened(s.mesh.sampleU, 1, 0));
+    EXPECT_EQ(ply.vertex.at("face_u"), widened(s.mesh.sampleU, 1, 0));
     ASSERT_EQ(static_cast<int>(ply.faces.size()), s.mesh.triangleCount());
     for (int t = 0; t < s.mesh.triangleCount(); ++t) {
         EXPECT_EQ(ply.faces[t],
                   std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
-        EXPECT_EQ(ply.face.at("face")[t], s.mesh.triangleFaces[t]);
+        EXPECT_EQ(ply.face.at("face_index")[t], s.mesh.triangleFaces[t]);
     }
 }
 
