@@ -5,7 +5,7 @@
 # table generator).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinyobjloader-dev libpng-dev)
+packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinyobjloader-dev libtinygltf-dev libpng-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev clang clang-format libclang-rt-14-dev)
 fi

@@ -22,9 +22,9 @@ constexpr double kMaxSamples = 1.0e9;
 }  // namespace
 
 void addInputOptions(CLI::App& command, InputOptions& options) {
-    command.add_option("mesh", options.mesh,
-                       "Control mesh (" + formatExtensions(MeshRole::Input) +
-                           "); the bundled mesh when left out");
+    command.add_option(
+        "mesh", options.mesh,
+        "Control mesh (" + formatExtensions(MeshRole::Input) + "); the bundled mesh when left out");
     command.add_option("--format", options.format,
                        "Read MESH as " + formatWords(MeshRole::Input) + ", whatever its name");
 }

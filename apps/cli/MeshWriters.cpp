@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/GltfWriter.h"
 #include "cli/OutputFile.h"
 #include "cli/UserError.h"
 
@@ -204,6 +205,8 @@ void writeTriangleMesh(const TriangleMesh& mesh, const std::string& path, MeshFo
         writeTriangleObj(mesh, file);
     } else if (format == MeshFormat::Ply) {
         writeTrianglePly(mesh, file);
+    } else if (format == MeshFormat::Gltf || format == MeshFormat::Glb) {
+        writeGltf(mesh, file, format == MeshFormat::Glb);
     } else {
         std::unique_ptr<QelSubd> subd = buildSubd(trianglesAsPolygons(mesh), false);
         writeText(*subd, file);

@@ -20,7 +20,8 @@ struct TessellateOptions {
 };
 
 int runTessellate(const TessellateOptions& options) {
-    const MeshFormat format = chooseFormat(options.output, options.outputFormat, MeshRole::TriangleOutput);
+    const MeshFormat format =
+        chooseFormat(options.output, options.outputFormat, MeshRole::TriangleOutput);
     const PreparedMesh prepared = prepareMesh(options.input);
     const Tessellation tessellation =
         tessellate(prepared, options.n, options.threads, "tessellate");
@@ -53,9 +54,9 @@ Command addTessellateCommand(CLI::App& app) {
         ->add_option("-o,--output", options->output,
                      "Output file (" + formatExtensions(MeshRole::TriangleOutput) + ")")
         ->required();
-    command->add_option("--output-format", options->outputFormat,
-                        "Write " + formatWords(MeshRole::TriangleOutput) +
-                            ", whatever the output's name");
+    command->add_option(
+        "--output-format", options->outputFormat,
+        "Write " + formatWords(MeshRole::TriangleOutput) + ", whatever the output's name");
     addThreadOption(*command, options->threads);
     command->footer("Example:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n");
     return {command, [options]() { return runTessellate(*options); }};

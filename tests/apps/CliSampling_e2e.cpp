@@ -10,6 +10,7 @@
 #include "QelSubd.h"
 #include "cli/MeshInput.h"
 #include "support/CliRun.h"
+#include "support/GltfRead.h"
 #include "support/MeshReaders.h"
 #include "support/PngRead.h"
 #include "support/Scratch.h"
@@ -106,11 +107,14 @@ TEST(CliTessellate, ReadsPlyMeshes) {
         EXPECT_NE(info.out.find(expected), std::string::npos) << expected << info.out;
 }
 
-TEST(CliTessellate, ObjAndTextHoldTheSameMesh) {
+TEST(CliTessellate, EveryFormatHoldsTheSameMesh) {
     const Scratch scratch;
-    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.ply")}).exitCode, 0);
-    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.obj")}).exitCode, 0);
-    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.qsd")}).exitCode, 0);
+    for (const char* name : {"t.ply", "t.obj", "t.qsd", "t.glb", "t.gltf"})
+        ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path(name)}).exitCode, 0) << name;
+    ASSERT_EQ(
+        runCli({"tessellate", "-n", "2", "-o", scratch.path("named.bin"), "--output-format", "glb"})
+            .exitCode,
+        0);
     const PlyFile ply = readPly(scratch.path("t.ply"));
     const ObjFile obj = readObj(scratch.path("t.obj"));
     EXPECT_EQ(obj.positions.size(), 3u * ply.vertexCount);
@@ -122,6 +126,21 @@ TEST(CliTessellate, ObjAndTextHoldTheSameMesh) {
     EXPECT_NE(info.out.find("faces by corners: 3: " + std::to_string(ply.faces.size()) + "\n"),
               std::string::npos)
         << info.out;
+
+    std::vector<double> positions, indices;
+    for (int i = 0; i < ply.vertexCount; ++i)
+        for (const char* axis : {"x", "y", "z"}) positions.push_back(ply.vertex.at(axis)[i]);
+    for (const std::vector<int>& face : ply.faces)
+        indices.insert(indices.end(), face.begin(), face.end());
+    for (const char* name : {"t.glb", "t.gltf", "named.bin"}) {
+        SCOPED_TRACE(name);
+        const GltfFile gltf = readGltf(scratch.path(name));
+        const Json& attributes = gltf.document["meshes"][0]["primitives"][0]["attributes"];
+        EXPECT_EQ(gltf.accessor(attributes["POSITION"].integer()), positions);
+        EXPECT_EQ(gltf.accessor(gltf.document["meshes"][0]["primitives"][0]["indices"].integer()),
+                  indices);
+        EXPECT_TRUE(attributes.has("TEXCOORD_0"));
+    }
 }
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

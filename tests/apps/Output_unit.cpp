@@ -2,6 +2,7 @@
 // readers, PNG pictures, and nothing left behind by a failed write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -18,6 +19,7 @@
 #include "cli/UserError.h"
 #include "support/BilinearSurface.h"
 #include "support/CliRun.h"
+#include "support/GltfRead.h"
 #include "support/MeshReaders.h"
 #include "support/PngRead.h"
 #include "support/Scratch.h"
@@ -98,6 +100,80 @@ TEST(TriangleMeshFiles, ObjRoundTripsExactly) {
                   std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
         EXPECT_EQ(obj.faceUVs[t], obj.faceVertices[t]);
     }
+}
+
+std::vector<double> widened(const std::vector<int>& values) {
+    return std::vector<double>(values.begin(), values.end());
+}
+
+// The tests' own reader: the container, the scene down to the primitive,
+// and every attribute and index as the tessellation holds it.
+void expectGltfHolds(const test::GltfFile& file, const TriangleMesh& mesh) {
+    const test::Json& document = file.document;
+    EXPECT_EQ(document["asset"]["version"].text, "2.0");
+    const test::Json& scene = document["scenes"][document["scene"].integer()];
+    const test::Json& node = document["nodes"][scene["nodes"][0].integer()];
+    const test::Json& primitives = document["meshes"][node["mesh"].integer()]["primitives"];
+    ASSERT_EQ(primitives.items.size(), 1u);
+    const test::Json& primitive = primitives[0];
+    if (primitive.has("mode")) {
+        EXPECT_EQ(primitive["mode"].integer(), 4);  // triangles
+    }
+    const test::Json& attributes = primitive["attributes"];
+
+    const int position = attributes["POSITION"].integer();
+    EXPECT_EQ(file.accessor(position), widened(mesh.positions, 1, 0));
+    const test::Json& accessor = document["accessors"][position];
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<double> axis = widened(mesh.positions, 3, k);
+        EXPECT_EQ(accessor["min"][k].number, *std::min_element(axis.begin(), axis.end()));
+        EXPECT_EQ(accessor["max"][k].number, *std::max_element(axis.begin(), axis.end()));
+    }
+    EXPECT_EQ(file.accessor(attributes["NORMAL"].integer()), widened(mesh.normals, 1, 0));
+    ASSERT_EQ(attributes.has("TEXCOORD_0"), mesh.hasUVs);
+    if (mesh.hasUVs) {
+        std::vector<float> flipped = mesh.uvs;
+        for (size_t i = 1; i < flipped.size(); i += 2) flipped[i] = 1.0f - flipped[i];
+        EXPECT_EQ(file.accessor(attributes["TEXCOORD_0"].integer()), widened(flipped, 1, 0));
+    }
+    EXPECT_EQ(file.accessor(primitive["indices"].integer()), widened(mesh.triangles));
+}
+
+TEST(TriangleMeshFiles, GltfCarriesPositionsNormalsTextureCoordinatesAndIndices) {
+    const test::Scratch scratch;
+    std::ofstream(scratch.path("plain.obj"))
+        << "v 0 0 0\nv 1 0 0\nv 2 0 0.5\nv 0 1 0\nv 1 1 1\nv 2 1 0\nf 1 2 5 4\nf 2 3 6 5\n";
+    for (const std::string& path : {test::dataFile("fixture.obj"), scratch.path("plain.obj")}) {
+        const Sampled s = sampled(path, 3);
+        for (const char* name : {"t.glb", "t.gltf"}) {
+            SCOPED_TRACE(path + " as " + name);
+            writeTriangleMesh(s.mesh, scratch.path(name),
+                              name[4] == 'b' ? MeshFormat::Glb : MeshFormat::Gltf);
+            expectGltfHolds(test::readGltf(scratch.path(name)), s.mesh);
+        }
+    }
+}
+
+// glTF wants unit normals: one the sampler left undefined comes from the
+// triangles around it.
+TEST(TriangleMeshFiles, GltfNormalsAreNeverZero) {
+    TriangleMesh mesh;
+    mesh.positions = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    mesh.normals = {0, 0, 0, 0, -1, 0, 0, -1, 0};
+    mesh.triangles = {0, 1, 2};
+    mesh.triangleFaces = {0};
+    mesh.sampleFaces = {0, 0, 0};
+    const test::Scratch scratch;
+    writeTriangleMesh(mesh, scratch.path("t.glb"), MeshFormat::Glb);
+    const test::GltfFile file = test::readGltf(scratch.path("t.glb"));
+    EXPECT_EQ(file.accessor(
+                  file.document["meshes"][0]["primitives"][0]["attributes"]["NORMAL"].integer()),
+              (std::vector<double>{0, -1, 0, 0, -1, 0, 0, -1, 0}));
+
+    mesh.triangles.clear();
+    mesh.triangleFaces.clear();
+    EXPECT_THROW(writeTriangleMesh(mesh, scratch.path("empty.glb"), MeshFormat::Glb), UserError);
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"t.glb"});
 }
 
 TEST(TriangleMeshFiles, MeshTextReadsBackIntoTheLibrary) {
