@@ -188,6 +188,43 @@ TEST(TriangleMeshFiles, MeshTextReadsBackIntoTheLibrary) {
     EXPECT_EQ(subd->getFaceId(s.mesh.triangleCount() - 1), s.mesh.triangleFaces.back());
 }
 
+// The fenced block of docs/format.md that contains `marker`, with its
+// stand-ins for tabs and trailing spaces turned back.
+std::string formatDocBlock(const std::string& marker) {
+    std::ifstream in(QELSUBD_FORMAT_DOC);
+    std::stringstream doc;
+    doc << in.rdbuf();
+    const std::string text = doc.str();
+    const size_t at = text.find(marker);
+    EXPECT_NE(at, std::string::npos) << "docs/format.md shows no " << marker;
+    if (at == std::string::npos) return "";
+    const size_t begin = text.rfind("```\n", at) + 4;
+    std::string block = text.substr(begin, text.find("```", at) - begin);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"→", "\t"}, {"·", " "}})
+        for (size_t k = block.find(from); k != std::string::npos; k = block.find(from, k))
+            block.replace(k, from.size(), to);
+    return block;
+}
+
+// docs/format.md shows what write writes, to the byte.
+TEST(MeshText, IsWhatTheFormatPageShows) {
+    const float square[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0.5f, 0};
+    const int quad[] = {0, 1, 2, 3}, four[] = {4};
+    std::unique_ptr<QelSubd> plain(QelSubd::build(4, square, 1, four, quad, false, false));
+    std::ostringstream text;
+    ASSERT_TRUE(plain->write(text));
+    EXPECT_EQ(text.str(), formatDocBlock("→→4 1 1"));
+
+    const int corners[] = {0, 1, 2, 3, 1, 4, 2}, counts[] = {4, 3};
+    std::unique_ptr<QelSubd> split(QelSubd::build(5, square, 2, counts, corners, false, false));
+    split->setUseLogicalIds(true);
+    std::ostringstream dump;
+    ASSERT_TRUE(split->write(dump));
+    const std::string shown = formatDocBlock("base face ids to logical face ids");
+    const std::string maps = shown.substr(0, shown.find("\t\t"));
+    EXPECT_EQ(dump.str().substr(0, maps.size()), maps);
+}
+
 TEST(OutputFile, AppearsOnlyWhenCommitted) {
     const test::Scratch scratch;
     {
