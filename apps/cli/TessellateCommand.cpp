@@ -58,7 +58,9 @@ Command addTessellateCommand(CLI::App& app) {
         "--output-format", options->outputFormat,
         "Write " + formatWords(MeshRole::TriangleOutput) + ", whatever the output's name");
     addThreadOption(*command, options->threads);
-    command->footer("Example:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n");
+    command->footer(
+        "Examples:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n"
+        "  qelsubd tessellate mesh.ply -n 16 -o surface.glb\n");
     return {command, [options]() { return runTessellate(*options); }};
 }
 
