@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "cli/PlyHeader.h"
@@ -87,6 +89,13 @@ private:
     long long row_ = 0;
 };
 
+// A double out of float range cannot be converted; keep its sign.
+float toFloat(double x) {
+    if (x > FLT_MAX) return std::numeric_limits<float>::infinity();
+    if (x < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(x);
+}
+
 // Vertex properties the mesh takes, by slot: x y z, then three spellings
 // of a texture coordinate pair.
 const char* const kVertexSlots[] = {"x", "y", "z", "s", "t", "u", "v", "texture_u", "texture_v"};
@@ -157,11 +166,11 @@ ControlMesh parsePly(const std::string& data, const std::string& name) {
                 }
             }
             if (element.name != "vertex") continue;
-            for (int k = 0; k < 3; ++k) mesh.positions.push_back(static_cast<float>(value[k]));
+            for (int k = 0; k < 3; ++k) mesh.positions.push_back(toFloat(value[k]));
             for (int pair = 0; pair < 3; ++pair)
                 if (present[3 + 2 * pair] && present[4 + 2 * pair])
                     for (int k = 0; k < 2; ++k)
-                        texture[pair].push_back(static_cast<float>(value[3 + 2 * pair + k]));
+                        texture[pair].push_back(toFloat(value[3 + 2 * pair + k]));
         }
     }
     if (!sawVertices) throw UserError(name + ": the PLY file has no vertex element");
