@@ -1,8 +1,10 @@
 // Refinement to a level: every face of n corners becomes n quads per step.
 #include <algorithm>
 
+#include "refine/ChildConnectivity.h"
+#include "refine/ChildLayout.h"
 #include "refine/LevelPoints.h"
-#include "refine/Refinement.h"
+#include "refine/RefineStep.h"
 #include "topology/IdMapping.h"
 #include "topology/TopologyBuild.h"
 
@@ -10,15 +12,13 @@ namespace qelsubd {
 
 namespace {
 
-// Writes the child quad of corner i from its corner points (vertex, next
-// edge, face, previous edge). In grid order each child starts at its lower
-// left corner in the parent's frame, which is a rotation of that sequence.
+// Writes the child quad of corner i from its slots' points (vertex, next
+// edge, face, previous edge).
 void writeQuad(int* out, int corner, bool gridOrder, int v, int nextEdge, int face,
                int previousEdge) {
     const int sequence[4] = {v, nextEdge, face, previousEdge};
-    int rotation = 0;
-    if (gridOrder) rotation = corner <= 3 ? corner : 1;
-    for (int k = 0; k < 4; ++k) out[(k + rotation) % 4] = sequence[k];
+    const int rotation = childRotation(corner, gridOrder);
+    for (int slot = 0; slot < 4; ++slot) out[childCornerOf(slot, rotation)] = sequence[slot];
 }
 
 void recordBaseMesh(const MeshArrays& mesh, FirstStepRecords& records,
@@ -34,14 +34,6 @@ void recordBaseMesh(const MeshArrays& mesh, FirstStepRecords& records,
     const size_t logicalFaces = static_cast<size_t>(logicalFaceCount(mesh.faceVertexCounts));
     records.logicalFirstQuad.resize(logicalFaces, -1);
     records.logicalIsBaseQuad.resize(logicalFaces, false);
-}
-
-int childUVEdgeIndex(const Topology& topology, const PointBases& bases, int edge, int face) {
-    const EdgeInfo& record = topology.edges[edge];
-    // The far side of a seam has its own edge coordinate.
-    if (record.face1 == face && record.isUVBoundary)
-        return bases.uvSeamPointBase + record.seamIndex;
-    return bases.uvEdgePointBase + edge;
 }
 
 void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBases& bases,
@@ -63,9 +55,10 @@ void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBase
                       mesh.faceVertexIndices[quad], bases.edgePointBase + next,
                       bases.facePointBase + face, bases.edgePointBase + previous);
             writeQuad(&childUVs[4 * static_cast<size_t>(quad)], i, gridCellOrder,
-                      mesh.faceUVIndices[quad], childUVEdgeIndex(topology, bases, next, face),
+                      mesh.faceUVIndices[quad],
+                      childUVEdgeIndex(topology.edges[next], bases, next, face),
                       bases.uvFacePointBase + face,
-                      childUVEdgeIndex(topology, bases, previous, face));
+                      childUVEdgeIndex(topology.edges[previous], bases, previous, face));
             childIds[quad] = mesh.faceIds[f];
             if (!records) continue;
             records->quadBaseFace[quad] = face;
@@ -86,7 +79,21 @@ void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBase
     mesh.rebuildFaceOffsets();
 }
 
-void refineStep(const RefinableMesh& target, const RefineOptions& options, bool firstStep) {
+// Takes over the child's records; the flags that describe the mesh are set
+// when they are published.
+void adoptRecords(Topology& topology, Topology& child) {
+    topology.vertexInfos.swap(child.vertexInfos);
+    topology.uvInfos.swap(child.uvInfos);
+    topology.edges.swap(child.edges);
+    topology.cornerEdges.swap(child.cornerEdges);
+    topology.seamEdgeCount = child.seamEdgeCount;
+    topology.hasUVTopology = child.hasUVTopology;
+}
+
+}  // namespace
+
+bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool firstStep,
+                bool deriveNext) {
     MeshArrays& mesh = target.mesh;
     Topology& topology = target.topology;
     buildTopology(mesh, topology);
@@ -106,12 +113,18 @@ void refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     // The edge hash is needed only while the topology is built; dropping it
     // before the new face lists exist lowers the peak of the step.
     topology.edgeLookup.clear();
+    const ParentLevel parent{mesh, topology, bases, options.gridCellOrder};
+    const bool derive = deriveNext && childConnectivityDerivable(parent);
+    Topology child;
+    if (derive) deriveChildConnectivity(parent, child);
     writeChildFaces(mesh, topology, bases, record ? &target.firstStep : nullptr,
                     options.gridCellOrder);
     topology.release();
+    if (!derive) return false;
+    adoptRecords(topology, child);
+    publishTopology(mesh, topology);
+    return true;
 }
-
-}  // namespace
 
 void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, int level) {
     MeshArrays& mesh = target.mesh;
@@ -120,7 +133,10 @@ void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, in
     std::vector<VertexInfo>().swap(target.levelOneBase.savedVertexInfos);
     const bool startedAllQuads = std::all_of(
         mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(), [](int n) { return n == 4; });
-    for (int step = 0; step < level; ++step) refineStep(target, options, step == 0);
+    // Each step hands the next the connectivity of its child mesh; the last
+    // leaves the topology released.
+    for (int step = 0; step < level; ++step)
+        refineStep(target, options, step == 0, step + 1 < level);
     mesh.rebuildFaceOffsets();
     // A face of other than four corners has no square block of cells.
     if (options.gridCellOrder && startedAllQuads) reorderGridCells(mesh, level);
