@@ -4,6 +4,8 @@
 #define QELSUBD_REFINE_CHILD_LAYOUT_H
 
 #include "refine/PointPasses.h"
+#include "topology/FirstStepRecords.h"
+#include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
 
 namespace qelsubd {
@@ -37,6 +39,11 @@ inline int childUVEdgeIndex(const EdgeInfo& record, const PointBases& bases, int
         return bases.uvSeamPointBase + record.seamIndex;
     return bases.uvEdgePointBase + edge;
 }
+
+/// Replaces the face lists by the child quads, one per corner, and fills
+/// the first step's records when given them (sized by the caller).
+void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBases& bases,
+                     FirstStepRecords* records, bool gridCellOrder);
 
 }  // namespace qelsubd
 

@@ -4,6 +4,7 @@
 #include "refine/ChildConnectivity.h"
 #include "refine/ChildLayout.h"
 #include "refine/LevelPoints.h"
+#include "refine/ParallelArrays.h"
 #include "refine/RefineStep.h"
 #include "topology/IdMapping.h"
 #include "topology/TopologyBuild.h"
@@ -11,15 +12,6 @@
 namespace qelsubd {
 
 namespace {
-
-// Writes the child quad of corner i from its slots' points (vertex, next
-// edge, face, previous edge).
-void writeQuad(int* out, int corner, bool gridOrder, int v, int nextEdge, int face,
-               int previousEdge) {
-    const int sequence[4] = {v, nextEdge, face, previousEdge};
-    const int rotation = childRotation(corner, gridOrder);
-    for (int slot = 0; slot < 4; ++slot) out[childCornerOf(slot, rotation)] = sequence[slot];
-}
 
 void recordBaseMesh(const MeshArrays& mesh, FirstStepRecords& records,
                     std::vector<Float3>& savedBasePositions) {
@@ -34,49 +26,6 @@ void recordBaseMesh(const MeshArrays& mesh, FirstStepRecords& records,
     const size_t logicalFaces = static_cast<size_t>(logicalFaceCount(mesh.faceVertexCounts));
     records.logicalFirstQuad.resize(logicalFaces, -1);
     records.logicalIsBaseQuad.resize(logicalFaces, false);
-}
-
-void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBases& bases,
-                     FirstStepRecords* records, bool gridCellOrder) {
-    const size_t corners = mesh.faceVertexIndices.size();
-    std::vector<int> childVertices(4 * corners);
-    std::vector<int> childUVs(4 * corners);
-    std::vector<int> childIds(corners);
-    int logical = 0;
-    for (size_t f = 0; f < mesh.faceVertexCounts.size(); ++f) {
-        const int n = mesh.faceVertexCounts[f];
-        const int offset = mesh.faceOffsets[f];
-        const int face = static_cast<int>(f);
-        for (int i = 0; i < n; ++i) {
-            const int quad = offset + i;
-            const int next = topology.cornerEdges[offset + i];
-            const int previous = topology.cornerEdges[offset + (i + n - 1) % n];
-            writeQuad(&childVertices[4 * static_cast<size_t>(quad)], i, gridCellOrder,
-                      mesh.faceVertexIndices[quad], bases.edgePointBase + next,
-                      bases.facePointBase + face, bases.edgePointBase + previous);
-            writeQuad(&childUVs[4 * static_cast<size_t>(quad)], i, gridCellOrder,
-                      mesh.faceUVIndices[quad],
-                      childUVEdgeIndex(topology.edges[next], bases, next, face),
-                      bases.uvFacePointBase + face,
-                      childUVEdgeIndex(topology.edges[previous], bases, previous, face));
-            childIds[quad] = mesh.faceIds[f];
-            if (!records) continue;
-            records->quadBaseFace[quad] = face;
-            if (gridCellOrder) continue;
-            records->quadLogicalFace[quad] = logical;
-            if (i == 0 || n != 4) {
-                records->logicalFirstQuad[logical] = quad;
-                records->logicalIsBaseQuad[logical] = n == 4;
-            }
-            if (i == 3 || n != 4) ++logical;
-        }
-    }
-    mesh.faceVertexIndices.swap(childVertices);
-    mesh.faceUVIndices.swap(childUVs);
-    mesh.faceIds.swap(childIds);
-    mesh.faceVertexCounts.assign(corners, 4);
-    // The next step's topology build reads the offsets of this mesh.
-    mesh.rebuildFaceOffsets();
 }
 
 // Takes over the child's records; the flags that describe the mesh are set
@@ -107,8 +56,9 @@ bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     bases.edgePointBase = bases.facePointBase + faceCount;
     bases.uvEdgePointBase = bases.uvFacePointBase + faceCount;
     bases.uvSeamPointBase = bases.uvEdgePointBase + edgeCount;
-    mesh.positions.resize(static_cast<size_t>(bases.edgePointBase) + edgeCount);
-    mesh.uvs.resize(static_cast<size_t>(bases.uvSeamPointBase) + topology.seamEdgeCount);
+    resizeFaultedInParallel(mesh.positions, static_cast<size_t>(bases.edgePointBase) + edgeCount);
+    resizeFaultedInParallel(mesh.uvs,
+                            static_cast<size_t>(bases.uvSeamPointBase) + topology.seamEdgeCount);
     refineLevelPoints(mesh, topology, bases, options);
     // The edge hash is needed only while the topology is built; dropping it
     // before the new face lists exist lowers the peak of the step.
@@ -137,7 +87,8 @@ void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, in
     // leaves the topology released.
     for (int step = 0; step < level; ++step)
         refineStep(target, options, step == 0, step + 1 < level);
-    mesh.rebuildFaceOffsets();
+    // Every step leaves the offsets of the quads it wrote.
+    if (level <= 0) mesh.rebuildFaceOffsets();
     // A face of other than four corners has no square block of cells.
     if (options.gridCellOrder && startedAllQuads) reorderGridCells(mesh, level);
 }
