@@ -3,16 +3,18 @@
 #ifndef QELSUBD_REFINE_REFINE_STEP_H
 #define QELSUBD_REFINE_REFINE_STEP_H
 
+#include "refine/CornerLists.h"
 #include "refine/Refinement.h"
 
 namespace qelsubd {
 
-/// Refines the mesh once. With `deriveNext` the child mesh's connectivity
-/// is derived from this step's where it can be and left built for the next
-/// step; otherwise, and where it cannot be, the topology is left released.
-/// Returns whether the child's connectivity was derived.
+/// Refines the mesh once. `lists` are the mesh's corner lists, built here
+/// unless ready. With `deriveNext` the child mesh's connectivity and corner
+/// lists are derived from this step's where they can be and left for the
+/// next step; otherwise, and where they cannot be, the topology is left
+/// released and the lists cleared. Returns whether they were derived.
 bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool firstStep,
-                bool deriveNext);
+                bool deriveNext, StepIncidence& lists);
 
 }  // namespace qelsubd
 

@@ -1,5 +1,6 @@
 // Refinement to a level: every face of n corners becomes n quads per step.
 #include <algorithm>
+#include <climits>
 
 #include "refine/ChildConnectivity.h"
 #include "refine/ChildLayout.h"
@@ -39,13 +40,35 @@ void adoptRecords(Topology& topology, Topology& child) {
     topology.hasUVTopology = child.hasUVTopology;
 }
 
+// With connectivity that derives level after level the point counts of the
+// last level are known: the point lists grow into their final storage
+// instead of moving to a new one at every step.
+void reserveFinalPoints(MeshArrays& mesh, const Topology& topology, int steps) {
+    long long vertices = static_cast<long long>(mesh.positions.size());
+    long long uvs = static_cast<long long>(mesh.uvs.size());
+    long long faces = mesh.faceCount();
+    long long edges = static_cast<long long>(topology.edges.size());
+    long long seams = topology.seamEdgeCount;
+    for (int step = 0; step < steps; ++step) {
+        vertices += faces + edges;
+        uvs += faces + edges + seams;
+        edges = 2 * edges + 4 * faces;
+        faces *= 4;
+        seams *= 2;
+    }
+    if (vertices > INT_MAX || uvs > INT_MAX) return;
+    mesh.positions.reserve(static_cast<size_t>(vertices));
+    mesh.uvs.reserve(static_cast<size_t>(uvs));
+}
+
 }  // namespace
 
 bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool firstStep,
-                bool deriveNext) {
+                bool deriveNext, StepIncidence& lists) {
     MeshArrays& mesh = target.mesh;
     Topology& topology = target.topology;
     buildTopology(mesh, topology);
+    if (!lists.ready) buildStepIncidence(mesh, topology, lists);
     const bool record = firstStep && options.recordBaseFaces;
     if (record) recordBaseMesh(mesh, target.firstStep, target.levelOneBase.savedBasePositions);
     const int faceCount = mesh.faceCount();
@@ -59,14 +82,24 @@ bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     resizeFaultedInParallel(mesh.positions, static_cast<size_t>(bases.edgePointBase) + edgeCount);
     resizeFaultedInParallel(mesh.uvs,
                             static_cast<size_t>(bases.uvSeamPointBase) + topology.seamEdgeCount);
-    refineLevelPoints(mesh, topology, bases, options);
+    refineLevelPoints(mesh, topology, bases, options, lists);
     // The edge hash is needed only while the topology is built; dropping it
     // before the new face lists exist lowers the peak of the step.
     topology.edgeLookup.clear();
     const ParentLevel parent{mesh, topology, bases, options.gridCellOrder};
     const bool derive = deriveNext && childConnectivityDerivable(parent);
     Topology child;
-    if (derive) deriveChildConnectivity(parent, child);
+    StepIncidence childLists;
+    if (derive) {
+        deriveChildConnectivity(parent, child);
+        deriveStepIncidence(parent, lists, childLists);
+    }
+    // The child faces read only the corner edges and the edges: the rest
+    // goes before they are allocated, which lowers the peak of the step.
+    std::swap(lists, childLists);
+    childLists.clear();
+    std::vector<VertexInfo>().swap(topology.vertexInfos);
+    std::vector<UVInfo>().swap(topology.uvInfos);
     writeChildFaces(mesh, topology, bases, record ? &target.firstStep : nullptr,
                     options.gridCellOrder);
     topology.release();
@@ -85,8 +118,11 @@ void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, in
         mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(), [](int n) { return n == 4; });
     // Each step hands the next the connectivity of its child mesh; the last
     // leaves the topology released.
-    for (int step = 0; step < level; ++step)
-        refineStep(target, options, step == 0, step + 1 < level);
+    StepIncidence lists;
+    for (int step = 0; step < level; ++step) {
+        const bool derived = refineStep(target, options, step == 0, step + 1 < level, lists);
+        if (step == 0 && derived) reserveFinalPoints(mesh, target.topology, level - 1);
+    }
     // Every step leaves the offsets of the quads it wrote.
     if (level <= 0) mesh.rebuildFaceOffsets();
     // A face of other than four corners has no square block of cells.

@@ -1,5 +1,6 @@
-// The child connectivity derived from the parent's against a hash build of
-// the same child mesh, field by field, and the refined meshes of both ways.
+// The child connectivity and corner lists derived from the parent's against
+// a hash build and a counting sort of the same child mesh, field by field,
+// and the refined meshes of both ways.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -120,14 +121,25 @@ TEST(ChildConnectivity, DerivedRecordsEqualAHashBuildOfTheChild) {
             auto mesh = buildMesh(c.mesh, o.gridCellOrder, o.recordBaseFaces);
             QelSubdImpl& m = impl(*mesh);
             buildTopology(m.mesh, m.topology);
+            StepIncidence lists;
             // Three steps: the later ones derive from derived records.
             for (int step = 0; step < 3; ++step) {
                 SCOPED_TRACE(step);
                 const bool parentUV = m.topology.hasUVTopology;
-                ASSERT_TRUE(refineStep(m.refinableMesh(), m.refineOptions(), step == 0, true));
+                ASSERT_TRUE(
+                    refineStep(m.refinableMesh(), m.refineOptions(), step == 0, true, lists));
                 ASSERT_TRUE(m.topology.topologyBuilt.load());
-                expectSameConnectivity(m.topology, hashBuild(m.mesh, parentUV));
+                const Topology hashed = hashBuild(m.mesh, parentUV);
+                expectSameConnectivity(m.topology, hashed);
                 EXPECT_FALSE(m.mesh.hasNonQuads.load());
+                StepIncidence sorted;
+                buildStepIncidence(m.mesh, hashed, sorted);
+                ASSERT_TRUE(lists.ready);
+                EXPECT_EQ(lists.vertices.offsets, sorted.vertices.offsets);
+                EXPECT_EQ(lists.vertices.corners, sorted.vertices.corners);
+                EXPECT_EQ(lists.uvs.offsets, sorted.uvs.offsets);
+                EXPECT_EQ(lists.uvs.corners, sorted.uvs.corners);
+                EXPECT_TRUE(lists.cornerFaces.empty());
             }
         }
     }
@@ -159,9 +171,11 @@ TEST(ChildConnectivity, MeshesItDoesNotApplyToAreHashedAgain) {
         SCOPED_TRACE(c.name);
         auto mesh = buildMesh(c.mesh);
         QelSubdImpl& m = impl(*mesh);
-        EXPECT_FALSE(refineStep(m.refinableMesh(), m.refineOptions(), true, true));
+        StepIncidence lists;
+        EXPECT_FALSE(refineStep(m.refinableMesh(), m.refineOptions(), true, true, lists));
         EXPECT_FALSE(m.topology.topologyBuilt.load());
         EXPECT_TRUE(m.topology.edges.empty());
+        EXPECT_FALSE(lists.ready);
     }
 }
 
@@ -188,9 +202,11 @@ TEST(ChildConnectivity, StepsOverDerivedAndHashedConnectivityRefineAlike) {
             auto hashed = buildMesh(c.mesh, o.gridCellOrder, o.recordBaseFaces);
             QelSubdImpl& d = impl(*derived);
             QelSubdImpl& h = impl(*hashed);
+            StepIncidence derivedLists;
+            StepIncidence sortedLists;
             for (int step = 0; step < 3; ++step) {
-                refineStep(d.refinableMesh(), d.refineOptions(), step == 0, true);
-                refineStep(h.refinableMesh(), h.refineOptions(), step == 0, false);
+                refineStep(d.refinableMesh(), d.refineOptions(), step == 0, true, derivedLists);
+                refineStep(h.refinableMesh(), h.refineOptions(), step == 0, false, sortedLists);
             }
             expectSameList(d.mesh.positions, h.mesh.positions, "positions");
             expectSameList(d.mesh.uvs, h.mesh.uvs, "texture coordinates");
