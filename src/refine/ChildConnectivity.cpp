@@ -6,7 +6,7 @@
 // blocks numbers, and the blocks fill in parallel.
 #include "refine/ChildConnectivity.h"
 
-#include <tbb/parallel_reduce.h>
+#include <algorithm>
 
 #include "refine/ChildLayout.h"
 #include "refine/ParallelArrays.h"
@@ -227,28 +227,21 @@ bool childConnectivityDerivable(const ParentLevel& parent) {
         if (n < 0) return false;
     // Each edge has as many uses as sides exactly when the sides add up to
     // the corners.
-    struct Tally {
-        long long sides = 0;
-        bool simple = true;
-    };
     const std::vector<EdgeInfo>& edges = t.edges;
-    const Tally tally = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, edges.size(), kParallelGrain), Tally{},
-        [&edges](const tbb::blocked_range<std::size_t>& r, Tally acc) {
-            for (std::size_t e = r.begin(); e < r.end(); ++e) {
-                const EdgeInfo& edge = edges[e];
-                acc.sides += edge.face1 >= 0 ? 2 : 1;
-                acc.simple =
-                    acc.simple && edge.vertexLo != edge.vertexHi && edge.face1 != edge.face0;
-            }
-            return acc;
-        },
-        [](Tally a, const Tally& b) {
-            a.sides += b.sides;
-            a.simple = a.simple && b.simple;
-            return a;
-        });
-    return tally.simple && tally.sides == static_cast<long long>(t.cornerEdges.size());
+    const Blocks blocks{edges.size()};
+    std::vector<long long> sides(blocks.blocks(), 0);
+    std::vector<char> simple(blocks.blocks(), 1);
+    blocks.forEach([&](std::size_t b, std::size_t from, std::size_t to) {
+        for (std::size_t e = from; e < to; ++e) {
+            const EdgeInfo& edge = edges[e];
+            sides[b] += edge.face1 >= 0 ? 2 : 1;
+            if (edge.vertexLo == edge.vertexHi || edge.face1 == edge.face0) simple[b] = 0;
+        }
+    });
+    long long totalSides = 0;
+    for (long long s : sides) totalSides += s;
+    const bool allSimple = std::all_of(simple.begin(), simple.end(), [](char s) { return s != 0; });
+    return allSimple && totalSides == static_cast<long long>(t.cornerEdges.size());
 }
 
 void deriveChildConnectivity(const ParentLevel& parent, Topology& child) {

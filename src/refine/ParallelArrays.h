@@ -4,25 +4,59 @@
 #define QELSUBD_REFINE_PARALLEL_ARRAYS_H
 
 #include <sys/mman.h>
-#include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
+#if defined(__SANITIZE_THREAD__)
+#define QELSUBD_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QELSUBD_THREAD_SANITIZER 1
+#endif
+#endif
+
 namespace qelsubd {
+
+/// Runs body(chunk) for every chunk in [0, chunks), in parallel.
+template <class Body>
+void forEachChunk(std::size_t chunks, Body body) {
+#ifdef QELSUBD_THREAD_SANITIZER
+    // The scheduler hands tasks over inside its own library, where the
+    // thread sanitizer cannot see it; the same chunks run on threads whose
+    // start, hand-over and join it does see.
+    const std::size_t wanted = static_cast<std::size_t>(tbb::this_task_arena::max_concurrency());
+    const std::size_t threads = std::min<std::size_t>({chunks, wanted, 4});
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t c = next++; c < chunks; c = next++) body(c);
+    };
+    std::vector<std::thread> helpers;
+    for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+#else
+    tbb::parallel_for(std::size_t{0}, chunks, [&body](std::size_t c) { body(c); });
+#endif
+}
 
 /// Items per task of the passes; small meshes stay on the calling thread.
 constexpr std::size_t kParallelGrain = 4096;
 
-/// Runs body(begin, end) over [0, count) in parallel.
+/// Runs body(begin, end) over [0, count) in parallel, in pieces of
+/// kParallelGrain items.
 template <class Body>
 void parallelRange(std::size_t count, Body body) {
-    tbb::parallel_for(
-        tbb::blocked_range<std::size_t>(0, count, kParallelGrain),
-        [&body](const tbb::blocked_range<std::size_t>& r) { body(r.begin(), r.end()); });
+    const std::size_t chunks = (count + kParallelGrain - 1) / kParallelGrain;
+    forEachChunk(chunks, [&body, count](std::size_t c) {
+        body(c * kParallelGrain, std::min(count, (c + 1) * kParallelGrain));
+    });
 }
 
 /// Bytes that one task faults in.
@@ -39,7 +73,7 @@ inline void prefaultPages(void* begin, std::size_t bytes) {
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(kPage - 1);
     if (end <= start || end - start < 4 * kFaultChunk) return;
     const std::size_t chunks = (end - start + kFaultChunk - 1) / kFaultChunk;
-    tbb::parallel_for(std::size_t{0}, chunks, [start, end](std::size_t c) {
+    forEachChunk(chunks, [start, end](std::size_t c) {
         const std::uintptr_t from = start + c * kFaultChunk;
         const std::size_t length = std::min<std::uintptr_t>(kFaultChunk, end - from);
         // Only a hint: an older kernel refuses it and the pages fault later.
@@ -77,8 +111,7 @@ struct Blocks {
     /// body(block, begin, end) for every block, in parallel.
     template <class Body>
     void forEach(Body body) const {
-        tbb::parallel_for(std::size_t{0}, blocks(),
-                          [this, &body](std::size_t b) { body(b, begin(b), end(b)); });
+        forEachChunk(blocks(), [this, &body](std::size_t b) { body(b, begin(b), end(b)); });
     }
 
     /// Starts of the blocks' numbers (blocks() + 1 of them, the last the
