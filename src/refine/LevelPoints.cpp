@@ -6,6 +6,7 @@
 #include "refine/LevelPoints.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "refine/ParallelArrays.h"
 #include "refine/SubdivisionRules.h"
@@ -37,30 +38,37 @@ private:
 };
 
 // The edges at a point in edge order, each once: every edge at a point
-// leaves or enters one of its corners.
+// leaves or enters one of its corners. Points have few edges, so each is
+// put in place by insertion.
 class EdgesAt {
 public:
     EdgesAt(const Corners& corners, const int* cornerEdges, const int* list, int count) {
-        const size_t needed = 2 * static_cast<size_t>(count);
-        if (needed > kInline) spill_.resize(needed);
-        int* out = needed > kInline ? spill_.data() : inline_;
+        const size_t most = 2 * static_cast<size_t>(count);
+        if (most > kInline) spill_.reset(new int[most]);
+        edges_ = most > kInline ? spill_.get() : inline_;
         for (int k = 0; k < count; ++k) {
-            out[2 * k] = cornerEdges[list[k]];
-            out[2 * k + 1] = cornerEdges[corners.previous(list[k])];
+            insert(cornerEdges[list[k]]);
+            insert(cornerEdges[corners.previous(list[k])]);
         }
-        std::sort(out, out + needed);
-        begin_ = out;
-        end_ = std::unique(out, out + needed);
     }
-    const int* begin() const { return begin_; }
-    const int* end() const { return end_; }
+    const int* begin() const { return edges_; }
+    const int* end() const { return edges_ + size_; }
 
 private:
+    void insert(int e) {
+        int i = size_;
+        while (i > 0 && edges_[i - 1] > e) --i;
+        if (i > 0 && edges_[i - 1] == e) return;
+        for (int j = size_; j > i; --j) edges_[j] = edges_[j - 1];
+        edges_[i] = e;
+        ++size_;
+    }
+
     static constexpr size_t kInline = 32;
     int inline_[kInline];
-    std::vector<int> spill_;
-    const int* begin_;
-    const int* end_;
+    std::unique_ptr<int[]> spill_;
+    int* edges_;
+    int size_ = 0;
 };
 
 template <class Point>
