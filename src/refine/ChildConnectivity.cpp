@@ -53,7 +53,7 @@ public:
                 offset + i,
                 cornerEdges_[offset + i],
                 cornerEdges_[offset + (i + n - 1) % n],
-                childRotation(i, p_.gridCellOrder)};
+                rotation(i)};
     }
 
     // Whether the child edge leaving `slot` of this corner's child is met
@@ -78,10 +78,9 @@ public:
         const int i = side == 0 ? e.corner0 : e.corner1;
         const int offset = offsets_[face];
         if (vertices_[offset + i] == vertex)
-            return {offset + i, childCornerOf(kVertexSlot, childRotation(i, p_.gridCellOrder))};
+            return {offset + i, childCornerOf(kVertexSlot, rotation(i))};
         const int end = (i + 1) % counts_[face];
-        return {offset + end,
-                childCornerOf(kPreviousEdgeSlot, childRotation(end, p_.gridCellOrder))};
+        return {offset + end, childCornerOf(kPreviousEdgeSlot, rotation(end))};
     }
 
     // Both halves of a seam are seams: their far sides end at the seam
@@ -103,53 +102,39 @@ public:
         return !opensAt(c, slot) && halfIsSeam(halfEdge(c, slot));
     }
 
+    // The half of parent edge `edge` at this corner's vertex, opened here
+    // on the parent edge's face0 side.
     EdgeInfo halfRecord(const ParentCorner& c, int childCorner, int edge) const {
         const EdgeInfo& e = edges_[edge];
         const int vertex = oldVertex(c);
-        EdgeInfo r{c.quad,
-                   -1,
-                   childCorner,
-                   -1,
-                   vertex,
-                   p_.bases.edgePointBase + edge,
-                   uvs_[c.quad],
-                   uvEdge(edge, c.face),
-                   -1,
-                   -1,
-                   0,
-                   1,
-                   1};
-        if (e.face1 >= 0) {
-            const ChildCorner other = halfOn(edge, 1, vertex);
-            r.face1 = other.quad;
-            r.corner1 = other.corner;
-            r.uvLo1 = uvs_[other.quad];
-            r.uvHi1 = uvEdge(edge, e.face1);
-            r.isBoundary = 0;
-            r.isUVBoundary = r.uvLo0 == r.uvLo1 && r.uvHi0 == r.uvHi1 ? 0 : 1;
-        }
+        EdgeInfo r = openedAt(c.quad, childCorner, vertex, p_.bases.edgePointBase + edge);
+        r.uvLo0 = uvs_[c.quad];
+        r.uvHi0 = uvEdge(edge, c.face);
+        if (e.face1 < 0) return r;
+        const ChildCorner other = halfOn(edge, 1, vertex);
+        r.face1 = other.quad;
+        r.corner1 = other.corner;
+        r.uvLo1 = uvs_[other.quad];
+        r.uvHi1 = uvEdge(edge, e.face1);
+        r.isBoundary = 0;
+        r.isUVBoundary = r.uvLo0 == r.uvLo1 && r.uvHi0 == r.uvHi1 ? 0 : 1;
         return r;
     }
 
     // The interior edge from the face point to the edge point of parent
-    // edge `edge`, opened here and closed at `other`.
+    // edge `edge`, opened here and closed at `other`: inside one parent
+    // face, so both sides share their texture coordinates.
     EdgeInfo interiorRecord(const ParentCorner& c, int childCorner, int edge,
                             ChildCorner other) const {
-        const int uvFace = p_.bases.uvFacePointBase + c.face;
-        const int uvEdgePoint = uvEdge(edge, c.face);
-        return EdgeInfo{c.quad,
-                        other.quad,
-                        childCorner,
-                        other.corner,
-                        p_.bases.facePointBase + c.face,
-                        p_.bases.edgePointBase + edge,
-                        uvFace,
-                        uvEdgePoint,
-                        uvFace,
-                        uvEdgePoint,
-                        0,
-                        0,
-                        0};
+        EdgeInfo r = openedAt(c.quad, childCorner, p_.bases.facePointBase + c.face,
+                              p_.bases.edgePointBase + edge);
+        r.face1 = other.quad;
+        r.corner1 = other.corner;
+        r.uvLo0 = r.uvLo1 = p_.bases.uvFacePointBase + c.face;
+        r.uvHi0 = r.uvHi1 = uvEdge(edge, c.face);
+        r.isBoundary = 0;
+        r.isUVBoundary = 0;
+        return r;
     }
 
     EdgeInfo openedRecord(const ParentCorner& c, int childCorner, int slot) const {
@@ -187,6 +172,23 @@ public:
     int count(int face) const { return counts_[face]; }
 
 private:
+    // A boundary edge opened at (quad, corner) from vertexLo to vertexHi, as
+    // a hash build starts it.
+    static EdgeInfo openedAt(int quad, int corner, int vertexLo, int vertexHi) {
+        EdgeInfo r{};
+        r.face0 = quad;
+        r.face1 = -1;
+        r.corner0 = corner;
+        r.corner1 = -1;
+        r.vertexLo = vertexLo;
+        r.vertexHi = vertexHi;
+        r.uvLo1 = -1;
+        r.uvHi1 = -1;
+        r.isBoundary = 1;
+        r.isUVBoundary = 1;
+        return r;
+    }
+
     int uvEdge(int edge, int face) const {
         return childUVEdgeIndex(edges_[edge], p_.bases, edge, face);
     }
