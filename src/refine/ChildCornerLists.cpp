@@ -74,9 +74,10 @@ void oldAndFacePoints(const ParentLevel& p, const ChildCorners& child, const Cor
     });
 }
 
-// Lists of the edge points (and, in texture space, of the seam points)
-// from `first` on: sides(e) corners of each edge, the edge's corners from
-// sidesOf(e, out), numbered by a prefix over fixed blocks of edges.
+// Lists of the edge points, from point `firstPoint` and list entry
+// `firstCorner` on: count(e) corners for edge e, written by fill(e, out)
+// and sorted, placed by a prefix over fixed blocks of edges. Returns the
+// entry after the last.
 template <class Count, class Fill>
 int edgePoints(const ParentLevel& p, int firstPoint, int firstCorner, CornerLists& out, Count count,
                Fill fill) {
