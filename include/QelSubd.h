@@ -104,8 +104,8 @@
 ///   "Subd::eval(F, U, V) called on a non-quad with K verts"
 ///       position or curvature on a face of K != 4 corners;
 ///   "valence K exceeds max boundary valence of M"
-///       a corner beyond the tables: M is 20 for positions, and for texture
-///       coordinates 20 on the boundary and 50 inside;
+///       a corner beyond the tables: M is 50 inside and 20 on the
+///       boundary, for positions and texture coordinates alike;
 ///   "empty cache entry for faceId F, cell Q (this should not happen)"
 ///   "empty UV cache entry for faceId F, cell Q (this should not happen)"
 ///       a cached record of quadrant Q of no known kind.

@@ -30,7 +30,7 @@ UVInfo copiedMarks(const UVInfo& parent) {
 template <class Info>
 Info newPoint(int valence, bool boundary) {
     Info info{};
-    info.valence = static_cast<uint8_t>(valence);  // wraps as the counting does
+    info.valence = valence;
     info.isBoundary = boundary ? 1 : 0;
     return info;
 }

@@ -23,8 +23,9 @@
 
 namespace qelsubd {
 
-/// Face and edge ids of one walk, in walk order. Valences are 8-bit and a
-/// walk stops at the valence, so a ring never has more than this holds.
+/// Face and edge ids of one walk, in walk order. A walk stops at the
+/// valence and refuses a valence past what this holds (far beyond what the
+/// gathering can evaluate), so a ring never overflows it.
 struct RingIds {
     static constexpr int kMax = 256;
     int faces[kMax];
@@ -59,6 +60,7 @@ bool walkVertexRing(const Space& space, int face, int corner, RingIds& ring, Rin
     walk.valence = space.valence(v);
     walk.boundary = space.isBoundary(v);
     const int valence = walk.valence;
+    if (valence > RingIds::kMax) return false;
 
     int cur = face;
     int e = -1, g = -1, gc = -1;

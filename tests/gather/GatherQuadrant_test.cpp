@@ -283,15 +283,17 @@ TEST_P(ValenceLimit, BeyondTheTablesTheGatherFailsWithTheMessage) {
         if (c.positions) expectEmpty(record);
         if (!c.positions) expectEmpty(recordUV);
     } else {
-        EXPECT_EQ(recordUV.kind, InteriorPatch);
-        EXPECT_EQ(recordUV.valence, c.sectors);
+        EXPECT_EQ(c.positions ? record.kind : recordUV.kind, InteriorPatch);
+        EXPECT_EQ(c.positions ? record.valence : recordUV.valence, c.sectors);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValenceLimit,
-    ::testing::Values(LimitCase{"Interior21", 21, true, true, false,
-                                "valence 21 exceeds max boundary valence of 20\n"},
+    ::testing::Values(LimitCase{"Interior21", 21, true, true, true, ""},
+                      LimitCase{"Interior50", 50, true, true, true, ""},
+                      LimitCase{"Interior51", 51, true, true, false,
+                                "valence 51 exceeds max boundary valence of 50\n"},
                       LimitCase{"Interior21UV", 21, true, false, true, ""},
                       LimitCase{"Interior50UV", 50, true, false, true, ""},
                       LimitCase{"Interior51UV", 51, true, false, false,
@@ -392,7 +394,7 @@ TEST(GatherQuadrant, RecordsDoNotDependOnEarlierGathers) {
 }
 
 // Without texture coordinates every corner shares coordinate 0, whose
-// 8-bit valence has wrapped: no texture walk can match it.
+// valence counts every edge of the mesh: no texture walk can match it.
 TEST(GatherQuadrant, MeshWithoutTextureCoordinatesNeverGathersThem) {
     const MeshData grid = bumpyGrid(3, 3);
     std::unique_ptr<QelSubd> built(QelSubd::build(grid.numVertices(), grid.positions.data(),
