@@ -227,7 +227,8 @@ public:
     /// Overwrites the positions of vertices first .. first + count - 1 of the
     /// current mesh from `positions` (3 floats per vertex, vertex `first`
     /// first). A negative count runs to the last vertex, a range past the
-    /// end is cut there, a `first` outside the vertices copies nothing.
+    /// end is cut there (any count, INT_MAX included), a `first` outside the
+    /// vertices copies nothing.
     /// Nothing is re-refined: at a level above 0 these are refined vertices.
     /// Exception: with logical ids at level 1 and the base mesh recorded, the
     /// indices are base vertices and the level-1 positions are recomputed
@@ -308,14 +309,16 @@ public:
     virtual int getBaseFaceOfLogicalFace(int logicalFace) = 0;
     /// Appends the cells of cage face `face` at the current level L,
     /// face*4^L .. face*4^L + 4^L - 1, to `cells`, emptied first when `clear`;
-    /// nothing at a level outside 0 .. 15. Assumes an all-quad base mesh.
+    /// nothing at a level outside 0 .. 15 or for a face whose cells are not
+    /// all ints (a negative face included). Assumes an all-quad base mesh.
     virtual void getCellsOfFace(int face, std::vector<int>& cells, bool clear) = 0;
-    /// Cage face of `cell` at the current level L, cell / 4^L; -1 at a level
-    /// outside 0 .. 15.
+    /// Cage face of `cell` at the current level L, cell / 4^L; -1 for a
+    /// negative cell and at a level outside 0 .. 15.
     virtual int getFaceOfCell(int cell) = 0;
 
     // Evaluation. The id is read as a cage face when cage-face evaluation is
-    // on at a level above 0 (grid order assumed), as a logical face when
+    // on at a level above 0 (grid order assumed; at a level outside 0 .. 15
+    // no cage id addresses a cell), as a logical face when
     // logical ids are on at level 1 (without base-mesh records every id then
     // fails), and otherwise as a face of the current mesh. (u, v) is meant to
     // lie in [0, 1] x [0, 1]; only non-finite values are refused. A face of
@@ -364,8 +367,9 @@ public:
     /// the box covers its cells; with `logicalIds` and logical ids on, the
     /// logical refinement runs and at level 1 `face` is a logical face (a
     /// whole base quad: its four level-1 quads). An id that addresses no face
-    /// leaves the outputs untouched, except a cage id past the last cage face,
-    /// which gives six zeros.
+    /// leaves the outputs untouched (a negative cage id, and any cage id at a
+    /// level outside 0 .. 15, included), except a cage id past the last cage
+    /// face, which gives six zeros.
     virtual void getFaceBounds(int face, double* minX, double* maxX, double* minY, double* maxY,
                                double* minZ, double* maxZ, bool cageIds, bool logicalIds) = 0;
     /// Union of the getFaceBounds boxes of `faces`, ids read as there. An

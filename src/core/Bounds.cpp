@@ -4,6 +4,7 @@
 
 #include "base/Box.h"
 #include "base/IntPow.h"
+#include "base/LevelRange.h"
 #include "core/QelSubdImpl.h"
 #include "topology/FaceBoxes.h"
 
@@ -14,15 +15,29 @@ namespace {
 void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds, bool logicalIds,
                 Box& box);
 
+// The cells of a cage face, face * 4^level on, in wide arithmetic: a
+// negative id has no cells, one past the last cage face gives the zero box.
+void boundCageFace(QelSubdImpl& object, int face, int level, Box& box) {
+    if (!hasCellNumbering(level) || face < 0) return;
+    const long long cells = intPow(4, level);
+    const MeshArrays& mesh = object.mesh;
+    if (face >= mesh.faceCount() / cells) {
+        box = Box::zero();
+        return;
+    }
+    for (long long cell = face * cells; cell < (face + 1) * cells; ++cell) {
+        Box other;
+        boundFaceWithRing(mesh, object.topology, static_cast<int>(cell), other);
+        box.merge(other);
+    }
+}
+
 void boundFace(QelSubdImpl& object, int face, bool cageIds, bool logicalIds, Box& box) {
     object.ensureTopology();
     const int level = object.getLevel();
     if (cageIds && object.getIsCageFaceEvaluation() && !object.mesh.hasNonQuads.load() &&
         level != 0) {
-        const int cells = intPow(4, level);
-        std::vector<int> list(static_cast<size_t>(cells));
-        for (int k = 0; k < cells; ++k) list[k] = face * cells + k;
-        boundFaces(object, list, false, true, box);
+        boundCageFace(object, face, level, box);
         return;
     }
     if (logicalIds && object.getUseLogicalIds()) {

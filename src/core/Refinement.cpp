@@ -2,6 +2,7 @@
 // replace or move the mesh, and what they drop.
 #include "refine/Refinement.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/QelSubdImpl.h"
@@ -14,6 +15,18 @@ void QelSubdImpl::subdivide(int newLevel) {
     discardConnectivity(true);
     subdivideMesh(refinableMesh(), refineOptions(), newLevel);
 }
+
+namespace {
+
+// The count of a range cut at `end`, in wide arithmetic so that a count near
+// INT_MAX does not overflow first + count; negative counts run to the end.
+int countWithin(int first, int count, int end) {
+    if (count < 0) return count;
+    const long long room = static_cast<long long>(end) - first;
+    return count > room ? static_cast<int>(std::max(room, 0LL)) : count;
+}
+
+}  // namespace
 
 // With logical ids at level 1 the host moves base vertices and the level-1
 // positions follow from them.
@@ -29,13 +42,14 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
         // The update applies to the kept base positions; the level-1 mesh is
         // then derived from all of them again.
         mesh.positions.swap(base.savedBasePositions);
-        copyPositions(mesh.positions, source, first, count, baseVertexCount);
+        copyPositions(mesh.positions, source, first, countWithin(first, count, baseVertexCount),
+                      baseVertexCount);
         base.savedBasePositions = mesh.positions;
         refineLogicalLevelOne(refinableMesh(), refineOptions());
         ensureTopology();
     } else {
-        copyPositions(mesh.positions, source, first, count,
-                      static_cast<int>(mesh.positions.size()));
+        const int end = static_cast<int>(mesh.positions.size());
+        copyPositions(mesh.positions, source, first, countWithin(first, count, end), end);
     }
     discardPositionCaches(true);
     discardUVCaches(true);
