@@ -108,9 +108,10 @@
 ///   "empty cache entry for faceId F, cell Q (this should not happen)"
 ///   "empty UV cache entry for faceId F, cell Q (this should not happen)"
 ///       a cached record of quadrant Q of no known kind.
-/// Other failures are silent: a non-finite u or v, a neighbourhood that
-/// cannot be walked (non-manifold), texture evaluation on a mesh that still
-/// has non-quad faces, a degenerate tangent plane in `evaluateCurvature`.
+/// Other failures are silent: a non-finite u or v, an output that is not
+/// finite, a neighbourhood that cannot be walked (non-manifold), texture
+/// evaluation on a mesh that still has non-quad faces, a degenerate tangent
+/// plane in `evaluateCurvature`.
 class QELSUBD_API QelSubd {
 public:
     /// New mesh from arrays, all copied (the caller keeps its own).
@@ -203,11 +204,11 @@ public:
     /// dPdu, dPdv), 2 (uvs: s, t) or 2 (curvatures: along u, along v)
     /// doubles per point; any of them, and `ok`, may be null, and what is
     /// null is not computed. `ok[i]` is true when every requested output of
-    /// point i was evaluated; the outputs of a failed point are zero, and its
-    /// message is printed as a single call prints it. Every result equals
-    /// that of the single calls. Points are best grouped by face. Returns
-    /// the number of points that succeeded. Same threading rules as
-    /// `evaluate`.
+    /// point i was evaluated and is finite; the outputs of a failed point are
+    /// zero, and its message is printed as a single call prints it. Every
+    /// result equals that of the single calls. Points are best grouped by
+    /// face. Returns the number of points that succeeded. Same threading
+    /// rules as `evaluate`.
     int evaluateMany(int count, const int* faces, const double* u, const double* v,
                      double* positions, double* dPdu, double* dPdv, double* uvs, double* curvatures,
                      bool* ok);
@@ -318,15 +319,17 @@ public:
 
     // Evaluation. The id is read as a cage face when cage-face evaluation is
     // on at a level above 0 (grid order assumed; at a level outside 0 .. 15
-    // no cage id addresses a cell), as a logical face when
-    // logical ids are on at level 1 (without base-mesh records every id then
-    // fails), and otherwise as a face of the current mesh. (u, v) is meant to
-    // lie in [0, 1] x [0, 1]; only non-finite values are refused. A face of
-    // other than four corners is refused ("non-quad" message) unless logical
-    // ids are on, which runs the logical refinement first, or the mesh has
-    // been refined. A quad beside such faces evaluates at level 0, but
-    // texture evaluation refuses any mesh that still has them. Results are
-    // single precision widened to double. Derivatives and curvature follow
+    // no cage id addresses a cell), as a logical face when logical ids are on
+    // at level 1 (without base-mesh records every id then fails), and
+    // otherwise as a face of the current mesh. (u, v) is meant to lie in
+    // [0, 1] x [0, 1]; a point outside is extrapolated from the patch, and an
+    // evaluation with an output that is not finite (a non-finite u or v, or a
+    // point so far out that the patch overflows) fails. A face of other than
+    // four corners is refused ("non-quad" message) unless logical ids are on,
+    // which runs the logical refinement first, or the mesh has been refined.
+    // A quad beside such faces evaluates at level 0, but texture evaluation
+    // refuses any mesh that still has them. Results are single precision
+    // widened to double. Derivatives and curvature follow
     // the (u, v) of the current-mesh face the id maps to: for a cage face the
     // cell's, for a logical whole base quad that of the level-1 quad holding
     // the point (see cellToLogicalFaceParam), not the caller's face's.

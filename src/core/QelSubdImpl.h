@@ -33,6 +33,10 @@ struct BatchOutputs {
     bool* ok;
 };
 
+/// The position, and the derivatives when they were computed, are finite:
+/// far outside the face the patch arithmetic overflows.
+bool positionIsFinite(const Float3& P, const Float3& Pu, const Float3& Pv, bool withDerivatives);
+
 class QelSubdImpl final : public QelSubd {
 public:
     QelSubdImpl(int numVertices, const float* positions, int numUVs, const float* uvs, int numFaces,
