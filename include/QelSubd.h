@@ -449,13 +449,18 @@ public:
     /// Writes the current mesh as text: a line of vertex, texture-coordinate
     /// and face counts, then one line each of positions, texture coordinates,
     /// face tags, corner counts, corner vertex indices and corner texture
-    /// indices, numbers in the stream's own format (its precision decides
-    /// whether floats survive a round trip). With logical ids on it first
-    /// runs the logical refinement and writes a readable dump of the id maps,
-    /// which `read` does not accept. Returns out.good().
+    /// indices. Integers are decimal and floats carry nine significant
+    /// digits (inf, -inf or nan when not finite) whatever the stream's
+    /// format and locale, which are set aside for the call and restored
+    /// after: `read` gets every float back bit for bit, a NaN as a NaN of the
+    /// same sign. With logical ids on it first runs the logical refinement
+    /// and writes a readable dump of the id maps, which `read` does not
+    /// accept. Returns out.good().
     virtual bool write(std::ostream& out) = 0;
     /// Reads a mesh text as `write` writes it without the id maps: numbers
-    /// separated by white space. Counts, corner counts and vertex indices are
+    /// separated by white space, coordinates as operator>> reads a double or
+    /// spelt inf, -inf or nan, then rounded to float (beyond its range to an
+    /// infinity of their sign). Counts, corner counts and vertex indices are
     /// checked; texture indices are not. On success the text is the new
     /// level-0 mesh: refinement, base-mesh records, topology, caches and limit
     /// positions are dropped, the other options, `gridCellOrder` and
