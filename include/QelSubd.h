@@ -90,13 +90,16 @@
 /// option setters are plain stores: set options before other threads use the
 /// object.
 ///
-/// Errors: evaluation and text input report failure through their result.
-/// Nothing else validates its arguments: ids, indices and array lengths are
-/// the caller's responsibility, and the id mappings assume the mesh layout
-/// they describe. Only the standard allocation errors may escape.
+/// Errors: the array factories return null for arrays that make no mesh;
+/// evaluation and text input report failure through their result. Nothing
+/// else validates its arguments beyond what its comment says: ids, indices
+/// and array lengths are the caller's responsibility, and the id mappings
+/// assume the mesh layout they describe. Only the standard allocation
+/// errors may escape.
 ///
-/// Messages: a failing evaluation prints one of these lines on standard
-/// output (F, U, V: the face and (u, v) after mapping):
+/// Messages: a refused `build` prints "Subd::build() refused: " and the
+/// fault on standard output. A failing evaluation prints one of these lines
+/// there (F, U, V: the face and (u, v) after mapping):
 ///   "Subd::eval() called with faceId F >= upper bound of N"
 ///       the id addresses no face, negative ids included; F is the caller's
 ///       id when it lies outside its own numbering; N is getNumFaces(false);
@@ -126,13 +129,22 @@ public:
     /// calls need it); `recordBaseFaces`: the first refinement step keeps the
     /// base mesh (logical ids need it, and so does `getCellBaseFace` on a
     /// mesh with non-quad faces). Returns a new level-0 object with default
-    /// options, owned by the caller; never null.
+    /// options, owned by the caller, or null after the "build refused"
+    /// message when the arrays make no mesh: a negative count, a negative
+    /// corner count, more corners in all than an int counts, a vertex index
+    /// outside 0 .. numVertices - 1, or a null array that is needed. May be
+    /// null: `positions` with no vertices, `uvs` with no texture
+    /// coordinates, `faceVertexCounts` with no faces, `faceVertexIndices`
+    /// with no corners, `faceUVIndices` with no corners or no texture
+    /// coordinates (every corner then has index 0, outside the empty list),
+    /// and `faceIds` always (every tag 0).
     static QelSubd* build(int numVertices, const float* positions, int numUVs, const float* uvs,
                           int numFaces, const int* faceVertexCounts, const int* faceVertexIndices,
                           const int* faceUVIndices, const int* faceIds, bool gridCellOrder,
                           bool recordBaseFaces);
     /// Mesh without texture coordinates: one coordinate (0, 0) shared by
-    /// every corner, every face tag 0; otherwise as above.
+    /// every corner, every face tag 0; otherwise as above, checks and null
+    /// arrays included.
     static QelSubd* build(int numVertices, const float* positions, int numFaces,
                           const int* faceVertexCounts, const int* faceVertexIndices,
                           bool gridCellOrder, bool recordBaseFaces);

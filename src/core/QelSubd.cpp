@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "core/BuildInput.h"
 #include "core/QelSubdImpl.h"
 
 QelSubd::QelSubd()
@@ -42,6 +43,10 @@ QelSubd* QelSubd::build(int numVertices, const float* positions, int numUVs, con
                         int numFaces, const int* faceVertexCounts, const int* faceVertexIndices,
                         const int* faceUVIndices, const int* faceIds, bool gridCellOrder,
                         bool recordBaseFaces) {
+    const qelsubd::BuildInput input{
+        numVertices,      positions,         numUVs,        uvs,    numFaces,
+        faceVertexCounts, faceVertexIndices, faceUVIndices, faceIds};
+    if (!qelsubd::checkBuildInput(input)) return nullptr;
     return new qelsubd::QelSubdImpl(numVertices, positions, numUVs, uvs, numFaces, faceIds,
                                     faceVertexCounts, faceVertexIndices, faceUVIndices,
                                     gridCellOrder, recordBaseFaces);
@@ -50,13 +55,13 @@ QelSubd* QelSubd::build(int numVertices, const float* positions, int numUVs, con
 QelSubd* QelSubd::build(int numVertices, const float* positions, int numFaces,
                         const int* faceVertexCounts, const int* faceVertexIndices,
                         bool gridCellOrder, bool recordBaseFaces) {
-    long long corners = 0;
-    for (int f = 0; f < numFaces; ++f) corners += faceVertexCounts[f];
+    // The corner count sizes the texture indices: it is checked first.
+    const long long corners = qelsubd::checkedCornerCount(numFaces, faceVertexCounts);
+    if (corners < 0) return nullptr;
     const std::vector<int> uvIndices(static_cast<size_t>(corners), 0);
-    const std::vector<int> tags(static_cast<size_t>(numFaces > 0 ? numFaces : 0), 0);
     const float origin[2] = {0.0f, 0.0f};
     return build(numVertices, positions, 1, origin, numFaces, faceVertexCounts, faceVertexIndices,
-                 uvIndices.data(), tags.data(), gridCellOrder, recordBaseFaces);
+                 uvIndices.data(), nullptr, gridCellOrder, recordBaseFaces);
 }
 
 QelSubd* QelSubd::build(const QelSubd* source) {

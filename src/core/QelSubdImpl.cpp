@@ -19,12 +19,20 @@ QelSubdImpl::QelSubdImpl(int numVertices, const float* positionData, int numUVs,
     for (size_t i = 0; i < mesh.uvs.size(); ++i) mesh.uvs[i] = {uvData[2 * i], uvData[2 * i + 1]};
 
     const size_t faceCount = static_cast<size_t>(std::max(numFaces, 0));
-    mesh.faceIds.assign(faceIdData, faceIdData + faceCount);
+    // Absent tags are 0; absent texture indices (only without texture
+    // coordinates) are 0 too, outside the empty list.
+    if (faceIdData)
+        mesh.faceIds.assign(faceIdData, faceIdData + faceCount);
+    else
+        mesh.faceIds.assign(faceCount, 0);
     mesh.faceVertexCounts.assign(faceVertexCountData, faceVertexCountData + faceCount);
     size_t corners = 0;
     for (int n : mesh.faceVertexCounts) corners += static_cast<size_t>(n);
     mesh.faceVertexIndices.assign(faceVertexIndexData, faceVertexIndexData + corners);
-    mesh.faceUVIndices.assign(faceUVIndexData, faceUVIndexData + corners);
+    if (faceUVIndexData)
+        mesh.faceUVIndices.assign(faceUVIndexData, faceUVIndexData + corners);
+    else
+        mesh.faceUVIndices.assign(corners, 0);
     mesh.rebuildFaceOffsets();
 }
 
