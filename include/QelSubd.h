@@ -159,8 +159,15 @@ public:
     /// filled by `read`.
     static QelSubd* build();
 
-    /// Copy and assignment of this class copy the six options only; a mesh
-    /// is copied by `build(source)`.
+    /// Assignment of one object made by the factories to another makes the
+    /// target what `build(&other)` makes of `other`: its current mesh as a
+    /// level-0 mesh with its base-mesh records, `gridCellOrder`,
+    /// `recordBaseFaces` and record budget, and of the options only logical
+    /// ids. Every pointer the target returned before dies; assigning an
+    /// object to itself changes nothing; when an allocation fails the target
+    /// is left as it was. Nothing else may run on either object meanwhile.
+    /// Copy construction, and assignment to or from an object of another
+    /// derived class, copy the six options only.
     QelSubd(const QelSubd& other);
     QelSubd& operator=(const QelSubd& other);
 

@@ -15,7 +15,23 @@ QelSubd::QelSubd()
       isCageFaceEvaluation_(false) {}
 
 QelSubd::QelSubd(const QelSubd& other) = default;
-QelSubd& QelSubd::operator=(const QelSubd& other) = default;
+// Objects of the factories are assigned as the copy factory copies; any
+// other pair of objects exchanges the options only.
+QelSubd& QelSubd::operator=(const QelSubd& other) {
+    auto* self = dynamic_cast<qelsubd::QelSubdImpl*>(this);
+    const auto* source = dynamic_cast<const qelsubd::QelSubdImpl*>(&other);
+    if (self && source) {
+        self->assignFrom(*source);
+        return *this;
+    }
+    is3dBndHard_ = other.is3dBndHard_;
+    isUVBndHard_ = other.isUVBndHard_;
+    isLinearInterpolation_ = other.isLinearInterpolation_;
+    level_ = other.level_;
+    useLogicalIds_ = other.useLogicalIds_;
+    isCageFaceEvaluation_ = other.isCageFaceEvaluation_;
+    return *this;
+}
 QelSubd::~QelSubd() = default;
 
 bool QelSubd::is3dBndHard() const { return is3dBndHard_; }

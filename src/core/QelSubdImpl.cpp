@@ -3,6 +3,8 @@
 #include "core/QelSubdImpl.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace qelsubd {
 
@@ -44,16 +46,39 @@ QelSubdImpl::~QelSubdImpl() = default;
 // mesh. Caches, locks and the kept base mesh start fresh by their own copy
 // rules; the limit positions are left to be computed anew.
 QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
-    auto* copy = new QelSubdImpl(source);
+    std::unique_ptr<QelSubdImpl> copy(new QelSubdImpl(source));
     copy->discardPositionCaches(true);
+    // The copied topology would otherwise keep the empty slots of a fresh
+    // record store: nothing could be stored.
+    if (copy->topology.topologyBuilt.load()) copy->records.resize(copy->mesh.faceCount());
+    copy->takeCopyOptions(source);
+    return copy.release();
+}
+
+// What the copy factory makes, made in place. The copies that can fail come
+// first: if one does, this object is as it was.
+void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
+    if (this == &source) return;
+    MeshArrays nextMesh = source.mesh;
+    FirstStepRecords nextFirstStep = source.firstStep;
+    records.setBudget(source.records.budget());
+    mesh.swapLists(nextMesh);
+    mesh.hasNonQuads.store(nextMesh.hasNonQuads.load());
+    dropDerivedData();
+    std::swap(firstStep, nextFirstStep);
+    recordBaseFaces = source.recordBaseFaces;
+    gridCellOrder = source.gridCellOrder;
+    takeCopyOptions(source);
+}
+
+void QelSubdImpl::takeCopyOptions(const QelSubdImpl& source) {
     const bool logicalIds = const_cast<QelSubdImpl&>(source).getUseLogicalIds();
-    copy->setIs3dBndHard(false);
-    copy->setIsUVBndHard(true);
-    copy->setIsLinearInterpolation(false);
-    copy->setLevel(0);
-    copy->setIsCageFaceEvaluation(false);
-    copy->setUseLogicalIds(logicalIds);
-    return copy;
+    setIs3dBndHard(false);
+    setIsUVBndHard(true);
+    setIsLinearInterpolation(false);
+    setLevel(0);
+    setIsCageFaceEvaluation(false);
+    setUseLogicalIds(logicalIds);
 }
 
 RefineOptions QelSubdImpl::refineOptions() const {

@@ -49,6 +49,9 @@ public:
     /// A new level-0 object of the source's current mesh. Only useLogicalIds
     /// of the options travels.
     static QelSubdImpl* copyOf(const QelSubdImpl& source);
+    /// This object made what copyOf(source) would be; nothing for itself.
+    /// Either completes or, when an allocation fails, leaves it as it was.
+    void assignFrom(const QelSubdImpl& source);
 
     // Virtual operations, in the order of QelSubd.
     void setVertexPositions(const float* positions, int first, int count) override;
@@ -167,6 +170,8 @@ public:
 
 private:
     QelSubdImpl(const QelSubdImpl& source) = default;
+    /// The options of a copy: the defaults, with the source's logical ids.
+    void takeCopyOptions(const QelSubdImpl& source);
 };
 
 }  // namespace qelsubd
