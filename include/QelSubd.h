@@ -187,7 +187,8 @@ public:
     bool isLinearInterpolation() const;
     void setIsLinearInterpolation(bool linear);
     /// The stored level: set by setLevel and subdivide, 1 after the logical
-    /// refinement, 0 after read and in a copy. Default 0.
+    /// refinement, 0 after read, in a copy and after an assignment. Default
+    /// 0.
     int getLevel() const;
     /// Stores the number only; `subdivide` refines. The level-dependent
     /// mappings, counts and evaluation id handling read the stored number.
@@ -258,15 +259,22 @@ public:
     /// do those from getVertexPosition in the level-1 logical case; otherwise
     /// those stay valid and see the new values.
     virtual void setVertexPositions(const float* positions, int first, int count) = 0;
-    /// Stores `level` and refines the current mesh that many steps, each face
-    /// of n corners becoming n quads; with `recordBaseFaces` the first step
-    /// keeps the mesh it starts from as the base mesh. The current mesh may
-    /// already be refined (by an earlier call or the logical refinement), in
-    /// which case getLevel() ends up short of the real depth: call it once,
-    /// on a level-0 mesh. Grid order is applied only when every face was a
-    /// quad. Replaces all mesh arrays and drops topology, caches and limit
-    /// positions: every pointer returned before dies. Nothing else may run
-    /// meanwhile.
+    /// Refines the current mesh `level` more steps, each face of n corners
+    /// becoming n quads, and stores as the level the depth reached: the
+    /// steps the current mesh has taken since build, read, a copy or an
+    /// assignment made it a base mesh. A later call (also after the logical
+    /// refinement) thus refines on, as one call of the whole depth would:
+    /// subdivide(1) twice gives the cells, vertex numbering, base-mesh
+    /// records and level of subdivide(2). With `recordBaseFaces` the first
+    /// step keeps the mesh it starts from as the base mesh; later calls keep
+    /// those records. Grid order is applied only when the base mesh was all
+    /// quads. Refused, with nothing changed, not even the level, for a
+    /// negative `level`, a depth past 15, or counts of the refined mesh that
+    /// could pass the int range; `level` 0 only stores the depth. Otherwise
+    /// it replaces all mesh arrays and drops topology, caches and limit
+    /// positions: every pointer returned before dies. When an allocation
+    /// fails, std::bad_alloc leaves the call and the object as it was,
+    /// pointers included. Nothing else may run meanwhile.
     virtual void subdivide(int level) = 0;
     /// Cells at `level` of base face `baseFace` in `*cells`, their number in
     /// `*count`. On entry `*cells` is null or a new[] array of `*count` ints,

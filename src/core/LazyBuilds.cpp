@@ -28,10 +28,13 @@ void QelSubdImpl::ensureLogicalMesh() {
     ExclusiveLockGuard writer(meshLock);
     std::lock_guard<std::mutex> lock(buildMutex);
     if (!mesh.hasNonQuads.load()) return;
+    RefineOptions options = refineOptions();
+    options.recordBaseFaces = true;
+    // Refused only for a mesh whose refinement no int counts: it then keeps
+    // its non-quad faces, which evaluation refuses.
+    if (!refineBy(1, options)) return;
     recordBaseFaces = true;
-    subdivide(1);
     buildTopologyAndSlots();
-    mesh.hasNonQuads.store(false);
 }
 
 }  // namespace qelsubd

@@ -48,6 +48,8 @@ QelSubdImpl::~QelSubdImpl() = default;
 QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
     std::unique_ptr<QelSubdImpl> copy(new QelSubdImpl(source));
     copy->discardPositionCaches(true);
+    copy->refinedDepth = 0;
+    copy->cellsInGridOrder = false;
     // The copied topology would otherwise keep the empty slots of a fresh
     // record store: nothing could be stored.
     if (copy->topology.topologyBuilt.load()) copy->records.resize(copy->mesh.faceCount());
@@ -115,6 +117,8 @@ void QelSubdImpl::discardConnectivity(bool withLimits) {
 void QelSubdImpl::dropDerivedData() {
     firstStep.clear();
     levelOneBase.get() = LevelOneBase();
+    refinedDepth = 0;
+    cellsInGridOrder = false;
     discardConnectivity(true);
     topology.seamEdgeCount = 0;
     topology.hasUVTopology = true;

@@ -110,6 +110,14 @@ public:
     /// writer side of meshLock: callers must not hold its reader side.
     void ensureLogicalMesh();
 
+    // ---- refinement -----------------------------------------------------------
+    /// `steps` more steps on the current mesh, numbered as one refinement of
+    /// the whole depth would number them, and the level set to that depth.
+    /// False, with nothing changed, when the depth would leave 0 .. 15 or a
+    /// count the int range. Refines a copy and swaps it in: when an
+    /// allocation fails the object is as it was.
+    bool refineBy(int steps, RefineOptions options);
+
     // ---- views for the layers -----------------------------------------------
     GatherMesh gatherMesh() { return {mesh, topology, pointCaches}; }
     EvalMesh evalMesh() { return {gatherMesh(), records}; }
@@ -159,6 +167,10 @@ public:
     bool recordBaseFaces = false;
     bool gridCellOrder = false;
     FreshOnCopy<LevelOneBase> levelOneBase;
+    // Steps from the mesh that build, read, a copy or an assignment made the
+    // base mesh, and whether they numbered its cells in grid order.
+    int refinedDepth = 0;
+    bool cellsInGridOrder = false;
     Topology topology;
     PointCaches pointCaches;
     RecordSlots records;

@@ -1,5 +1,5 @@
-// Refinement, position updates and limit positions: the operations that
-// replace or move the mesh, and what they drop.
+// Position updates and limit positions: the operations that move the mesh
+// or derive points from it, and what they drop.
 #include "refine/Refinement.h"
 
 #include <algorithm>
@@ -9,12 +9,6 @@
 #include "topology/TopologyBuild.h"
 
 namespace qelsubd {
-
-void QelSubdImpl::subdivide(int newLevel) {
-    setLevel(newLevel);
-    discardConnectivity(true);
-    subdivideMesh(refinableMesh(), refineOptions(), newLevel);
-}
 
 namespace {
 

@@ -42,7 +42,7 @@ Options optionsOf(QelSubd& m) {
 std::vector<double> samples(QelSubd& mesh) {
     std::vector<double> values;
     for (int f = 0; f < mesh.getNumFaces(false); ++f) {
-        double s, t, p[3];
+        double s = 0, t = 0, p[3];
         const bool ok = mesh.evaluate(f, 0.3, 0.6, &s, &t, p, nullptr, nullptr);
         values.insert(values.end(), {ok ? 1.0 : 0.0, p[0], p[1], p[2], s, t});
     }
