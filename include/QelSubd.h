@@ -76,19 +76,36 @@
 ///   0 ------- 1       the cells of each base quad are stored row-major: cell
 ///                     b*4^L + r*2^L + c is column c (along u), row r (along v).
 ///
-/// Threads. The library starts none. Evaluation (`evaluate`,
-/// `evaluatePosition`, `evaluateUV`, `evaluateCurvature`) holds a shared lock
-/// on the mesh for each call; any number may run at once, also alongside the
-/// queries, the bounds, `getLimitPosition` and `write`, none of which takes
-/// that lock. `setVertexPositions` and the logical refinement take it
-/// exclusively: they wait for evaluations in flight and hold new ones off,
-/// but they do not exclude the unlocked calls, which must not overlap them
-/// (nor may a pointer returned earlier be read meanwhile). `subdivide`,
-/// `read`, copying and destruction take no lock at all: nothing else may run
-/// on the object meanwhile. With logical ids on a mesh with non-quad faces,
-/// run the logical refinement once on one thread before going parallel. The
-/// option setters are plain stores: set options before other threads use the
-/// object.
+/// Threads. The library starts none (`prepare` and `evaluateMany` hand their
+/// work to TBB's workers). A reader-writer lock on the mesh sorts the calls:
+///  - Readers hold its shared side for the call: the evaluations
+///    (`evaluate`, `evaluatePosition`, `evaluateUV`, `evaluateCurvature`,
+///    `evaluateMany`, `prepare`), the bounds (`getFaceBounds`,
+///    `getFacesBounds`, `getFaceIdBounds`, `getBoundingBox`) and
+///    `getLimitPosition`. Any number may run at once.
+///  - Writers hold it exclusively: `setVertexPositions`, `setRecordBudget`
+///    and the logical refinement. A writer waits for the readers in flight
+///    and holds new ones off, so readers and writers may be called from any
+///    threads at any time: a reader sees the mesh before or after an update,
+///    never a mix.
+///  - Unlocked calls: the queries (`isEmpty` to `getFaceId`), the id
+///    mappings (`getSubFaces` to `getFaceOfCell`), `write` and the option
+///    getters. They may overlap readers and one another, but not a writer.
+///  - Exclusive calls: `subdivide`, `read`, assignment, the copy factory
+///    (for its source), destruction and the option setters take no lock;
+///    nothing else may run on the object meanwhile.
+/// A call that runs the logical refinement is a writer while it does: with
+/// logical ids on a mesh with non-quad faces, run it once on one thread
+/// before unlocked calls go parallel.
+///
+/// Pointers. One from `getLimitPosition` is valid until the next
+/// `setVertexPositions`, `subdivide`, `read`, assignment, logical refinement
+/// or change of `is3dBndHard`; those of the queries until the calls their
+/// comments name. The lock guards the calls, not the pointers: a writer on
+/// another thread may end one as soon as the call that returned it is
+/// over, so read through a pointer only while no call that ends it can run.
+/// Values that `setVertexPositions` changes in place (`getVertexPosition`)
+/// must not be read while it runs.
 ///
 /// Errors: the array factories return null for arrays that make no mesh;
 /// evaluation and text input report failure through their result. Nothing
@@ -389,7 +406,7 @@ public:
 
     // Bounds: boxes of control points of the current mesh, widened to
     // double. A box with nothing in it leaves the six outputs untouched.
-    // They take no mesh lock (see Threads).
+    // They hold the reader side of the mesh lock (see Threads).
 
     /// Box of a face's corners and of the corners of every face around them:
     /// the control points its limit patch depends on. With `cageIds` and
@@ -417,9 +434,9 @@ public:
     virtual void getBoundingBox(double* minX, double* maxX, double* minY, double* maxY,
                                 double* minZ, double* maxZ) = 0;
 
-    // Queries of the current mesh. No index is checked and no mesh lock
-    // taken; getFaceVertexIndices, getLimitPosition and write may run the
-    // logical refinement.
+    // Queries of the current mesh. No index is checked, and no mesh lock is
+    // taken but by getLimitPosition, a reader; getFaceVertexIndices,
+    // getLimitPosition and write may run the logical refinement.
 
     /// True when the current mesh has no vertices.
     virtual bool isEmpty() = 0;
@@ -441,15 +458,15 @@ public:
     /// Corner count of the current mesh: the length of the corner lists.
     virtual int getNumFaceVertices() = 0;
     /// The 3 floats of a vertex. Valid until the next subdivide, read,
-    /// logical refinement or level-1 logical setVertexPositions; any other
-    /// setVertexPositions changes the values in place.
+    /// assignment, logical refinement or level-1 logical setVertexPositions;
+    /// any other setVertexPositions changes the values in place.
     virtual const float* getVertexPosition(unsigned vertex) = 0;
     /// The 2 floats of a texture coordinate. Valid until the next subdivide,
-    /// read or logical refinement.
+    /// read, assignment or logical refinement.
     virtual const float* getUV(unsigned uv) = 0;
     /// Corner counts of the faces of the current mesh, one per face; never
     /// translated to logical or cage faces. Valid until the next subdivide,
-    /// read or logical refinement.
+    /// read, assignment or logical refinement.
     virtual const int* getFaceVertexCounts() = 0;
     /// Corner vertex indices of face `face`, getFaceVertexCounts()[face] of
     /// them. With logical ids on it first runs the logical refinement; then,
@@ -457,11 +474,11 @@ public:
     /// base quad gives the base quad's vertices (from the base-mesh records),
     /// a piece of a split face the current face numbered like its level-1
     /// quad (that quad at level 1 only); an id the records do not hold falls
-    /// back to the current face. Valid until the next subdivide, read or
-    /// logical refinement.
+    /// back to the current face. Valid until the next subdivide, read,
+    /// assignment or logical refinement.
     virtual const int* getFaceVertexIndices(int face) = 0;
     /// The whole corner texture-index list, not one face's. Valid until the
-    /// next subdivide, read or logical refinement.
+    /// next subdivide, read, assignment or logical refinement.
     virtual const int* getFaceUVIndices() = 0;
     /// Tag of a face of the current mesh; never read as a logical or cage id.
     virtual int getFaceId(int face) = 0;
@@ -470,8 +487,9 @@ public:
     /// unless `is3dBndHard` keeps it at its control point. The first call
     /// after a change computes all of them (building the topology and, with
     /// logical ids, running the logical refinement). Valid until the next
-    /// setVertexPositions, subdivide, read, logical refinement or change of
-    /// `is3dBndHard`. Takes no mesh lock (see Threads).
+    /// setVertexPositions, subdivide, read, assignment, logical refinement
+    /// or change of `is3dBndHard`. A reader (see Threads, also on the
+    /// pointer).
     virtual const float* getLimitPosition(unsigned vertex) = 0;
     /// Writes the current mesh as text: a line of vertex, texture-coordinate
     /// and face counts, then one line each of positions, texture coordinates,

@@ -49,9 +49,13 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
     discardUVCaches(true);
 }
 
+// The reader side of meshLock keeps a position update from emptying the
+// limits between their build and the lookup; the logical refinement takes
+// the writer side and so comes first.
 const float* QelSubdImpl::getLimitPosition(unsigned vertex) {
-    ensureTopology();
     ensureLogicalMesh();
+    SharedLockGuard guard(meshLock);
+    ensureTopology();
     // The corner option is read at every call: the limits follow it.
     const bool hard = is3dBndHard();
     if (!limitsBuilt.load() || limitsHard.load() != hard) {
