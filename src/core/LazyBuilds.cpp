@@ -33,7 +33,6 @@ void QelSubdImpl::ensureLogicalMesh() {
     // Refused only for a mesh whose refinement no int counts: it then keeps
     // its non-quad faces, which evaluation refuses.
     if (!refineBy(1, options)) return;
-    recordBaseFaces = true;
     buildTopologyAndSlots();
 }
 

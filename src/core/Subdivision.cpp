@@ -23,7 +23,8 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
     }
     // Only the object's first step starts from the base mesh.
     const bool fromBase = depth == 0;
-    options.recordBaseFaces = options.recordBaseFaces && fromBase;
+    const bool recordsNow = options.recordBaseFaces && fromBase;
+    options.recordBaseFaces = recordsNow;
     const bool allQuads = std::all_of(mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(),
                                       [](int n) { return n == 4; });
 
@@ -58,8 +59,10 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
     }
 
     mesh.swapLists(next);
-    mesh.hasNonQuads.store(next.hasNonQuads.load());
-    if (options.recordBaseFaces) std::swap(firstStep, nextRecords);
+    if (recordsNow) {
+        std::swap(firstStep, nextRecords);
+        recordBaseFaces = true;
+    }
     std::swap(levelOneBase.get(), nextBase);
     discardConnectivity(true);
     // Released by the refinement, with what its builds found.
@@ -67,6 +70,9 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
     refinedDepth = depth + steps;
     if (fromBase) cellsInGridOrder = options.gridCellOrder && allQuads;
     setLevel(refinedDepth);
+    // Published last: the unlocked calls that wait out the logical
+    // refinement see the flag and then the whole refined state.
+    mesh.hasNonQuads.store(next.hasNonQuads.load());
     return true;
 }
 
