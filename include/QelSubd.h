@@ -266,8 +266,8 @@ public:
     /// current mesh from `positions` (3 floats per vertex, vertex `first`
     /// first). A negative count runs to the last vertex, a range past the
     /// end is cut there (any count, INT_MAX included), a `first` outside the
-    /// vertices copies nothing.
-    /// Nothing is re-refined: at a level above 0 these are refined vertices.
+    /// vertices copies nothing. Nothing is re-refined: at a level above 0
+    /// these are refined vertices.
     /// Exception: with logical ids at level 1 and the base mesh recorded, the
     /// indices are base vertices and the level-1 positions are recomputed
     /// from them (texture coordinates and faces unchanged). Always drops the
@@ -373,10 +373,10 @@ public:
     // which runs the logical refinement first, or the mesh has been refined.
     // A quad beside such faces evaluates at level 0, but texture evaluation
     // refuses any mesh that still has them. Results are single precision
-    // widened to double. Derivatives and curvature follow
-    // the (u, v) of the current-mesh face the id maps to: for a cage face the
-    // cell's, for a logical whole base quad that of the level-1 quad holding
-    // the point (see cellToLogicalFaceParam), not the caller's face's.
+    // widened to double. Derivatives and curvature follow the (u, v) of the
+    // current-mesh face the id maps to: for a cage face the cell's, for a
+    // logical whole base quad that of the level-1 quad holding the point
+    // (see cellToLogicalFaceParam), not the caller's face's.
 
     /// Limit position, first derivatives and limit texture coordinate.
     /// `position`, `s` and `t` must be valid; `dPdu` and `dPdv` may be null.

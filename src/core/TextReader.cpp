@@ -15,9 +15,9 @@ namespace qelsubd {
 
 namespace {
 
-// Past the float range a double becomes an infinity of its sign; from the
-// float maximum up to the midpoint to 2^128 it rounds to the maximum, as the
-// hardware rounding would.
+// Rounded as the hardware rounds: just past the float maximum, short of the
+// midpoint between it and 2^128, still to the maximum (nine digits of it
+// read as more than it), from there on to an infinity of the sign.
 float toFloat(double x) {
     constexpr double kRoundsToInfinity = 0x1.ffffffp127;
     if (x >= kRoundsToInfinity) return std::numeric_limits<float>::infinity();
