@@ -8,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "support/Internal.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {

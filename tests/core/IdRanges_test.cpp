@@ -4,9 +4,9 @@
 
 #include <array>
 #include <climits>
+#include <string>
 #include <vector>
 
-#include "support/Internal.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
