@@ -2,12 +2,12 @@
 # Installs the Debian packages that building qelsubd needs, when missing.
 # With --tests also those of the test suite (sanitizer runtimes, clang for
 # the fuzz target, clang-format, Google Test and Benchmark, Eigen for the
-# table generator).
+# table generator, Doxygen for the reference documentation).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinyobjloader-dev libpng-dev)
+packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinyobjloader-dev libtinygltf-dev libpng-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev clang clang-format libclang-rt-14-dev)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev clang clang-format libclang-rt-14-dev doxygen)
 fi
 
 missing=()

@@ -17,6 +17,13 @@ void copyOut(const Double3& from, double* to) {
 
 }  // namespace
 
+// Far outside the face a patch overflows single precision: such a point
+// has no result, whatever the arithmetic made of it.
+bool positionIsFinite(const Double3& P, const Double3& Pu, const Double3& Pv,
+                      bool withDerivatives) {
+    return allFinite(P) && (!withDerivatives || (allFinite(Pu) && allFinite(Pv)));
+}
+
 bool QelSubdImpl::prepareEvaluation(double u, double v) {
     if (!std::isfinite(u) || !std::isfinite(v)) return false;
     if (getUseLogicalIds()) ensureLogicalMesh();
@@ -41,6 +48,7 @@ bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, double* po
     Double3 Pu{};
     Double3 Pv{};
     evaluatePositionSource(source, u, v, wantDerivatives, P, Pu, Pv);
+    if (!positionIsFinite(P, Pu, Pv, wantDerivatives)) return false;
     copyOut(P, position);
     copyOut(Pu, dPdu);
     copyOut(Pv, dPdv);
@@ -59,7 +67,7 @@ bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, double* uv) {
     int cell = 0;
     if (!mapEvaluationFace(face, u, v, cell)) return false;
     Double2 T{};
-    if (!evaluateUVOfCell(evalMesh(), cell, u, v, T)) return false;
+    if (!evaluateUVOfCell(evalMesh(), cell, u, v, T) || !allFinite(T)) return false;
     uv[0] = T[0];
     uv[1] = T[1];
     return true;
@@ -113,7 +121,13 @@ bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvat
     SharedLockGuard meshGuard(meshLock);
     PatchSource source;
     if (!fetchPositionPatch(face, u, v, source)) return false;
-    return evaluateCurvatureSource(source, u, v, *curvatureU, *curvatureV);
+    double ku = 0.0;
+    double kv = 0.0;
+    if (!evaluateCurvatureSource(source, u, v, ku, kv) || !std::isfinite(ku) || !std::isfinite(kv))
+        return false;
+    *curvatureU = ku;
+    *curvatureV = kv;
+    return true;
 }
 
 }  // namespace qelsubd

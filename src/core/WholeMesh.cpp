@@ -120,18 +120,22 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
                     if (ok && wantPosition) {
                         Double3 P{}, Pu{}, Pv{};
                         evaluatePositionSource(source, pu, pv, wantDerivatives, P, Pu, Pv);
+                        ok = positionIsFinite(P, Pu, Pv, wantDerivatives);
                         writeOut(out.positions, i, P);
                         writeOut(out.dPdu, i, Pu);
                         writeOut(out.dPdv, i, Pv);
                     }
                     if (ok && out.curvatures) {
-                        ok = evaluateCurvatureSource(source, pu, pv, out.curvatures[2 * i],
-                                                     out.curvatures[2 * i + 1]);
+                        double& ku = out.curvatures[2 * i];
+                        double& kv = out.curvatures[2 * i + 1];
+                        ok = evaluateCurvatureSource(source, pu, pv, ku, kv) && std::isfinite(ku) &&
+                             std::isfinite(kv);
                     }
                 }
                 if (ok && out.uvs) {
                     Double2 T{};
-                    ok = !mesh.hasNonQuads.load() && evaluateUVOfCell(m, cell, pu, pv, T);
+                    ok = !mesh.hasNonQuads.load() && evaluateUVOfCell(m, cell, pu, pv, T) &&
+                         allFinite(T);
                     if (ok) {
                         out.uvs[2 * i] = T[0];
                         out.uvs[2 * i + 1] = T[1];
