@@ -76,42 +76,63 @@
 ///   0 ------- 1       the cells of each base quad are stored row-major: cell
 ///                     b*4^L + r*2^L + c is column c (along u), row r (along v).
 ///
-/// Threads. The library starts none. Evaluation (`evaluate`,
-/// `evaluatePosition`, `evaluateUV`, `evaluateCurvature`) holds a shared lock
-/// on the mesh for each call; any number may run at once, also alongside the
-/// queries, the bounds, `getLimitPosition` and `write`, none of which takes
-/// that lock. `setVertexPositions` and the logical refinement take it
-/// exclusively: they wait for evaluations in flight and hold new ones off,
-/// but they do not exclude the unlocked calls, which must not overlap them
-/// (nor may a pointer returned earlier be read meanwhile). `subdivide`,
-/// `read`, copying and destruction take no lock at all: nothing else may run
-/// on the object meanwhile. With logical ids on a mesh with non-quad faces,
-/// run the logical refinement once on one thread before going parallel. The
-/// option setters are plain stores: set options before other threads use the
-/// object.
+/// Threads. The library starts none (`prepare` and `evaluateMany` hand their
+/// work to TBB's workers). A reader-writer lock on the mesh sorts the calls:
+///  - Readers hold its shared side for the call: the evaluations
+///    (`evaluate`, `evaluatePosition`, `evaluateUV`, `evaluateCurvature`,
+///    `evaluateMany`, `prepare`), the bounds (`getFaceBounds`,
+///    `getFacesBounds`, `getFaceIdBounds`, `getBoundingBox`) and
+///    `getLimitPosition`. Any number may run at once.
+///  - Writers hold it exclusively: `setVertexPositions`, `setRecordBudget`
+///    and the logical refinement. A writer waits for the readers in flight
+///    and holds new ones off, so readers and writers may be called from any
+///    threads at any time: a reader sees the mesh before or after an update,
+///    never a mix.
+///  - Unlocked calls: the queries (`isEmpty` to `getFaceId`), the id
+///    mappings (`getSubFaces` to `getFaceOfCell`), `write` and the option
+///    getters. They may overlap readers and one another, but not a writer.
+///  - Exclusive calls: `subdivide`, `read`, assignment, the copy factory
+///    (for its source), destruction and the option setters take no lock;
+///    nothing else may run on the object meanwhile.
+/// A call that runs the logical refinement is a writer while it does: with
+/// logical ids on a mesh with non-quad faces, run it once on one thread
+/// before unlocked calls go parallel.
 ///
-/// Errors: evaluation and text input report failure through their result.
-/// Nothing else validates its arguments: ids, indices and array lengths are
-/// the caller's responsibility, and the id mappings assume the mesh layout
-/// they describe. Only the standard allocation errors may escape.
+/// Pointers. One from `getLimitPosition` is valid until the next
+/// `setVertexPositions`, `subdivide`, `read`, assignment, logical refinement
+/// or change of `is3dBndHard`; those of the queries until the calls their
+/// comments name. The lock guards the calls, not the pointers: a writer on
+/// another thread may end one as soon as the call that returned it is
+/// over, so read through a pointer only while no call that ends it can run.
+/// Values that `setVertexPositions` changes in place (`getVertexPosition`)
+/// must not be read while it runs.
 ///
-/// Messages: a failing evaluation reports one of these lines through the
-/// message channel (`setMessageCallback`; by default printed on standard
-/// output) (F, U, V: the face and (u, v) after mapping):
+/// Errors: the array factories return null for arrays that make no mesh;
+/// evaluation and text input report failure through their result. Nothing
+/// else validates its arguments beyond what its comment says: ids, indices
+/// and array lengths are the caller's responsibility, and the id mappings
+/// assume the mesh layout they describe. Only the standard allocation
+/// errors may escape.
+///
+/// Messages go through the message channel (`setMessageCallback`; by
+/// default printed on standard output). A refused `build` reports
+/// "Subd::build() refused: " and the fault. A failing evaluation reports one
+/// of these lines (F, U, V: the face and (u, v) after mapping):
 ///   "Subd::eval() called with faceId F >= upper bound of N"
 ///       the id addresses no face, negative ids included; F is the caller's
 ///       id when it lies outside its own numbering; N is getNumFaces(false);
 ///   "Subd::eval(F, U, V) called on a non-quad with K verts"
 ///       position or curvature on a face of K != 4 corners;
 ///   "valence K exceeds max boundary valence of M"
-///       a corner beyond the tables: M is 20 for positions, and for texture
-///       coordinates 20 on the boundary and 50 inside;
+///       a corner beyond the tables: M is 50 inside and 20 on the
+///       boundary, for positions and texture coordinates alike;
 ///   "empty cache entry for faceId F, cell Q (this should not happen)"
 ///   "empty UV cache entry for faceId F, cell Q (this should not happen)"
 ///       a cached record of quadrant Q of no known kind.
-/// Other failures are silent: a non-finite u or v, a neighbourhood that
-/// cannot be walked (non-manifold), texture evaluation on a mesh that still
-/// has non-quad faces, a degenerate tangent plane in `evaluateCurvature`.
+/// Other failures are silent: a non-finite u or v, an output that is not
+/// finite, a neighbourhood that cannot be walked (non-manifold), texture
+/// evaluation on a mesh that still has non-quad faces, a degenerate tangent
+/// plane in `evaluateCurvature`.
 class QELSUBD_API QelSubd {
 public:
     /// New mesh from arrays, all copied (the caller keeps its own).
@@ -126,13 +147,22 @@ public:
     /// calls need it); `recordBaseFaces`: the first refinement step keeps the
     /// base mesh (logical ids need it, and so does `getCellBaseFace` on a
     /// mesh with non-quad faces). Returns a new level-0 object with default
-    /// options, owned by the caller; never null.
+    /// options, owned by the caller, or null after the "build refused"
+    /// message when the arrays make no mesh: a negative count, a negative
+    /// corner count, more corners in all than an int counts, a vertex index
+    /// outside 0 .. numVertices - 1, or a null array that is needed. May be
+    /// null: `positions` with no vertices, `uvs` with no texture
+    /// coordinates, `faceVertexCounts` with no faces, `faceVertexIndices`
+    /// with no corners, `faceUVIndices` with no corners or no texture
+    /// coordinates (every corner then has index 0, outside the empty list),
+    /// and `faceIds` always (every tag 0).
     static QelSubd* build(int numVertices, const float* positions, int numUVs, const float* uvs,
                           int numFaces, const int* faceVertexCounts, const int* faceVertexIndices,
                           const int* faceUVIndices, const int* faceIds, bool gridCellOrder,
                           bool recordBaseFaces);
     /// Mesh without texture coordinates: one coordinate (0, 0) shared by
-    /// every corner, every face tag 0; otherwise as above.
+    /// every corner, every face tag 0; otherwise as above, checks and null
+    /// arrays included.
     static QelSubd* build(int numVertices, const float* positions, int numFaces,
                           const int* faceVertexCounts, const int* faceVertexIndices,
                           bool gridCellOrder, bool recordBaseFaces);
@@ -147,8 +177,15 @@ public:
     /// filled by `read`.
     static QelSubd* build();
 
-    /// Copy and assignment of this class copy the six options only; a mesh
-    /// is copied by `build(source)`.
+    /// Assignment of one object made by the factories to another makes the
+    /// target what `build(&other)` makes of `other`: its current mesh as a
+    /// level-0 mesh with its base-mesh records, `gridCellOrder`,
+    /// `recordBaseFaces` and record budget, and of the options only logical
+    /// ids. Every pointer the target returned before dies; assigning an
+    /// object to itself changes nothing; when an allocation fails the target
+    /// is left as it was. Nothing else may run on either object meanwhile.
+    /// Copy construction, and assignment to or from an object of another
+    /// derived class, copy the six options only.
     QelSubd(const QelSubd& other);
     QelSubd& operator=(const QelSubd& other);
 
@@ -168,7 +205,8 @@ public:
     bool isLinearInterpolation() const;
     void setIsLinearInterpolation(bool linear);
     /// The stored level: set by setLevel and subdivide, 1 after the logical
-    /// refinement, 0 after read and in a copy. Default 0.
+    /// refinement, 0 after read, in a copy and after an assignment. Default
+    /// 0.
     int getLevel() const;
     /// Stores the number only; `subdivide` refines. The level-dependent
     /// mappings, counts and evaluation id handling read the stored number.
@@ -218,11 +256,11 @@ public:
     /// dPdu, dPdv), 2 (uvs: s, t) or 2 (curvatures: along u, along v)
     /// doubles per point; any of them, and `ok`, may be null, and what is
     /// null is not computed. `ok[i]` is true when every requested output of
-    /// point i was evaluated; the outputs of a failed point are zero, and its
-    /// message is printed as a single call prints it. Every result equals
-    /// that of the single calls. Points are best grouped by face. Returns
-    /// the number of points that succeeded. Same threading rules as
-    /// `evaluate`.
+    /// point i was evaluated and is finite; the outputs of a failed point are
+    /// zero, and its message is printed as a single call prints it. Every
+    /// result equals that of the single calls. Points are best grouped by
+    /// face. Returns the number of points that succeeded. Same threading
+    /// rules as `evaluate`.
     int evaluateMany(int count, const int* faces, const double* u, const double* v,
                      double* positions, double* dPdu, double* dPdv, double* uvs, double* curvatures,
                      bool* ok);
@@ -242,8 +280,9 @@ public:
     /// Overwrites the positions of vertices first .. first + count - 1 of the
     /// current mesh from `positions` (3 floats per vertex, vertex `first`
     /// first). A negative count runs to the last vertex, a range past the
-    /// end is cut there, a `first` outside the vertices copies nothing.
-    /// Nothing is re-refined: at a level above 0 these are refined vertices.
+    /// end is cut there (any count, INT_MAX included), a `first` outside the
+    /// vertices copies nothing. Nothing is re-refined: at a level above 0
+    /// these are refined vertices.
     /// Exception: with logical ids at level 1 and the base mesh recorded, the
     /// indices are base vertices and the level-1 positions are recomputed
     /// from them (texture coordinates and faces unchanged). Always drops the
@@ -252,15 +291,22 @@ public:
     /// do those from getVertexPosition in the level-1 logical case; otherwise
     /// those stay valid and see the new values.
     virtual void setVertexPositions(const float* positions, int first, int count) = 0;
-    /// Stores `level` and refines the current mesh that many steps, each face
-    /// of n corners becoming n quads; with `recordBaseFaces` the first step
-    /// keeps the mesh it starts from as the base mesh. The current mesh may
-    /// already be refined (by an earlier call or the logical refinement), in
-    /// which case getLevel() ends up short of the real depth: call it once,
-    /// on a level-0 mesh. Grid order is applied only when every face was a
-    /// quad. Replaces all mesh arrays and drops topology, caches and limit
-    /// positions: every pointer returned before dies. Nothing else may run
-    /// meanwhile.
+    /// Refines the current mesh `level` more steps, each face of n corners
+    /// becoming n quads, and stores as the level the depth reached: the
+    /// steps the current mesh has taken since build, read, a copy or an
+    /// assignment made it a base mesh. A later call (also after the logical
+    /// refinement) thus refines on, as one call of the whole depth would:
+    /// subdivide(1) twice gives the cells, vertex numbering, base-mesh
+    /// records and level of subdivide(2). With `recordBaseFaces` the first
+    /// step keeps the mesh it starts from as the base mesh; later calls keep
+    /// those records. Grid order is applied only when the base mesh was all
+    /// quads. Refused, with nothing changed, not even the level, for a
+    /// negative `level`, a depth past 15, or counts of the refined mesh that
+    /// could pass the int range; `level` 0 only stores the depth. Otherwise
+    /// it replaces all mesh arrays and drops topology, caches and limit
+    /// positions: every pointer returned before dies. When an allocation
+    /// fails, std::bad_alloc leaves the call and the object as it was,
+    /// pointers included. Nothing else may run meanwhile.
     virtual void subdivide(int level) = 0;
     /// Cells at `level` of base face `baseFace` in `*cells`, their number in
     /// `*count`. On entry `*cells` is null or a new[] array of `*count` ints,
@@ -323,25 +369,29 @@ public:
     virtual int getBaseFaceOfLogicalFace(int logicalFace) = 0;
     /// Appends the cells of cage face `face` at the current level L,
     /// face*4^L .. face*4^L + 4^L - 1, to `cells`, emptied first when `clear`;
-    /// nothing at a level outside 0 .. 15. Assumes an all-quad base mesh.
+    /// nothing at a level outside 0 .. 15 or for a face whose cells are not
+    /// all ints (a negative face included). Assumes an all-quad base mesh.
     virtual void getCellsOfFace(int face, std::vector<int>& cells, bool clear) = 0;
-    /// Cage face of `cell` at the current level L, cell / 4^L; -1 at a level
-    /// outside 0 .. 15.
+    /// Cage face of `cell` at the current level L, cell / 4^L; -1 for a
+    /// negative cell and at a level outside 0 .. 15.
     virtual int getFaceOfCell(int cell) = 0;
 
     // Evaluation. The id is read as a cage face when cage-face evaluation is
-    // on at a level above 0 (grid order assumed), as a logical face when
-    // logical ids are on at level 1 (without base-mesh records every id then
-    // fails), and otherwise as a face of the current mesh. (u, v) is meant to
-    // lie in [0, 1] x [0, 1]; only non-finite values are refused. A face of
-    // other than four corners is refused ("non-quad" message) unless logical
-    // ids are on, which runs the logical refinement first, or the mesh has
-    // been refined. A quad beside such faces evaluates at level 0, but
-    // texture evaluation refuses any mesh that still has them. Results are
-    // single precision widened to double. Derivatives and curvature follow
-    // the (u, v) of the current-mesh face the id maps to: for a cage face the
-    // cell's, for a logical whole base quad that of the level-1 quad holding
-    // the point (see cellToLogicalFaceParam), not the caller's face's.
+    // on at a level above 0 (grid order assumed; at a level outside 0 .. 15
+    // no cage id addresses a cell), as a logical face when logical ids are on
+    // at level 1 (without base-mesh records every id then fails), and
+    // otherwise as a face of the current mesh. (u, v) is meant to lie in
+    // [0, 1] x [0, 1]; a point outside is extrapolated from the patch, and an
+    // evaluation with an output that is not finite (a non-finite u or v, or a
+    // point so far out that the patch overflows) fails. A face of other than
+    // four corners is refused ("non-quad" message) unless logical ids are on,
+    // which runs the logical refinement first, or the mesh has been refined.
+    // A quad beside such faces evaluates at level 0, but texture evaluation
+    // refuses any mesh that still has them. Results are single precision
+    // widened to double. Derivatives and curvature follow the (u, v) of the
+    // current-mesh face the id maps to: for a cage face the cell's, for a
+    // logical whole base quad that of the level-1 quad holding the point
+    // (see cellToLogicalFaceParam), not the caller's face's.
 
     /// Limit position, first derivatives and limit texture coordinate.
     /// `position`, `s` and `t` must be valid; `dPdu` and `dPdv` may be null.
@@ -371,7 +421,7 @@ public:
 
     // Bounds: boxes of control points of the current mesh, widened to
     // double. A box with nothing in it leaves the six outputs untouched.
-    // They take no mesh lock (see Threads).
+    // They hold the reader side of the mesh lock (see Threads).
 
     /// Box of a face's corners and of the corners of every face around them:
     /// the control points its limit patch depends on. With `cageIds` and
@@ -379,8 +429,9 @@ public:
     /// the box covers its cells; with `logicalIds` and logical ids on, the
     /// logical refinement runs and at level 1 `face` is a logical face (a
     /// whole base quad: its four level-1 quads). An id that addresses no face
-    /// leaves the outputs untouched, except a cage id past the last cage face,
-    /// which gives six zeros.
+    /// leaves the outputs untouched (a negative cage id, and any cage id at a
+    /// level outside 0 .. 15, included), except a cage id past the last cage
+    /// face, which gives six zeros.
     virtual void getFaceBounds(int face, double* minX, double* maxX, double* minY, double* maxY,
                                double* minZ, double* maxZ, bool cageIds, bool logicalIds) = 0;
     /// Union of the getFaceBounds boxes of `faces`, ids read as there. An
@@ -398,9 +449,9 @@ public:
     virtual void getBoundingBox(double* minX, double* maxX, double* minY, double* maxY,
                                 double* minZ, double* maxZ) = 0;
 
-    // Queries of the current mesh. No index is checked and no mesh lock
-    // taken; getFaceVertexIndices, getLimitPosition and write may run the
-    // logical refinement.
+    // Queries of the current mesh. No index is checked, and no mesh lock is
+    // taken but by getLimitPosition, a reader; getFaceVertexIndices,
+    // getLimitPosition and write may run the logical refinement.
 
     /// True when the current mesh has no vertices.
     virtual bool isEmpty() = 0;
@@ -422,15 +473,15 @@ public:
     /// Corner count of the current mesh: the length of the corner lists.
     virtual int getNumFaceVertices() = 0;
     /// The 3 floats of a vertex. Valid until the next subdivide, read,
-    /// logical refinement or level-1 logical setVertexPositions; any other
-    /// setVertexPositions changes the values in place.
+    /// assignment, logical refinement or level-1 logical setVertexPositions;
+    /// any other setVertexPositions changes the values in place.
     virtual const float* getVertexPosition(unsigned vertex) = 0;
     /// The 2 floats of a texture coordinate. Valid until the next subdivide,
-    /// read or logical refinement.
+    /// read, assignment or logical refinement.
     virtual const float* getUV(unsigned uv) = 0;
     /// Corner counts of the faces of the current mesh, one per face; never
     /// translated to logical or cage faces. Valid until the next subdivide,
-    /// read or logical refinement.
+    /// read, assignment or logical refinement.
     virtual const int* getFaceVertexCounts() = 0;
     /// Corner vertex indices of face `face`, getFaceVertexCounts()[face] of
     /// them. With logical ids on it first runs the logical refinement; then,
@@ -438,11 +489,11 @@ public:
     /// base quad gives the base quad's vertices (from the base-mesh records),
     /// a piece of a split face the current face numbered like its level-1
     /// quad (that quad at level 1 only); an id the records do not hold falls
-    /// back to the current face. Valid until the next subdivide, read or
-    /// logical refinement.
+    /// back to the current face. Valid until the next subdivide, read,
+    /// assignment or logical refinement.
     virtual const int* getFaceVertexIndices(int face) = 0;
     /// The whole corner texture-index list, not one face's. Valid until the
-    /// next subdivide, read or logical refinement.
+    /// next subdivide, read, assignment or logical refinement.
     virtual const int* getFaceUVIndices() = 0;
     /// Tag of a face of the current mesh; never read as a logical or cage id.
     virtual int getFaceId(int face) = 0;
@@ -451,19 +502,25 @@ public:
     /// unless `is3dBndHard` keeps it at its control point. The first call
     /// after a change computes all of them (building the topology and, with
     /// logical ids, running the logical refinement). Valid until the next
-    /// setVertexPositions, subdivide, read, logical refinement or change of
-    /// `is3dBndHard`. Takes no mesh lock (see Threads).
+    /// setVertexPositions, subdivide, read, assignment, logical refinement
+    /// or change of `is3dBndHard`. A reader (see Threads, also on the
+    /// pointer).
     virtual const float* getLimitPosition(unsigned vertex) = 0;
     /// Writes the current mesh as text: a line of vertex, texture-coordinate
     /// and face counts, then one line each of positions, texture coordinates,
     /// face tags, corner counts, corner vertex indices and corner texture
-    /// indices, numbers in the stream's own format (its precision decides
-    /// whether floats survive a round trip). With logical ids on it first
-    /// runs the logical refinement and writes a readable dump of the id maps,
-    /// which `read` does not accept. Returns out.good().
+    /// indices. Integers are decimal and floats carry nine significant
+    /// digits (inf, -inf or nan when not finite) whatever the stream's
+    /// format and locale, which are set aside for the call and restored
+    /// after: `read` gets every float back bit for bit, a NaN as a NaN of the
+    /// same sign. With logical ids on it first runs the logical refinement
+    /// and writes a readable dump of the id maps, which `read` does not
+    /// accept. Returns out.good().
     virtual bool write(std::ostream& out) = 0;
     /// Reads a mesh text as `write` writes it without the id maps: numbers
-    /// separated by white space. Counts, corner counts and vertex indices are
+    /// separated by white space, coordinates as operator>> reads a double or
+    /// spelt inf, -inf or nan, then rounded to float (beyond its range to an
+    /// infinity of their sign). Counts, corner counts and vertex indices are
     /// checked; texture indices are not. On success the text is the new
     /// level-0 mesh: refinement, base-mesh records, topology, caches and limit
     /// positions are dropped, the other options, `gridCellOrder` and

@@ -17,7 +17,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 section() { printf '\n==== %s ====\n' "$*"; }
 
 section "formatting"
-find src include apps tests bench fuzz tools python \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find src include apps examples tests bench fuzz tools python \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 
 section "release build and tests"

@@ -22,10 +22,11 @@ constexpr double kMaxSamples = 1.0e9;
 }  // namespace
 
 void addInputOptions(CLI::App& command, InputOptions& options) {
-    command.add_option("mesh", options.mesh,
-                       std::string("Control mesh (.obj or ") + kTextExtension +
-                           "); the bundled mesh when left out");
-    command.add_option("--format", options.format, "Read MESH as obj or text, whatever its name");
+    command.add_option(
+        "mesh", options.mesh,
+        "Control mesh (" + formatExtensions(MeshRole::Input) + "); the bundled mesh when left out");
+    command.add_option("--format", options.format,
+                       "Read MESH as " + formatWords(MeshRole::Input) + ", whatever its name");
 }
 
 void addThreadOption(CLI::App& command, int& threads) {
@@ -64,6 +65,8 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
         throw UserError("-n " + std::to_string(n) + " would take about " + grouped(estimate) +
                         " samples; choose a smaller n");
     reportUnsupportedFaces(prepared.support);
+    // The library's batch evaluation runs on oneTBB too: one limit for both.
+    const ThreadLimit limit(threads);
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
     TessellationPlan plan = planTessellation(prepared.loaded.mesh, prepared.topology,
                                              prepared.layout, prepared.support, n);

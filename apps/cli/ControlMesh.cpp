@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "cli/UserError.h"
+
 namespace qelsubd::cli {
 
 bool ControlMesh::hasNonQuads() const {
@@ -27,10 +29,14 @@ std::unique_ptr<QelSubd> buildSubd(const ControlMesh& mesh, bool gridCellOrder) 
         uvs = &zeroUVs;
         uvIndices = &mesh.faceVertexIndices;
     }
-    return std::unique_ptr<QelSubd>(QelSubd::build(
+    std::unique_ptr<QelSubd> subd(QelSubd::build(
         mesh.numVertices(), mesh.positions.data(), static_cast<int>(uvs->size() / 2), uvs->data(),
         mesh.numFaces(), mesh.faceVertexCounts.data(), mesh.faceVertexIndices.data(),
         uvIndices->data(), mesh.faceIds.data(), gridCellOrder, false));
+    // The readers check what they read; the library checks again, and its
+    // reason has gone to standard error through the message channel.
+    if (!subd) throw UserError("the library refused the mesh");
+    return subd;
 }
 
 ControlMesh meshFromSubd(QelSubd& subd, bool withUVs) {

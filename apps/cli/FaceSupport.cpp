@@ -26,10 +26,12 @@ FaceIssue positionIssue(const ControlMesh& mesh, const CageTopology& topology, i
         if (!topology.edges[topology.cornerEdges[corner]].isManifold() ||
             !topology.vertexManifold[v])
             return FaceIssue::NonManifold;
-        if (topology.vertexValence[v] > kMaxPositionValence) highValence = true;
+        const int limit =
+            topology.vertexBoundary[v] ? kMaxPositionBoundaryValence : kMaxPositionInteriorValence;
+        if (topology.vertexValence[v] > limit) highValence = true;
     }
     if (highValence) return FaceIssue::HighValence;
-    if (n != 4 && n > kMaxPositionValence) return FaceIssue::ManyCorners;
+    if (n != 4 && n > kMaxPositionInteriorValence) return FaceIssue::ManyCorners;
     return FaceIssue::None;
 }
 
@@ -71,8 +73,9 @@ const char* issueText(FaceIssue issue) {
         case FaceIssue::None: return "evaluable";
         case FaceIssue::Degenerate: return "a vertex repeats in the face";
         case FaceIssue::NonManifold: return "non-manifold or inconsistently oriented neighbourhood";
-        case FaceIssue::HighValence: return "a corner of valence above 20";
-        case FaceIssue::ManyCorners: return "more than 20 corners";
+        case FaceIssue::HighValence:
+            return "a corner of valence above the tables (interior 50, boundary 20)";
+        case FaceIssue::ManyCorners: return "more than 50 corners";
     }
     return "";
 }

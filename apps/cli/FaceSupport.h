@@ -10,8 +10,9 @@
 
 namespace qelsubd::cli {
 
-/// Largest corner valence the position tables cover (interior and boundary).
-inline constexpr int kMaxPositionValence = 20;
+/// Largest corner valences the position tables cover.
+inline constexpr int kMaxPositionInteriorValence = 50;
+inline constexpr int kMaxPositionBoundaryValence = 20;
 /// Texture coordinates: interior corners up to 50, boundary corners up to 20.
 inline constexpr int kMaxUVInteriorValence = 50;
 inline constexpr int kMaxUVBoundaryValence = 20;

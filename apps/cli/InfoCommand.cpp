@@ -44,7 +44,9 @@ VertexFacts vertexFacts(const CageTopology& topology) {
         }
         facts.corners += topology.vertexCorner[v];
         facts.nonManifold += topology.vertexManifold[v] ? 0 : 1;
-        if (valence > kMaxPositionValence) ++facts.highValence;
+        const int limit =
+            topology.vertexBoundary[v] ? kMaxPositionBoundaryValence : kMaxPositionInteriorValence;
+        if (valence > limit) ++facts.highValence;
     }
     return facts;
 }

@@ -2,12 +2,52 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
 
 namespace {
+
+struct FormatEntry {
+    MeshFormat format;
+    const char* word;
+    const char* extension;
+    const char* name;
+};
+
+// One table for the chooser, the messages and the option help, so that
+// they cannot disagree.
+const FormatEntry kFormats[] = {
+    {MeshFormat::Obj, "obj", ".obj", "OBJ"},
+    {MeshFormat::Ply, "ply", ".ply", "PLY"},
+    {MeshFormat::Text, "text", kTextExtension, "mesh text"},
+    {MeshFormat::Gltf, "gltf", ".gltf", "glTF"},
+    {MeshFormat::Glb, "glb", ".glb", "binary glTF"},
+};
+
+bool takes(MeshRole role, MeshFormat format) {
+    return role == MeshRole::TriangleOutput ||
+           (format != MeshFormat::Gltf && format != MeshFormat::Glb);
+}
+
+std::vector<const FormatEntry*> formatsOf(MeshRole role) {
+    std::vector<const FormatEntry*> entries;
+    for (const FormatEntry& entry : kFormats)
+        if (takes(role, entry.format)) entries.push_back(&entry);
+    return entries;
+}
+
+std::string joined(MeshRole role, const char* FormatEntry::*field) {
+    const std::vector<const FormatEntry*> entries = formatsOf(role);
+    std::string text;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) text += i + 1 == entries.size() ? " or " : ", ";
+        text += entries[i]->*field;
+    }
+    return text;
+}
 
 std::string lowerExtension(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -21,26 +61,30 @@ std::string lowerExtension(const std::string& path) {
 
 }  // namespace
 
-MeshFormat chooseFormat(const std::string& path, const std::string& override) {
-    if (override == "obj") return MeshFormat::Obj;
-    if (override == "text") return MeshFormat::Text;
-    if (override == "ply") return MeshFormat::Ply;
-    if (!override.empty())
-        throw UserError("unknown format '" + override + "' (use obj, text or ply)");
+MeshFormat chooseFormat(const std::string& path, const std::string& override, MeshRole role) {
+    const std::vector<const FormatEntry*> entries = formatsOf(role);
+    if (!override.empty()) {
+        for (const FormatEntry* entry : entries)
+            if (override == entry->word) return entry->format;
+        throw UserError("unknown format '" + override + "' (use " + formatWords(role) + ")");
+    }
     const std::string extension = lowerExtension(path);
-    if (extension == ".obj") return MeshFormat::Obj;
-    if (extension == kTextExtension) return MeshFormat::Text;
-    if (extension == ".ply") return MeshFormat::Ply;
-    throw UserError(path + ": unknown file extension (use .obj, " + kTextExtension +
-                    " or .ply, or --format)");
+    for (const FormatEntry* entry : entries)
+        if (extension == entry->extension) return entry->format;
+    const bool input = role == MeshRole::Input;
+    throw UserError(path + ": unknown file extension (" +
+                    (input ? "meshes are read from " : "this output can be ") +
+                    formatExtensions(role) + ", or name the format with " +
+                    (input ? "--format" : "--output-format") + ")");
 }
 
+std::string formatWords(MeshRole role) { return joined(role, &FormatEntry::word); }
+
+std::string formatExtensions(MeshRole role) { return joined(role, &FormatEntry::extension); }
+
 const char* formatName(MeshFormat format) {
-    switch (format) {
-        case MeshFormat::Obj: return "OBJ";
-        case MeshFormat::Text: return "mesh text";
-        case MeshFormat::Ply: return "PLY";
-    }
+    for (const FormatEntry& entry : kFormats)
+        if (entry.format == format) return entry.name;
     return "";
 }
 

@@ -9,6 +9,7 @@
 #include "cli/DefaultMesh.h"
 #include "cli/MeshFormat.h"
 #include "cli/ObjInput.h"
+#include "cli/PlyInput.h"
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
@@ -62,10 +63,14 @@ LoadedMesh loadMesh(const std::string& path, const std::string& format) {
         loaded.mesh = parseObj(defaultMeshObj(), loaded.name);
     } else {
         loaded.name = path;
-        const MeshFormat chosen = chooseFormat(path, format);
-        if (chosen == MeshFormat::Ply) throw UserError(path + ": PLY input is not supported");
+        const MeshFormat chosen = chooseFormat(path, format, MeshRole::Input);
         const std::string text = readFile(path);
-        loaded.mesh = chosen == MeshFormat::Obj ? parseObj(text, path) : parseMeshText(text, path);
+        if (chosen == MeshFormat::Obj)
+            loaded.mesh = parseObj(text, path);
+        else if (chosen == MeshFormat::Ply)
+            loaded.mesh = parsePly(text, path);
+        else
+            loaded.mesh = parseMeshText(text, path);
     }
     checkMesh(loaded.mesh, loaded.name);
     return loaded;

@@ -13,7 +13,7 @@ struct LoadedMesh {
     std::string name;  // the path, or "bundled mesh"
 };
 
-/// Reads `path` (OBJ or mesh text, chosen by chooseFormat), or the bundled
+/// Reads `path` (OBJ, PLY or mesh text, chosen by chooseFormat), or the bundled
 /// mesh when `path` is empty, and checks it (checkMesh). Every problem is a
 /// UserError naming the file.
 LoadedMesh loadMesh(const std::string& path, const std::string& format);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/GltfWriter.h"
 #include "cli/OutputFile.h"
 #include "cli/UserError.h"
 
@@ -86,9 +87,12 @@ void writeTrianglePly(const TriangleMesh& mesh, OutputFile& file) {
         out += std::string("property float ") + name + "\n";
     if (mesh.hasUVs) out += "property float s\nproperty float t\n";
     out += "property float curvature_u\nproperty float curvature_v\n";
-    out += "property int face\nproperty float u\nproperty float v\n";
+    // Importers take u and v for texture coordinates, and some trip over a
+    // property named like an element: the sample's face and parameters get
+    // names of their own.
+    out += "property int face_index\nproperty float face_u\nproperty float face_v\n";
     out += "element face " + std::to_string(mesh.triangleCount()) + "\n";
-    out += "property list uchar int vertex_indices\nproperty int face\nend_header\n";
+    out += "property list uchar int vertex_indices\nproperty int face_index\nend_header\n";
     for (int i = 0; i < mesh.vertexCount(); ++i) {
         for (int k = 0; k < 3; ++k) appendBinary(out, mesh.positions[3 * i + k]);
         for (int k = 0; k < 3; ++k) appendBinary(out, mesh.normals[3 * i + k]);
@@ -201,6 +205,8 @@ void writeTriangleMesh(const TriangleMesh& mesh, const std::string& path, MeshFo
         writeTriangleObj(mesh, file);
     } else if (format == MeshFormat::Ply) {
         writeTrianglePly(mesh, file);
+    } else if (format == MeshFormat::Gltf || format == MeshFormat::Glb) {
+        writeGltf(mesh, file, format == MeshFormat::Glb);
     } else {
         std::unique_ptr<QelSubd> subd = buildSubd(trianglesAsPolygons(mesh), false);
         writeText(*subd, file);

@@ -1,5 +1,5 @@
-// Writing meshes as OBJ, PLY (binary little-endian) or the library's mesh
-// text. Every writer goes through OutputFile: a failed write leaves nothing.
+// Writing meshes as OBJ, PLY (binary little-endian), glTF or the library's
+// mesh text. Every writer goes through OutputFile: a failed write leaves nothing.
 #ifndef QELSUBD_APPS_CLI_MESH_WRITERS_H
 #define QELSUBD_APPS_CLI_MESH_WRITERS_H
 
@@ -14,7 +14,8 @@ namespace qelsubd::cli {
 
 /// OBJ: v, vt, vn and f v/vt/vn. PLY vertex properties: x y z, nx ny nz,
 /// s t (with texture coordinates), curvature_u curvature_v, and the sample's
-/// face u v; face properties: vertex_indices and face. Mesh text: triangles
+/// logical face and parameters face_index face_u face_v; face properties:
+/// vertex_indices and face_index. glTF: see writeGltf. Mesh text: triangles
 /// tagged with their logical face.
 void writeTriangleMesh(const TriangleMesh& mesh, const std::string& path, MeshFormat format);
 

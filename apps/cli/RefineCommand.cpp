@@ -35,7 +35,8 @@ double expectedFaces(const ControlMesh& mesh, int level) {
 }
 
 int runRefine(const RefineOptions& options) {
-    const MeshFormat format = chooseFormat(options.output, options.outputFormat);
+    const MeshFormat format =
+        chooseFormat(options.output, options.outputFormat, MeshRole::PolygonOutput);
     const LoadedMesh loaded = loadMesh(options.input.mesh, options.input.format);
     const double faces = expectedFaces(loaded.mesh, options.level);
     if (faces > kMaxRefinedFaces)
@@ -87,10 +88,11 @@ Command addRefineCommand(CLI::App& app) {
                       "Store the cells of each quad row by row, all oriented like their face");
     command
         ->add_option("-o,--output", options->output,
-                     std::string("Output file (.obj, .ply or ") + kTextExtension + ")")
+                     "Output file (" + formatExtensions(MeshRole::PolygonOutput) + ")")
         ->required();
-    command->add_option("--output-format", options->outputFormat,
-                        "Write obj, ply or text, whatever the output's name");
+    command->add_option(
+        "--output-format", options->outputFormat,
+        "Write " + formatWords(MeshRole::PolygonOutput) + ", whatever the output's name");
     command->footer("Example:\n  qelsubd refine mesh.obj -l 2 -o refined.obj\n");
     return {command, [options]() { return runRefine(*options); }};
 }

@@ -1,5 +1,6 @@
 #include "cli/Sampling.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "cli/Parallel.h"
+#include "cli/Progress.h"
 
 namespace qelsubd::cli {
 
@@ -15,6 +17,9 @@ namespace {
 // Parameters move this far towards the face centre when the tangent plane
 // degenerates at a sample (a corner with parallel derivatives).
 constexpr double kNudge = 1e-3;
+
+// Points per call of the batch evaluation.
+constexpr size_t kSlice = size_t(1) << 16;
 
 bool unitCross(const double* a, const double* b, float* out) {
     const double x = a[1] * b[2] - a[2] * b[1];
@@ -92,8 +97,14 @@ SamplingResult sampleSurface(TessellationPlan&& plan, const LimitSurface& surfac
     }
     std::vector<LimitPoint> points(count);
     std::unique_ptr<bool[]> ok(new bool[count]);
-    surface.evaluateMany(static_cast<int>(count), faces.data(), u.data(), v.data(), points.data(),
-                         ok.get());
+    // Slices keep the progress line moving while the library evaluates, and
+    // the passes over one slice find its records still in cache.
+    for (size_t begin = 0; begin < count; begin += kSlice) {
+        const size_t n = std::min(kSlice, count - begin);
+        surface.evaluateMany(static_cast<int>(n), &faces[begin], &u[begin], &v[begin],
+                             &points[begin], &ok[begin]);
+        if (progress) progress->show(begin + n);
+    }
     std::atomic<size_t> failed{0};
     parallelFor(
         count, threads,
@@ -110,7 +121,8 @@ SamplingResult sampleSurface(TessellationPlan&& plan, const LimitSurface& surfac
             }
             failed.fetch_add(localFailures, std::memory_order_relaxed);
         },
-        progress);
+        nullptr);
+    if (progress) progress->finish();
     result.failedSamples = failed.load();
     return result;
 }

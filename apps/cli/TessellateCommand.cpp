@@ -20,7 +20,8 @@ struct TessellateOptions {
 };
 
 int runTessellate(const TessellateOptions& options) {
-    const MeshFormat format = chooseFormat(options.output, options.outputFormat);
+    const MeshFormat format =
+        chooseFormat(options.output, options.outputFormat, MeshRole::TriangleOutput);
     const PreparedMesh prepared = prepareMesh(options.input);
     const Tessellation tessellation =
         tessellate(prepared, options.n, options.threads, "tessellate");
@@ -51,12 +52,15 @@ Command addTessellateCommand(CLI::App& app) {
         ->check(CLI::Range(1, 1024));
     command
         ->add_option("-o,--output", options->output,
-                     std::string("Output file (.ply, .obj or ") + kTextExtension + ")")
+                     "Output file (" + formatExtensions(MeshRole::TriangleOutput) + ")")
         ->required();
-    command->add_option("--output-format", options->outputFormat,
-                        "Write ply, obj or text, whatever the output's name");
+    command->add_option(
+        "--output-format", options->outputFormat,
+        "Write " + formatWords(MeshRole::TriangleOutput) + ", whatever the output's name");
     addThreadOption(*command, options->threads);
-    command->footer("Example:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n");
+    command->footer(
+        "Examples:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n"
+        "  qelsubd tessellate mesh.ply -n 16 -o surface.glb\n");
     return {command, [options]() { return runTessellate(*options); }};
 }
 

@@ -1,9 +1,10 @@
 // Boxes of faces, of the faces with one tag and of the whole mesh, in the
-// numbering the caller asks for.
+// numbering the caller asks for, under the reader side of meshLock.
 #include <vector>
 
 #include "base/Box.h"
 #include "base/IntPow.h"
+#include "base/LevelRange.h"
 #include "core/QelSubdImpl.h"
 #include "topology/FaceBoxes.h"
 
@@ -14,19 +15,33 @@ namespace {
 void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds, bool logicalIds,
                 Box& box);
 
+// The cells of a cage face, face * 4^level on, in wide arithmetic: a
+// negative id has no cells, one past the last cage face gives the zero box.
+void boundCageFace(QelSubdImpl& object, int face, int level, Box& box) {
+    if (!hasCellNumbering(level) || face < 0) return;
+    const long long cells = intPow(4, level);
+    const MeshArrays& mesh = object.mesh;
+    if (face >= mesh.faceCount() / cells) {
+        box = Box::zero();
+        return;
+    }
+    for (long long cell = face * cells; cell < (face + 1) * cells; ++cell) {
+        Box other;
+        boundFaceWithRing(mesh, object.topology, static_cast<int>(cell), other);
+        box.merge(other);
+    }
+}
+
+// The caller holds meshLock's reader side and has run the logical
+// refinement and built the topology.
 void boundFace(QelSubdImpl& object, int face, bool cageIds, bool logicalIds, Box& box) {
-    object.ensureTopology();
     const int level = object.getLevel();
     if (cageIds && object.getIsCageFaceEvaluation() && !object.mesh.hasNonQuads.load() &&
         level != 0) {
-        const int cells = intPow(4, level);
-        std::vector<int> list(static_cast<size_t>(cells));
-        for (int k = 0; k < cells; ++k) list[k] = face * cells + k;
-        boundFaces(object, list, false, true, box);
+        boundCageFace(object, face, level, box);
         return;
     }
     if (logicalIds && object.getUseLogicalIds()) {
-        object.ensureLogicalMesh();
         if (object.getLevel() == 1) {
             const FirstStepRecords& records = object.firstStep;
             // Unfilled logical tables (no first-step records, grid order)
@@ -41,7 +56,6 @@ void boundFace(QelSubdImpl& object, int face, bool cageIds, bool logicalIds, Box
             face = quad;
         }
     }
-    object.ensureTopology();
     boundFaceWithRing(object.mesh, object.topology, face, box);
 }
 
@@ -68,10 +82,19 @@ void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds
     }
 }
 
+// The logical refinement takes meshLock's writer side: it runs before the
+// reader side is taken.
+void prepareBounds(QelSubdImpl& object, bool logicalIds) {
+    if (logicalIds && object.getUseLogicalIds()) object.ensureLogicalMesh();
+}
+
 }  // namespace
 
 void QelSubdImpl::getFaceBounds(int face, double* minX, double* maxX, double* minY, double* maxY,
                                 double* minZ, double* maxZ, bool cageIds, bool logicalIds) {
+    prepareBounds(*this, logicalIds);
+    SharedLockGuard guard(meshLock);
+    ensureTopology();
     Box box;
     boundFace(*this, face, cageIds, logicalIds, box);
     box.writeTo(minX, maxX, minY, maxY, minZ, maxZ);
@@ -80,6 +103,9 @@ void QelSubdImpl::getFaceBounds(int face, double* minX, double* maxX, double* mi
 void QelSubdImpl::getFacesBounds(const std::vector<int>& faces, double* minX, double* maxX,
                                  double* minY, double* maxY, double* minZ, double* maxZ,
                                  bool cageIds, bool logicalIds) {
+    prepareBounds(*this, logicalIds);
+    SharedLockGuard guard(meshLock);
+    ensureTopology();
     Box box;
     boundFaces(*this, faces, cageIds, logicalIds, box);
     box.writeTo(minX, maxX, minY, maxY, minZ, maxZ);
@@ -87,6 +113,7 @@ void QelSubdImpl::getFacesBounds(const std::vector<int>& faces, double* minX, do
 
 void QelSubdImpl::getFaceIdBounds(int id, double* minX, double* maxX, double* minY, double* maxY,
                                   double* minZ, double* maxZ) {
+    SharedLockGuard guard(meshLock);
     ensureTopology();
     std::vector<bool> marked(mesh.positions.size(), false);
     Box box;
@@ -111,6 +138,7 @@ void QelSubdImpl::getFaceIdBounds(int id, double* minX, double* maxX, double* mi
 
 void QelSubdImpl::getBoundingBox(double* minX, double* maxX, double* minY, double* maxY,
                                  double* minZ, double* maxZ) {
+    SharedLockGuard guard(meshLock);
     Box box;
     for (const Float3& p : mesh.positions) box.extend(p);
     box.writeTo(minX, maxX, minY, maxY, minZ, maxZ);

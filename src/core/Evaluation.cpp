@@ -22,6 +22,12 @@ void widen(const float* from, double* to) {
 
 }  // namespace
 
+// Far outside the face a patch overflows single precision: such a point
+// has no result, whatever the arithmetic made of it.
+bool positionIsFinite(const Float3& P, const Float3& Pu, const Float3& Pv, bool withDerivatives) {
+    return allFinite(P) && (!withDerivatives || (allFinite(Pu) && allFinite(Pv)));
+}
+
 bool QelSubdImpl::prepareEvaluation(double u, double v) {
     if (!std::isfinite(u) || !std::isfinite(v)) return false;
     if (getUseLogicalIds()) ensureLogicalMesh();
@@ -46,6 +52,7 @@ bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, float* pos
     Float3 Pu{};
     Float3 Pv{};
     evaluatePositionSource(source, u, v, wantDerivatives, P, Pu, Pv);
+    if (!positionIsFinite(P, Pu, Pv, wantDerivatives)) return false;
     copyOut(P, position);
     copyOut(Pu, dPdu);
     copyOut(Pv, dPdv);
@@ -64,7 +71,7 @@ bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, float* uv) {
     int cell = 0;
     if (!mapEvaluationFace(face, u, v, cell)) return false;
     Float2 T{};
-    if (!evaluateUVOfCell(evalMesh(), cell, u, v, T)) return false;
+    if (!evaluateUVOfCell(evalMesh(), cell, u, v, T) || !allFinite(T)) return false;
     uv[0] = T[0];
     uv[1] = T[1];
     return true;
@@ -118,7 +125,13 @@ bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvat
     SharedLockGuard meshGuard(meshLock);
     PatchSource source;
     if (!fetchPositionPatch(face, u, v, source)) return false;
-    return evaluateCurvatureSource(source, u, v, *curvatureU, *curvatureV);
+    double ku = 0.0;
+    double kv = 0.0;
+    if (!evaluateCurvatureSource(source, u, v, ku, kv) || !std::isfinite(ku) || !std::isfinite(kv))
+        return false;
+    *curvatureU = ku;
+    *curvatureV = kv;
+    return true;
 }
 
 }  // namespace qelsubd

@@ -1,5 +1,7 @@
 // The id-mapping operations: base faces, cage faces, logical faces and the
 // cells of a level, answered from the first-step records.
+#include <climits>
+
 #include "base/IntPow.h"
 #include "base/LevelRange.h"
 #include "core/QelSubdImpl.h"
@@ -78,13 +80,19 @@ void QelSubdImpl::getCellsOfFace(int face, std::vector<int>& cells, bool clear) 
     if (clear) cells.clear();
     const int level = getLevel();
     if (!hasCellNumbering(level)) return;
-    const int n = intPow(4, level);
-    for (int i = 0; i < n; ++i) cells.push_back(face * n + i);
+    const long long n = intPow(4, level);
+    // The whole range must be cell numbers: no negative face, no last cell
+    // past the int range.
+    const long long first = face * n;
+    if (face < 0 || first + n - 1 > INT_MAX) return;
+    for (long long cell = first; cell < first + n; ++cell) cells.push_back(static_cast<int>(cell));
 }
 
 int QelSubdImpl::getFaceOfCell(int cell) {
     const int level = getLevel();
-    return hasCellNumbering(level) ? cell / intPow(4, level) : -1;
+    // Division truncates towards zero: a negative cell would land in face 0.
+    if (!hasCellNumbering(level) || cell < 0) return -1;
+    return cell / intPow(4, level);
 }
 
 }  // namespace qelsubd

@@ -1,5 +1,6 @@
 // The caller's face ids as faces of the current mesh, for the evaluators.
 #include "base/IntPow.h"
+#include "base/LevelRange.h"
 #include "base/Messages.h"
 #include "core/QelSubdImpl.h"
 #include "topology/IdMapping.h"
@@ -20,7 +21,10 @@ bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
     cell = face;
     bool known = true;
     if (getIsCageFaceEvaluation() && !mesh.hasNonQuads.load() && level != 0) {
-        known = inRange(face, faceCount / static_cast<std::size_t>(intPow(4, level)));
+        // Without cell numbering no cage id addresses a cell; 4^level has
+        // no int to divide by there.
+        known = hasCellNumbering(level) &&
+                inRange(face, faceCount / static_cast<std::size_t>(intPow(4, level)));
         if (known) {
             cell = -1;  // stays so when the parameters have no cell
             faceToCellParam(face, u, v, &cell, &u, &v);

@@ -28,10 +28,12 @@ void QelSubdImpl::ensureLogicalMesh() {
     ExclusiveLockGuard writer(meshLock);
     std::lock_guard<std::mutex> lock(buildMutex);
     if (!mesh.hasNonQuads.load()) return;
-    recordBaseFaces = true;
-    subdivide(1);
+    RefineOptions options = refineOptions();
+    options.recordBaseFaces = true;
+    // Refused only for a mesh whose refinement no int counts: it then keeps
+    // its non-quad faces, which evaluation refuses.
+    if (!refineBy(1, options)) return;
     buildTopologyAndSlots();
-    mesh.hasNonQuads.store(false);
 }
 
 }  // namespace qelsubd

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/Messages.h"
+#include "core/BuildInput.h"
 #include "core/QelSubdImpl.h"
 
 QelSubd::QelSubd()
@@ -15,7 +16,23 @@ QelSubd::QelSubd()
       isCageFaceEvaluation_(false) {}
 
 QelSubd::QelSubd(const QelSubd& other) = default;
-QelSubd& QelSubd::operator=(const QelSubd& other) = default;
+// Objects of the factories are assigned as the copy factory copies; any
+// other pair of objects exchanges the options only.
+QelSubd& QelSubd::operator=(const QelSubd& other) {
+    auto* self = dynamic_cast<qelsubd::QelSubdImpl*>(this);
+    const auto* source = dynamic_cast<const qelsubd::QelSubdImpl*>(&other);
+    if (self && source) {
+        self->assignFrom(*source);
+        return *this;
+    }
+    is3dBndHard_ = other.is3dBndHard_;
+    isUVBndHard_ = other.isUVBndHard_;
+    isLinearInterpolation_ = other.isLinearInterpolation_;
+    level_ = other.level_;
+    useLogicalIds_ = other.useLogicalIds_;
+    isCageFaceEvaluation_ = other.isCageFaceEvaluation_;
+    return *this;
+}
 QelSubd::~QelSubd() = default;
 
 bool QelSubd::is3dBndHard() const { return is3dBndHard_; }
@@ -43,6 +60,10 @@ QelSubd* QelSubd::build(int numVertices, const float* positions, int numUVs, con
                         int numFaces, const int* faceVertexCounts, const int* faceVertexIndices,
                         const int* faceUVIndices, const int* faceIds, bool gridCellOrder,
                         bool recordBaseFaces) {
+    const qelsubd::BuildInput input{
+        numVertices,      positions,         numUVs,        uvs,    numFaces,
+        faceVertexCounts, faceVertexIndices, faceUVIndices, faceIds};
+    if (!qelsubd::checkBuildInput(input)) return nullptr;
     return new qelsubd::QelSubdImpl(numVertices, positions, numUVs, uvs, numFaces, faceIds,
                                     faceVertexCounts, faceVertexIndices, faceUVIndices,
                                     gridCellOrder, recordBaseFaces);
@@ -51,13 +72,13 @@ QelSubd* QelSubd::build(int numVertices, const float* positions, int numUVs, con
 QelSubd* QelSubd::build(int numVertices, const float* positions, int numFaces,
                         const int* faceVertexCounts, const int* faceVertexIndices,
                         bool gridCellOrder, bool recordBaseFaces) {
-    long long corners = 0;
-    for (int f = 0; f < numFaces; ++f) corners += faceVertexCounts[f];
+    // The corner count sizes the texture indices: it is checked first.
+    const long long corners = qelsubd::checkedCornerCount(numFaces, faceVertexCounts);
+    if (corners < 0) return nullptr;
     const std::vector<int> uvIndices(static_cast<size_t>(corners), 0);
-    const std::vector<int> tags(static_cast<size_t>(numFaces > 0 ? numFaces : 0), 0);
     const float origin[2] = {0.0f, 0.0f};
     return build(numVertices, positions, 1, origin, numFaces, faceVertexCounts, faceVertexIndices,
-                 uvIndices.data(), tags.data(), gridCellOrder, recordBaseFaces);
+                 uvIndices.data(), nullptr, gridCellOrder, recordBaseFaces);
 }
 
 QelSubd* QelSubd::build(const QelSubd* source) {

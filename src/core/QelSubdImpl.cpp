@@ -3,6 +3,8 @@
 #include "core/QelSubdImpl.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace qelsubd {
 
@@ -19,12 +21,20 @@ QelSubdImpl::QelSubdImpl(int numVertices, const float* positionData, int numUVs,
     for (size_t i = 0; i < mesh.uvs.size(); ++i) mesh.uvs[i] = {uvData[2 * i], uvData[2 * i + 1]};
 
     const size_t faceCount = static_cast<size_t>(std::max(numFaces, 0));
-    mesh.faceIds.assign(faceIdData, faceIdData + faceCount);
+    // Absent tags are 0; absent texture indices (only without texture
+    // coordinates) are 0 too, outside the empty list.
+    if (faceIdData)
+        mesh.faceIds.assign(faceIdData, faceIdData + faceCount);
+    else
+        mesh.faceIds.assign(faceCount, 0);
     mesh.faceVertexCounts.assign(faceVertexCountData, faceVertexCountData + faceCount);
     size_t corners = 0;
     for (int n : mesh.faceVertexCounts) corners += static_cast<size_t>(n);
     mesh.faceVertexIndices.assign(faceVertexIndexData, faceVertexIndexData + corners);
-    mesh.faceUVIndices.assign(faceUVIndexData, faceUVIndexData + corners);
+    if (faceUVIndexData)
+        mesh.faceUVIndices.assign(faceUVIndexData, faceUVIndexData + corners);
+    else
+        mesh.faceUVIndices.assign(corners, 0);
     mesh.rebuildFaceOffsets();
 }
 
@@ -36,16 +46,41 @@ QelSubdImpl::~QelSubdImpl() = default;
 // mesh. Caches, locks and the kept base mesh start fresh by their own copy
 // rules; the limit positions are left to be computed anew.
 QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
-    auto* copy = new QelSubdImpl(source);
+    std::unique_ptr<QelSubdImpl> copy(new QelSubdImpl(source));
     copy->discardPositionCaches(true);
+    copy->refinedDepth = 0;
+    copy->cellsInGridOrder = false;
+    // The copied topology would otherwise keep the empty slots of a fresh
+    // record store: nothing could be stored.
+    if (copy->topology.topologyBuilt.load()) copy->records.resize(copy->mesh.faceCount());
+    copy->takeCopyOptions(source);
+    return copy.release();
+}
+
+// What the copy factory makes, made in place. The copies that can fail come
+// first: if one does, this object is as it was.
+void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
+    if (this == &source) return;
+    MeshArrays nextMesh = source.mesh;
+    FirstStepRecords nextFirstStep = source.firstStep;
+    records.setBudget(source.records.budget());
+    mesh.swapLists(nextMesh);
+    mesh.hasNonQuads.store(nextMesh.hasNonQuads.load());
+    dropDerivedData();
+    std::swap(firstStep, nextFirstStep);
+    recordBaseFaces = source.recordBaseFaces;
+    gridCellOrder = source.gridCellOrder;
+    takeCopyOptions(source);
+}
+
+void QelSubdImpl::takeCopyOptions(const QelSubdImpl& source) {
     const bool logicalIds = const_cast<QelSubdImpl&>(source).getUseLogicalIds();
-    copy->setIs3dBndHard(false);
-    copy->setIsUVBndHard(true);
-    copy->setIsLinearInterpolation(false);
-    copy->setLevel(0);
-    copy->setIsCageFaceEvaluation(false);
-    copy->setUseLogicalIds(logicalIds);
-    return copy;
+    setIs3dBndHard(false);
+    setIsUVBndHard(true);
+    setIsLinearInterpolation(false);
+    setLevel(0);
+    setIsCageFaceEvaluation(false);
+    setUseLogicalIds(logicalIds);
 }
 
 RefineOptions QelSubdImpl::refineOptions() const {
@@ -60,7 +95,6 @@ RefineOptions QelSubdImpl::refineOptions() const {
 
 void QelSubdImpl::discardPositionCaches(bool withLimits) {
     records.invalidate();
-    pointCaches.clear();
     if (!withLimits) return;
     std::vector<Float3>().swap(limitPositions);
     limitsBuilt.store(false);
@@ -82,6 +116,8 @@ void QelSubdImpl::discardConnectivity(bool withLimits) {
 void QelSubdImpl::dropDerivedData() {
     firstStep.clear();
     levelOneBase.get() = LevelOneBase();
+    refinedDepth = 0;
+    cellsInGridOrder = false;
     discardConnectivity(true);
     topology.seamEdgeCount = 0;
     topology.hasUVTopology = true;

@@ -33,6 +33,10 @@ struct BatchOutputs {
     bool* ok;
 };
 
+/// The position, and the derivatives when they were computed, are finite:
+/// far outside the face the patch arithmetic overflows.
+bool positionIsFinite(const Float3& P, const Float3& Pu, const Float3& Pv, bool withDerivatives);
+
 class QelSubdImpl final : public QelSubd {
 public:
     QelSubdImpl(int numVertices, const float* positions, int numUVs, const float* uvs, int numFaces,
@@ -45,6 +49,9 @@ public:
     /// A new level-0 object of the source's current mesh. Only useLogicalIds
     /// of the options travels.
     static QelSubdImpl* copyOf(const QelSubdImpl& source);
+    /// This object made what copyOf(source) would be; nothing for itself.
+    /// Either completes or, when an allocation fails, leaves it as it was.
+    void assignFrom(const QelSubdImpl& source);
 
     // Virtual operations, in the order of QelSubd.
     void setVertexPositions(const float* positions, int first, int count) override;
@@ -103,8 +110,16 @@ public:
     /// writer side of meshLock: callers must not hold its reader side.
     void ensureLogicalMesh();
 
+    // ---- refinement -----------------------------------------------------------
+    /// `steps` more steps on the current mesh, numbered as one refinement of
+    /// the whole depth would number them, and the level set to that depth.
+    /// False, with nothing changed, when the depth would leave 0 .. 15 or a
+    /// count the int range. Refines a copy and swaps it in: when an
+    /// allocation fails the object is as it was.
+    bool refineBy(int steps, RefineOptions options);
+
     // ---- views for the layers -----------------------------------------------
-    GatherMesh gatherMesh() { return {mesh, topology, pointCaches}; }
+    GatherMesh gatherMesh() { return {mesh, topology}; }
     EvalMesh evalMesh() { return {gatherMesh(), records}; }
     RefinableMesh refinableMesh() { return {mesh, topology, firstStep, levelOneBase}; }
     RefineOptions refineOptions() const;
@@ -152,8 +167,11 @@ public:
     bool recordBaseFaces = false;
     bool gridCellOrder = false;
     FreshOnCopy<LevelOneBase> levelOneBase;
+    // Steps from the mesh that build, read, a copy or an assignment made the
+    // base mesh, and whether they numbered its cells in grid order.
+    int refinedDepth = 0;
+    bool cellsInGridOrder = false;
     Topology topology;
-    PointCaches pointCaches;
     RecordSlots records;
     std::vector<Float3> limitPositions;
     CopiedAtomic<bool> limitsBuilt{false};
@@ -163,6 +181,8 @@ public:
 
 private:
     QelSubdImpl(const QelSubdImpl& source) = default;
+    /// The options of a copy: the defaults, with the source's logical ids.
+    void takeCopyOptions(const QelSubdImpl& source);
 };
 
 }  // namespace qelsubd

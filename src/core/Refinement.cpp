@@ -1,7 +1,8 @@
-// Refinement, position updates and limit positions: the operations that
-// replace or move the mesh, and what they drop.
+// Position updates and limit positions: the operations that move the mesh
+// or derive points from it, and what they drop.
 #include "refine/Refinement.h"
 
+#include <algorithm>
 #include <mutex>
 
 #include "core/QelSubdImpl.h"
@@ -9,11 +10,17 @@
 
 namespace qelsubd {
 
-void QelSubdImpl::subdivide(int newLevel) {
-    setLevel(newLevel);
-    discardConnectivity(true);
-    subdivideMesh(refinableMesh(), refineOptions(), newLevel);
+namespace {
+
+// The count of a range cut at `end`, in wide arithmetic so that a count near
+// INT_MAX does not overflow first + count; negative counts run to the end.
+int countWithin(int first, int count, int end) {
+    if (count < 0) return count;
+    const long long room = static_cast<long long>(end) - first;
+    return count > room ? static_cast<int>(std::max(room, 0LL)) : count;
 }
+
+}  // namespace
 
 // With logical ids at level 1 the host moves base vertices and the level-1
 // positions follow from them.
@@ -29,21 +36,26 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
         // The update applies to the kept base positions; the level-1 mesh is
         // then derived from all of them again.
         mesh.positions.swap(base.savedBasePositions);
-        copyPositions(mesh.positions, source, first, count, baseVertexCount);
+        copyPositions(mesh.positions, source, first, countWithin(first, count, baseVertexCount),
+                      baseVertexCount);
         base.savedBasePositions = mesh.positions;
         refineLogicalLevelOne(refinableMesh(), refineOptions());
         ensureTopology();
     } else {
-        copyPositions(mesh.positions, source, first, count,
-                      static_cast<int>(mesh.positions.size()));
+        const int end = static_cast<int>(mesh.positions.size());
+        copyPositions(mesh.positions, source, first, countWithin(first, count, end), end);
     }
     discardPositionCaches(true);
     discardUVCaches(true);
 }
 
+// The reader side of meshLock keeps a position update from emptying the
+// limits between their build and the lookup; the logical refinement takes
+// the writer side and so comes first.
 const float* QelSubdImpl::getLimitPosition(unsigned vertex) {
-    ensureTopology();
     ensureLogicalMesh();
+    SharedLockGuard guard(meshLock);
+    ensureTopology();
     // The corner option is read at every call: the limits follow it.
     const bool hard = is3dBndHard();
     if (!limitsBuilt.load() || limitsHard.load() != hard) {

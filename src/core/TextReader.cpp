@@ -1,10 +1,13 @@
 // Reading a mesh text. The text comes from outside: everything is parsed
 // into temporaries and checked, and the object changes only when all of it
 // is good.
-#include <cfloat>
+#include <charconv>
 #include <climits>
 #include <istream>
 #include <limits>
+#include <locale>
+#include <sstream>
+#include <string>
 
 #include "core/QelSubdImpl.h"
 
@@ -12,23 +15,44 @@ namespace qelsubd {
 
 namespace {
 
-// Out of float range a double cannot be converted; keep the sign, as the
-// hardware rounding would.
+// Rounded as the hardware rounds: just past the float maximum, short of the
+// midpoint between it and 2^128, still to the maximum (nine digits of it
+// read as more than it), from there on to an infinity of the sign.
 float toFloat(double x) {
-    if (x > FLT_MAX) return std::numeric_limits<float>::infinity();
-    if (x < -FLT_MAX) return -std::numeric_limits<float>::infinity();
+    constexpr double kRoundsToInfinity = 0x1.ffffffp127;
+    if (x >= kRoundsToInfinity) return std::numeric_limits<float>::infinity();
+    if (x <= -kRoundsToInfinity) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(x);
+}
+
+// One number as the stream's operator>> reads it, and besides "inf" and
+// "nan", which `write` writes for non-finite coordinates. The whole token
+// must be the number.
+bool parseCoordinate(const std::string& token, double& value) {
+    const char* first = token.data();
+    const char* last = first + token.size();
+    // from_chars takes a minus sign only.
+    if (last - first > 1 && *first == '+' && first[1] != '-' && first[1] != '+') ++first;
+    const std::from_chars_result parsed = std::from_chars(first, last, value);
+    if (parsed.ec == std::errc() && parsed.ptr == last) return true;
+    if (parsed.ec != std::errc::result_out_of_range) return false;
+    // Beyond double in either direction: the stream refuses an overflow and
+    // reads an underflow as zero.
+    std::istringstream alone(token);
+    alone.imbue(std::locale::classic());
+    return alone >> value && alone.peek() == std::char_traits<char>::eof();
 }
 
 // Vectors grow with the values actually read, never from a count alone, so
 // a huge count in a short text costs nothing.
 template <size_t N>
 bool readPoints(std::istream& in, int count, std::vector<std::array<float, N>>& points) {
+    std::string token;
     for (int i = 0; i < count; ++i) {
         std::array<float, N> p;
         for (float& x : p) {
             double value;
-            if (!(in >> value)) return false;
+            if (!(in >> token) || !parseCoordinate(token, value)) return false;
             x = toFloat(value);
         }
         points.push_back(p);

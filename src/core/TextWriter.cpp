@@ -1,6 +1,8 @@
 // The mesh as seven lines of text, optionally after a readable dump of the
-// id maps. Numbers use the stream's own formatting.
+// id maps. Floats carry enough digits to be read back bit for bit.
 #include <algorithm>
+#include <limits>
+#include <locale>
 #include <ostream>
 #include <vector>
 
@@ -9,6 +11,39 @@
 namespace qelsubd {
 
 namespace {
+
+// The caller's formatting is set aside for the text and given back after:
+// hex integers, fixed floats, few digits or a locale's thousands separators
+// would make a text that `read` takes differently or not at all.
+class PlainFormat {
+public:
+    explicit PlainFormat(std::ostream& out)
+        : out_(out),
+          flags_(out.flags()),
+          precision_(out.precision()),
+          width_(out.width()),
+          locale_(out.imbue(std::locale::classic())) {
+        out.flags(std::ios::dec);
+        // Enough significant digits to tell every float from its neighbours.
+        out.precision(std::numeric_limits<float>::max_digits10);
+        out.width(0);
+    }
+    ~PlainFormat() {
+        out_.imbue(locale_);
+        out_.width(width_);
+        out_.precision(precision_);
+        out_.flags(flags_);
+    }
+    PlainFormat(const PlainFormat&) = delete;
+    PlainFormat& operator=(const PlainFormat&) = delete;
+
+private:
+    std::ostream& out_;
+    std::ios::fmtflags flags_;
+    std::streamsize precision_;
+    std::streamsize width_;
+    std::locale locale_;
+};
 
 template <typename Values>
 void writeLine(std::ostream& out, const Values& values, size_t count) {
@@ -28,6 +63,7 @@ void writePointLine(std::ostream& out, const Points& points) {
 }  // namespace
 
 bool QelSubdImpl::write(std::ostream& out) {
+    const PlainFormat plain(out);
     if (getUseLogicalIds()) writeIdMaps(out);
     out << "\t\t" << static_cast<int>(mesh.positions.size()) << " "
         << static_cast<int>(mesh.uvs.size()) << " " << mesh.faceCount() << std::endl;

@@ -120,25 +120,29 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
                     if (ok && wantPosition) {
                         Float3 P{}, Pu{}, Pv{};
                         evaluatePositionSource(source, pu, pv, wantDerivatives, P, Pu, Pv);
+                        ok = positionIsFinite(P, Pu, Pv, wantDerivatives);
                         writeOut(out.positions, i, P);
                         writeOut(out.dPdu, i, Pu);
                         writeOut(out.dPdv, i, Pv);
                     }
                     if (ok && out.curvatures) {
-                        ok = evaluateCurvatureSource(source, pu, pv, out.curvatures[2 * i],
-                                                     out.curvatures[2 * i + 1]);
+                        double& ku = out.curvatures[2 * i];
+                        double& kv = out.curvatures[2 * i + 1];
+                        ok = evaluateCurvatureSource(source, pu, pv, ku, kv) && std::isfinite(ku) &&
+                             std::isfinite(kv);
                     }
                 }
                 if (ok && out.uvs) {
                     Float2 T{};
-                    ok = !mesh.hasNonQuads.load() && evaluateUVOfCell(m, cell, pu, pv, T);
+                    ok = !mesh.hasNonQuads.load() && evaluateUVOfCell(m, cell, pu, pv, T) &&
+                         allFinite(T);
                     if (ok) {
                         out.uvs[2 * i] = T[0];
                         out.uvs[2 * i + 1] = T[1];
                     }
                 }
                 if (!ok) zeroOutputs(out, i);
-            if (out.ok) out.ok[i] = ok;
+                if (out.ok) out.ok[i] = ok;
                 local += ok ? 1 : 0;
             }
             succeeded += local;

@@ -59,36 +59,38 @@ bool quadAcross(const Space& space, int face, int corner, int& other, int& other
 
 // Corner c+1 of the face is shared with g (across edge c) and with h, the
 // face diagonal to it there; h's corners from that shared corner on fill
-// one 2 x 2 block of the net.
+// one 2 x 2 block of the net. All four g are crossed to before any h, so
+// that the reads of the four sides overlap rather than wait on each other.
 template <class Space, class Net>
 bool gatherInteriorFace(const Space& space, int face, Net& net) {
     static const int block[4][4][2] = {{{1, 0}, {1, -1}, {2, -1}, {2, 0}},
                                        {{1, 1}, {2, 1}, {2, 2}, {1, 2}},
                                        {{0, 1}, {0, 2}, {-1, 2}, {-1, 1}},
                                        {{0, 0}, {-1, 0}, {-1, -1}, {0, -1}}};
-    for (int c = 0; c < 4; ++c) {
-        int g, gc, h, hc;
-        if (!quadAcross(space, face, c, g, gc) || !quadAcross(space, g, gc - 1, h, hc))
-            return false;
-        for (int k = 0; k < 4; ++k)
-            if (!net.put(h, hc + k, block[c][k][0], block[c][k][1])) return false;
-    }
-    return true;
+    int g[4], gc[4], h[4], hc[4];
+    bool ok = true;
+    for (int c = 0; c < 4; ++c) ok &= quadAcross(space, face, c, g[c], gc[c]);
+    if (!ok) return false;
+    for (int c = 0; c < 4; ++c) ok &= quadAcross(space, g[c], gc[c] - 1, h[c], hc[c]);
+    if (!ok) return false;
+    for (int c = 0; c < 4; ++c)
+        for (int k = 0; k < 4; ++k) ok &= net.put(h[c], hc[c] + k, block[c][k][0], block[c][k][1]);
+    return ok;
 }
 
-// Neighbours' corners are counted from the index L of the shared edge.
+// Neighbours' corners are counted from the index L of the shared edge; the
+// three faces across the face come before the two beyond them.
 template <class Space, class Net>
 bool gatherBoundaryFace(const Space& space, int face, int b, Net& net) {
     int g1, l1, g2, l2, g3, l3, g4, l4, g5, l5;
-    if (!quadAcross(space, face, b + 1, g1, l1) || !quadAcross(space, g1, l1 + 3, g2, l2) ||
-        !quadAcross(space, face, b + 2, g3, l3) || !quadAcross(space, g3, l3 + 3, g4, l4) ||
-        !quadAcross(space, face, b + 3, g5, l5))
+    bool ok = quadAcross(space, face, b + 1, g1, l1) & quadAcross(space, face, b + 2, g3, l3) &
+              quadAcross(space, face, b + 3, g5, l5);
+    if (!ok || !quadAcross(space, g1, l1 + 3, g2, l2) || !quadAcross(space, g3, l3 + 3, g4, l4))
         return false;
-    const bool ok =
-        net.put(face, b, 0, 0) && net.put(face, b + 1, 1, 0) && net.put(face, b + 2, 1, 1) &&
-        net.put(face, b + 3, 0, 1) && net.put(g1, l1 + 2, 2, 0) && net.put(g1, l1 + 3, 2, 1) &&
-        net.put(g2, l2 + 2, 2, 2) && net.put(g3, l3 + 2, 1, 2) && net.put(g3, l3 + 3, 0, 2) &&
-        net.put(g4, l4 + 2, -1, 2) && net.put(g5, l5 + 2, -1, 1) && net.put(g5, l5 + 3, -1, 0);
+    ok = net.put(face, b, 0, 0) & net.put(face, b + 1, 1, 0) & net.put(face, b + 2, 1, 1) &
+         net.put(face, b + 3, 0, 1) & net.put(g1, l1 + 2, 2, 0) & net.put(g1, l1 + 3, 2, 1) &
+         net.put(g2, l2 + 2, 2, 2) & net.put(g3, l3 + 2, 1, 2) & net.put(g3, l3 + 3, 0, 2) &
+         net.put(g4, l4 + 2, -1, 2) & net.put(g5, l5 + 2, -1, 1) & net.put(g5, l5 + 3, -1, 0);
     if (ok) net.extrapolateBottomRow();
     return ok;
 }

@@ -6,35 +6,18 @@
 #include <vector>
 
 #include "base/PointTypes.h"
-#include "gather/PointCache.h"
 #include "patch/PatchRecords.h"
 #include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
 
 namespace qelsubd {
 
-/// Face and edge points of one step, cached for the mesh's current positions.
-/// A copy of the owner starts with empty caches.
-struct PointCaches {
-    PointCache facePointCache;
-    PointCache edgePointCache;
-
-    PointCaches() = default;
-    PointCaches(const PointCaches&) {}
-    PointCaches& operator=(const PointCaches&) { return *this; }
-    /// Not safe against concurrent inserts: the caller excludes evaluations.
-    void clear() {
-        facePointCache.clear();
-        edgePointCache.clear();
-    }
-};
-
-/// What the gathering reads and the point caches it fills. The topology
-/// must be built.
+/// What the gathering reads. The topology must be built. A gather keeps no
+/// state between calls, so any number of threads may gather from one mesh
+/// that does not change meanwhile.
 struct GatherMesh {
     const MeshArrays& mesh;
     const Topology& topology;
-    PointCaches& pointCaches;
 };
 
 /// Face and edge lists around a vertex, in walk order (see computeVertexPoint).
@@ -51,13 +34,13 @@ struct VertexRingUV {
     int count = 0;
 };
 
-/// Point of a face or an edge after one step, from the cache or computed
-/// and inserted; (0, 0, 0) for an id out of range.
+/// Point of a face or an edge after one step; (0, 0, 0) for an id out of
+/// range.
 Float3 computeFacePoint(const GatherMesh& g, int face);
 Float3 computeEdgePoint(const GatherMesh& g, int edge);
-/// Texture-coordinate face point, never cached; (0, 0) when a corner has no
-/// valid coordinate.
-Float2 computeFacePointUV(const MeshArrays& mesh, int face);
+/// Texture-coordinate face point; (0, 0) when a corner has no valid
+/// coordinate.
+Float2 computeFacePointUV(const GatherMesh& g, int face);
 
 /// Vertex point of the vertex at `corner` of `face` after one step, with
 /// its ring; false when the neighbourhood cannot be walked consistently.

@@ -1,12 +1,14 @@
 // The quadrant gathering that positions and texture coordinates share: the
-// checks at the quadrant's corner, the four vertex points, and the choice
-// of patch kind. They differ only in their Source (cached ids or values)
-// and in their Rules.
+// checks at the quadrant's corner, one walk per corner that gives its
+// vertex point and the edge points the slots take from it, and the choice
+// of patch kind. They differ only in their Space and in their Rules.
 #ifndef QELSUBD_GATHER_QUADRANT_GATHER_H
 #define QELSUBD_GATHER_QUADRANT_GATHER_H
 
 #include <vector>
 
+#include "gather/CornerRing.h"
+#include "gather/NeighbourhoodPrefetch.h"
 #include "gather/QuadrantSlots.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchRecords.h"
@@ -18,35 +20,79 @@ struct GatherRules {
     bool cornerIsRegular;  // a corner with one face as a bicubic net
 };
 
-template <class Source>
-bool gatherInteriorCorner(Source& source, const typename Source::Ring& ring,
-                          const QuadrantCorners<typename Source::Point>& corners, int n,
-                          QuadrantPatchRecord<typename Source::Point>& record) {
+/// Vertex points of the four corners q, q+1, q+2, q+3, the ring of corner
+/// q (valence n) with its edge points, and the outer edge points of corners
+/// q+1 and q+3 (their rings seen from the face). Corner q comes last, so
+/// that the reads of its ring beyond the face's neighbours are under way
+/// while the others are computed.
+template <class Space, class Point>
+bool gatherQuadrantCorners(const Space& space, int face, int q, int n, CornerRing<Point>& ring,
+                           QuadrantCorners<Point>& corners) {
+    RingTail<Space> tail(space);
+    prefetchNeighbourhood(space, face, q, n, tail);
+    CornerRing<Point>& other = ring;
+    if (!walkCorner(space, face, q + 1, other)) return false;
+    tail.step();
+    corners.vertex[1] = other.vertex;
+    const int nextEdges = other.ids.edgeCount;
+    corners.hasE0Next = nextEdges > 0;
+    corners.hasE2Next = nextEdges > 2;
+    if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, other, 0);
+    if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, other, 2);
+    if (!walkCorner(space, face, q + 2, other)) return false;
+    tail.step();
+    corners.vertex[2] = other.vertex;
+    if (!walkCorner(space, face, q + 3, other)) return false;
+    tail.step();
+    corners.vertex[3] = other.vertex;
+    const int prevEdges = other.ids.edgeCount;
+    corners.hasE1Prev = prevEdges > 1;
+    corners.hasLastPrev = prevEdges > 0;
+    if (corners.hasE1Prev) corners.e1Prev = edgePointFromFace(space, other, 1);
+    if (corners.hasLastPrev) corners.lastPrev = edgePointFromFace(space, other, prevEdges - 1);
+    while (tail.step()) {
+    }
+    if (!walkCorner(space, face, q, ring)) return false;
+    corners.vertex[0] = ring.vertex;
+    fillEdgePoints(space, ring);
+    return true;
+}
+
+/// Points in the order of the tables, before projection; kept by the
+/// calling thread so that a gather allocates nothing once warm.
+template <class Point>
+std::vector<Point>& slotScratch() {
+    thread_local std::vector<Point> points;
+    return points;
+}
+
+template <class Point>
+bool gatherInteriorCorner(const RingPoints<Point>& ring, const QuadrantCorners<Point>& corners,
+                          int n, QuadrantPatchRecord<Point>& record) {
     if (n == 4) {
         record.kind = RegularPatch;
-        return fillRegularInterior(source, ring, corners, record.points);
+        return fillRegularInterior(ring, corners, record.points);
     }
-    std::vector<typename Source::Point> points;
-    if (!fillInteriorRing(source, ring, corners, n, points)) return false;
+    std::vector<Point>& points = slotScratch<Point>();
+    if (!fillInteriorRing(ring, corners, n, points)) return false;
     record.kind = InteriorPatch;
     projectInteriorPoints(n, points, record.points);
     return true;
 }
 
-template <class Source>
-bool gatherBoundaryCorner(Source& source, const typename Source::Ring& ring,
-                          const QuadrantCorners<typename Source::Point>& corners, int n,
-                          bool edgeQIsBoundary, const GatherRules& rules,
-                          QuadrantPatchRecord<typename Source::Point>& record) {
+template <class Point>
+bool gatherBoundaryCorner(const RingPoints<Point>& ring, int count,
+                          const QuadrantCorners<Point>& corners, int n, bool edgeQIsBoundary,
+                          const GatherRules& rules, QuadrantPatchRecord<Point>& record) {
     if (n == 3 || (n == 2 && rules.cornerIsRegular)) {
         record.kind = RegularPatch;
-        return n == 3 ? fillRegularBoundary(source, ring, corners, edgeQIsBoundary, record.points)
-                      : fillRegularCorner(source, ring, corners, record.points);
+        return n == 3 ? fillRegularBoundary(ring, corners, edgeQIsBoundary, record.points)
+                      : fillRegularCorner(ring, corners, record.points);
     }
-    std::vector<typename Source::Point> points;
+    std::vector<Point>& points = slotScratch<Point>();
     BoundaryPlacement place;
-    const bool ok = n == 2 ? fillCornerValence2(source, ring, corners, points)
-                           : fillBoundaryRing(source, ring, corners, n, ring.count, points, place);
+    const bool ok = n == 2 ? fillCornerValence2(ring, corners, points)
+                           : fillBoundaryRing(ring, corners, n, count, points, place);
     if (!ok) return false;
     record.kind = BoundaryPatch;
     record.k = place.k;
@@ -55,13 +101,24 @@ bool gatherBoundaryCorner(Source& source, const typename Source::Ring& ring,
     return true;
 }
 
+/// An empty record that keeps its storage for the next gather.
+template <class Point>
+void clearRecord(QuadrantPatchRecord<Point>& record) {
+    record.kind = RegularPatch;
+    record.valence = 0;
+    record.k = 0;
+    record.transposed = false;
+    record.points.clear();
+}
+
 /// The patch of quadrant q of a quad face. False when the corner's valence
 /// is beyond the tables (with the message) or the neighbourhood cannot be
 /// walked (silently); the record is then empty.
-template <class Space, class Source>
-bool gatherQuadrant(const Space& space, Source& source, const GatherRules& rules, int face, int q,
-                    QuadrantPatchRecord<typename Source::Point>& record) {
-    record = QuadrantPatchRecord<typename Source::Point>();
+template <class Space>
+bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int q,
+                    QuadrantPatchRecord<typename Space::Point>& record) {
+    using Point = typename Space::Point;
+    clearRecord(record);
     if (!space.ready() || !space.validFace(face) || space.faceSize(face) != 4 || q < 0 || q > 3)
         return false;
     const int index = space.cornerIndex(face, q);
@@ -77,15 +134,23 @@ bool gatherQuadrant(const Space& space, Source& source, const GatherRules& rules
     }
     if (n < 2) return false;
 
-    typename Source::Ring ring;
-    QuadrantCorners<typename Source::Point> corners;
+    CornerRing<Point> walked;
+    QuadrantCorners<Point> corners;
+    if (!gatherQuadrantCorners(space, face, q, n, walked, corners)) return false;
+    // A boundary ring of the tables runs from the boundary; every other one
+    // starts at the face.
     const bool fromBoundary = !interior && n >= 4;
-    if (!gatherQuadrantCorners(source, face, q, fromBoundary, ring, corners)) return false;
+    const int count = walked.walk.count;
+    if (!fromBoundary)
+        rotateRingToFace(walked.facePoints, walked.ids.faceCount, walked.edgePoints,
+                         walked.ids.edgeCount, count);
+    const RingPoints<Point> ring{walked.facePoints, walked.edgePoints, walked.ids.faceCount,
+                                 walked.ids.edgeCount};
     record.valence = n;
-    const bool ok = interior ? gatherInteriorCorner(source, ring, corners, n, record)
-                             : gatherBoundaryCorner(source, ring, corners, n,
+    const bool ok = interior ? gatherInteriorCorner(ring, corners, n, record)
+                             : gatherBoundaryCorner(ring, count, corners, n,
                                                     space.edgeIsBoundary(edgeQ), rules, record);
-    if (!ok) record = QuadrantPatchRecord<typename Source::Point>();
+    if (!ok) clearRecord(record);
     return ok;
 }
 

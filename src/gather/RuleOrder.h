@@ -14,8 +14,8 @@
 namespace qelsubd {
 
 /// Points kept sorted by their index as they are added; rings are short, so
-/// insertion is the quickest. Lives on the stack: valences are 8-bit, so a
-/// ring never has more terms than this holds.
+/// insertion is the quickest. Lives on the stack: the ring walks refuse
+/// rings longer than this holds.
 template <std::size_t D>
 class IndexedSum {
 public:

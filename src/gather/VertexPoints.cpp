@@ -1,60 +1,80 @@
-// Vertex points of one Catmull-Clark step with the ring around the vertex;
-// the walk leaves the face and edge points of the whole ring in the caches.
-// Always the smooth rules the eigenstructure tables encode: no hard
-// boundaries, no sharp corners.
-#include <cstddef>
-#include <vector>
-
+// Vertex points of one Catmull-Clark step with the ring around the vertex,
+// and the edge points of the ring. Always the smooth rules the
+// eigenstructure tables encode: no hard boundaries, no sharp corners.
+#include "gather/CornerRing.h"
 #include "gather/Gathering.h"
 #include "gather/RuleOrder.h"
-#include "topology/RingWalk.h"
 
 namespace qelsubd {
 
 namespace {
 
-const Float3& otherEnd(const GatherMesh& g, int edge, int vertex) {
-    const EdgeInfo& info = g.topology.edges[edge];
-    return g.mesh.positions[info.vertexLo == vertex ? info.vertexHi : info.vertexLo];
+const Float3& otherEnd(const PositionSpace& space, int edge, int vertex) {
+    const EdgeInfo& info = space.edge(edge);
+    return space.point(info.vertexLo == vertex ? info.vertexHi : info.vertexLo);
 }
 
-Float3 boundaryVertexPoint(const GatherMesh& g, const VertexRing& ring, const RingWalk& walk) {
-    for (int f : ring.faces) computeFacePoint(g, f);
-    for (int e : ring.edges) computeEdgePoint(g, e);
-    // Only the two boundary edges count, as in refinement.
-    IndexedSum<3> neighbours;
-    for (int e : {ring.edges.front(), ring.edges.back()})
-        neighbours.add(e, otherEnd(g, e, walk.index));
-    return boundaryVertexRule(g.mesh.positions[walk.index], neighbours.sum());
-}
-
-Float3 interiorVertexPoint(const GatherMesh& g, const VertexRing& ring, const RingWalk& walk) {
-    IndexedSum<3> facePoints;
-    for (int f : ring.faces) facePoints.add(f, computeFacePoint(g, f));
-    IndexedSum<3> neighbours;
-    for (int e : ring.edges) {
-        computeEdgePoint(g, e);
-        neighbours.add(e, otherEnd(g, e, walk.index));
-    }
-    return interiorVertexRule(g.mesh.positions[walk.index], neighbours.sum(), facePoints.sum(),
-                              walk.valence);
+// The point of `face` from slot `slot` of the ring when the ring holds that
+// face there; null otherwise.
+const Float3* ringFacePoint(const CornerRing<Float3>& ring, int slot, int face) {
+    if (slot < 0 || slot >= ring.ids.faceCount || ring.ids.faces[slot] != face) return nullptr;
+    return &ring.facePoints[slot];
 }
 
 }  // namespace
 
+bool walkCorner(const PositionSpace& space, int face, int corner, CornerRing<Float3>& ring) {
+    if (!walkVertexRing(space, face, corner, ring.ids, ring.walk)) return false;
+    const RingIds& ids = ring.ids;
+    const int v = ring.walk.index;
+    for (int j = 0; j < ids.faceCount; ++j) ring.facePoints[j] = facePointOf(space, ids.faces[j]);
+    if (ring.walk.boundary) {
+        // Only the two boundary edges count, as in refinement.
+        IndexedSum<3> neighbours;
+        for (int e : {ids.edges[0], ids.edges[ids.edgeCount - 1]})
+            neighbours.add(e, otherEnd(space, e, v));
+        ring.vertex = boundaryVertexRule(space.point(v), neighbours.sum());
+        return true;
+    }
+    IndexedSum<3> facePoints;
+    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
+    IndexedSum<3> neighbours;
+    for (int j = 0; j < ids.edgeCount; ++j)
+        neighbours.add(ids.edges[j], otherEnd(space, ids.edges[j], v));
+    ring.vertex =
+        interiorVertexRule(space.point(v), neighbours.sum(), facePoints.sum(), ring.walk.valence);
+    return true;
+}
+
+// Edge j lies between faces j-1 and j of the walk (around an interior
+// vertex edge 0 closes the ring after the last face), whose points the walk
+// has just computed; a face of the record that the ring does not hold
+// there is computed afresh.
+Float3 ringEdgePoint(const PositionSpace& space, const CornerRing<Float3>& ring, int j) {
+    const int faces = ring.ids.faceCount;
+    const int before = ring.walk.boundary ? j - 1 : (j + faces - 1) % faces;
+    return edgePointOf(space, space.edge(ring.ids.edges[j]), [&](int face) {
+        const Float3* held = ringFacePoint(ring, before, face);
+        if (held == nullptr) held = ringFacePoint(ring, j, face);
+        return held != nullptr ? *held : facePointOf(space, face);
+    });
+}
+
 bool computeVertexPoint(const GatherMesh& g, int face, int corner, VertexRing& ring,
                         bool startAtBoundary, Float3& point) {
     ring.count = 0;
+    ring.faces.clear();
+    ring.edges.clear();
     const PositionSpace space(g.mesh, g.topology);
-    RingWalk walk;
-    if (!space.ready() || !walkVertexRing(space, face, corner, ring.faces, ring.edges, walk)) {
-        ring.faces.clear();
-        ring.edges.clear();
-        return false;
-    }
-    point = walk.boundary ? boundaryVertexPoint(g, ring, walk) : interiorVertexPoint(g, ring, walk);
-    ring.count = walk.count;
-    if (!startAtBoundary) rotateRingToFace(ring.faces, ring.edges, walk.count);
+    CornerRing<Float3> walked;
+    if (!space.ready() || !walkCorner(space, face, corner, walked)) return false;
+    point = walked.vertex;
+    ring.count = walked.walk.count;
+    ring.faces.assign(walked.ids.faces, walked.ids.faces + walked.ids.faceCount);
+    ring.edges.assign(walked.ids.edges, walked.ids.edges + walked.ids.edgeCount);
+    if (!startAtBoundary)
+        rotateRingToFace(ring.faces.data(), walked.ids.faceCount, ring.edges.data(),
+                         walked.ids.edgeCount, ring.count);
     return true;
 }
 

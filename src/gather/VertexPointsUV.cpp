@@ -1,11 +1,9 @@
 // Texture-coordinate vertex points of one Catmull-Clark step, with the face
-// and edge points of the ring as values (nothing is cached). Seams count as
-// boundaries, so a coordinate on a seam takes the boundary rule.
-#include <vector>
-
+// and edge points of the ring. Seams count as boundaries, so a coordinate
+// on a seam takes the boundary rule.
+#include "gather/CornerRing.h"
 #include "gather/Gathering.h"
 #include "gather/RuleOrder.h"
-#include "topology/RingWalk.h"
 
 namespace qelsubd {
 
@@ -13,43 +11,38 @@ namespace {
 
 // Edge point of a boundary or seam edge on this face's side: the midpoint
 // of the face's own coordinates at the edge's ends.
-bool sideMidpointUV(const UVSpace& space, const std::vector<Float2>& uvs, int face, int corner,
-                    Float2& point) {
+bool sideMidpointUV(const UVSpace& space, int face, int corner, Float2& point) {
     const int a = space.cornerIndex(face, corner);
     const int b = space.cornerIndex(face, corner + 1);
     if (!space.validIndex(a) || !space.validIndex(b)) return false;
-    point = edgeMidpointRule(uvs[a], uvs[b]);
+    point = edgeMidpointRule(space.point(a), space.point(b));
     return true;
 }
 
-// Face and edge points of the walked ring; edge j lies between faces j-1
-// and j, and on a boundary the first and last edges have one face each.
-// An interior edge point takes its face points in the record's order.
-bool ringPointsUV(const GatherMesh& g, const UVSpace& space, const RingWalk& walk,
-                  const std::vector<int>& faceIds, const std::vector<int>& edgeIds,
-                  VertexRingUV& ring) {
-    const std::vector<Float2>& uvs = g.mesh.uvs;
-    const int faceCount = static_cast<int>(faceIds.size());
-    const int edgeCount = static_cast<int>(edgeIds.size());
-    ring.facePoints.resize(faceCount);
-    ring.edgePoints.resize(edgeCount);
-    for (int j = 0; j < faceCount; ++j) ring.facePoints[j] = computeFacePointUV(g.mesh, faceIds[j]);
+// Edge j lies between faces j-1 and j, and on a boundary the first and
+// last edges have one face each. An interior edge point takes its face
+// points in the record's order.
+bool ringEdgePointsUV(const UVSpace& space, CornerRing<Float2>& ring) {
+    const RingIds& ids = ring.ids;
+    const RingWalk& walk = ring.walk;
+    const int faceCount = ids.faceCount;
+    const int edgeCount = ids.edgeCount;
     for (int j = 0; j < edgeCount; ++j) {
         Float2& point = ring.edgePoints[j];
         if (walk.boundary && (j == 0 || j == edgeCount - 1)) {
-            const int face = j == 0 ? faceIds.front() : faceIds.back();
+            const int face = j == 0 ? ids.faces[0] : ids.faces[faceCount - 1];
             const int corner = j == 0 ? walk.firstCorner : walk.lastCorner;
-            if (!sideMidpointUV(space, uvs, face, corner, point)) return false;
+            if (!sideMidpointUV(space, face, corner, point)) return false;
             continue;
         }
-        const EdgeInfo& info = g.topology.edges[edgeIds[j]];
+        const EdgeInfo& info = space.edge(ids.edges[j]);
         if (!space.validIndex(info.uvLo0) || !space.validIndex(info.uvHi0)) return false;
         const int before = (j + faceCount - 1) % faceCount;
         const int after = j % faceCount;
-        const bool beforeIsFace0 = faceIds[before] == info.face0;
+        const bool beforeIsFace0 = ids.faces[before] == info.face0;
         const Float2& f0 = ring.facePoints[beforeIsFace0 ? before : after];
         const Float2& f1 = ring.facePoints[beforeIsFace0 ? after : before];
-        point = edgePointRule(uvs[info.uvLo0], uvs[info.uvHi0], f0, f1);
+        point = edgePointRule(space.point(info.uvLo0), space.point(info.uvHi0), f0, f1);
     }
     return true;
 }
@@ -61,56 +54,60 @@ int neighbourUV(const UVSpace& space, int face, int corner, int uv) {
     return a == uv ? b : a;
 }
 
-bool vertexPointUV(const GatherMesh& g, const UVSpace& space, const RingWalk& walk,
-                   const std::vector<int>& faceIds, const std::vector<int>& edgeIds,
-                   const VertexRingUV& ring, Float2& point) {
-    const std::vector<Float2>& uvs = g.mesh.uvs;
-    const Float2& t = uvs[walk.index];
+bool vertexPointUV(const UVSpace& space, CornerRing<Float2>& ring) {
+    const RingIds& ids = ring.ids;
+    const RingWalk& walk = ring.walk;
+    const Float2& t = space.point(walk.index);
     if (walk.boundary) {
         // The neighbours along the two boundary (or seam) edges, as the
         // refinement's edge pass sums them.
-        const int first = neighbourUV(space, faceIds.front(), walk.firstCorner, walk.index);
-        const int last = neighbourUV(space, faceIds.back(), walk.lastCorner, walk.index);
+        const int first = neighbourUV(space, ids.faces[0], walk.firstCorner, walk.index);
+        const int last =
+            neighbourUV(space, ids.faces[ids.faceCount - 1], walk.lastCorner, walk.index);
         if (!space.validIndex(first) || !space.validIndex(last)) return false;
         IndexedSum<2> neighbours;
-        neighbours.add(edgeIds.front(), uvs[first]);
-        neighbours.add(edgeIds.back(), uvs[last]);
-        point = boundaryVertexRule(t, neighbours.sum());
+        neighbours.add(ids.edges[0], space.point(first));
+        neighbours.add(ids.edges[ids.edgeCount - 1], space.point(last));
+        ring.vertex = boundaryVertexRule(t, neighbours.sum());
         return true;
     }
     IndexedSum<2> facePoints;
-    for (std::size_t j = 0; j < faceIds.size(); ++j) facePoints.add(faceIds[j], ring.facePoints[j]);
+    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
     IndexedSum<2> neighbours;
-    for (int e : edgeIds) {
-        const EdgeInfo& info = g.topology.edges[e];
+    for (int j = 0; j < ids.edgeCount; ++j) {
+        const EdgeInfo& info = space.edge(ids.edges[j]);
         const int other = info.uvLo0 == walk.index ? info.uvHi0 : info.uvLo0;
         if (!space.validIndex(other)) return false;
-        neighbours.add(e, uvs[other]);
+        neighbours.add(ids.edges[j], space.point(other));
     }
-    point = interiorVertexRule(t, neighbours.sum(), facePoints.sum(), walk.valence);
+    ring.vertex = interiorVertexRule(t, neighbours.sum(), facePoints.sum(), walk.valence);
     return true;
 }
 
 }  // namespace
 
+bool walkCorner(const UVSpace& space, int face, int corner, CornerRing<Float2>& ring) {
+    if (!walkVertexRing(space, face, corner, ring.ids, ring.walk)) return false;
+    for (int j = 0; j < ring.ids.faceCount; ++j)
+        ring.facePoints[j] = facePointOf(space, ring.ids.faces[j]);
+    return ringEdgePointsUV(space, ring) && vertexPointUV(space, ring);
+}
+
 bool computeVertexPointUV(const GatherMesh& g, int face, int corner, VertexRingUV& ring,
                           bool startAtBoundary, Float2& point) {
-    // Ids of the walk, kept by the calling thread so that a gather
-    // allocates only its value lists.
-    thread_local std::vector<int> faceIds;
-    thread_local std::vector<int> edgeIds;
     ring.count = 0;
+    ring.facePoints.clear();
+    ring.edgePoints.clear();
     const UVSpace space(g.mesh, g.topology);
-    RingWalk walk;
-    if (!space.ready() || !walkVertexRing(space, face, corner, faceIds, edgeIds, walk) ||
-        !ringPointsUV(g, space, walk, faceIds, edgeIds, ring) ||
-        !vertexPointUV(g, space, walk, faceIds, edgeIds, ring, point)) {
-        ring.facePoints.clear();
-        ring.edgePoints.clear();
-        return false;
-    }
-    ring.count = walk.count;
-    if (!startAtBoundary) rotateRingToFace(ring.facePoints, ring.edgePoints, walk.count);
+    CornerRing<Float2> walked;
+    if (!space.ready() || !walkCorner(space, face, corner, walked)) return false;
+    point = walked.vertex;
+    ring.count = walked.walk.count;
+    ring.facePoints.assign(walked.facePoints, walked.facePoints + walked.ids.faceCount);
+    ring.edgePoints.assign(walked.edgePoints, walked.edgePoints + walked.ids.edgeCount);
+    if (!startAtBoundary)
+        rotateRingToFace(ring.facePoints.data(), walked.ids.faceCount, ring.edgePoints.data(),
+                         walked.ids.edgeCount, ring.count);
     return true;
 }
 

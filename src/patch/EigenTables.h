@@ -17,7 +17,7 @@ constexpr int kMaxInteriorValence = 50;  // last valence of interiorEigenData
 constexpr int kMaxBoundaryValence = 20;  // last boundary valence of boundaryEigenData
 // Positions evaluate interior vertices from the interior data up to this
 // valence and fail past it; texture coordinates use all of it.
-constexpr int kMaxPositionInteriorValence = 20;
+constexpr int kMaxPositionInteriorValence = kMaxInteriorValence;
 
 constexpr int kInteriorEigenDataSize = 358928;
 constexpr int kBoundaryEigenDataSize = 198098;

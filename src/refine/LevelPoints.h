@@ -2,15 +2,18 @@
 #ifndef QELSUBD_REFINE_LEVEL_POINTS_H
 #define QELSUBD_REFINE_LEVEL_POINTS_H
 
+#include "refine/CornerLists.h"
 #include "refine/PointPasses.h"
 #include "refine/Refinement.h"
 
 namespace qelsubd {
 
 /// Face, edge and vertex points of one step into the lists, which the
-/// caller has sized for the new points at `bases`.
+/// caller has sized for the new points at `bases`; `lists` are the mesh's
+/// corner lists. The same values as the face, edge and vertex passes in
+/// face and edge order, bit for bit, computed in parallel.
 void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& bases,
-                       const RefineOptions& options);
+                       const RefineOptions& options, const StepIncidence& lists);
 
 /// Row-major order of the cells of every start face, for grid cell order.
 void reorderGridCells(MeshArrays& mesh, int level);

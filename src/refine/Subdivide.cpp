@@ -1,25 +1,18 @@
 // Refinement to a level: every face of n corners becomes n quads per step.
 #include <algorithm>
+#include <climits>
 
+#include "refine/ChildConnectivity.h"
+#include "refine/ChildLayout.h"
 #include "refine/LevelPoints.h"
-#include "refine/Refinement.h"
+#include "refine/ParallelArrays.h"
+#include "refine/RefineStep.h"
 #include "topology/IdMapping.h"
 #include "topology/TopologyBuild.h"
 
 namespace qelsubd {
 
 namespace {
-
-// Writes the child quad of corner i from its corner points (vertex, next
-// edge, face, previous edge). In grid order each child starts at its lower
-// left corner in the parent's frame, which is a rotation of that sequence.
-void writeQuad(int* out, int corner, bool gridOrder, int v, int nextEdge, int face,
-               int previousEdge) {
-    const int sequence[4] = {v, nextEdge, face, previousEdge};
-    int rotation = 0;
-    if (gridOrder) rotation = corner <= 3 ? corner : 1;
-    for (int k = 0; k < 4; ++k) out[(k + rotation) % 4] = sequence[k];
-}
 
 void recordBaseMesh(const MeshArrays& mesh, FirstStepRecords& records,
                     std::vector<Float3>& savedBasePositions) {
@@ -36,60 +29,46 @@ void recordBaseMesh(const MeshArrays& mesh, FirstStepRecords& records,
     records.logicalIsBaseQuad.resize(logicalFaces, false);
 }
 
-int childUVEdgeIndex(const Topology& topology, const PointBases& bases, int edge, int face) {
-    const EdgeInfo& record = topology.edges[edge];
-    // The far side of a seam has its own edge coordinate.
-    if (record.face1 == face && record.isUVBoundary)
-        return bases.uvSeamPointBase + record.seamIndex;
-    return bases.uvEdgePointBase + edge;
+// Takes over the child's records; the flags that describe the mesh are set
+// when they are published.
+void adoptRecords(Topology& topology, Topology& child) {
+    topology.vertexInfos.swap(child.vertexInfos);
+    topology.uvInfos.swap(child.uvInfos);
+    topology.edges.swap(child.edges);
+    topology.cornerEdges.swap(child.cornerEdges);
+    topology.seamEdgeCount = child.seamEdgeCount;
+    topology.hasUVTopology = child.hasUVTopology;
 }
 
-void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBases& bases,
-                     FirstStepRecords* records, bool gridCellOrder) {
-    const size_t corners = mesh.faceVertexIndices.size();
-    std::vector<int> childVertices(4 * corners);
-    std::vector<int> childUVs(4 * corners);
-    std::vector<int> childIds(corners);
-    int logical = 0;
-    for (size_t f = 0; f < mesh.faceVertexCounts.size(); ++f) {
-        const int n = mesh.faceVertexCounts[f];
-        const int offset = mesh.faceOffsets[f];
-        const int face = static_cast<int>(f);
-        for (int i = 0; i < n; ++i) {
-            const int quad = offset + i;
-            const int next = topology.cornerEdges[offset + i];
-            const int previous = topology.cornerEdges[offset + (i + n - 1) % n];
-            writeQuad(&childVertices[4 * static_cast<size_t>(quad)], i, gridCellOrder,
-                      mesh.faceVertexIndices[quad], bases.edgePointBase + next,
-                      bases.facePointBase + face, bases.edgePointBase + previous);
-            writeQuad(&childUVs[4 * static_cast<size_t>(quad)], i, gridCellOrder,
-                      mesh.faceUVIndices[quad], childUVEdgeIndex(topology, bases, next, face),
-                      bases.uvFacePointBase + face,
-                      childUVEdgeIndex(topology, bases, previous, face));
-            childIds[quad] = mesh.faceIds[f];
-            if (!records) continue;
-            records->quadBaseFace[quad] = face;
-            if (gridCellOrder) continue;
-            records->quadLogicalFace[quad] = logical;
-            if (i == 0 || n != 4) {
-                records->logicalFirstQuad[logical] = quad;
-                records->logicalIsBaseQuad[logical] = n == 4;
-            }
-            if (i == 3 || n != 4) ++logical;
-        }
+// With connectivity that derives level after level the point counts of the
+// last level are known: the point lists grow into their final storage
+// instead of moving to a new one at every step.
+void reserveFinalPoints(MeshArrays& mesh, const Topology& topology, int steps) {
+    long long vertices = static_cast<long long>(mesh.positions.size());
+    long long uvs = static_cast<long long>(mesh.uvs.size());
+    long long faces = mesh.faceCount();
+    long long edges = static_cast<long long>(topology.edges.size());
+    long long seams = topology.seamEdgeCount;
+    for (int step = 0; step < steps; ++step) {
+        vertices += faces + edges;
+        uvs += faces + edges + seams;
+        edges = 2 * edges + 4 * faces;
+        faces *= 4;
+        seams *= 2;
     }
-    mesh.faceVertexIndices.swap(childVertices);
-    mesh.faceUVIndices.swap(childUVs);
-    mesh.faceIds.swap(childIds);
-    mesh.faceVertexCounts.assign(corners, 4);
-    // The next step's topology build reads the offsets of this mesh.
-    mesh.rebuildFaceOffsets();
+    if (vertices > INT_MAX || uvs > INT_MAX) return;
+    mesh.positions.reserve(static_cast<size_t>(vertices));
+    mesh.uvs.reserve(static_cast<size_t>(uvs));
 }
 
-void refineStep(const RefinableMesh& target, const RefineOptions& options, bool firstStep) {
+}  // namespace
+
+bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool firstStep,
+                bool deriveNext, StepIncidence& lists) {
     MeshArrays& mesh = target.mesh;
     Topology& topology = target.topology;
     buildTopology(mesh, topology);
+    if (!lists.ready) buildStepIncidence(mesh, topology, lists);
     const bool record = firstStep && options.recordBaseFaces;
     if (record) recordBaseMesh(mesh, target.firstStep, target.levelOneBase.savedBasePositions);
     const int faceCount = mesh.faceCount();
@@ -100,18 +79,35 @@ void refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     bases.edgePointBase = bases.facePointBase + faceCount;
     bases.uvEdgePointBase = bases.uvFacePointBase + faceCount;
     bases.uvSeamPointBase = bases.uvEdgePointBase + edgeCount;
-    mesh.positions.resize(static_cast<size_t>(bases.edgePointBase) + edgeCount);
-    mesh.uvs.resize(static_cast<size_t>(bases.uvSeamPointBase) + topology.seamEdgeCount);
-    refineLevelPoints(mesh, topology, bases, options);
+    resizeFaultedInParallel(mesh.positions, static_cast<size_t>(bases.edgePointBase) + edgeCount);
+    resizeFaultedInParallel(mesh.uvs,
+                            static_cast<size_t>(bases.uvSeamPointBase) + topology.seamEdgeCount);
+    refineLevelPoints(mesh, topology, bases, options, lists);
     // The edge hash is needed only while the topology is built; dropping it
     // before the new face lists exist lowers the peak of the step.
     topology.edgeLookup.clear();
+    const ParentLevel parent{mesh, topology, bases, options.gridCellOrder};
+    const bool derive = deriveNext && childConnectivityDerivable(parent);
+    Topology child;
+    StepIncidence childLists;
+    if (derive) {
+        deriveChildConnectivity(parent, child);
+        deriveStepIncidence(parent, lists, childLists);
+    }
+    // The child faces read only the corner edges and the edges: the rest
+    // goes before they are allocated, which lowers the peak of the step.
+    std::swap(lists, childLists);
+    childLists.clear();
+    std::vector<VertexInfo>().swap(topology.vertexInfos);
+    std::vector<UVInfo>().swap(topology.uvInfos);
     writeChildFaces(mesh, topology, bases, record ? &target.firstStep : nullptr,
                     options.gridCellOrder);
     topology.release();
+    if (!derive) return false;
+    adoptRecords(topology, child);
+    publishTopology(mesh, topology);
+    return true;
 }
-
-}  // namespace
 
 void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, int level) {
     MeshArrays& mesh = target.mesh;
@@ -120,8 +116,15 @@ void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, in
     std::vector<VertexInfo>().swap(target.levelOneBase.savedVertexInfos);
     const bool startedAllQuads = std::all_of(
         mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(), [](int n) { return n == 4; });
-    for (int step = 0; step < level; ++step) refineStep(target, options, step == 0);
-    mesh.rebuildFaceOffsets();
+    // Each step hands the next the connectivity of its child mesh; the last
+    // leaves the topology released.
+    StepIncidence lists;
+    for (int step = 0; step < level; ++step) {
+        const bool derived = refineStep(target, options, step == 0, step + 1 < level, lists);
+        if (step == 0 && derived) reserveFinalPoints(mesh, target.topology, level - 1);
+    }
+    // Every step leaves the offsets of the quads it wrote.
+    if (level <= 0) mesh.rebuildFaceOffsets();
     // A face of other than four corners has no square block of cells.
     if (options.gridCellOrder && startedAllQuads) reorderGridCells(mesh, level);
 }

@@ -84,8 +84,11 @@ void markFaceCorners(const ConnectivityInput& in, Topology& out, int face) {
     }
 }
 
-int lookupSlots(int numVertices) {
-    const long long wanted = 4LL * numVertices;
+// A face list has at most one edge per corner (a closed quad mesh has half
+// as many), and the hash grows once it is half full: twice the corners and
+// one more pair keeps every build from growing it.
+int lookupSlots(size_t corners) {
+    const long long wanted = 2LL * static_cast<long long>(corners) + 2;
     return static_cast<int>(std::min<long long>(wanted, INT_MAX / 2));
 }
 
@@ -100,9 +103,10 @@ void buildConnectivity(const ConnectivityInput& in, Topology& out) {
     // reallocates the list or grows the hash.
     out.edges.clear();
     out.edges.reserve(2 * numVertices);
-    out.cornerEdges.assign(cornerCount(in), -1);
+    const size_t corners = cornerCount(in);
+    out.cornerEdges.assign(corners, -1);
     out.edgeLookup.clear();
-    out.edgeLookup.reserve(lookupSlots(in.numVertices));
+    out.edgeLookup.reserve(lookupSlots(corners));
 
     for (int f = 0; f < in.numFaces; ++f) {
         if (f + kPrefetchFaces < in.numFaces) prefetchFaceEdges(in, out, f + kPrefetchFaces);

@@ -3,7 +3,8 @@
 // boundaries) and texture coordinates (texture-coordinate indices, seams
 // counted as boundaries). Both expose the same calls, so the walks and slot
 // placements are written once. Every index that comes out of a list is
-// checked before it indexes another one.
+// checked before it indexes another one. On an all-quad mesh corner c of
+// face f is list entry 4f + c: neither the counts nor the offsets are read.
 #ifndef QELSUBD_TOPOLOGY_MESH_SPACES_H
 #define QELSUBD_TOPOLOGY_MESH_SPACES_H
 
@@ -17,26 +18,34 @@ namespace qelsubd {
 
 /// What both views share: faces, corners and edges of the current mesh.
 /// The lists' data pointers are taken once, so that a walk reads an entry
-/// with one load.
+/// with one load. `corners` is the view's per-corner index list.
 class MeshView {
 public:
-    MeshView(const MeshArrays& mesh, const Topology& topology)
+    MeshView(const MeshArrays& mesh, const Topology& topology, const int* corners)
         : m(mesh),
           t(topology),
+          corners_(corners),
           faceCount_(mesh.faceVertexCounts.size()),
           edgeCount_(topology.edges.size()),
           faceVertexCounts_(mesh.faceVertexCounts.data()),
           faceOffsets_(mesh.faceOffsets.data()),
           cornerEdges_(topology.cornerEdges.data()),
-          edges_(topology.edges.data()) {}
+          edges_(topology.edges.data()),
+          // The flag is exact only once the topology is built.
+          quads_(topology.topologyBuilt.load() && !mesh.hasNonQuads.load() &&
+                 mesh.faceVertexIndices.size() == 4 * faceCount_) {}
 
     const MeshArrays& mesh() const { return m; }
     const Topology& topology() const { return t; }
     bool validFace(int face) const {
         return face >= 0 && static_cast<std::size_t>(face) < faceCount_ &&
-               faceVertexCounts_[face] > 0;
+               (quads_ || faceVertexCounts_[face] > 0);
     }
-    int faceSize(int face) const { return faceVertexCounts_[face]; }
+    int faceSize(int face) const { return quads_ ? 4 : faceVertexCounts_[face]; }
+    /// `corner` wrapped into a valid face.
+    int wrap(int face, int corner) const {
+        return quads_ ? corner & 3 : wrapCorner(corner, faceVertexCounts_[face]);
+    }
     bool validEdge(int edge) const {
         return edge >= 0 && static_cast<std::size_t>(edge) < edgeCount_;
     }
@@ -46,6 +55,14 @@ public:
         const int e = cornerEdges_[cornerSlot(face, corner)];
         return validEdge(e) ? e : -1;
     }
+    int cornerIndex(int face, int corner) const { return corners_[cornerSlot(face, corner)]; }
+    /// Hints that a valid face's corner entries or an edge's record will be
+    /// read soon; nothing is read now.
+    void prefetchFace(int face) const {
+        __builtin_prefetch(corners_ + cornerSlot(face, 0));
+        __builtin_prefetch(cornerEdges_ + cornerSlot(face, 0));
+    }
+    void prefetchEdge(int e) const { __builtin_prefetch(edges_ + e); }
     bool topologyReady() const {
         return t.topologyBuilt.load() && t.cornerEdges.size() == m.faceVertexIndices.size() &&
                m.faceOffsets.size() >= m.faceVertexCounts.size();
@@ -54,15 +71,16 @@ public:
 
 protected:
     int cornerSlot(int face, int corner) const {
-        return faceOffsets_[face] + wrapCorner(corner, faceVertexCounts_[face]);
+        return quads_ ? 4 * face + (corner & 3) : faceOffsets_[face] + wrap(face, corner);
     }
     /// The face across the edge leaving `corner` and the corner where that
-    /// edge leaves it; -1 for both at a boundary. Returns the edge.
+    /// edge leaves it; -1 for both at a boundary or for an edge id out of
+    /// range. Returns the edge.
     int across(int face, int corner, int& other, int& otherCorner) const {
         other = -1;
         otherCorner = -1;
         const int e = cornerEdges_[cornerSlot(face, corner)];
-        if (e < 0) return e;
+        if (!validEdge(e)) return e;
         const EdgeInfo& info = edges_[e];
         if (info.face0 == face) {
             other = info.face1;
@@ -78,12 +96,14 @@ protected:
     const Topology& t;
 
 private:
+    const int* corners_;
     std::size_t faceCount_;
     std::size_t edgeCount_;
     const int* faceVertexCounts_;
     const int* faceOffsets_;
     const int* cornerEdges_;
     const EdgeInfo* edges_;
+    bool quads_;
 };
 
 class PositionSpace : public MeshView {
@@ -91,13 +111,11 @@ public:
     using Point = Float3;
 
     PositionSpace(const MeshArrays& mesh, const Topology& topology)
-        : MeshView(mesh, topology),
-          corners_(mesh.faceVertexIndices.data()),
+        : MeshView(mesh, topology, mesh.faceVertexIndices.data()),
           infos_(topology.vertexInfos.data()),
           infoCount_(topology.vertexInfos.size()) {}
 
     bool ready() const { return topologyReady() && infoCount_ == m.positions.size(); }
-    int cornerIndex(int face, int corner) const { return corners_[cornerSlot(face, corner)]; }
     bool validIndex(int i) const { return i >= 0 && static_cast<std::size_t>(i) < infoCount_; }
     int valence(int i) const { return infos_[i].valence; }
     bool isBoundary(int i) const { return infos_[i].isBoundary != 0; }
@@ -106,9 +124,10 @@ public:
         return across(face, corner, other, otherCorner);
     }
     const Point& point(int i) const { return m.positions[i]; }
+    void prefetchPoint(int i) const { __builtin_prefetch(m.positions.data() + i); }
+    void prefetchInfo(int i) const { __builtin_prefetch(infos_ + i); }
 
 private:
-    const int* corners_;
     const VertexInfo* infos_;
     std::size_t infoCount_;
 };
@@ -118,16 +137,13 @@ public:
     using Point = Float2;
 
     UVSpace(const MeshArrays& mesh, const Topology& topology)
-        : MeshView(mesh, topology),
-          corners_(mesh.faceUVIndices.data()),
-          infos_(topology.uvInfos.data()) {}
+        : MeshView(mesh, topology, mesh.faceUVIndices.data()), infos_(topology.uvInfos.data()) {}
 
     bool ready() const {
         return topologyReady() && t.hasUVTopology && !m.uvs.empty() &&
                t.uvInfos.size() == m.uvs.size() &&
                m.faceUVIndices.size() == m.faceVertexIndices.size();
     }
-    int cornerIndex(int face, int corner) const { return corners_[cornerSlot(face, corner)]; }
     bool validIndex(int i) const { return i >= 0 && static_cast<std::size_t>(i) < m.uvs.size(); }
     int valence(int i) const { return infos_[i].valence; }
     bool isBoundary(int i) const { return infos_[i].isBoundary != 0; }
@@ -142,9 +158,10 @@ public:
         return e;
     }
     const Point& point(int i) const { return m.uvs[i]; }
+    void prefetchPoint(int i) const { __builtin_prefetch(m.uvs.data() + i); }
+    void prefetchInfo(int i) const { __builtin_prefetch(infos_ + i); }
 
 private:
-    const int* corners_;
     const UVInfo* infos_;
 };
 

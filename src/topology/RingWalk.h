@@ -11,18 +11,28 @@
 //        E_2                 boundary edge reached by crossing edge c and
 //                            onwards, so its lists start at that edge.
 //
-// Only ids are collected, so a neighbourhood that turns out to be broken
-// leaves no point behind in any cache.
+// Only ids are collected, into fixed lists that live with the caller: a
+// walk allocates nothing.
 #ifndef QELSUBD_TOPOLOGY_RING_WALK_H
 #define QELSUBD_TOPOLOGY_RING_WALK_H
 
 #include <algorithm>
-#include <cstddef>
 #include <vector>
 
 #include "topology/MeshSpaces.h"
 
 namespace qelsubd {
+
+/// Face and edge ids of one walk, in walk order. A walk stops at the
+/// valence and refuses a valence past what this holds (far beyond what the
+/// gathering can evaluate), so a ring never overflows it.
+struct RingIds {
+    static constexpr int kMax = 256;
+    int faces[kMax];
+    int edges[kMax];
+    int faceCount = 0;
+    int edgeCount = 0;
+};
 
 struct RingWalk {
     int index = -1;  // vertex or texture coordinate at the corner
@@ -38,19 +48,19 @@ struct RingWalk {
 /// not one consistently oriented fan whose size matches the valence; every
 /// walk ends after at most `valence` steps.
 template <class Space>
-bool walkVertexRing(const Space& space, int face, int corner, std::vector<int>& faces,
-                    std::vector<int>& edges, RingWalk& walk) {
-    faces.clear();
-    edges.clear();
+bool walkVertexRing(const Space& space, int face, int corner, RingIds& ring, RingWalk& walk) {
+    ring.faceCount = 0;
+    ring.edgeCount = 0;
     walk = RingWalk();
     if (!space.validFace(face)) return false;
-    int c = wrapCorner(corner, space.faceSize(face));
+    int c = space.wrap(face, corner);
     const int v = space.cornerIndex(face, c);
     if (!space.validIndex(v)) return false;
     walk.index = v;
     walk.valence = space.valence(v);
     walk.boundary = space.isBoundary(v);
     const int valence = walk.valence;
+    if (valence > RingIds::kMax) return false;
 
     int cur = face;
     int e = -1, g = -1, gc = -1;
@@ -60,7 +70,7 @@ bool walkVertexRing(const Space& space, int face, int corner, std::vector<int>& 
             if (x == Crossing::Broken) return false;
             if (x == Crossing::Boundary) break;
             if (g == face || walk.count >= valence) return false;
-            const int next = wrapCorner(gc + 1, space.faceSize(g));
+            const int next = space.wrap(g, gc + 1);
             if (space.cornerIndex(g, next) != v) return false;
             cur = g;
             c = next;
@@ -71,36 +81,34 @@ bool walkVertexRing(const Space& space, int face, int corner, std::vector<int>& 
     }
 
     const int start = cur;
-    edges.push_back(e);
-    faces.push_back(cur);
+    ring.edges[ring.edgeCount++] = e;
+    ring.faces[ring.faceCount++] = cur;
     walk.firstCorner = c;
     for (;;) {
-        const int prev = wrapCorner(c - 1, space.faceSize(cur));
+        const int prev = space.wrap(cur, c - 1);
         const Crossing x = crossEdge(space, cur, prev, e, g, gc);
         if (x == Crossing::Broken) return false;
         if (x == Crossing::Boundary) {
             if (!walk.boundary) return false;
-            edges.push_back(e);
+            ring.edges[ring.edgeCount++] = e;
             walk.lastCorner = prev;
             break;
         }
         if (g == start) {
-            if (walk.boundary || e != edges.front()) return false;
+            if (walk.boundary || e != ring.edges[0]) return false;
             break;
         }
-        if (faces.size() >= static_cast<std::size_t>(valence)) return false;
-        faces.push_back(g);
-        edges.push_back(e);
+        if (ring.faceCount >= valence) return false;
+        ring.faces[ring.faceCount++] = g;
+        ring.edges[ring.edgeCount++] = e;
         cur = g;
         c = gc;
     }
 
     const int expectedFaces = walk.boundary ? valence - 1 : valence;
-    if (static_cast<int>(faces.size()) != expectedFaces ||
-        static_cast<int>(edges.size()) != valence)
-        return false;
+    if (ring.faceCount != expectedFaces || ring.edgeCount != valence) return false;
     // The backward walk must pass the start face again after `count` steps.
-    return walk.count < expectedFaces && faces[walk.count] == face;
+    return walk.count < expectedFaces && ring.faces[walk.count] == face;
 }
 
 /// Every face reached by crossing edges around the corner's vertex, for
@@ -137,13 +145,13 @@ void collectCornerFaces(const Space& space, int face, int corner, std::vector<in
     walk(corner - 1, -1, false);
 }
 
-/// Rotates both ring lists left by `count`, so that they start at the
+/// Rotates both lists of a ring left by `count`, so that they start at the
 /// given face and its edge c.
-template <class FaceList, class EdgeList>
-void rotateRingToFace(FaceList& faces, EdgeList& edges, int count) {
+template <class Face, class Edge>
+void rotateRingToFace(Face* faces, int faceCount, Edge* edges, int edgeCount, int count) {
     if (count <= 0) return;
-    std::rotate(faces.begin(), faces.begin() + count, faces.end());
-    std::rotate(edges.begin(), edges.begin() + count, edges.end());
+    std::rotate(faces, faces + count, faces + faceCount);
+    std::rotate(edges, edges + count, edges + edgeCount);
 }
 
 }  // namespace qelsubd

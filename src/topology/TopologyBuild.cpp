@@ -10,6 +10,10 @@ namespace qelsubd {
 void buildTopology(MeshArrays& mesh, Topology& topology) {
     if (topology.topologyBuilt.load()) return;
     buildConnectivity(connectivityInputOf(mesh), topology);
+    publishTopology(mesh, topology);
+}
+
+void publishTopology(MeshArrays& mesh, Topology& topology) {
     const bool nonQuads = std::any_of(mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(),
                                       [](int n) { return n != 4; });
     mesh.hasNonQuads.store(nonQuads);

@@ -12,6 +12,11 @@ namespace qelsubd {
 /// it is looked at again next time. Not thread-safe: the caller serialises.
 void buildTopology(MeshArrays& mesh, Topology& topology);
 
+/// The part of buildTopology after the records: sets mesh.hasNonQuads and
+/// topology.hasUniformUVs, then publishes the records (records made some
+/// other way than by buildConnectivity go through here too).
+void publishTopology(MeshArrays& mesh, Topology& topology);
+
 }  // namespace qelsubd
 
 #endif

@@ -13,7 +13,7 @@ namespace qelsubd {
 struct VertexInfo {
     float edgeSum[3];
     float faceSum[3];
-    uint8_t valence;     // distinct edges; 8 bits, wraps past 255
+    int32_t valence;     // distinct edges
     uint8_t isBoundary;  // end of at least one boundary edge
     uint8_t isCorner;    // both edges of some face at it are boundary edges
 };
@@ -22,7 +22,7 @@ struct VertexInfo {
 struct UVInfo {
     float edgeSum[2];
     float faceSum[2];
-    uint8_t valence;
+    int32_t valence;
     uint8_t isBoundary;
     uint8_t isCorner;
 };

@@ -136,7 +136,34 @@ INSTANTIATE_TEST_SUITE_P(
                  kTriangle,
                  {"info", "@mesh.stl"},
                  1,
-                 "unknown file extension"},
+                 "mesh.stl: unknown file extension (meshes are read from .obj, .ply or .qsd, or "
+                 "name the format with --format)"},
+        BadInput{"PolygonOutputIsNoGltf",
+                 nullptr,
+                 "",
+                 {"refine", "-l", "1", "-o", "@out.glb"},
+                 1,
+                 "out.glb: unknown file extension (this output can be .obj, .ply or .qsd, or "
+                 "name the format with --output-format)"},
+        BadInput{"UnknownTessellationExtension",
+                 nullptr,
+                 "",
+                 {"tessellate", "-o", "@out.stl"},
+                 1,
+                 "out.stl: unknown file extension (this output can be .obj, .ply, .qsd, .gltf or "
+                 ".glb, or name the format with --output-format)"},
+        BadInput{"UnknownFormatWord",
+                 nullptr,
+                 "",
+                 {"tessellate", "-o", "@out.stl", "--output-format", "stl"},
+                 1,
+                 "unknown format 'stl' (use obj, ply, text, gltf or glb)"},
+        BadInput{"BigEndianPly",
+                 "bad.ply",
+                 "ply\nformat binary_big_endian 1.0\nelement vertex 0\nend_header\n",
+                 {"info", "@bad.ply"},
+                 1,
+                 "bad.ply:2: big-endian PLY is not supported"},
         BadInput{"UnknownOption",
                  nullptr,
                  "",
@@ -179,18 +206,18 @@ TEST(CliInfo, DescribesTheBundledMesh) {
 }
 
 TEST(CliInfo, ReportsFacesBeyondTheTables) {
-    // A fan of 21 triangles: the centre has valence 21.
+    // A fan of 51 triangles: the centre has valence 51, past the tables.
     const Scratch scratch;
     std::ofstream fan(scratch.path("fan.obj"));
     fan << "v 0 0 0\n";
-    for (int i = 0; i < 21; ++i)
-        fan << "v " << std::cos(i * 0.3) << " " << std::sin(i * 0.3) << " 0\n";
-    for (int i = 0; i < 21; ++i) fan << "f 1 " << i + 2 << " " << (i + 1) % 21 + 2 << "\n";
+    for (int i = 0; i < 51; ++i)
+        fan << "v " << std::cos(i * 0.12) << " " << std::sin(i * 0.12) << " 0\n";
+    for (int i = 0; i < 51; ++i) fan << "f 1 " << i + 2 << " " << (i + 1) % 51 + 2 << "\n";
     fan.close();
     const CliResult result = runCli({"info", scratch.path("fan.obj")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("exact evaluation: 0 of 21 faces"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("21 faces not evaluable: a corner of valence above 20"),
+    EXPECT_NE(result.out.find("exact evaluation: 0 of 51 faces"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("51 faces not evaluable: a corner of valence above the tables"),
               std::string::npos)
         << result.out;
 }

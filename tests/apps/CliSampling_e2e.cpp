@@ -10,6 +10,7 @@
 #include "QelSubd.h"
 #include "cli/MeshInput.h"
 #include "support/CliRun.h"
+#include "support/GltfRead.h"
 #include "support/MeshReaders.h"
 #include "support/PngRead.h"
 #include "support/Scratch.h"
@@ -32,9 +33,9 @@ void expectOnLimitSurface(const PlyFile& ply, QelSubd& subd) {
     int checked = 0;
     for (int i = 0; i < ply.vertexCount; ++i) {
         double p[3];
-        ASSERT_TRUE(subd.evaluatePosition(static_cast<int>(ply.vertex.at("face")[i]),
-                                          ply.vertex.at("u")[i], ply.vertex.at("v")[i], p, nullptr,
-                                          nullptr));
+        ASSERT_TRUE(subd.evaluatePosition(static_cast<int>(ply.vertex.at("face_index")[i]),
+                                          ply.vertex.at("face_u")[i], ply.vertex.at("face_v")[i], p,
+                                          nullptr, nullptr));
         EXPECT_NEAR(ply.vertex.at("x")[i], p[0], kPositionTolerance) << "vertex " << i;
         EXPECT_NEAR(ply.vertex.at("y")[i], p[1], kPositionTolerance) << "vertex " << i;
         EXPECT_NEAR(ply.vertex.at("z")[i], p[2], kPositionTolerance) << "vertex " << i;
@@ -84,11 +85,36 @@ TEST(CliTessellate, SamplesLieOnTheLimitSurfaceAndAreWelded) {
     }
 }
 
-TEST(CliTessellate, ObjAndTextHoldTheSameMesh) {
+// A PLY control mesh (the refined fixture, seams split) tessellates, and the
+// tessellation's own PLY reads back as a mesh.
+TEST(CliTessellate, ReadsPlyMeshes) {
     const Scratch scratch;
-    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.ply")}).exitCode, 0);
-    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.obj")}).exitCode, 0);
-    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.qsd")}).exitCode, 0);
+    const std::string refined = scratch.path("r.ply");
+    ASSERT_EQ(runCli({"refine", dataFile("fixture.obj"), "-l", "1", "-o", refined}).exitCode, 0);
+    const CliResult result =
+        runCli({"tessellate", refined, "-n", "2", "-o", scratch.path("t.ply")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const PlyFile ply = readPly(scratch.path("t.ply"));
+    std::unique_ptr<QelSubd> subd = librarySurface(refined);
+    expectOnLimitSurface(ply, *subd);
+
+    const CliResult info = runCli({"info", scratch.path("t.ply")});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    for (const std::string& expected :
+         {"vertices:         " + std::to_string(ply.vertexCount) + "\n",
+          "texture coords:   " + std::to_string(ply.vertexCount) + "\n",
+          "faces by corners: 3: " + std::to_string(ply.faces.size()) + "\n"})
+        EXPECT_NE(info.out.find(expected), std::string::npos) << expected << info.out;
+}
+
+TEST(CliTessellate, EveryFormatHoldsTheSameMesh) {
+    const Scratch scratch;
+    for (const char* name : {"t.ply", "t.obj", "t.qsd", "t.glb", "t.gltf"})
+        ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path(name)}).exitCode, 0) << name;
+    ASSERT_EQ(
+        runCli({"tessellate", "-n", "2", "-o", scratch.path("named.bin"), "--output-format", "glb"})
+            .exitCode,
+        0);
     const PlyFile ply = readPly(scratch.path("t.ply"));
     const ObjFile obj = readObj(scratch.path("t.obj"));
     EXPECT_EQ(obj.positions.size(), 3u * ply.vertexCount);
@@ -100,6 +126,21 @@ TEST(CliTessellate, ObjAndTextHoldTheSameMesh) {
     EXPECT_NE(info.out.find("faces by corners: 3: " + std::to_string(ply.faces.size()) + "\n"),
               std::string::npos)
         << info.out;
+
+    std::vector<double> positions, indices;
+    for (int i = 0; i < ply.vertexCount; ++i)
+        for (const char* axis : {"x", "y", "z"}) positions.push_back(ply.vertex.at(axis)[i]);
+    for (const std::vector<int>& face : ply.faces)
+        indices.insert(indices.end(), face.begin(), face.end());
+    for (const char* name : {"t.glb", "t.gltf", "named.bin"}) {
+        SCOPED_TRACE(name);
+        const GltfFile gltf = readGltf(scratch.path(name));
+        const Json& attributes = gltf.document["meshes"][0]["primitives"][0]["attributes"];
+        EXPECT_EQ(gltf.accessor(attributes["POSITION"].integer()), positions);
+        EXPECT_EQ(gltf.accessor(gltf.document["meshes"][0]["primitives"][0]["indices"].integer()),
+                  indices);
+        EXPECT_TRUE(attributes.has("TEXCOORD_0"));
+    }
 }
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

@@ -2,7 +2,9 @@
 // readers, PNG pictures, and nothing left behind by a failed write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "QelSubd.h"
@@ -17,6 +19,7 @@
 #include "cli/UserError.h"
 #include "support/BilinearSurface.h"
 #include "support/CliRun.h"
+#include "support/GltfRead.h"
 #include "support/MeshReaders.h"
 #include "support/PngRead.h"
 #include "support/Scratch.h"
@@ -47,12 +50,25 @@ std::vector<double> widened(const std::vector<float>& values, int stride, int k)
     return out;
 }
 
+template <typename Map>
+std::set<std::string> keys(const Map& map) {
+    std::set<std::string> names;
+    for (const auto& entry : map) names.insert(entry.first);
+    return names;
+}
+
 TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
     const Sampled s = sampled(test::dataFile("fixture.obj"), 2);
     const test::Scratch scratch;
     writeTriangleMesh(s.mesh, scratch.path("t.ply"), MeshFormat::Ply);
     const test::PlyFile ply = test::readPly(scratch.path("t.ply"));
     ASSERT_EQ(ply.vertexCount, s.mesh.vertexCount());
+    // Importers read s t (or u v) as texture coordinates: the sample's own
+    // parameters must not be u v, nor any property be called like an element.
+    EXPECT_EQ(keys(ply.vertex),
+              (std::set<std::string>{"x", "y", "z", "nx", "ny", "nz", "s", "t", "curvature_u",
+                                     "curvature_v", "face_index", "face_u", "face_v"}));
+    EXPECT_EQ(keys(ply.face), std::set<std::string>{"face_index"});
     const char* names[] = {"x", "y", "z", "nx", "ny", "nz"};
     for (int k = 0; k < 3; ++k) {
         EXPECT_EQ(ply.vertex.at(names[k]), widened(s.mesh.positions, 3, k));
@@ -60,12 +76,12 @@ TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
     }
     EXPECT_EQ(ply.vertex.at("s"), widened(s.mesh.uvs, 2, 0));
     EXPECT_EQ(ply.vertex.at("curvature_v"), widened(s.mesh.curvatures, 2, 1));
-    EXPECT_EQ(ply.vertex.at("u"), widened(s.mesh.sampleU, 1, 0));
+    EXPECT_EQ(ply.vertex.at("face_u"), widened(s.mesh.sampleU, 1, 0));
     ASSERT_EQ(static_cast<int>(ply.faces.size()), s.mesh.triangleCount());
     for (int t = 0; t < s.mesh.triangleCount(); ++t) {
         EXPECT_EQ(ply.faces[t],
                   std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
-        EXPECT_EQ(ply.face.at("face")[t], s.mesh.triangleFaces[t]);
+        EXPECT_EQ(ply.face.at("face_index")[t], s.mesh.triangleFaces[t]);
     }
 }
 
@@ -86,6 +102,80 @@ TEST(TriangleMeshFiles, ObjRoundTripsExactly) {
     }
 }
 
+std::vector<double> widened(const std::vector<int>& values) {
+    return std::vector<double>(values.begin(), values.end());
+}
+
+// The tests' own reader: the container, the scene down to the primitive,
+// and every attribute and index as the tessellation holds it.
+void expectGltfHolds(const test::GltfFile& file, const TriangleMesh& mesh) {
+    const test::Json& document = file.document;
+    EXPECT_EQ(document["asset"]["version"].text, "2.0");
+    const test::Json& scene = document["scenes"][document["scene"].integer()];
+    const test::Json& node = document["nodes"][scene["nodes"][0].integer()];
+    const test::Json& primitives = document["meshes"][node["mesh"].integer()]["primitives"];
+    ASSERT_EQ(primitives.items.size(), 1u);
+    const test::Json& primitive = primitives[0];
+    if (primitive.has("mode")) {
+        EXPECT_EQ(primitive["mode"].integer(), 4);  // triangles
+    }
+    const test::Json& attributes = primitive["attributes"];
+
+    const int position = attributes["POSITION"].integer();
+    EXPECT_EQ(file.accessor(position), widened(mesh.positions, 1, 0));
+    const test::Json& accessor = document["accessors"][position];
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<double> axis = widened(mesh.positions, 3, k);
+        EXPECT_EQ(accessor["min"][k].number, *std::min_element(axis.begin(), axis.end()));
+        EXPECT_EQ(accessor["max"][k].number, *std::max_element(axis.begin(), axis.end()));
+    }
+    EXPECT_EQ(file.accessor(attributes["NORMAL"].integer()), widened(mesh.normals, 1, 0));
+    ASSERT_EQ(attributes.has("TEXCOORD_0"), mesh.hasUVs);
+    if (mesh.hasUVs) {
+        std::vector<float> flipped = mesh.uvs;
+        for (size_t i = 1; i < flipped.size(); i += 2) flipped[i] = 1.0f - flipped[i];
+        EXPECT_EQ(file.accessor(attributes["TEXCOORD_0"].integer()), widened(flipped, 1, 0));
+    }
+    EXPECT_EQ(file.accessor(primitive["indices"].integer()), widened(mesh.triangles));
+}
+
+TEST(TriangleMeshFiles, GltfCarriesPositionsNormalsTextureCoordinatesAndIndices) {
+    const test::Scratch scratch;
+    std::ofstream(scratch.path("plain.obj"))
+        << "v 0 0 0\nv 1 0 0\nv 2 0 0.5\nv 0 1 0\nv 1 1 1\nv 2 1 0\nf 1 2 5 4\nf 2 3 6 5\n";
+    for (const std::string& path : {test::dataFile("fixture.obj"), scratch.path("plain.obj")}) {
+        const Sampled s = sampled(path, 3);
+        for (const char* name : {"t.glb", "t.gltf"}) {
+            SCOPED_TRACE(path + " as " + name);
+            writeTriangleMesh(s.mesh, scratch.path(name),
+                              name[4] == 'b' ? MeshFormat::Glb : MeshFormat::Gltf);
+            expectGltfHolds(test::readGltf(scratch.path(name)), s.mesh);
+        }
+    }
+}
+
+// glTF wants unit normals: one the sampler left undefined comes from the
+// triangles around it.
+TEST(TriangleMeshFiles, GltfNormalsAreNeverZero) {
+    TriangleMesh mesh;
+    mesh.positions = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    mesh.normals = {0, 0, 0, 0, -1, 0, 0, -1, 0};
+    mesh.triangles = {0, 1, 2};
+    mesh.triangleFaces = {0};
+    mesh.sampleFaces = {0, 0, 0};
+    const test::Scratch scratch;
+    writeTriangleMesh(mesh, scratch.path("t.glb"), MeshFormat::Glb);
+    const test::GltfFile file = test::readGltf(scratch.path("t.glb"));
+    EXPECT_EQ(file.accessor(
+                  file.document["meshes"][0]["primitives"][0]["attributes"]["NORMAL"].integer()),
+              (std::vector<double>{0, -1, 0, 0, -1, 0, 0, -1, 0}));
+
+    mesh.triangles.clear();
+    mesh.triangleFaces.clear();
+    EXPECT_THROW(writeTriangleMesh(mesh, scratch.path("empty.glb"), MeshFormat::Glb), UserError);
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"t.glb"});
+}
+
 TEST(TriangleMeshFiles, MeshTextReadsBackIntoTheLibrary) {
     const Sampled s = sampled(test::dataFile("fixture.obj"), 1);
     const test::Scratch scratch;
@@ -96,6 +186,43 @@ TEST(TriangleMeshFiles, MeshTextReadsBackIntoTheLibrary) {
     EXPECT_EQ(subd->getNumVertices(false), s.mesh.vertexCount());
     EXPECT_EQ(subd->getNumFaces(false), s.mesh.triangleCount());
     EXPECT_EQ(subd->getFaceId(s.mesh.triangleCount() - 1), s.mesh.triangleFaces.back());
+}
+
+// The fenced block of docs/format.md that contains `marker`, with its
+// stand-ins for tabs and trailing spaces turned back.
+std::string formatDocBlock(const std::string& marker) {
+    std::ifstream in(QELSUBD_FORMAT_DOC);
+    std::stringstream doc;
+    doc << in.rdbuf();
+    const std::string text = doc.str();
+    const size_t at = text.find(marker);
+    EXPECT_NE(at, std::string::npos) << "docs/format.md shows no " << marker;
+    if (at == std::string::npos) return "";
+    const size_t begin = text.rfind("```\n", at) + 4;
+    std::string block = text.substr(begin, text.find("```", at) - begin);
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"→", "\t"}, {"·", " "}})
+        for (size_t k = block.find(from); k != std::string::npos; k = block.find(from, k))
+            block.replace(k, from.size(), to);
+    return block;
+}
+
+// docs/format.md shows what write writes, to the byte.
+TEST(MeshText, IsWhatTheFormatPageShows) {
+    const float square[] = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 2, 0.5f, 0};
+    const int quad[] = {0, 1, 2, 3}, four[] = {4};
+    std::unique_ptr<QelSubd> plain(QelSubd::build(4, square, 1, four, quad, false, false));
+    std::ostringstream text;
+    ASSERT_TRUE(plain->write(text));
+    EXPECT_EQ(text.str(), formatDocBlock("→→4 1 1"));
+
+    const int corners[] = {0, 1, 2, 3, 1, 4, 2}, counts[] = {4, 3};
+    std::unique_ptr<QelSubd> split(QelSubd::build(5, square, 2, counts, corners, false, false));
+    split->setUseLogicalIds(true);
+    std::ostringstream dump;
+    ASSERT_TRUE(split->write(dump));
+    const std::string shown = formatDocBlock("base face ids to logical face ids");
+    const std::string maps = shown.substr(0, shown.find("\t\t"));
+    EXPECT_EQ(dump.str().substr(0, maps.size()), maps);
 }
 
 TEST(OutputFile, AppearsOnlyWhenCommitted) {

@@ -65,12 +65,12 @@ TEST(FaceSupport, RefusesNeighbourhoodsTheGatheringCannotWalk) {
 }
 
 TEST(FaceSupport, CountsSplitFacesByTheirCentreValence) {
-    // A 21-gon splits into quads around a centre of valence 21.
+    // A 51-gon splits into quads around a centre of valence 51.
     std::string text;
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < 51; ++i)
         text += "v " + std::to_string(i) + " " + std::to_string(i * i) + " 0\n";
     text += "f";
-    for (int i = 1; i <= 21; ++i) text += " " + std::to_string(i);
+    for (int i = 1; i <= 51; ++i) text += " " + std::to_string(i);
     const ControlMesh mesh = parseObj(text + "\n", "m.obj");
     EXPECT_EQ(assessFaces(mesh, buildCageTopology(mesh)).position,
               std::vector<FaceIssue>{FaceIssue::ManyCorners});

@@ -28,7 +28,9 @@ TEST(Options, CageEvaluationExcludesLogicalIds) {
     EXPECT_TRUE(mesh->getUseLogicalIds());
 }
 
-TEST(Options, BaseClassCopyTakesAllSixOptions) {
+// Assignment copies as the copy factory does: of the options only logical
+// ids travel; the rest are the defaults, the level 0.
+TEST(Options, AssignmentTakesOnlyLogicalIds) {
     std::unique_ptr<QelSubd> a(QelSubd::build());
     std::unique_ptr<QelSubd> b(QelSubd::build());
     a->setIs3dBndHard(true);
@@ -36,11 +38,13 @@ TEST(Options, BaseClassCopyTakesAllSixOptions) {
     a->setIsLinearInterpolation(true);
     a->setLevel(3);
     a->setUseLogicalIds(true);
+    b->setIsCageFaceEvaluation(true);
+    b->setLevel(2);
     *b = *a;
-    EXPECT_TRUE(b->is3dBndHard());
-    EXPECT_FALSE(b->isUVBndHard());
-    EXPECT_TRUE(b->isLinearInterpolation());
-    EXPECT_EQ(b->getLevel(), 3);
+    EXPECT_FALSE(b->is3dBndHard());
+    EXPECT_TRUE(b->isUVBndHard());
+    EXPECT_FALSE(b->isLinearInterpolation());
+    EXPECT_EQ(b->getLevel(), 0);
     EXPECT_TRUE(b->getUseLogicalIds());
     EXPECT_FALSE(b->getIsCageFaceEvaluation());
 }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
 #include <limits>
+#include <locale>
 #include <sstream>
 
 #include "support/HandRefined.h"
@@ -76,7 +82,7 @@ TEST(TextFormat, RoundTripsAndMarksNonQuads) {
         EXPECT_EQ(textOf(*copy), text);
         const QelSubdImpl& a = implOf(*mesh);
         const QelSubdImpl& b = implOf(*copy);
-        EXPECT_EQ(a.mesh.positions, b.mesh.positions);  // short decimals survive six digits
+        EXPECT_EQ(a.mesh.positions, b.mesh.positions);
         EXPECT_EQ(a.mesh.uvs, b.mesh.uvs);
         EXPECT_EQ(a.mesh.faceOffsets, b.mesh.faceOffsets);
         EXPECT_EQ(a.mesh.faceUVIndices, b.mesh.faceUVIndices);
@@ -84,14 +90,110 @@ TEST(TextFormat, RoundTripsAndMarksNonQuads) {
     }
 }
 
-TEST(TextFormat, SixSignificantDigits) {
+uint32_t bitsOf(float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+// Every float comes back with its bits, the ends of the range, subnormals
+// and infinities included; a NaN comes back a NaN of the same sign.
+TEST(TextFormat, FloatsSurviveTheRoundTripBitForBit) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float table[] = {1.2345678f,
+                           0.1f,
+                           1.0f / 3.0f,
+                           -0.0f,
+                           16777215.0f,
+                           7.038531e-26f,
+                           FLT_MIN,
+                           std::numeric_limits<float>::denorm_min(),
+                           1e-40f,
+                           FLT_MAX,
+                           -FLT_MAX,
+                           std::nextafter(1.0f, 2.0f),
+                           inf,
+                           -inf,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           -std::numeric_limits<float>::quiet_NaN()};
+    for (float x : table) {
+        SCOPED_TRACE(testing::Message() << std::hexfloat << x);
+        auto quad = unitQuad();
+        QelSubdImpl& source = implOf(*quad);
+        source.mesh.positions[1] = {x, -x, x / 2};
+        source.mesh.uvs[0] = {x, 0.5f};
+        std::unique_ptr<QelSubd> back(QelSubd::build());
+        ASSERT_TRUE(readText(*back, textOf(*quad)));
+        const QelSubdImpl& read = implOf(*back);
+        for (int k = 0; k < 3; ++k) {
+            const float written = source.mesh.positions[1][k];
+            const float got = read.mesh.positions[1][k];
+            if (std::isnan(written)) {
+                EXPECT_TRUE(std::isnan(got));
+                EXPECT_EQ(std::signbit(got), std::signbit(written));
+            } else {
+                EXPECT_EQ(bitsOf(got), bitsOf(written)) << "coordinate " << k;
+            }
+        }
+        if (!std::isnan(x)) {
+            EXPECT_EQ(bitsOf(read.mesh.uvs[0][0]), bitsOf(x));
+        }
+    }
+}
+
+// Texts of the writer that used six significant digits, and numbers as a
+// host may have typed them, read as they always did.
+TEST(TextFormat, ReadsEarlierAndHandWrittenNumbers) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::pair<const char*, float> table[] = {{"1.23457", 1.23457f},
+                                                   {"+1.5", 1.5f},
+                                                   {"-0", -0.0f},
+                                                   {".5", 0.5f},
+                                                   {"2.", 2.0f},
+                                                   {"1e+10", 1e10f},
+                                                   {"1E-3", 1e-3f},
+                                                   {"1e-400", 0.0f},
+                                                   {"3.40282347e+38", FLT_MAX},
+                                                   {"-3.4028235e38", -FLT_MAX},
+                                                   {"inf", inf},
+                                                   {"-inf", -inf}};
+    for (const auto& [number, value] : table) {
+        SCOPED_TRACE(number);
+        std::unique_ptr<QelSubd> mesh(QelSubd::build());
+        ASSERT_TRUE(readText(*mesh, std::string("1 0 0 0 ") + number + " 0"));
+        EXPECT_EQ(bitsOf(mesh->getVertexPosition(0)[1]), bitsOf(value));
+    }
+}
+
+// Thousands separators of the host's locale.
+struct Grouping : std::numpunct<char> {
+    char do_thousands_sep() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+// The caller's formatting neither changes the text nor is changed by it.
+TEST(TextFormat, WriteIgnoresAndKeepsTheStreamFormat) {
     auto quad = unitQuad();
-    implOf(*quad).mesh.positions[0][0] = 1.2345678f;
-    std::string text = textOf(*quad);
-    EXPECT_NE(text.find("\t\t1.23457 0 0 1 "), std::string::npos);
+    implOf(*quad).mesh.positions[2] = {1e-7f, 123456.78f, 0.1f};
+    implOf(*quad).mesh.faceIds[0] = 1234567;
+    const std::string plain = textOf(*quad);
+
+    std::ostringstream out;
+    const std::locale grouped(std::locale::classic(), new Grouping);
+    out.imbue(grouped);
+    out << std::fixed << std::setprecision(2) << std::hex << std::showpos << std::uppercase
+        << std::setw(12);
+    const std::ios::fmtflags flags = out.flags();
+    ASSERT_TRUE(quad->write(out));
+    EXPECT_EQ(out.str(), plain);
+    EXPECT_EQ(out.flags(), flags);
+    EXPECT_EQ(out.precision(), 2);
+    EXPECT_EQ(out.width(), 12);
+    EXPECT_TRUE(out.getloc() == grouped);
     std::unique_ptr<QelSubd> back(QelSubd::build());
-    ASSERT_TRUE(readText(*back, text));
-    EXPECT_EQ(back->getVertexPosition(0)[0], 1.23457f);
+    ASSERT_TRUE(readText(*back, plain));
+    EXPECT_EQ(implOf(*back).mesh.positions, implOf(*quad).mesh.positions);
+    EXPECT_EQ(back->getFaceId(0), 1234567);
 }
 
 TEST(TextFormat, BeyondFloatRangeReadsAsInfinity) {
@@ -144,6 +246,9 @@ TEST(TextFormat, RejectsHostileText) {
         "0 0 2000000000 1 2",
         "3 0 2 0 0 0 1 0 0 0 1 0 0 0 2000000000 2000000000 0",  // corners past the int range
         "1 0 0 1e400 0 0",                                      // beyond double
+        "1 0 0 +-1 0 0",
+        "1 0 0 1.5x 0 0",
+        "1 0 0 0x1p3 0 0",
     };
     for (const char* text : table) {
         SCOPED_TRACE(text);

@@ -56,9 +56,8 @@ bool evaluateBatch(QelSubd& mesh, const std::vector<Sample>& samples, std::size_
         u[j] = s.u;
         v[j] = s.v;
     }
-    const int done = mesh.evaluateMany(static_cast<int>(kBatch), faces.data(), u.data(),
-                                       v.data(), p.data(), du.data(), dv.data(), uv.data(),
-                                       k.data(), ok);
+    const int done = mesh.evaluateMany(static_cast<int>(kBatch), faces.data(), u.data(), v.data(),
+                                       p.data(), du.data(), dv.data(), uv.data(), k.data(), ok);
     results.resize(kBatch);
     for (std::size_t j = 0; j < kBatch; ++j) {
         double* out = results[j].values.data();

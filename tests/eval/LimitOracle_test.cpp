@@ -29,7 +29,7 @@ MeshData bentFan(int sectors, bool closed) {
 
 std::vector<OracleCase> oracleCases() {
     std::vector<OracleCase> cases;
-    for (int valence : {3, 5, 6, 8, 12, 20})
+    for (int valence : {3, 5, 6, 8, 12, 20, 32, 50})
         cases.push_back(
             {"InteriorValence" + std::to_string(valence), bentFan(valence, true), false});
     for (int valence = 2; valence <= 8; ++valence)

@@ -1,11 +1,11 @@
 // The per-face record slots: what is published is found as it was stored,
 // once per slot, until the generation moves on; past the budget nothing is
 // published.
+#include "eval/RecordSlots.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "eval/RecordSlots.h"
 
 namespace qelsubd {
 namespace {

@@ -94,16 +94,20 @@ TEST(UVEvaluator, ASeamIsABoundaryOnTheTextureSideOnly) {
     EXPECT_NEAR(s, 0.0, 1e-6);
 }
 
-TEST(UVEvaluator, InteriorValenceAboveTwentyEvaluatesWherePositionsFail) {
-    MeshData data = fanMesh(21, 2, true, false);
-    bendAndJitter(data, 0.05f);
-    auto mesh = buildMesh(data);
-    double s = 0, t = 0, p[3];
-    EXPECT_TRUE(mesh->evaluateUV(0, 0.1, 0.2, &s, &t));
-    EXPECT_NE(s, 0.0);
-    const std::string printed =
-        printedBy([&] { EXPECT_FALSE(mesh->evaluatePosition(0, 0.1, 0.2, p, nullptr, nullptr)); });
-    EXPECT_EQ(printed, "valence 21 exceeds max boundary valence of 20\n");
+// Interior valences up to 50 evaluate for positions and texture
+// coordinates alike.
+TEST(UVEvaluator, InteriorValencesUpToFiftyEvaluateForBoth) {
+    for (int n : {21, 50}) {
+        MeshData data = fanMesh(n, 2, true, false);
+        bendAndJitter(data, 0.05f);
+        auto mesh = buildMesh(data);
+        double s = 0, t = 0, p[3];
+        EXPECT_TRUE(mesh->evaluateUV(0, 0.1, 0.2, &s, &t)) << n;
+        EXPECT_NE(s, 0.0);
+        const std::string printed = printedBy(
+            [&] { EXPECT_TRUE(mesh->evaluatePosition(0, 0.1, 0.2, p, nullptr, nullptr)) << n; });
+        EXPECT_EQ(printed, "");
+    }
 }
 
 TEST(UVEvaluator, FaceIdsOutsideTheMeshFail) {

@@ -39,8 +39,10 @@ Points pointsOver(int faces) {
             }
     }
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    for (auto [f, u, v] : {std::array<double, 3>{double(faces), 0.5, 0.5}, {-1, 0.5, 0.5},
-                           {0, nan, 0.5}, {0, 0.5, std::numeric_limits<double>::infinity()}}) {
+    for (auto [f, u, v] : {std::array<double, 3>{double(faces), 0.5, 0.5},
+                           {-1, 0.5, 0.5},
+                           {0, nan, 0.5},
+                           {0, 0.5, std::numeric_limits<double>::infinity()}}) {
         p.faces.push_back(static_cast<int>(f));
         p.u.push_back(u);
         p.v.push_back(v);
@@ -78,8 +80,7 @@ std::vector<Case> cases() {
     const MeshData mixed = triangleAndQuadMesh();
     const MeshData grid = gridMesh(2, 2);
     return {
-        {"closed fan, charts", [closedFan] { return buildMesh(closedFan); },
-         closedFan.numFaces()},
+        {"closed fan, charts", [closedFan] { return buildMesh(closedFan); }, closedFan.numFaces()},
         {"open fan", [openFan] { return buildMesh(openFan); }, openFan.numFaces()},
         {"seam torus", [torus] { return buildMesh(torus); }, torus.numFaces()},
         {"logical ids",
@@ -116,9 +117,10 @@ void expectBatchEqualsSingleCalls(QelSubd& batchMesh, QelSubd& singleMesh, const
         const Single want = singleCalls(singleMesh, p.faces[i], p.u[i], p.v[i]);
         expectedSucceeded += want.ok ? 1 : 0;
         ASSERT_EQ(ok[i], want.ok) << "point " << i;
-        const double got[13] = {P[3 * i],  P[3 * i + 1],  P[3 * i + 2], du[3 * i], du[3 * i + 1],
-                                du[3 * i + 2], dv[3 * i], dv[3 * i + 1], dv[3 * i + 2], uv[2 * i],
-                                uv[2 * i + 1], k[2 * i],  k[2 * i + 1]};
+        const double got[13] = {P[3 * i],      P[3 * i + 1],  P[3 * i + 2],  du[3 * i],
+                                du[3 * i + 1], du[3 * i + 2], dv[3 * i],     dv[3 * i + 1],
+                                dv[3 * i + 2], uv[2 * i],     uv[2 * i + 1], k[2 * i],
+                                k[2 * i + 1]};
         for (int c = 0; c < 13; ++c) ASSERT_EQ(got[c], want.values[c]) << "point " << i << " " << c;
     }
     testing::internal::GetCapturedStdout();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -31,6 +32,28 @@ QuadrantPatchRecord<Float2> gatherUV(QelSubdImpl& impl, int face, int q) {
     EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), face, q, record))
         << "face " << face << " q " << q;
     return record;
+}
+
+// A record as a previous gather leaves it, so that a failed gather has
+// something to empty.
+template <class Point>
+QuadrantPatchRecord<Point> staleRecord() {
+    QuadrantPatchRecord<Point> record;
+    record.kind = BoundaryPatch;
+    record.valence = 7;
+    record.k = 2;
+    record.transposed = true;
+    record.points.assign(21, Point{});
+    return record;
+}
+
+template <class Point>
+void expectEmpty(const QuadrantPatchRecord<Point>& record) {
+    EXPECT_EQ(record.kind, RegularPatch);
+    EXPECT_EQ(record.valence, 0);
+    EXPECT_EQ(record.k, 0);
+    EXPECT_FALSE(record.transposed);
+    EXPECT_TRUE(record.points.empty());
 }
 
 // Quadrant 0 of a face meets quadrant 1 along u = 0.5 and quadrant 3
@@ -248,8 +271,8 @@ TEST_P(ValenceLimit, BeyondTheTablesTheGatherFailsWithTheMessage) {
     const LimitCase& c = GetParam();
     const StarMesh star = starMesh(c.sectors, 1, c.closed);
     auto impl = buildImpl(star.data);
-    QuadrantPatchRecord<Float3> record;
-    QuadrantPatchRecord<Float2> recordUV;
+    QuadrantPatchRecord<Float3> record = staleRecord<Float3>();
+    QuadrantPatchRecord<Float2> recordUV = staleRecord<Float2>();
     testing::internal::CaptureStdout();
     const bool ok = c.positions ? gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record)
                                 : gatherQuadrantPatchUV(impl->gatherMesh(), 0, 0, recordUV);
@@ -257,18 +280,20 @@ TEST_P(ValenceLimit, BeyondTheTablesTheGatherFailsWithTheMessage) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     EXPECT_EQ(ok, c.gathers);
     if (!c.gathers) {
-        EXPECT_EQ(impl->pointCaches.facePointCache.size(), 0u);
-        EXPECT_EQ(impl->pointCaches.edgePointCache.size(), 0u);
+        if (c.positions) expectEmpty(record);
+        if (!c.positions) expectEmpty(recordUV);
     } else {
-        EXPECT_EQ(recordUV.kind, InteriorPatch);
-        EXPECT_EQ(recordUV.valence, c.sectors);
+        EXPECT_EQ(c.positions ? record.kind : recordUV.kind, InteriorPatch);
+        EXPECT_EQ(c.positions ? record.valence : recordUV.valence, c.sectors);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValenceLimit,
-    ::testing::Values(LimitCase{"Interior21", 21, true, true, false,
-                                "valence 21 exceeds max boundary valence of 20\n"},
+    ::testing::Values(LimitCase{"Interior21", 21, true, true, true, ""},
+                      LimitCase{"Interior50", 50, true, true, true, ""},
+                      LimitCase{"Interior51", 51, true, true, false,
+                                "valence 51 exceeds max boundary valence of 50\n"},
                       LimitCase{"Interior21UV", 21, true, false, true, ""},
                       LimitCase{"Interior50UV", 50, true, false, true, ""},
                       LimitCase{"Interior51UV", 51, true, false, false,
@@ -288,18 +313,18 @@ struct BrokenCase {
 
 class BrokenNeighbourhood : public ::testing::TestWithParam<BrokenCase> {};
 
-// Every walk ends, nothing is read past a list, nothing is cached and
-// nothing is printed: the gather simply reports failure.
-TEST_P(BrokenNeighbourhood, FailsQuietlyAndCachesNothing) {
+// Every walk ends, nothing is read past a list and nothing is printed: the
+// gather simply reports failure and leaves empty records and rings.
+TEST_P(BrokenNeighbourhood, FailsQuietlyWithEmptyRecords) {
     auto impl = buildImpl(GetParam().mesh());
     for (const auto& [face, corner] : GetParam().corners) {
         SCOPED_TRACE(testing::Message() << "face " << face << " corner " << corner);
-        VertexRing ring;
-        VertexRingUV ringUV;
+        VertexRing ring{{1, 2}, {3, 4}, 1};
+        VertexRingUV ringUV{{Float2{}}, {Float2{}}, 1};
         Float3 point{};
         Float2 uv{};
-        QuadrantPatchRecord<Float3> record;
-        QuadrantPatchRecord<Float2> recordUV;
+        QuadrantPatchRecord<Float3> record = staleRecord<Float3>();
+        QuadrantPatchRecord<Float2> recordUV = staleRecord<Float2>();
         testing::internal::CaptureStdout();
         EXPECT_FALSE(computeVertexPoint(impl->gatherMesh(), face, corner, ring, false, point));
         EXPECT_FALSE(computeVertexPointUV(impl->gatherMesh(), face, corner, ringUV, false, uv));
@@ -307,15 +332,16 @@ TEST_P(BrokenNeighbourhood, FailsQuietlyAndCachesNothing) {
         EXPECT_FALSE(gatherQuadrantPatchUV(impl->gatherMesh(), face, corner, recordUV));
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-        EXPECT_EQ(impl->pointCaches.facePointCache.size(), 0u);
-        EXPECT_EQ(impl->pointCaches.edgePointCache.size(), 0u);
+        EXPECT_TRUE(ring.faces.empty() && ring.edges.empty() && ring.count == 0);
+        EXPECT_TRUE(ringUV.facePoints.empty() && ringUV.edgePoints.empty() && ringUV.count == 0);
+        expectEmpty(record);
+        expectEmpty(recordUV);
     }
     for (const auto& [face, q] : GetParam().quadrants) {
         SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
-        QuadrantPatchRecord<Float3> record;
+        QuadrantPatchRecord<Float3> record = staleRecord<Float3>();
         EXPECT_FALSE(gatherQuadrantPatch(impl->gatherMesh(), face, q, record));
-        EXPECT_EQ(impl->pointCaches.facePointCache.size(), 0u);
-        EXPECT_EQ(impl->pointCaches.edgePointCache.size(), 0u);
+        expectEmpty(record);
     }
 }
 
@@ -330,8 +356,45 @@ INSTANTIATE_TEST_SUITE_P(
                    {{11, 0}, {7, 1}, {6, 0}}}),
     [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
+// A gather keeps nothing from earlier ones: the records of a mesh gathered
+// in reverse order, after those of meshes with larger and smaller rings on
+// the same thread, are bit for bit those of a fresh object in face order.
+TEST(GatherQuadrant, RecordsDoNotDependOnEarlierGathers) {
+    const StarMesh star = starMesh(5, 2, false);
+    auto gatherAll = [](QelSubdImpl& impl, bool reverse) {
+        std::vector<QuadrantPatchRecord<Float3>> records;
+        std::vector<QuadrantPatchRecord<Float2>> recordsUV;
+        const int faces = impl.mesh.faceCount();
+        for (int k = 0; k < 4 * faces; ++k) {
+            const int i = reverse ? 4 * faces - 1 - k : k;
+            records.emplace_back();
+            recordsUV.emplace_back();
+            EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), i / 4, i % 4, records.back()));
+            EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), i / 4, i % 4, recordsUV.back()));
+        }
+        if (reverse) {
+            std::reverse(records.begin(), records.end());
+            std::reverse(recordsUV.begin(), recordsUV.end());
+        }
+        return std::make_pair(records, recordsUV);
+    };
+    const auto want = gatherAll(*buildImpl(star.data), false);
+    for (const StarMesh& before : {starMesh(8, 2, true), starMesh(3, 2, true)})
+        gatherAll(*buildImpl(before.data), false);
+    const auto got = gatherAll(*buildImpl(star.data), true);
+    ASSERT_EQ(got.first.size(), want.first.size());
+    for (size_t i = 0; i < want.first.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "face " << i / 4 << " quadrant " << i % 4);
+        EXPECT_EQ(got.first[i].kind, want.first[i].kind);
+        EXPECT_EQ(got.first[i].k, want.first[i].k);
+        EXPECT_EQ(got.first[i].points, want.first[i].points);
+        EXPECT_EQ(got.second[i].kind, want.second[i].kind);
+        EXPECT_EQ(got.second[i].points, want.second[i].points);
+    }
+}
+
 // Without texture coordinates every corner shares coordinate 0, whose
-// 8-bit valence has wrapped: no texture walk can match it.
+// valence counts every edge of the mesh: no texture walk can match it.
 TEST(GatherQuadrant, MeshWithoutTextureCoordinatesNeverGathersThem) {
     const MeshData grid = bumpyGrid(3, 3);
     std::unique_ptr<QelSubd> built(QelSubd::build(grid.numVertices(), grid.positions.data(),

@@ -47,7 +47,7 @@ TEST(RefinementAgreement, OnceSubdividedPointsEqualThoseOfSubdivide) {
 
         for (int f = 0; f < faces; ++f) {
             EXPECT_EQ(computeFacePoint(g, f), fine.mesh.positions[vertices + f]) << "face " << f;
-            EXPECT_EQ(computeFacePointUV(g.mesh, f), fine.mesh.uvs[uvCount + f]) << "face " << f;
+            EXPECT_EQ(computeFacePointUV(g, f), fine.mesh.uvs[uvCount + f]) << "face " << f;
         }
         const int edges = static_cast<int>(g.topology.edges.size());
         for (int e = 0; e < edges; ++e)
@@ -69,6 +69,51 @@ TEST(RefinementAgreement, OnceSubdividedPointsEqualThoseOfSubdivide) {
             }
         }
     }
+}
+
+// The gathers take their points from their own walks, not from the
+// functions above: the inner 3 x 3 points of every regular quadrant net
+// (the face point, the face's edge points and its corners' vertex points)
+// must be the refined mesh's too.
+TEST(RefinementAgreement, RegularQuadrantNetsHoldTheRefinedPoints) {
+    int regular = 0;  // the cube has none
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QelSubdImpl> gathered = buildImpl(c.mesh);
+        std::unique_ptr<QelSubd> refined = buildMesh(c.mesh);
+        refined->subdivide(1);
+        const std::vector<Float3>& fine = implOf(*refined).mesh.positions;
+        const GatherMesh g = gathered->gatherMesh();
+        const int vertices = c.mesh.numVertices();
+        const int faces = c.mesh.numFaces();
+        for (int f = 0; f < faces; ++f) {
+            const int first = g.mesh.faceOffsets[f];
+            auto vertexPoint = [&](int corner) {
+                return fine[g.mesh.faceVertexIndices[first + corner % 4]];
+            };
+            auto edgePoint = [&](int corner) {
+                return fine[vertices + faces + g.topology.cornerEdges[first + corner % 4]];
+            };
+            for (int q = 0; q < 4; ++q) {
+                QuadrantPatchRecord<Float3> record;
+                ASSERT_TRUE(gatherQuadrantPatch(g, f, q, record));
+                if (record.kind != RegularPatch) continue;
+                SCOPED_TRACE(testing::Message() << "face " << f << " quadrant " << q);
+                ++regular;
+                auto at = [&](int i, int j) { return record.points[4 * (j + 1) + (i + 1)]; };
+                EXPECT_EQ(at(0, 0), vertexPoint(q));
+                EXPECT_EQ(at(2, 0), vertexPoint(q + 1));
+                EXPECT_EQ(at(2, 2), vertexPoint(q + 2));
+                EXPECT_EQ(at(0, 2), vertexPoint(q + 3));
+                EXPECT_EQ(at(1, 1), fine[vertices + f]);
+                EXPECT_EQ(at(1, 0), edgePoint(q));
+                EXPECT_EQ(at(2, 1), edgePoint(q + 1));
+                EXPECT_EQ(at(1, 2), edgePoint(q + 2));
+                EXPECT_EQ(at(0, 1), edgePoint(q + 3));
+            }
+        }
+    }
+    EXPECT_GT(regular, 100);
 }
 
 }  // namespace

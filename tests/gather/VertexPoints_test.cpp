@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <map>
 #include <vector>
 
 #include "support/GatherMeshes.h"
@@ -46,10 +45,6 @@ void expectXY(const Float2& uv, const Float3& p) {
     EXPECT_NEAR(uv[1], p[1], 1e-6);
 }
 
-std::map<int, Float3> snapshot(const PointCache& cache) {
-    return std::map<int, Float3>(cache.begin(), cache.end());
-}
-
 class InteriorVertex : public ::testing::TestWithParam<int> {};
 
 // Around the centre of a closed fan the walk meets the sectors in order:
@@ -89,16 +84,14 @@ TEST_P(InteriorVertex, RingInWalkOrderAndTheVertexRule) {
     for (int i = 0; i < 3; ++i) want[i] = (Q[i] + 2.0 * R[i] + (N - 3.0) * v[i]) / N;
     expectNear(point, want);
 
-    // The ring's points are now cached: an interior edge point is the mean of
-    // its ends and its two face points.
-    ASSERT_EQ(impl->pointCaches.facePointCache.size(), static_cast<size_t>(N));
-    ASSERT_EQ(impl->pointCaches.edgePointCache.size(), static_cast<size_t>(N));
+    // An interior edge point of the ring is the mean of its ends and its two
+    // face points.
     const Double3 e = vertexD(star.data, cornerVertex(star.data, star.face(s, 0, 0), 3));
     const Double3 f0 = facePointD(star.data, star.face(s, 0, 0));
     const Double3 f1 = facePointD(star.data, star.face((s + 1) % N, 0, 0));
     Double3 edgeWant;
     for (int i = 0; i < 3; ++i) edgeWant[i] = (v[i] + e[i] + f0[i] + f1[i]) / 4.0;
-    expectNear(impl->pointCaches.edgePointCache.find(ring.edges[1])->second, edgeWant);
+    expectNear(computeEdgePoint(impl->gatherMesh(), ring.edges[1]), edgeWant);
 }
 
 // Texture coordinates equal (x, y): the texture-coordinate walk must give
@@ -218,25 +211,6 @@ TEST(VertexPoints, FacesOfAnySizeAroundTheVertex) {
     Float2 uv{};
     ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), 1, 0, ringUV, false, uv));
     expectXY(uv, point);
-}
-
-TEST(VertexPoints, SecondCallLeavesTheCachesAsTheyWere) {
-    const StarMesh star = starMesh(5, 2, true);
-    auto impl = buildImpl(star.data);
-    const int face = star.face(0, 0, 0);
-    std::array<Float3, 4> first{};
-    VertexRing ring;
-    for (int c = 0; c < 4; ++c)
-        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), face, c, ring, false, first[c]));
-    const auto faces = snapshot(impl->pointCaches.facePointCache);
-    const auto edges = snapshot(impl->pointCaches.edgePointCache);
-    for (int c = 0; c < 4; ++c) {
-        Float3 again{};
-        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), face, c, ring, false, again));
-        EXPECT_EQ(again, first[c]);
-    }
-    EXPECT_EQ(snapshot(impl->pointCaches.facePointCache), faces);
-    EXPECT_EQ(snapshot(impl->pointCaches.edgePointCache), edges);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <map>
 #include <thread>
 #include <vector>
 
@@ -12,10 +11,12 @@ namespace {
 
 // Everything one thread computes around the extraordinary vertex of a
 // five-sector fan: the vertex points of every corner of the inner faces
-// and the quadrant records at the centre.
+// and the quadrant records at the centre, for positions and texture
+// coordinates.
 struct Results {
     std::vector<Float3> vertexPoints;
     std::vector<std::vector<Float3>> records;
+    std::vector<std::vector<Float2>> recordsUV;
 };
 
 Results computeAll(QelSubdImpl& impl, const StarMesh& star, int first) {
@@ -31,21 +32,20 @@ Results computeAll(QelSubdImpl& impl, const StarMesh& star, int first) {
         QuadrantPatchRecord<Float3> record;
         EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), face, 0, record));
         out.records.push_back(record.points);
+        QuadrantPatchRecord<Float2> recordUV;
+        EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), face, 0, recordUV));
+        out.recordsUV.push_back(recordUV.points);
     }
     return out;
 }
 
-// Threads start at different sectors so that they race for the same
-// points from different walks. Results are compared bit for bit: every
-// thread must compute exactly the single-threaded value.
-TEST(VertexPointThreads, OneEntryPerPointWithTheSingleThreadedValue) {
+// Threads start at different sectors and gather the same neighbourhood at
+// once. Results are compared bit for bit: every thread must compute
+// exactly the single-threaded value, whatever the others do meanwhile.
+TEST(VertexPointThreads, ConcurrentGathersGiveTheSingleThreadedValues) {
     const StarMesh star = starMesh(5, 2, true);
     auto reference = buildImpl(star.data);
     const Results want = computeAll(*reference, star, 0);
-    const std::map<int, Float3> faces(reference->pointCaches.facePointCache.begin(),
-                                      reference->pointCaches.facePointCache.end());
-    const std::map<int, Float3> edges(reference->pointCaches.edgePointCache.begin(),
-                                      reference->pointCaches.edgePointCache.end());
     const int threads = 8;
     for (int round = 0; round < 10; ++round) {
         auto impl = buildImpl(star.data);
@@ -60,14 +60,6 @@ TEST(VertexPointThreads, OneEntryPerPointWithTheSingleThreadedValue) {
             });
         for (std::thread& thread : pool) thread.join();
 
-        EXPECT_EQ(impl->pointCaches.facePointCache.size(), faces.size());
-        EXPECT_EQ(impl->pointCaches.edgePointCache.size(), edges.size());
-        const std::map<int, Float3> gotFaces(impl->pointCaches.facePointCache.begin(),
-                                             impl->pointCaches.facePointCache.end());
-        const std::map<int, Float3> gotEdges(impl->pointCaches.edgePointCache.begin(),
-                                             impl->pointCaches.edgePointCache.end());
-        EXPECT_EQ(gotFaces, faces);
-        EXPECT_EQ(gotEdges, edges);
         for (int t = 0; t < threads; ++t) {
             // Thread t started at sector t mod 5: rotate back to compare.
             const int first = t % star.sectors;
@@ -76,6 +68,7 @@ TEST(VertexPointThreads, OneEntryPerPointWithTheSingleThreadedValue) {
                 for (int c = 0; c < 4; ++c)
                     EXPECT_EQ(got[t].vertexPoints[4 * k + c], want.vertexPoints[4 * s + c]);
                 EXPECT_EQ(got[t].records[k], want.records[s]);
+                EXPECT_EQ(got[t].recordsUV[k], want.recordsUV[s]);
             }
         }
     }

@@ -1,4 +1,5 @@
-# cmake -P script: install, then build and run the consumer both ways.
+# cmake -P script: install, then build and run the consumer both ways and the
+# examples as a project of their own.
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -32,3 +33,10 @@ run(${CXX} -std=c++17 ${CONSUMER_DIR}/main.cpp ${flags} -Wl,-rpath,${libdir}
     -o ${WORK_DIR}/pkgconfig-consumer)
 run(${WORK_DIR}/pkgconfig-consumer)
 message(STATUS "pkg-config consumer: ${last_output}")
+
+# The examples, as a host project would build them
+run(${CMAKE_COMMAND} -S ${EXAMPLES_DIR} -B ${WORK_DIR}/examples-build
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/examples-build)
+run(${CTEST} --test-dir ${WORK_DIR}/examples-build --output-on-failure)
+message(STATUS "examples against the installed package: ${last_output}")

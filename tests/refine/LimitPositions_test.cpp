@@ -31,7 +31,10 @@ TEST(LimitPositions, OldVerticesKeepTheirLimitUnderRefinement) {
         {"closed icosahedron quads", icosahedronQuadMesh()},
         {"open box", openBoxMesh()},
         {"fan of 5", fanMesh(5)},
-        {"fan of 3", fanMesh(3)}};
+        {"fan of 3", fanMesh(3)},
+        // Valences past 255: counted in full, not wrapped.
+        {"fan of 256", fanMesh(256)},
+        {"fan of 300", fanMesh(300)}};
     for (const auto& [name, data] : cases) {
         SCOPED_TRACE(name);
         auto coarse = buildMesh(data);

@@ -138,8 +138,6 @@ TEST(PositionUpdate, MeshChangesEmptyEveryCacheAndTheLimits) {
             m.records.storeQuadrantUVPatch(1, 2, RegularPatch, 4, 0, false, std::vector<Float2>(16))
                 .points,
             nullptr);
-        m.pointCaches.facePointCache.insert({1, Float3{}});
-        m.pointCaches.edgePointCache.insert({1, Float3{}});
     };
     auto expectEmpty = [&] {
         EXPECT_EQ(m.records.findCellPatch(1).points, nullptr);
@@ -147,8 +145,6 @@ TEST(PositionUpdate, MeshChangesEmptyEveryCacheAndTheLimits) {
         EXPECT_EQ(m.records.findQuadrantPatch(1, 2).points, nullptr);
         EXPECT_EQ(m.records.findQuadrantUVPatch(1, 2).points, nullptr);
         EXPECT_EQ(m.records.bytesUsed(), 0u);
-        EXPECT_TRUE(m.pointCaches.facePointCache.empty());
-        EXPECT_TRUE(m.pointCaches.edgePointCache.empty());
         EXPECT_TRUE(m.limitPositions.empty());
         EXPECT_FALSE(m.limitsBuilt.load());
     };

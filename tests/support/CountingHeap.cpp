@@ -47,3 +47,21 @@ void operator delete(void* p) noexcept { qelsubd::heap::release(p); }
 void operator delete[](void* p) noexcept { qelsubd::heap::release(p); }
 void operator delete(void* p, std::size_t) noexcept { qelsubd::heap::release(p); }
 void operator delete[](void* p, std::size_t) noexcept { qelsubd::heap::release(p); }
+// The nothrow forms too: a replaced operator delete must not free what the
+// runtime's own nothrow operator new allocated (temporary buffers use it).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return qelsubd::heap::allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return qelsubd::heap::allocate(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { qelsubd::heap::release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { qelsubd::heap::release(p); }

@@ -5,6 +5,7 @@
 
 #include "support/Internal.h"
 #include "support/TestMeshes.h"
+#include "support/TorusMesh.h"
 #include "topology/ConnectivityBuild.h"
 
 namespace qelsubd::test {
@@ -93,9 +94,29 @@ TEST(TopologyBuild, GridValencesAndMarks) {
     }
     EXPECT_EQ(impl.topology.seamEdgeCount, 0);
     EXPECT_TRUE(impl.topology.hasUVTopology);
-    // Four slots per vertex from the start, and no growth on the way.
-    EXPECT_EQ(impl.topology.edgeLookup.slotCount(), 36);
-    EXPECT_EQ(impl.topology.edgeLookup.count(), 12);
+}
+
+// The hash is sized from the corners once: a closed mesh (two edges per
+// vertex, where four slots per vertex grew at the last edge) and faces that
+// share no edge (one edge per corner) end with the slots they started with.
+TEST(TopologyBuild, EdgeHashNeverGrows) {
+    Torus closed;
+    closed.nu = 6;
+    closed.nv = 5;
+    MeshData loose;
+    for (int t = 0; t < 3; ++t) {
+        for (int k = 0; k < 3; ++k)
+            loose.positions.insert(loose.positions.end(), {1.0f * k, 0, 1.0f * t});
+        addFace(loose, {3 * t, 3 * t + 1, 3 * t + 2}, {0, 0, 0}, t);
+    }
+    loose.uvs = {0, 0};
+    for (const MeshData& data : {gridMesh(2, 2), torusMesh(closed), loose}) {
+        auto mesh = buildMesh(data);
+        QelSubdImpl& impl = built(mesh);
+        const int corners = static_cast<int>(data.faceVertexIndices.size());
+        EXPECT_EQ(impl.topology.edgeLookup.slotCount(), 2 * corners + 2);
+        EXPECT_EQ(impl.topology.edgeLookup.count(), static_cast<int>(impl.topology.edges.size()));
+    }
 }
 
 TEST(TopologyBuild, ClosedCubeWithSeamsEverywhere) {

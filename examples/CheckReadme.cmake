@@ -1,0 +1,17 @@
+# cmake -P script: the README shows an example whole; fails when the block
+# after the marker line differs from the file by a single character.
+file(READ ${README} readme)
+file(READ ${EXAMPLE} example)
+set(marker "<!-- ${NAME} -->\n```cpp\n")
+string(FIND "${readme}" "${marker}" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "README.md has no block marked '<!-- ${NAME} -->'")
+endif()
+string(LENGTH "${marker}" marker_length)
+math(EXPR start "${start} + ${marker_length}")
+string(SUBSTRING "${readme}" ${start} -1 rest)
+string(FIND "${rest}" "```\n" end)
+string(SUBSTRING "${rest}" 0 ${end} block)
+if(NOT block STREQUAL example)
+  message(FATAL_ERROR "README.md's block of ${NAME} differs from the file: copy the file into it")
+endif()

@@ -1,0 +1,79 @@
+// Refinement of the whole object: checked first, carried out on a copy of
+// the mesh and swapped in, and continued by later calls as one refinement
+// of the whole depth.
+#include <algorithm>
+#include <utility>
+
+#include "base/LevelRange.h"
+#include "core/CellOrder.h"
+#include "core/QelSubdImpl.h"
+#include "refine/LevelPoints.h"
+#include "refine/Refinement.h"
+
+namespace qelsubd {
+
+void QelSubdImpl::subdivide(int steps) { refineBy(steps, refineOptions()); }
+
+bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
+    const int depth = refinedDepth;
+    if (steps < 0 || steps > kMaxCellLevel - depth || !refinedCountsFit(mesh, steps)) return false;
+    if (steps == 0) {
+        setLevel(depth);
+        return true;
+    }
+    // Only the object's first step starts from the base mesh.
+    const bool fromBase = depth == 0;
+    const bool recordsNow = options.recordBaseFaces && fromBase;
+    options.recordBaseFaces = recordsNow;
+    const bool allQuads = std::all_of(mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(),
+                                      [](int n) { return n == 4; });
+
+    MeshArrays next = mesh;
+    FirstStepRecords nextRecords;
+    LevelOneBase nextBase;
+    Topology scratch;
+    // Texture space found unusable once stays so for the refined meshes,
+    // whose indices may all be in range again.
+    scratch.hasUVTopology = topology.hasUVTopology;
+    try {
+        if (cellsInGridOrder) {
+            toQuadtreeOrder(next, depth);
+        } else {
+            // The copy has the connectivity of the current mesh: its first
+            // step takes it rather than building it again.
+            std::swap(topology, scratch);
+        }
+        subdivideMesh({next, scratch, nextRecords, nextBase}, options, steps);
+        if (!fromBase && options.gridCellOrder) {
+            // The call ordered its steps inside each cell it started from;
+            // grid order runs over each base quad, and a base face of other
+            // corners keeps the order the steps write.
+            toQuadtreeOrder(next, steps);
+            if (cellsInGridOrder) reorderGridCells(next, depth + steps);
+        }
+    } catch (...) {
+        // The connectivity may have gone into the attempt, and the caches
+        // of the unchanged mesh are rebuilt with it.
+        discardPositionCaches(false);
+        throw;
+    }
+
+    mesh.swapLists(next);
+    if (recordsNow) {
+        std::swap(firstStep, nextRecords);
+        recordBaseFaces = true;
+    }
+    std::swap(levelOneBase.get(), nextBase);
+    discardConnectivity(true);
+    // Released by the refinement, with what its builds found.
+    std::swap(topology, scratch);
+    refinedDepth = depth + steps;
+    if (fromBase) cellsInGridOrder = options.gridCellOrder && allQuads;
+    setLevel(refinedDepth);
+    // Published last: the unlocked calls that wait out the logical
+    // refinement see the flag and then the whole refined state.
+    mesh.hasNonQuads.store(next.hasNonQuads.load());
+    return true;
+}
+
+}  // namespace qelsubd

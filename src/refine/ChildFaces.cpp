@@ -1,0 +1,95 @@
+// The child face lists of one step: corner i of face f becomes quad
+// (first corner of f) + i, so every face writes its own range and the
+// faces are written in parallel.
+#include "refine/ChildLayout.h"
+#include "refine/ParallelArrays.h"
+
+namespace qelsubd {
+
+namespace {
+
+// Writes the child quad of corner i from its slots' points (vertex, next
+// edge, face, previous edge).
+void writeQuad(int* out, int corner, bool gridOrder, int v, int nextEdge, int face,
+               int previousEdge) {
+    const int sequence[4] = {v, nextEdge, face, previousEdge};
+    const int rotation = childRotation(corner, gridOrder);
+    for (int slot = 0; slot < 4; ++slot) out[childCornerOf(slot, rotation)] = sequence[slot];
+}
+
+// Logical faces are numbered across the faces, so this part stays serial;
+// it runs on the first step only.
+void fillFirstStepRecords(const MeshArrays& mesh, FirstStepRecords& records, bool gridCellOrder) {
+    int logical = 0;
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        const int n = mesh.faceVertexCounts[f];
+        const int offset = mesh.faceOffsets[f];
+        for (int i = 0; i < n; ++i) {
+            const int quad = offset + i;
+            records.quadBaseFace[quad] = f;
+            if (gridCellOrder) continue;
+            records.quadLogicalFace[quad] = logical;
+            if (i == 0 || n != 4) {
+                records.logicalFirstQuad[logical] = quad;
+                records.logicalIsBaseQuad[logical] = n == 4;
+            }
+            if (i == 3 || n != 4) ++logical;
+        }
+    }
+}
+
+}  // namespace
+
+void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBases& bases,
+                     FirstStepRecords* records, bool gridCellOrder) {
+    const size_t corners = mesh.faceVertexIndices.size();
+    std::vector<int> childVertices;
+    resizeFaultedInParallel(childVertices, 4 * corners);
+    std::vector<int> childUVs;
+    resizeFaultedInParallel(childUVs, 4 * corners);
+    std::vector<int> childIds;
+    resizeFaultedInParallel(childIds, corners);
+    parallelRange(mesh.faceVertexCounts.size(), [&](size_t from, size_t to) {
+        for (size_t f = from; f < to; ++f) {
+            const int n = mesh.faceVertexCounts[f];
+            const int offset = mesh.faceOffsets[f];
+            const int face = static_cast<int>(f);
+            for (int i = 0; i < n; ++i) {
+                const int quad = offset + i;
+                const int next = topology.cornerEdges[offset + i];
+                const int previous = topology.cornerEdges[offset + (i + n - 1) % n];
+                writeQuad(&childVertices[4 * static_cast<size_t>(quad)], i, gridCellOrder,
+                          mesh.faceVertexIndices[quad], bases.edgePointBase + next,
+                          bases.facePointBase + face, bases.edgePointBase + previous);
+                writeQuad(&childUVs[4 * static_cast<size_t>(quad)], i, gridCellOrder,
+                          mesh.faceUVIndices[quad],
+                          childUVEdgeIndex(topology.edges[next], bases, next, face),
+                          bases.uvFacePointBase + face,
+                          childUVEdgeIndex(topology.edges[previous], bases, previous, face));
+                childIds[quad] = mesh.faceIds[f];
+            }
+        }
+    });
+    if (records) fillFirstStepRecords(mesh, *records, gridCellOrder);
+
+    // Every child is a quad: the counts and offsets that rebuildFaceOffsets
+    // would compute, written in parallel.
+    std::vector<int> counts;
+    resizeFaultedInParallel(counts, corners);
+    std::vector<int> offsets;
+    resizeFaultedInParallel(offsets, corners);
+    parallelRange(corners, [&](size_t from, size_t to) {
+        for (size_t q = from; q < to; ++q) {
+            counts[q] = 4;
+            offsets[q] = static_cast<int>(4 * q);
+        }
+    });
+    mesh.faceVertexIndices.swap(childVertices);
+    mesh.faceUVIndices.swap(childUVs);
+    mesh.faceIds.swap(childIds);
+    mesh.faceVertexCounts.swap(counts);
+    mesh.faceOffsets.swap(offsets);
+    mesh.hasNonQuads.store(false);
+}
+
+}  // namespace qelsubd

@@ -1,0 +1,173 @@
+// PLY reading: ASCII and binary little-endian, polygons of any size, the
+// texture-coordinate spellings, skipped elements and properties, what the
+// tool writes, and named errors.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "cli/MeshInput.h"
+#include "cli/MeshWriters.h"
+#include "cli/PlyInput.h"
+#include "cli/UserError.h"
+#include "support/CliRun.h"
+#include "support/Scratch.h"
+
+namespace qelsubd::cli {
+namespace {
+
+// A quad, a triangle and a pentagon over seven vertices.
+const std::vector<float> kPositions = {0, 0, 0, 1, 0, 0, 1, 1,   0,    0,   1,
+                                       0, 2, 0, 0, 2, 1, 1, 0.5, 2.25, -0.5};
+const std::vector<int> kCounts = {4, 3, 5};
+const std::vector<int> kCorners = {0, 1, 2, 3, 1, 4, 5, 3, 2, 5, 6, 0};
+
+std::string asciiPly(const char* uvNames) {
+    std::ostringstream out;
+    out << "ply\r\nformat ascii 1.0\ncomment three faces\nelement vertex 7\n"
+        << "property float x\nproperty float y\nproperty float z\n";
+    if (uvNames)
+        out << "property float " << uvNames[0] << "\nproperty float " << uvNames[1] << "\n";
+    out << "property uchar red\nelement face 3\nproperty list uchar int vertex_indices\n"
+        << "property int flags\nend_header\n";
+    for (int v = 0; v < 7; ++v) {
+        out << kPositions[3 * v] << " " << kPositions[3 * v + 1] << "  " << kPositions[3 * v + 2];
+        if (uvNames) out << " " << 0.125 * v << " " << 1 - 0.125 * v;
+        out << " 255\n";
+    }
+    for (size_t f = 0, c = 0; f < kCounts.size(); c += kCounts[f++]) {
+        out << kCounts[f];
+        for (int k = 0; k < kCounts[f]; ++k) out << " " << kCorners[c + k];
+        out << " 7\n";
+    }
+    return out.str();
+}
+
+template <typename T>
+void put(std::string& out, T value) {
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.append(bytes, sizeof(T));  // the test machines are little-endian
+}
+
+// The same mesh in other types: double coordinates, u v, an int count and
+// unsigned indices, an edge element before the faces.
+std::string binaryPly() {
+    std::string out =
+        "ply\nformat binary_little_endian 1.0\nelement vertex 7\nproperty double x\n"
+        "property double y\nproperty double z\nproperty float u\nproperty float v\n"
+        "element edge 1\nproperty int vertex1\nproperty list uchar short path\n"
+        "element face 3\nproperty uchar flags\nproperty list int uint vertex_index\nend_header\n";
+    for (int v = 0; v < 7; ++v) {
+        for (int k = 0; k < 3; ++k) put<double>(out, kPositions[3 * v + k]);
+        put<float>(out, 0.125f * v);
+        put<float>(out, 1 - 0.125f * v);
+    }
+    put<std::int32_t>(out, 4);
+    put<std::uint8_t>(out, 2);
+    put<std::int16_t>(out, -1);
+    put<std::int16_t>(out, 9);
+    for (size_t f = 0, c = 0; f < kCounts.size(); c += kCounts[f++]) {
+        put<std::uint8_t>(out, 0xff);
+        put<std::int32_t>(out, kCounts[f]);
+        for (int k = 0; k < kCounts[f]; ++k) put<std::uint32_t>(out, kCorners[c + k]);
+    }
+    return out;
+}
+
+void expectThreeFaces(const ControlMesh& mesh, bool withUVs) {
+    EXPECT_EQ(mesh.positions, kPositions);
+    EXPECT_EQ(mesh.faceVertexCounts, kCounts);
+    EXPECT_EQ(mesh.faceVertexIndices, kCorners);
+    EXPECT_EQ(mesh.faceIds, std::vector<int>(3, 0));
+    EXPECT_EQ(mesh.faceOffsets, (std::vector<int>{0, 4, 7}));
+    ASSERT_EQ(mesh.hasUVs(), withUVs);
+    if (!withUVs) return;
+    EXPECT_EQ(mesh.faceUVIndices, kCorners);
+    ASSERT_EQ(mesh.numUVs(), 7);
+    EXPECT_EQ(mesh.uvs[2 * 6], 0.75f);
+    EXPECT_EQ(mesh.uvs[2 * 6 + 1], 0.25f);
+}
+
+TEST(PlyInput, ReadsAsciiAndBinaryWithEveryTextureSpelling) {
+    for (const char* names : {"st", "uv"}) {
+        SCOPED_TRACE(names);
+        expectThreeFaces(parsePly(asciiPly(names), "m.ply"), true);
+    }
+    const char* textureNames[] = {"texture_u", "texture_v"};
+    const std::string spelled = asciiPly("st");
+    std::string renamed = spelled;
+    for (const char* from : {"float s\n", "float t\n"}) {
+        const size_t at = renamed.find(from);
+        renamed.replace(at, std::strlen(from),
+                        std::string("float ") + textureNames[from[6] == 't'] + "\n");
+    }
+    expectThreeFaces(parsePly(renamed, "m.ply"), true);
+    expectThreeFaces(parsePly(asciiPly(nullptr), "m.ply"), false);
+    expectThreeFaces(parsePly(binaryPly(), "m.ply"), true);
+}
+
+// The tool's own polygon PLY reads back: every corner keeps its position
+// and texture coordinate, though seams split the vertices.
+TEST(PlyInput, ReadsWhatTheToolWrites) {
+    const LoadedMesh loaded = loadMesh(test::dataFile("fixture.obj"), "");
+    const ControlMesh& mesh = loaded.mesh;
+    const test::Scratch scratch;
+    std::unique_ptr<QelSubd> subd = buildSubd(mesh, false);
+    writePolygonMesh(mesh, *subd, scratch.path("m.ply"), MeshFormat::Ply);
+    const ControlMesh back = loadMesh(scratch.path("m.ply"), "").mesh;
+    ASSERT_EQ(back.faceVertexCounts, mesh.faceVertexCounts);
+    ASSERT_TRUE(back.hasUVs());
+    for (int c = 0; c < mesh.numCorners(); ++c)
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(back.positions[3 * back.faceVertexIndices[c] + k],
+                      mesh.positions[3 * mesh.faceVertexIndices[c] + k]);
+            if (k < 2) {
+                EXPECT_EQ(back.uvs[2 * back.faceUVIndices[c] + k],
+                          mesh.uvs[2 * mesh.faceUVIndices[c] + k]);
+            }
+        }
+}
+
+TEST(PlyInput, NamesEachProblem) {
+    const std::string ascii = asciiPly("st");
+    const std::string binary = binaryPly();
+    auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        return text.replace(text.find(from), from.size(), to);
+    };
+    const struct {
+        std::string data;
+        std::string message;
+    } cases[] = {
+        {"solid x\n", "m.ply:1: not a PLY file"},
+        {replaced(ascii, "ascii", "binary_big_endian"), "m.ply:2: big-endian PLY is not supported"},
+        {ascii.substr(0, ascii.find("end_header")), "no end_header line"},
+        {replaced(ascii, "property float x\n", ""), "m.ply: the vertices have no x, y and z"},
+        {replaced(ascii, "float y", "quad y"), "m.ply:6: unknown property type 'quad'"},
+        {replaced(ascii, "uchar int vertex_indices", "uchar float vertex_indices"),
+         "the face list 'vertex_indices' is not integral"},
+        {replaced(ascii, "element face 3", "element face 4"), "the data ends early at face 3"},
+        {replaced(ascii, "0.125 0.875", "0.125 x"), "'x' is not a number at vertex 1"},
+        {replaced(ascii, "\n3 1 4 5 7", "\n3 1 4.5 5 7"), "no index at face 1"},
+        {binary.substr(0, binary.size() - 3), "the data ends early at face 2"},
+        {replaced(ascii,
+                  "element face 3\nproperty list uchar int vertex_indices\n"
+                  "property int flags\n",
+                  ""),
+         "m.ply: the PLY file has no face element"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            parsePly(c.data, "m.ply");
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qelsubd::cli
