@@ -1,7 +1,6 @@
 // Mesh construction and text, its options, counts and arrays, and the calls
 // that change it.
 #include <climits>
-#include <limits>
 #include <sstream>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "Bindings.h"
 #include "CurrentMesh.h"
 #include "MeshInput.h"
+#include "Messages.h"
 
 namespace qelsubd_python {
 
@@ -49,8 +49,6 @@ std::unique_ptr<MeshHandle> readText(const std::string& text, bool gridCellOrder
 std::string writeText(MeshHandle& handle) {
     Exclusive access(handle);
     std::ostringstream out;
-    // Enough digits that every float reads back as itself.
-    out.precision(std::numeric_limits<float>::max_digits10);
     const bool good = access.mesh().write(out);
     handle.mayHaveNonQuads = handle.mayHaveNonQuads && !access.mesh().getUseLogicalIds();
     if (!good) throw std::runtime_error("writing the mesh text failed");
@@ -73,16 +71,21 @@ void subdivide(MeshHandle& handle, int level) {
     checkedInt(level, 0, kMaxLevel, "level");
     Exclusive access(handle);
     QelSubd& mesh = access.mesh();
-    if (mesh.getLevel() != 0)
-        throw py::value_error("subdivide refines a level-0 mesh once; this one is at level " +
-                              std::to_string(mesh.getLevel()));
+    const int depth = mesh.getLevel() + level;
+    if (depth > kMaxLevel)
+        throw py::value_error("refining " + std::to_string(level) + " more steps reaches level " +
+                              std::to_string(depth) + ", past " + std::to_string(kMaxLevel));
     if (cellsAfter(mesh, level) * 4 > INT_MAX)
         throw py::value_error("level " + std::to_string(level) +
                               " makes more corners than an int counts");
+    const int faces = currentFaceCount(mesh);
     {
         py::gil_scoped_release released;
         mesh.subdivide(level);
     }
+    // A refusal changes nothing; a step always changes the face count.
+    if (level > 0 && faces > 0 && currentFaceCount(mesh) == faces)
+        throw py::value_error("the library refused to refine " + std::to_string(level) + " steps");
     if (level > 0) handle.mayHaveNonQuads = false;
 }
 
@@ -254,12 +257,13 @@ void bindMesh(MeshClass& cls) {
         py::arg("text"), py::arg("grid_cell_order") = false, py::arg("record_base_faces") = false,
         "A level-0 mesh from the text write() writes. Raises ValueError on bad text.");
     cls.def("write", &writeText,
-            "The current mesh as text, floats with enough digits to read back exactly.");
+            "The current mesh as text; read() gets every float back bit for bit.");
     bindOptions(cls);
     bindCounts(cls);
     bindArrays(cls);
     cls.def("subdivide", &subdivide, py::arg("level"),
-            "Refines the level-0 mesh `level` steps, each face of n corners becoming n quads.");
+            "Refines the current mesh `level` more steps, each face of n corners becoming n "
+            "quads; the level becomes the depth reached (15 at most).");
     cls.def("set_vertex_positions", &setVertexPositions, py::arg("positions"), py::arg("first") = 0,
             "Overwrites the positions of vertices first .. first + len(positions) - 1. Nothing "
             "is re-refined, except in the level-1 logical case (base vertices).");

@@ -44,11 +44,13 @@ def mixed():
     return dict(positions=sheet["positions"], faces=faces, uvs=sheet["uvs"], uv_faces=faces)
 
 
-def fan(sectors):
-    """An open disc of `sectors` quads around one vertex."""
+def fan(sectors, closed=True):
+    """A disc of `sectors` quads around one vertex; open, one quad short,
+    the vertex lies on the boundary."""
     angles = np.linspace(0, 2 * np.pi, 2 * sectors, endpoint=False)
     ring = np.stack([np.cos(angles), np.sin(angles), np.zeros_like(angles)], axis=1)
     ring[1::2] *= 1.5
     positions = np.vstack([[0.0, 0.0, 0.2], ring])
-    faces = [[0, 1 + 2 * s, 2 + 2 * s, 1 + (2 * s + 2) % (2 * sectors)] for s in range(sectors)]
+    faces = [[0, 1 + 2 * s, 2 + 2 * s, 1 + (2 * s + 2) % (2 * sectors)]
+             for s in range(sectors if closed else sectors - 1)]
     return dict(positions=positions, faces=faces)

@@ -17,6 +17,7 @@ CASES = {
     "mixed faces, logical ids": (meshes.mixed(), dict(use_logical_ids=True)),
     "sheet, cage faces": (meshes.grid(4, 3), dict(grid_cell_order=True, level=2,
                                                   cage_face_evaluation=True)),
+    "fan, boundary valence beyond the tables": (meshes.fan(21, closed=False), {}),
     "fan of valence 21": (meshes.fan(21), {}),
 }
 

@@ -27,19 +27,28 @@ def test_options_and_their_coupling():
             mesh.level = level
 
 
-def test_subdivide_counts_and_refusals():
-    mesh = qelsubd.Mesh(**meshes.mixed())
-    corners = sum(len(f) for f in meshes.mixed()["faces"])
+def test_subdivide_counts_steps_and_refusals():
+    arrays = meshes.mixed()
+    corners = sum(len(f) for f in arrays["faces"])
+    mesh = qelsubd.Mesh(**arrays, record_base_faces=True)
     mesh.subdivide(2)
     assert (mesh.level, mesh.num_faces) == (2, 4 * corners)
     assert (mesh.face_vertex_counts == 4).all()
-    with pytest.raises(ValueError, match="level-0 mesh once"):
-        mesh.subdivide(1)
-    fresh = qelsubd.Mesh(**meshes.grid(1, 1))
+    # Refining on step by step reaches the same mesh.
+    stepwise = qelsubd.Mesh(**arrays, record_base_faces=True)
+    stepwise.subdivide(1)
+    stepwise.subdivide(1)
+    assert stepwise.level == 2
+    for name in ("positions", "face_vertex_indices", "uvs", "face_uv_indices"):
+        np.testing.assert_array_equal(getattr(stepwise, name), getattr(mesh, name))
+    one_quad = qelsubd.Mesh(**meshes.grid(1, 1))
     for level, message in ((-1, "outside"), (16, "outside"), (15, "more corners than an int")):
         with pytest.raises(ValueError, match=message):
-            fresh.subdivide(level)
-    assert fresh.level == 0 and fresh.num_faces == 1
+            one_quad.subdivide(level)
+    one_quad.level = 14  # stored only: the mappings read it
+    with pytest.raises(ValueError, match="reaches level 16"):
+        one_quad.subdivide(2)
+    assert one_quad.num_faces == 1
 
 
 def test_set_vertex_positions_moves_the_surface():

@@ -35,7 +35,7 @@ def test_each_failure_is_logged_with_its_reason(log):
 
 
 def test_gathering_messages_are_logged_too(log):
-    mesh = qelsubd.Mesh(**meshes.fan(21))
+    mesh = qelsubd.Mesh(**meshes.fan(21, closed=False))
     mesh.prepare()
     assert "valence 21 exceeds max boundary valence of 20" in library_lines(log)
 
