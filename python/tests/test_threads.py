@@ -1,8 +1,9 @@
 """Python threads sharing a mesh: batches from many threads at once give
-the serial results, and a change of positions is never seen half-way
-through a batch."""
+the serial results, a change of positions is never seen half-way through
+a batch, and a batch lets other Python threads run."""
 
 import threading
+import time
 
 import numpy as np
 
@@ -79,3 +80,27 @@ def test_position_changes_fall_between_batches():
     assert len(seen) == 45
     for position in seen:
         assert any(np.array_equal(position, s) for s in surfaces), "a batch saw two meshes"
+
+
+def test_a_batch_leaves_the_gil_to_other_threads():
+    mesh = qelsubd.Mesh(**meshes.grid(100, 100))
+    rng = np.random.default_rng(13)
+    n = 4_000_000
+    faces, u, v = rng.integers(0, 10000, n).astype(np.int32), rng.uniform(0, 1, n), \
+        rng.uniform(0, 1, n)
+    mesh.prepare()
+    took = []
+
+    def batch():
+        start = time.perf_counter()
+        mesh.evaluate(faces, u, v, derivatives=False, uv=False)
+        took.append(time.perf_counter() - start)
+
+    worker = threading.Thread(target=batch)
+    ticks = [time.perf_counter()]
+    worker.start()
+    while worker.is_alive():
+        ticks.append(time.perf_counter())
+    worker.join()
+    # Held through the batch, the GIL would stop this thread for all of it.
+    assert max(np.diff(ticks)) < 0.5 * took[0]
