@@ -109,7 +109,7 @@ void positionEdgeSums(const Corners& corners, const Topology& topology, const Co
             VertexInfo& record = records[p];
             Float3 sum{};
             // A boundary vertex sums only its neighbours along the boundary.
-            for (int e : EdgesAt(corners, topology.cornerEdges.data(), &lists.corners[first],
+            for (int e : EdgesAt(corners, topology.cornerEdges.data(), lists.corners.data() + first,
                                  lists.offsets[p + 1] - first)) {
                 const EdgeInfo& edge = topology.edges[e];
                 const bool counts = edge.isBoundary || !record.isBoundary;
@@ -129,7 +129,7 @@ void uvEdgeSums(const Corners& corners, const Topology& topology, const CornerLi
             const int first = lists.offsets[p];
             UVInfo& record = records[p];
             Float2 sum{};
-            for (int e : EdgesAt(corners, topology.cornerEdges.data(), &lists.corners[first],
+            for (int e : EdgesAt(corners, topology.cornerEdges.data(), lists.corners.data() + first,
                                  lists.offsets[p + 1] - first)) {
                 const EdgeInfo& edge = topology.edges[e];
                 const bool counts = edge.isUVBoundary || !record.isBoundary;
