@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian machine and runs the whole test suite: a formatting
-# check, an optimised build with every test (the installed package and the
-# generated tables included), the tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, the threaded tests under ThreadSanitizer, and
-# a bounded fuzzing run of the text reader.
+# check, an optimised build with every test (the installed package, the
+# generated tables and the Python module included), the tests again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
+# ThreadSanitizer, and a bounded fuzzing run of the text reader.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --tests
@@ -17,12 +17,15 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 section() { printf '\n==== %s ====\n' "$*"; }
 
 section "formatting"
-find src include apps examples tests bench fuzz tools \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find src include apps examples tests bench fuzz tools python \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 
 section "release build and tests"
+# The Python module is required here, and for Debian's interpreter even
+# when another python3 comes first on PATH.
 cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQELSUBD_BUILD_TOOLS=ON \
-  -DQELSUBD_BUILD_BENCHMARKS=ON >/dev/null
+  -DQELSUBD_BUILD_BENCHMARKS=ON -DQELSUBD_BUILD_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3 \
+  >/dev/null
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 

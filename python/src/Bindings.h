@@ -1,0 +1,22 @@
+// The parts of the module, each adding its calls to the Mesh class.
+#ifndef QELSUBD_PYTHON_BINDINGS_H
+#define QELSUBD_PYTHON_BINDINGS_H
+
+#include <pybind11/pybind11.h>
+
+#include "MeshHandle.h"
+
+namespace qelsubd_python {
+
+using MeshClass = pybind11::class_<MeshHandle>;
+
+/// Construction, text, options, counts, arrays and changes of the mesh.
+void bindMesh(MeshClass& mesh);
+/// Bounding boxes and the id mappings.
+void bindQueries(MeshClass& mesh);
+/// prepare, evaluate and its result class.
+void bindEvaluation(pybind11::module_& module, MeshClass& mesh);
+
+}  // namespace qelsubd_python
+
+#endif

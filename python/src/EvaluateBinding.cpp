@@ -1,0 +1,243 @@
+// Batch evaluation: numpy arrays in, numpy arrays out, computed by the
+// library's evaluateMany on all cores while the GIL is released.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Arrays.h"
+#include "Bindings.h"
+#include "Messages.h"
+
+namespace qelsubd_python {
+
+namespace {
+
+// evaluateMany counts in ints.
+constexpr py::ssize_t kMaxChunk = py::ssize_t{1} << 30;
+
+/// What evaluate() returns; None for the outputs not asked for.
+struct Evaluation {
+    py::ssize_t count = 0;
+    py::ssize_t succeeded = 0;
+    py::object ok, position, du, dv, uv, curvature;
+};
+
+// The points, as the library takes them. Arrays already of the right kind
+// are used in place; a 0-d value stands for every point.
+struct Points {
+    py::ssize_t count = 0;
+    const int* faces = nullptr;
+    const double* u = nullptr;
+    const double* v = nullptr;
+    // Ids of another integer type, narrowed once the GIL is released.
+    const long long* wideFaces = nullptr;
+    bool oneWideFace = false;
+    std::unique_ptr<int[]> faceStore;  // left unset: the workers touch it first
+    std::vector<double> uStore, vStore;
+    py::object keepFaces, keepU, keepV;
+};
+
+py::ssize_t lengthOf(const py::array& array, const char* name) {
+    if (array.ndim() > 1)
+        throw py::value_error(std::string(name) + " must be 1-D, got shape " + shapeText(array));
+    return array.ndim() == 0 ? -1 : array.shape(0);
+}
+
+py::ssize_t commonLength(py::ssize_t a, py::ssize_t b, py::ssize_t c) {
+    if (a < 0 && b < 0 && c < 0) return 1;
+    const py::ssize_t n = std::max({a, b, c});
+    for (py::ssize_t length : {a, b, c})
+        if (length >= 0 && length != n)
+            throw py::value_error("faces, u and v must have one length (or be scalars); got " +
+                                  std::to_string(a) + ", " + std::to_string(b) + " and " +
+                                  std::to_string(c) + " (-1: scalar)");
+    return n;
+}
+
+// Ids beyond an int saturate: they address no face either way.
+int saturated(long long id) {
+    return static_cast<int>(std::clamp<long long>(id, INT_MIN, INT_MAX));
+}
+
+void readFaceIds(const py::object& value, Points& points) {
+    const py::array array = py::module_::import("numpy").attr("asarray")(value);
+    const char kind = array.dtype().kind();
+    if (array.size() != 0 && kind != 'i' && kind != 'u')
+        throw py::value_error("faces must hold integers, not dtype " +
+                              std::string(py::str(array.dtype())));
+    using Int32 = py::array_t<int, py::array::c_style>;
+    if (array.ndim() == 1 && py::isinstance<Int32>(array)) {
+        points.keepFaces = array;
+        points.faces = Int32::ensure(array).data();
+        return;
+    }
+    const auto wide =
+        py::array_t<long long, py::array::c_style | py::array::forcecast>::ensure(array);
+    points.keepFaces = wide;
+    points.wideFaces = wide.data();
+    points.oneWideFace = array.ndim() == 0;
+}
+
+// On all cores: serially this would cost a few per cent of the batch.
+void narrowFaceIds(Points& points) {
+    if (!points.wideFaces) return;
+    points.faceStore.reset(new int[static_cast<std::size_t>(points.count)]);
+    int* to = points.faceStore.get();
+    const long long* from = points.wideFaces;
+    const bool one = points.oneWideFace;
+    tbb::parallel_for(tbb::blocked_range<py::ssize_t>(0, points.count, 1 << 16),
+                      [=](const tbb::blocked_range<py::ssize_t>& r) {
+                          for (py::ssize_t i = r.begin(); i != r.end(); ++i)
+                              to[i] = saturated(from[one ? 0 : i]);
+                      });
+    points.faces = to;
+}
+
+const double* readParameter(const py::object& value, const char* name, py::ssize_t n,
+                            std::vector<double>& store, py::object& keep) {
+    const DoubleArray array = toDoubles(value, name);
+    if (array.ndim() == 1) {
+        keep = array;
+        return array.data();
+    }
+    store.assign(static_cast<std::size_t>(n), array.data()[0]);
+    return store.data();
+}
+
+Points readPoints(const py::object& faces, const py::object& u, const py::object& v) {
+    const py::object numpy = py::module_::import("numpy");
+    const py::array faceArray = numpy.attr("asarray")(faces);
+    const DoubleArray uArray = toDoubles(u, "u");
+    const DoubleArray vArray = toDoubles(v, "v");
+    Points points;
+    points.count =
+        commonLength(lengthOf(faceArray, "faces"), lengthOf(uArray, "u"), lengthOf(vArray, "v"));
+    readFaceIds(faceArray, points);
+    points.u = readParameter(uArray, "u", points.count, points.uStore, points.keepU);
+    points.v = readParameter(vArray, "v", points.count, points.vStore, points.keepV);
+    return points;
+}
+
+double* output(py::object& slot, bool wanted, py::ssize_t n, py::ssize_t columns) {
+    if (!wanted) {
+        slot = py::none();
+        return nullptr;
+    }
+    py::array_t<double> array({n, columns});
+    double* data = array.mutable_data();
+    slot = std::move(array);
+    return data;
+}
+
+/// A batch's hold on the mesh, taken without the GIL. The logical
+/// refinement changes the mesh, so it runs first, exclusively, and never
+/// inside a batch that another batch runs beside.
+class Batch {
+public:
+    explicit Batch(MeshHandle& handle) : lock_(handle.access) {
+        while (handle.mayHaveNonQuads && handle.mesh->getUseLogicalIds()) {
+            lock_.unlock();
+            {
+                std::unique_lock<std::shared_mutex> exclusive(handle.access);
+                refineForLogicalIds(handle);
+            }
+            lock_.lock();
+        }
+    }
+
+private:
+    std::shared_lock<std::shared_mutex> lock_;
+};
+
+Evaluation evaluate(MeshHandle& handle, const py::object& faces, const py::object& u,
+                    const py::object& v, bool derivatives, bool uv, bool curvature) {
+    Points points = readPoints(faces, u, v);
+    const py::ssize_t n = points.count;
+    Evaluation result;
+    result.count = n;
+    py::array_t<bool> ok(n);
+    bool* okData = ok.mutable_data();
+    result.ok = ok;
+    double* position = output(result.position, true, n, 3);
+    double* du = output(result.du, derivatives, n, 3);
+    double* dv = output(result.dv, derivatives, n, 3);
+    double* st = output(result.uv, uv, n, 2);
+    double* k = output(result.curvature, curvature, n, 2);
+    {
+        py::gil_scoped_release released;
+        narrowFaceIds(points);
+        {
+            Batch batch(handle);
+            for (py::ssize_t first = 0; first < n; first += kMaxChunk) {
+                const int count = static_cast<int>(std::min(kMaxChunk, n - first));
+                auto at = [first](double* p, int columns) { return p ? p + first * columns : p; };
+                result.succeeded += handle.mesh->evaluateMany(
+                    count, points.faces + first, points.u + first, points.v + first,
+                    at(position, 3), at(du, 3), at(dv, 3), at(st, 2), at(k, 2), okData + first);
+            }
+        }
+        // Failed points come as zeros, which could pass for results.
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        for (py::ssize_t i = 0; i < n && result.succeeded < n; ++i) {
+            if (okData[i]) continue;
+            for (double* p : {position, du, dv})
+                if (p) std::fill(p + 3 * i, p + 3 * i + 3, nan);
+            for (double* p : {st, k})
+                if (p) std::fill(p + 2 * i, p + 2 * i + 2, nan);
+        }
+    }
+    logPendingMessages();
+    return result;
+}
+
+int prepare(MeshHandle& handle) {
+    int ready = 0;
+    {
+        py::gil_scoped_release released;
+        Batch batch(handle);
+        ready = handle.mesh->prepare();
+    }
+    logPendingMessages();
+    return ready;
+}
+
+}  // namespace
+
+void bindEvaluation(py::module_& module, MeshClass& cls) {
+    py::class_<Evaluation>(module, "Evaluation",
+                           "Results of Mesh.evaluate, one row per point. A point that failed "
+                           "has ok False and NaN in every output.")
+        .def_readonly("ok", &Evaluation::ok, "(N,) bool: every requested output was evaluated.")
+        .def_readonly("position", &Evaluation::position, "(N, 3) limit positions.")
+        .def_readonly("du", &Evaluation::du, "(N, 3) dP/du, or None.")
+        .def_readonly("dv", &Evaluation::dv, "(N, 3) dP/dv, or None.")
+        .def_readonly("uv", &Evaluation::uv, "(N, 2) limit texture coordinates, or None.")
+        .def_readonly("curvature", &Evaluation::curvature,
+                      "(N, 2) curvature along u and along v, or None.")
+        .def_readonly("succeeded", &Evaluation::succeeded, "How many points have ok True.")
+        .def("__len__", [](const Evaluation& e) { return e.count; })
+        .def("__repr__", [](const Evaluation& e) {
+            return "<qelsubd.Evaluation: " + std::to_string(e.succeeded) + " of " +
+                   std::to_string(e.count) + " points ok>";
+        });
+
+    cls.def("evaluate", &evaluate, py::arg("faces"), py::arg("u"), py::arg("v"),
+            py::arg("derivatives") = true, py::arg("uv") = true, py::arg("curvature") = false,
+            "Evaluates the limit surface at the points (faces[i], u[i], v[i]) on all cores, "
+            "without the GIL. Face ids as the options say (num_evaluation_faces). A point that "
+            "fails has ok False and NaN outputs; the library's message for it goes to the "
+            "logger 'qelsubd'. On a mesh that still has non-quad faces texture coordinates fail: "
+            "subdivide first or pass uv=False.");
+    cls.def("prepare", &prepare,
+            "Gathers the patch records of every face on all cores, so that later evaluations "
+            "only find them. Returns the number of faces whose records are all in place.");
+}
+
+}  // namespace qelsubd_python

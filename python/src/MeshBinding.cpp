@@ -1,0 +1,281 @@
+// Mesh construction and text, its options, counts and arrays, and the calls
+// that change it.
+#include <climits>
+#include <sstream>
+#include <string>
+
+#include "Arrays.h"
+#include "Bindings.h"
+#include "CurrentMesh.h"
+#include "MeshInput.h"
+#include "Messages.h"
+
+namespace qelsubd_python {
+
+namespace {
+
+constexpr int kMaxLevel = 15;  // the library numbers cells up to here
+
+template <typename T>
+const T* pointerOf(const std::vector<T>& values) {
+    static const T none{};
+    return values.empty() ? &none : values.data();
+}
+
+std::unique_ptr<MeshHandle> buildHandle(const MeshArrays& a, bool gridCellOrder,
+                                        bool recordBaseFaces) {
+    auto handle = std::make_unique<MeshHandle>();
+    handle->mesh.reset(QelSubd::build(a.vertexCount(), pointerOf(a.positions), a.uvCount(),
+                                      pointerOf(a.uvs), a.faceCount(), pointerOf(a.counts),
+                                      pointerOf(a.vertexIndices), pointerOf(a.uvIndices),
+                                      pointerOf(a.tags), gridCellOrder, recordBaseFaces));
+    handle->mayHaveNonQuads = hasNonQuads(*handle->mesh);
+    return handle;
+}
+
+std::unique_ptr<MeshHandle> readText(const std::string& text, bool gridCellOrder,
+                                     bool recordBaseFaces) {
+    // An empty mesh of the full form carries the two build flags, which
+    // read keeps.
+    auto handle = buildHandle(MeshArrays{}, gridCellOrder, recordBaseFaces);
+    std::istringstream in(text);
+    if (!handle->mesh->read(in)) throw py::value_error("not a mesh text as write() writes it");
+    const std::string problem = meshProblem(currentArrays(*handle->mesh));
+    if (!problem.empty()) throw py::value_error("mesh text: " + problem);
+    handle->mayHaveNonQuads = hasNonQuads(*handle->mesh);
+    return handle;
+}
+
+std::string writeText(MeshHandle& handle) {
+    Exclusive access(handle);
+    std::ostringstream out;
+    const bool good = access.mesh().write(out);
+    handle.mayHaveNonQuads = handle.mayHaveNonQuads && !access.mesh().getUseLogicalIds();
+    if (!good) throw std::runtime_error("writing the mesh text failed");
+    return out.str();
+}
+
+// Cells after `level` steps: a face of n corners becomes n quads, each of
+// which becomes 4 per later step.
+long long cellsAfter(QelSubd& mesh, int level) {
+    if (level == 0) return currentFaceCount(mesh);
+    const int faces = currentFaceCount(mesh);
+    const int* counts = mesh.getFaceVertexCounts();
+    long long cells = 0;
+    for (int f = 0; f < faces; ++f) cells += counts[f];
+    for (int i = 1; i < level && cells <= INT_MAX; ++i) cells *= 4;
+    return cells;
+}
+
+void subdivide(MeshHandle& handle, int level) {
+    checkedInt(level, 0, kMaxLevel, "level");
+    Exclusive access(handle);
+    QelSubd& mesh = access.mesh();
+    const int depth = mesh.getLevel() + level;
+    if (depth > kMaxLevel)
+        throw py::value_error("refining " + std::to_string(level) + " more steps reaches level " +
+                              std::to_string(depth) + ", past " + std::to_string(kMaxLevel));
+    if (cellsAfter(mesh, level) * 4 > INT_MAX)
+        throw py::value_error("level " + std::to_string(level) +
+                              " makes more corners than an int counts");
+    const int faces = currentFaceCount(mesh);
+    {
+        py::gil_scoped_release released;
+        mesh.subdivide(level);
+    }
+    // A refusal changes nothing; a step always changes the face count.
+    if (level > 0 && faces > 0 && currentFaceCount(mesh) == faces)
+        throw py::value_error("the library refused to refine " + std::to_string(level) + " steps");
+    if (level > 0) handle.mayHaveNonQuads = false;
+}
+
+void setVertexPositions(MeshHandle& handle, const py::object& positions, long long first) {
+    const std::vector<float> points = toFloatPoints(positions, 3, "positions");
+    Exclusive access(handle);
+    QelSubd& mesh = access.mesh();
+    // At level 1 with logical ids the indices are those of the base mesh.
+    const bool base = mesh.getUseLogicalIds() && mesh.getLevel() == 1;
+    const long long vertices = mesh.getNumVertices(base);
+    const long long count = static_cast<long long>(points.size() / 3);
+    checkedInt(first, 0, vertices, "first");
+    if (first + count > vertices)
+        throw py::value_error(std::to_string(count) + " positions from vertex " +
+                              std::to_string(first) + " run past the last vertex " +
+                              std::to_string(vertices - 1));
+    if (count > 0)
+        mesh.setVertexPositions(points.data(), static_cast<int>(first), static_cast<int>(count));
+}
+
+py::array_t<float> limitPositions(MeshHandle& handle) {
+    Exclusive access(handle);
+    QelSubd& mesh = access.mesh();
+    // The first call may refine for logical ids, which changes the count.
+    mesh.getLimitPosition(0);
+    if (mesh.getUseLogicalIds()) handle.mayHaveNonQuads = false;
+    const int vertices = mesh.getNumVertices(false);
+    py::array_t<float> out({static_cast<py::ssize_t>(vertices), py::ssize_t{3}});
+    float* to = out.mutable_data();
+    for (int i = 0; i < vertices; ++i) {
+        const float* p = mesh.getLimitPosition(static_cast<unsigned>(i));
+        if (!p) throw std::runtime_error("no limit position for vertex " + std::to_string(i));
+        for (int k = 0; k < 3; ++k) to[3 * i + k] = p[k];
+    }
+    return out;
+}
+
+// A property of the mesh read under exclusive use.
+template <typename Read>
+auto reading(Read read) {
+    return [read](MeshHandle& handle) {
+        Exclusive access(handle);
+        return read(access.mesh());
+    };
+}
+
+template <typename Get, typename Set>
+void option(MeshClass& cls, const char* name, Get get, Set set, const char* doc) {
+    cls.def_property(
+        name, reading(get),
+        [set](MeshHandle& handle, bool value) {
+            Exclusive access(handle);
+            set(access.mesh(), value);
+        },
+        doc);
+}
+
+void bindOptions(MeshClass& cls) {
+    option(
+        cls, "hard_boundary", [](QelSubd& m) { return m.is3dBndHard(); },
+        [](QelSubd& m, bool v) { m.setIs3dBndHard(v); },
+        "Boundary corner vertices keep their position. Read while refining. Default False.");
+    option(
+        cls, "hard_uv_boundary", [](QelSubd& m) { return m.isUVBndHard(); },
+        [](QelSubd& m, bool v) { m.setIsUVBndHard(v); },
+        "The same for texture coordinates. Read while refining. Default True.");
+    option(
+        cls, "linear", [](QelSubd& m) { return m.isLinearInterpolation(); },
+        [](QelSubd& m, bool v) { m.setIsLinearInterpolation(v); },
+        "Refinement keeps old points in place and puts edge points at midpoints. Default False.");
+    option(
+        cls, "use_logical_ids", [](QelSubd& m) { return m.getUseLogicalIds(); },
+        [](QelSubd& m, bool v) { m.setUseLogicalIds(v); },
+        "Face ids are logical faces: a base quad is one, a base face of k != 4 corners is k. "
+        "Ignored while cage_face_evaluation is on.");
+    option(
+        cls, "cage_face_evaluation", [](QelSubd& m) { return m.getIsCageFaceEvaluation(); },
+        [](QelSubd& m, bool v) { m.setIsCageFaceEvaluation(v); },
+        "Face ids of evaluation are cage faces of a grid-ordered all-quad mesh. Turning it on "
+        "turns use_logical_ids off.");
+    cls.def_property(
+        "level", reading([](QelSubd& m) { return m.getLevel(); }),
+        [](MeshHandle& handle, int level) {
+            checkedInt(level, 0, kMaxLevel, "level");
+            Exclusive access(handle);
+            access.mesh().setLevel(level);
+        },
+        "The stored level. Setting it stores the number only; subdivide() refines.");
+}
+
+void bindCounts(MeshClass& cls) {
+    cls.def_property_readonly("num_vertices",
+                              reading([](QelSubd& m) { return m.getNumVertices(false); }),
+                              "Vertices of the current mesh.");
+    cls.def_property_readonly(
+        "num_base_vertices", reading([](QelSubd& m) { return m.getNumVertices(true); }),
+        "Vertices of the base mesh once refinement recorded it (cage vertices with "
+        "cage_face_evaluation), else of the current mesh.");
+    cls.def_property_readonly("num_faces", reading(currentFaceCount),
+                              "Faces of the current mesh (cells after refinement).");
+    cls.def_property_readonly("num_evaluation_faces", reading(evaluationFaceCount),
+                              "Face ids that evaluate() takes: cage faces, logical faces or faces "
+                              "of the current mesh, as the options say.");
+    cls.def_property_readonly("num_uvs", reading([](QelSubd& m) { return m.getNumUVs(); }),
+                              "Texture coordinates of the current mesh.");
+    cls.def_property_readonly("num_face_vertices",
+                              reading([](QelSubd& m) { return m.getNumFaceVertices(); }),
+                              "Corners of all faces of the current mesh.");
+}
+
+void bindArrays(MeshClass& cls) {
+    cls.def_property_readonly("positions", reading([](QelSubd& m) {
+                                  const MeshArrays a = currentArrays(m);
+                                  return toNumpy(a.positions.data(), a.positions.size(), 3);
+                              }),
+                              "A (V, 3) float32 copy of the vertex positions of the current mesh.");
+    cls.def_property_readonly("uvs", reading([](QelSubd& m) {
+                                  std::vector<float> uvs;
+                                  for (int i = 0; i < m.getNumUVs(); ++i) {
+                                      const float* t = m.getUV(static_cast<unsigned>(i));
+                                      uvs.insert(uvs.end(), t, t + 2);
+                                  }
+                                  return toNumpy(uvs.data(), uvs.size(), 2);
+                              }),
+                              "A (T, 2) float32 copy of the texture coordinates.");
+    cls.def_property_readonly("face_vertex_counts", reading([](QelSubd& m) {
+                                  return toNumpy(m.getFaceVertexCounts(),
+                                                 static_cast<std::size_t>(currentFaceCount(m)), 0);
+                              }),
+                              "Corner count of each face of the current mesh.");
+    cls.def_property_readonly("face_vertex_indices", reading([](QelSubd& m) {
+                                  const std::vector<int> indices = currentVertexIndices(m);
+                                  return toNumpy(indices.data(), indices.size(), 0);
+                              }),
+                              "Corner vertex indices of the current mesh, face after face.");
+    cls.def_property_readonly("face_uv_indices", reading([](QelSubd& m) {
+                                  return toNumpy(m.getFaceUVIndices(),
+                                                 static_cast<std::size_t>(m.getNumFaceVertices()),
+                                                 0);
+                              }),
+                              "Corner texture indices of the current mesh, face after face.");
+    cls.def_property_readonly(
+        "tags", reading([](QelSubd& m) {
+            std::vector<int> tags;
+            for (int f = 0; f < currentFaceCount(m); ++f) tags.push_back(m.getFaceId(f));
+            return toNumpy(tags.data(), tags.size(), 0);
+        }),
+        "The tag of each face of the current mesh, inherited from its base face.");
+}
+
+}  // namespace
+
+void bindMesh(MeshClass& cls) {
+    cls.def(py::init([](const py::object& positions, const py::object& faces, const py::object& uvs,
+                        const py::object& uvFaces, const py::object& tags, bool gridCellOrder,
+                        bool recordBaseFaces) {
+                return buildHandle(readMesh(positions, faces, uvs, uvFaces, tags), gridCellOrder,
+                                   recordBaseFaces);
+            }),
+            py::arg("positions"), py::arg("faces"), py::arg("uvs") = py::none(),
+            py::arg("uv_faces") = py::none(), py::arg("tags") = py::none(),
+            py::arg("grid_cell_order") = false, py::arg("record_base_faces") = false,
+            "A level-0 mesh from copies of the arrays. Raises ValueError on bad input.");
+    cls.def_static(
+        "read",
+        [](const std::string& text, bool gridCellOrder, bool recordBaseFaces) {
+            return readText(text, gridCellOrder, recordBaseFaces);
+        },
+        py::arg("text"), py::arg("grid_cell_order") = false, py::arg("record_base_faces") = false,
+        "A level-0 mesh from the text write() writes. Raises ValueError on bad text.");
+    cls.def("write", &writeText,
+            "The current mesh as text; read() gets every float back bit for bit.");
+    bindOptions(cls);
+    bindCounts(cls);
+    bindArrays(cls);
+    cls.def("subdivide", &subdivide, py::arg("level"),
+            "Refines the current mesh `level` more steps, each face of n corners becoming n "
+            "quads; the level becomes the depth reached (15 at most).");
+    cls.def("set_vertex_positions", &setVertexPositions, py::arg("positions"), py::arg("first") = 0,
+            "Overwrites the positions of vertices first .. first + len(positions) - 1. Nothing "
+            "is re-refined, except in the level-1 logical case (base vertices).");
+    cls.def("limit_positions", &limitPositions,
+            "A (V, 3) float32 array of the limit position of every vertex of the current mesh.");
+    cls.def("__repr__", [](MeshHandle& handle) {
+        Exclusive access(handle);
+        QelSubd& m = access.mesh();
+        return "<qelsubd.Mesh: " + std::to_string(m.getNumVertices(false)) + " vertices, " +
+               std::to_string(currentFaceCount(m)) + " faces, level " +
+               std::to_string(m.getLevel()) + ">";
+    });
+}
+
+}  // namespace qelsubd_python
