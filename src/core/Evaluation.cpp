@@ -113,8 +113,7 @@ bool QelSubdImpl::evaluateUV(int face, double u, double v, double* s, double* t)
 }
 
 // The record comes from the position evaluator's own fetch under one hold
-// of meshLock, so it is there even when another thread has emptied the
-// caches since, and it belongs to the same positions as the check.
+// of meshLock, so it belongs to the same positions as the check.
 bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvatureU,
                                     double* curvatureV) {
     if (!prepareEvaluation(u, v)) return false;

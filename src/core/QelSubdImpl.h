@@ -152,6 +152,8 @@ public:
     int prepareRecords();
     int evaluateBatch(int count, const int* faces, const double* u, const double* v,
                       const BatchOutputs& out);
+    bool evaluateBatchPoint(const EvalMesh& m, const BatchOutputs& out, int i, int face, double u,
+                            double v);
     void setRecordBudget(std::size_t bytes);
 
     // ---- text format ------------------------------------------------------------

@@ -83,70 +83,76 @@ int QelSubdImpl::prepareRecords() {
     return ready.load();
 }
 
+// One point of a batch, as its single calls would evaluate it; the caller
+// holds meshLock's reader side. Outputs stay zero when the point fails.
+bool QelSubdImpl::evaluateBatchPoint(const EvalMesh& m, const BatchOutputs& out, int i, int face,
+                                     double u, double v) {
+    const bool wantPosition = out.positions || out.dPdu || out.dPdv;
+    const bool wantDerivatives = out.dPdu || out.dPdv;
+    int cell = 0;
+    if (!std::isfinite(u) || !std::isfinite(v) || !mapEvaluationFace(face, u, v, cell))
+        return false;
+    if (wantPosition || out.curvatures) {
+        PatchSource source;
+        if (!qelsubd::fetchPositionPatch(m, cell, u, v, source)) return false;
+        if (wantPosition) {
+            Double3 P{}, Pu{}, Pv{};
+            evaluatePositionSource(source, u, v, wantDerivatives, P, Pu, Pv);
+            if (!positionIsFinite(P, Pu, Pv, wantDerivatives)) return false;
+            writeOut(out.positions, i, P);
+            writeOut(out.dPdu, i, Pu);
+            writeOut(out.dPdv, i, Pv);
+        }
+        if (out.curvatures) {
+            double& ku = out.curvatures[2 * i];
+            double& kv = out.curvatures[2 * i + 1];
+            if (!evaluateCurvatureSource(source, u, v, ku, kv) || !std::isfinite(ku) ||
+                !std::isfinite(kv))
+                return false;
+        }
+    }
+    if (out.uvs) {
+        Double2 T{};
+        if (mesh.hasNonQuads.load() || !evaluateUVOfCell(m, cell, u, v, T) || !allFinite(T))
+            return false;
+        out.uvs[2 * i] = T[0];
+        out.uvs[2 * i + 1] = T[1];
+    }
+    return true;
+}
+
 int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, const double* v,
                                const BatchOutputs& out) {
     if (count <= 0) return 0;
     // The conversion takes meshLock's writer side: before any task holds
     // its reader side.
     if (getUseLogicalIds()) ensureLogicalMesh();
-    const bool wantPosition = out.positions || out.dPdu || out.dPdv;
-    const bool wantDerivatives = out.dPdu || out.dPdv;
     std::atomic<int> succeeded{0};
-    tbb::parallel_for(
-        tbb::blocked_range<int>(0, count, kBatchGrain), [&](const tbb::blocked_range<int>& r) {
-            SharedLockGuard guard(meshLock);
-            ensureTopology();
-            const EvalMesh m = evalMesh();
-            // Points of one face one after another find its slots in cache.
-            thread_local std::vector<int> order;
-            order.resize(static_cast<std::size_t>(r.size()));
-            std::iota(order.begin(), order.end(), r.begin());
-            std::stable_sort(order.begin(), order.end(),
-                             [faces](int a, int b) { return faces[a] < faces[b]; });
-            int local = 0;
-            for (std::size_t k = 0; k < order.size(); ++k) {
-                if (k + kPrefetchDistance < order.size())
-                    records.prefetch(faces[order[k + kPrefetchDistance]]);
-                const int i = order[k];
-                zeroOutputs(out, i);
-                double pu = u[i];
-                double pv = v[i];
-                int cell = 0;
-                bool ok = std::isfinite(pu) && std::isfinite(pv) &&
-                          mapEvaluationFace(faces[i], pu, pv, cell);
-                if (ok && (wantPosition || out.curvatures)) {
-                    PatchSource source;
-                    ok = qelsubd::fetchPositionPatch(m, cell, pu, pv, source);
-                    if (ok && wantPosition) {
-                        Double3 P{}, Pu{}, Pv{};
-                        evaluatePositionSource(source, pu, pv, wantDerivatives, P, Pu, Pv);
-                        ok = positionIsFinite(P, Pu, Pv, wantDerivatives);
-                        writeOut(out.positions, i, P);
-                        writeOut(out.dPdu, i, Pu);
-                        writeOut(out.dPdv, i, Pv);
-                    }
-                    if (ok && out.curvatures) {
-                        double& ku = out.curvatures[2 * i];
-                        double& kv = out.curvatures[2 * i + 1];
-                        ok = evaluateCurvatureSource(source, pu, pv, ku, kv) && std::isfinite(ku) &&
-                             std::isfinite(kv);
-                    }
-                }
-                if (ok && out.uvs) {
-                    Double2 T{};
-                    ok = !mesh.hasNonQuads.load() && evaluateUVOfCell(m, cell, pu, pv, T) &&
-                         allFinite(T);
-                    if (ok) {
-                        out.uvs[2 * i] = T[0];
-                        out.uvs[2 * i + 1] = T[1];
-                    }
-                }
-                if (!ok) zeroOutputs(out, i);
-                if (out.ok) out.ok[i] = ok;
-                local += ok ? 1 : 0;
-            }
-            succeeded += local;
-        });
+    tbb::parallel_for(tbb::blocked_range<int>(0, count, kBatchGrain),
+                      [&](const tbb::blocked_range<int>& r) {
+                          SharedLockGuard guard(meshLock);
+                          ensureTopology();
+                          const EvalMesh m = evalMesh();
+                          // Points of one face one after another find its slots in cache;
+                          // the index breaks ties, so no temporary buffer is needed.
+                          thread_local std::vector<int> order;
+                          order.resize(static_cast<std::size_t>(r.size()));
+                          std::iota(order.begin(), order.end(), r.begin());
+                          std::sort(order.begin(), order.end(), [faces](int a, int b) {
+                              return faces[a] != faces[b] ? faces[a] < faces[b] : a < b;
+                          });
+                          int local = 0;
+                          for (std::size_t k = 0; k < order.size(); ++k) {
+                              if (k + kPrefetchDistance < order.size())
+                                  records.prefetch(faces[order[k + kPrefetchDistance]]);
+                              const int i = order[k];
+                              const bool ok = evaluateBatchPoint(m, out, i, faces[i], u[i], v[i]);
+                              if (!ok) zeroOutputs(out, i);
+                              if (out.ok) out.ok[i] = ok;
+                              local += ok ? 1 : 0;
+                          }
+                          succeeded += local;
+                      });
     return succeeded.load();
 }
 

@@ -44,11 +44,4 @@ char* RecordArena::chunk(std::size_t index) {
     return fresh;
 }
 
-std::size_t RecordArena::bytesReserved() const {
-    std::size_t total = 0;
-    for (std::size_t i = 0; i < chunkCount_; ++i)
-        if (chunks_[i].load(std::memory_order_relaxed)) total += kChunkBytes;
-    return total;
-}
-
 }  // namespace qelsubd

@@ -35,8 +35,6 @@ public:
 
     std::size_t budget() const { return budget_; }
     std::size_t bytesUsed() const { return used_.load(std::memory_order_relaxed); }
-    /// Bytes held in chunks, used or not.
-    std::size_t bytesReserved() const;
 
 private:
     char* chunk(std::size_t index);

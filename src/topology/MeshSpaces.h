@@ -36,7 +36,6 @@ public:
                  mesh.faceVertexIndices.size() == 4 * faceCount_) {}
 
     const MeshArrays& mesh() const { return m; }
-    const Topology& topology() const { return t; }
     bool validFace(int face) const {
         return face >= 0 && static_cast<std::size_t>(face) < faceCount_ &&
                (quads_ || faceVertexCounts_[face] > 0);
