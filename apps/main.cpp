@@ -7,17 +7,19 @@
 
 #include "QelSubd.h"
 #include "cli/Commands.h"
+#include "cli/Printable.h"
 #include "cli/UserError.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
 
+// Messages may quote the input: no byte of it reaches the terminal raw.
 std::string oneLine(std::string text) {
     while (!text.empty() && text.back() == '\n') text.pop_back();
     for (char& c : text)
         if (c == '\n') c = ' ';
-    return text;
+    return qelsubd::cli::escapeControls(text);
 }
 
 // The library's messages are diagnostics: they go where the tool's own go,

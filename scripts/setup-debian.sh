@@ -6,7 +6,7 @@
 # generator, Doxygen for the reference documentation, pytest).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinyobjloader-dev libtinygltf-dev libpng-dev
+packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinygltf-dev libpng-dev
   python3 python3-dev python3-numpy pybind11-dev)
 if [[ "${1:-}" == "--tests" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev clang clang-format libclang-rt-14-dev doxygen

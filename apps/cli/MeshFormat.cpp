@@ -4,6 +4,7 @@
 #include <cctype>
 #include <vector>
 
+#include "cli/Printable.h"
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
@@ -66,7 +67,8 @@ MeshFormat chooseFormat(const std::string& path, const std::string& override, Me
     if (!override.empty()) {
         for (const FormatEntry* entry : entries)
             if (override == entry->word) return entry->format;
-        throw UserError("unknown format '" + override + "' (use " + formatWords(role) + ")");
+        throw UserError("unknown format '" + printable(override) + "' (use " + formatWords(role) +
+                        ")");
     }
     const std::string extension = lowerExtension(path);
     for (const FormatEntry* entry : entries)

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cli/Printable.h"
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
@@ -54,7 +55,7 @@ PlyHeader parsePlyHeader(const std::string& data, const std::string& name) {
             words >> format;
             if (format == "binary_big_endian") fail("big-endian PLY is not supported");
             if (format != "ascii" && format != "binary_little_endian")
-                fail("unknown PLY format '" + format + "'");
+                fail("unknown PLY format '" + printable(format) + "'");
             header.binary = format != "ascii";
             sawFormat = true;
         } else if (keyword == "element") {
@@ -75,14 +76,14 @@ PlyHeader parsePlyHeader(const std::string& data, const std::string& name) {
                     !parseType(itemType, property.type) || !isInteger(property.countType))
                     fail("malformed list property");
             } else if (!parseType(type, property.type)) {
-                fail("unknown property type '" + type + "'");
+                fail("unknown property type '" + printable(type) + "'");
             }
             if (!(words >> property.name)) fail("property without a name");
             header.elements.back().properties.push_back(property);
         } else if (keyword == "end_header") {
             break;
         } else if (keyword != "comment" && keyword != "obj_info" && !keyword.empty()) {
-            fail("unknown header line '" + line + "'");
+            fail("unknown header line '" + printable(line) + "'");
         }
     }
     if (!sawFormat) throw UserError(name + ": the PLY header has no format line");

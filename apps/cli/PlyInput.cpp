@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli/PlyHeader.h"
+#include "cli/Printable.h"
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
@@ -46,7 +47,9 @@ private:
         const auto [end, error] = std::from_chars(begin, data_.data() + data_.size(), value);
         if (error != std::errc() ||
             (end < data_.data() + data_.size() && !std::isspace(static_cast<unsigned char>(*end))))
-            fail("'" + data_.substr(at_, data_.find_first_of(" \t\r\n", at_) - at_) +
+            fail("'" +
+                 printable(std::string_view(data_).substr(
+                     at_, data_.find_first_of(" \t\r\n", at_) - at_)) +
                  "' is not a number");
         at_ = static_cast<size_t>(end - data_.data());
         return value;
@@ -128,7 +131,8 @@ ControlMesh parsePly(const std::string& data, const std::string& name) {
             slots.push_back(slotOf(element, property));
             if (slots.back() >= 0) present[slots.back()] = true;
             if (slots.back() == kCorners && !isInteger(property.type))
-                throw UserError(name + ": the face list '" + property.name + "' is not integral");
+                throw UserError(name + ": the face list '" + printable(property.name) +
+                                "' is not integral");
         }
         const bool hasCorners = std::find(slots.begin(), slots.end(), kCorners) != slots.end();
         if (element.name == "vertex") {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cli/Printable.h"
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
@@ -67,7 +68,8 @@ ColorMode parseColorMode(const std::string& name) {
     if (name == "curvature") return ColorMode::Curvature;
     if (name == "uv") return ColorMode::UV;
     if (name == "normal") return ColorMode::Normal;
-    throw UserError("unknown colour '" + name + "' (use plain, curvature, uv or normal)");
+    throw UserError("unknown colour '" + printable(name) +
+                    "' (use plain, curvature, uv or normal)");
 }
 
 SurfacePaint surfacePaint(const TriangleMesh& mesh, ColorMode mode) {

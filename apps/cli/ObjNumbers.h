@@ -1,0 +1,21 @@
+// The numbers of an OBJ statement. Only plain decimal values that a float
+// holds are taken: nan, inf, hex floats and overflow are refused instead
+// of being loaded as something else.
+#ifndef QELSUBD_APPS_CLI_OBJ_NUMBERS_H
+#define QELSUBD_APPS_CLI_OBJ_NUMBERS_H
+
+#include <cstdint>
+#include <string_view>
+
+namespace qelsubd::cli {
+
+enum class NumberStatus { Ok, Malformed, NotFinite, OutOfRange };
+
+NumberStatus parseObjFloat(std::string_view text, float& value);
+
+/// A decimal integer in 64 bits; OutOfRange when it does not fit.
+NumberStatus parseObjInteger(std::string_view text, std::int64_t& value);
+
+}  // namespace qelsubd::cli
+
+#endif

@@ -1,0 +1,29 @@
+// What each OBJ statement adds to the mesh being read. One table maps a
+// keyword to its handler; statements that carry no polygon data are
+// skipped, unknown ones refused.
+#ifndef QELSUBD_APPS_CLI_OBJ_STATEMENTS_H
+#define QELSUBD_APPS_CLI_OBJ_STATEMENTS_H
+
+#include <string_view>
+#include <vector>
+
+#include "cli/ControlMesh.h"
+#include "cli/ObjLines.h"
+
+namespace qelsubd::cli {
+
+/// The mesh so far and what the faces may refer to.
+struct ObjMesh {
+    ControlMesh mesh;
+    long long normals = 0;
+    bool everyCornerHasUV = true;
+};
+
+using ObjWords = std::vector<std::string_view>;
+
+/// Applies one statement (words[0] is its keyword) or fails at its line.
+void applyObjStatement(const ObjWords& words, ObjMesh& obj, const LineError& error);
+
+}  // namespace qelsubd::cli
+
+#endif

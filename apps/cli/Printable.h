@@ -1,0 +1,22 @@
+// Input echoed in messages: control bytes escaped, long tokens cut, so that
+// a hostile file cannot drive the terminal or flood standard error.
+#ifndef QELSUBD_APPS_CLI_PRINTABLE_H
+#define QELSUBD_APPS_CLI_PRINTABLE_H
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace qelsubd::cli {
+
+inline constexpr std::size_t kTokenLimit = 64;
+
+/// Control bytes (and DEL) as \xNN; everything else as it is.
+std::string escapeControls(std::string_view text);
+
+/// escapeControls of the first `limit` bytes, "..." after them when cut.
+std::string printable(std::string_view token, std::size_t limit = kTokenLimit);
+
+}  // namespace qelsubd::cli
+
+#endif
