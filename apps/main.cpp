@@ -1,26 +1,17 @@
 // qelsubd: refine, sample and picture Catmull-Clark limit surfaces.
 #include <CLI/CLI.hpp>
 #include <cstdio>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "QelSubd.h"
 #include "cli/Commands.h"
+#include "cli/ErrorReport.h"
 #include "cli/Printable.h"
-#include "cli/UserError.h"
 
 namespace {
 
 constexpr int kUsageError = 2;
-
-// Messages may quote the input: no byte of it reaches the terminal raw.
-std::string oneLine(std::string text) {
-    while (!text.empty() && text.back() == '\n') text.pop_back();
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return qelsubd::cli::escapeControls(text);
-}
 
 // The library's messages are diagnostics: they go where the tool's own go,
 // never among the numbers it prints.
@@ -60,15 +51,7 @@ int main(int argc, char** argv) {
         return kUsageError;
     }
 
-    try {
-        for (const Command& command : commands)
-            if (command.parser->parsed()) return command.run();
-    } catch (const UserError& e) {
-        std::fprintf(stderr, "qelsubd: %s\n", oneLine(e.what()).c_str());
-        return 1;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "qelsubd: out of memory\n");
-        return 1;
-    }
+    for (const Command& command : commands)
+        if (command.parser->parsed()) return runReportingErrors(command.run);
     return 0;
 }

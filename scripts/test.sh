@@ -3,7 +3,8 @@
 # check, an optimised build with every test (the installed package, the
 # generated tables and the Python module included), the tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, and a bounded fuzzing run of the text reader.
+# ThreadSanitizer, and a bounded fuzzing run of the text reader and of the
+# tool's OBJ reader (QELSUBD_FUZZ_SECONDS shared between the two).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --tests
@@ -41,13 +42,17 @@ cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
 cmake --build build/tsan -j"$jobs" --target qelsubd_thread_tests
 ctest --test-dir build/tsan --output-on-failure -L threads
 
-section "fuzzing the text reader for ${fuzz_seconds} s"
+section "fuzzing the text and OBJ readers for ${fuzz_seconds} s"
 cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF \
   -DQELSUBD_BUILD_APPS=OFF >/dev/null
-cmake --build build/fuzz -j"$jobs" --target read_fuzz
-mkdir -p build/fuzz/corpus
-build/fuzz/fuzz/read_fuzz -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-  build/fuzz/corpus fuzz/corpus
+cmake --build build/fuzz -j"$jobs" --target read_fuzz obj_fuzz
+for target in read obj; do
+  corpus=fuzz/corpus
+  [[ $target == obj ]] && corpus=fuzz/obj_corpus
+  mkdir -p "build/fuzz/${target}_corpus"
+  "build/fuzz/fuzz/${target}_fuzz" -max_total_time="$((fuzz_seconds / 2))" -timeout=10 \
+    -rss_limit_mb=2048 "build/fuzz/${target}_corpus" "$corpus"
+done
 
 section "all tests passed"

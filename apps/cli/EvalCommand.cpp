@@ -59,7 +59,27 @@ void reportRefusals(const Refusals& refusals, long long points) {
 // line by line.
 constexpr std::size_t kBatchLines = 1 << 16;
 
-enum class LineStatus { Evaluate, OutOfRange, Unsupported, OutsideSquare };
+enum class LineStatus { Evaluate, OutOfRange, Unsupported, OutsideSquare, Malformed };
+
+// A malformed line gets a row of nan like any refused point, so that output
+// lines still pair with input lines; the first few are named, and the run
+// fails at the end.
+class MalformedLines {
+public:
+    void add(long long line) {
+        if (++count_ <= kNamed)
+            std::fprintf(stderr, "qelsubd: stdin:%lld: expected 'face u v'\n", line);
+    }
+    int finish() const {
+        if (count_ == 0) return 0;
+        std::fprintf(stderr, "qelsubd: %lld malformed line%s\n", count_, count_ == 1 ? "" : "s");
+        return 1;
+    }
+
+private:
+    static constexpr long long kNamed = 10;
+    long long count_ = 0;
+};
 
 struct PendingLines {
     std::vector<LineStatus> status;
@@ -89,6 +109,7 @@ void countRefusal(LineStatus status, Refusals& refusals) {
         case LineStatus::Unsupported: ++refusals.unsupported; break;
         case LineStatus::OutsideSquare: ++refusals.outsideSquare; break;
         case LineStatus::Evaluate: ++refusals.failed; break;
+        case LineStatus::Malformed: break;
     }
 }
 
@@ -128,6 +149,7 @@ int runEval(const InputOptions& input) {
     const bool interactive = isatty(fileno(out)) == 1;
     const std::size_t batchLines = interactive ? 1 : kBatchLines;
     Refusals refusals;
+    MalformedLines malformed;
     PendingLines pending;
     long long points = 0;
     long long lineNumber = 0;
@@ -139,12 +161,13 @@ int runEval(const InputOptions& input) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
         int face = 0;
         double u = 0, v = 0;
-        if (!parseLine(line, face, u, v)) {
-            flushLines(surface, pending, out, refusals);
-            throw UserError("stdin:" + std::to_string(lineNumber) + ": expected 'face u v'");
-        }
-        ++points;
-        pending.status.push_back(statusOf(prepared, face, u, v));
+        const bool wellFormed = parseLine(line, face, u, v);
+        if (wellFormed)
+            ++points;
+        else
+            malformed.add(lineNumber);
+        pending.status.push_back(wellFormed ? statusOf(prepared, face, u, v)
+                                            : LineStatus::Malformed);
         pending.faces.push_back(face);
         pending.u.push_back(u);
         pending.v.push_back(v);
@@ -157,7 +180,7 @@ int runEval(const InputOptions& input) {
     if (std::fflush(out) != 0 || std::ferror(out))
         throw UserError("cannot write to standard output");
     reportRefusals(refusals, points);
-    return 0;
+    return malformed.finish();
 }
 
 }  // namespace

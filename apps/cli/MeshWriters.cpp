@@ -199,8 +199,7 @@ void writePolygonPly(const ControlMesh& mesh, OutputFile& file) {
 
 }  // namespace
 
-void writeTriangleMesh(const TriangleMesh& mesh, const std::string& path, MeshFormat format) {
-    OutputFile file(path);
+void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format) {
     if (format == MeshFormat::Obj) {
         writeTriangleObj(mesh, file);
     } else if (format == MeshFormat::Ply) {
@@ -214,9 +213,7 @@ void writeTriangleMesh(const TriangleMesh& mesh, const std::string& path, MeshFo
     file.commit();
 }
 
-void writePolygonMesh(const ControlMesh& mesh, QelSubd& subd, const std::string& path,
-                      MeshFormat format) {
-    OutputFile file(path);
+void writePolygonMesh(const ControlMesh& mesh, QelSubd& subd, OutputFile& file, MeshFormat format) {
     if (format == MeshFormat::Obj)
         writePolygonObj(mesh, file);
     else if (format == MeshFormat::Ply)

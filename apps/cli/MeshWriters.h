@@ -1,5 +1,5 @@
 // Writing meshes as OBJ, PLY (binary little-endian), glTF or the library's
-// mesh text. Every writer goes through OutputFile: a failed write leaves nothing.
+// mesh text. Every writer commits its OutputFile: a failed write leaves nothing.
 #ifndef QELSUBD_APPS_CLI_MESH_WRITERS_H
 #define QELSUBD_APPS_CLI_MESH_WRITERS_H
 
@@ -8,6 +8,7 @@
 #include "QelSubd.h"
 #include "cli/ControlMesh.h"
 #include "cli/MeshFormat.h"
+#include "cli/OutputFile.h"
 #include "cli/TriangleMesh.h"
 
 namespace qelsubd::cli {
@@ -17,12 +18,11 @@ namespace qelsubd::cli {
 /// logical face and parameters face_index face_u face_v; face properties:
 /// vertex_indices and face_index. glTF: see writeGltf. Mesh text: triangles
 /// tagged with their logical face.
-void writeTriangleMesh(const TriangleMesh& mesh, const std::string& path, MeshFormat format);
+void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format);
 
 /// A polygon mesh. `subd` holds it as its current mesh and writes the mesh
 /// text; OBJ and PLY are written from `mesh`.
-void writePolygonMesh(const ControlMesh& mesh, QelSubd& subd, const std::string& path,
-                      MeshFormat format);
+void writePolygonMesh(const ControlMesh& mesh, QelSubd& subd, OutputFile& file, MeshFormat format);
 
 }  // namespace qelsubd::cli
 

@@ -55,12 +55,11 @@ bool encode(Sink& sink, int width, int height, const std::vector<unsigned char>&
 
 }  // namespace
 
-void writePng(const std::string& path, int width, int height,
-              const std::vector<unsigned char>& rgb) {
-    OutputFile file(path);
+void writePng(OutputFile& file, int width, int height, const std::vector<unsigned char>& rgb) {
     Sink sink{&file, ""};
     if (!encode(sink, width, height, rgb))
-        throw UserError(sink.error.empty() ? path + ": cannot encode the picture" : sink.error);
+        throw UserError(sink.error.empty() ? file.path() + ": cannot encode the picture"
+                                           : sink.error);
     file.commit();
 }
 

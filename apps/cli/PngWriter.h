@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "cli/OutputFile.h"
+
 namespace qelsubd::cli {
 
-/// 8-bit RGB rows, top first. Throws UserError on failure; nothing is left
-/// at `path` then.
-void writePng(const std::string& path, int width, int height,
-              const std::vector<unsigned char>& rgb);
+/// 8-bit RGB rows, top first; commits `file`. Throws UserError on failure;
+/// nothing is left at the file's path then.
+void writePng(OutputFile& file, int width, int height, const std::vector<unsigned char>& rgb);
 
 }  // namespace qelsubd::cli
 

@@ -19,6 +19,14 @@ std::string escapeControls(std::string_view text) {
     return out;
 }
 
+std::string oneLine(std::string_view text) {
+    while (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\n') c = ' ';
+    return escapeControls(line);
+}
+
 std::string printable(std::string_view token, std::size_t limit) {
     if (token.size() <= limit) return escapeControls(token);
     return escapeControls(token.substr(0, limit)) + "...";

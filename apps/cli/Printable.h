@@ -14,6 +14,9 @@ inline constexpr std::size_t kTokenLimit = 64;
 /// Control bytes (and DEL) as \xNN; everything else as it is.
 std::string escapeControls(std::string_view text);
 
+/// A message as one line: line ends become spaces, control bytes escaped.
+std::string oneLine(std::string_view text);
+
 /// escapeControls of the first `limit` bytes, "..." after them when cut.
 std::string printable(std::string_view token, std::size_t limit = kTokenLimit);
 

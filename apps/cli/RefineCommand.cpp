@@ -37,6 +37,7 @@ double expectedFaces(const ControlMesh& mesh, int level) {
 int runRefine(const RefineOptions& options) {
     const MeshFormat format =
         chooseFormat(options.output, options.outputFormat, MeshRole::PolygonOutput);
+    OutputFile file(options.output);
     const LoadedMesh loaded = loadMesh(options.input.mesh, options.input.format);
     const double faces = expectedFaces(loaded.mesh, options.level);
     if (faces > kMaxRefinedFaces)
@@ -57,10 +58,11 @@ int runRefine(const RefineOptions& options) {
     if (refined.numFaces() != static_cast<int>(faces))
         throw UserError("the library did not refine the mesh (" + grouped(faces) +
                         " faces expected, " + std::to_string(refined.numFaces()) + " found)");
-    writePolygonMesh(refined, *subd, options.output, format);
-    std::printf("refine: %s, level %d: %s faces, %s vertices in %.3f s -> %s\n",
-                loaded.name.c_str(), options.level, grouped(refined.numFaces()).c_str(),
-                grouped(refined.numVertices()).c_str(), seconds, options.output.c_str());
+    writePolygonMesh(refined, *subd, file, format);
+    std::fprintf(file.summaryStream(),
+                 "refine: %s, level %d: %s faces, %s vertices in %.3f s -> %s\n",
+                 loaded.name.c_str(), options.level, grouped(refined.numFaces()).c_str(),
+                 grouped(refined.numVertices()).c_str(), seconds, options.output.c_str());
     return 0;
 }
 
@@ -88,7 +90,8 @@ Command addRefineCommand(CLI::App& app) {
                       "Store the cells of each quad row by row, all oriented like their face");
     command
         ->add_option("-o,--output", options->output,
-                     "Output file (" + formatExtensions(MeshRole::PolygonOutput) + ")")
+                     "Output file (" + formatExtensions(MeshRole::PolygonOutput) +
+                         "), - for standard output")
         ->required();
     command->add_option(
         "--output-format", options->outputFormat,

@@ -1,5 +1,6 @@
 // qelsubd render: a shaded picture of the limit surface.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -7,7 +8,9 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/OutputFile.h"
 #include "cli/PngWriter.h"
+#include "cli/Printable.h"
 #include "cli/Rasterizer.h"
 #include "cli/RenderView.h"
 #include "cli/SurfaceColors.h"
@@ -58,6 +61,25 @@ void parseSize(const std::string& text, int& width, int& height) {
                     std::to_string(kMaxSide));
 }
 
+// nan and inf slip through range checks and give a blank picture.
+void checkFinite(const char* option, double value) {
+    if (!std::isfinite(value))
+        throw UserError(std::string(option) + ": expected a finite number of degrees");
+}
+
+// The picture is always PNG; another extension would name it wrongly.
+void checkPictureName(const std::string& path) {
+    if (path == "-") return;
+    const size_t slash = path.find_last_of('/');
+    const size_t dot = path.find_last_of('.');
+    std::string extension = dot == std::string::npos || (slash != std::string::npos && dot < slash)
+                                ? ""
+                                : path.substr(dot);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension != ".png")
+        throw UserError(printable(path, 1024) + ": the picture is written as PNG; name it .png");
+}
+
 int automaticGrid(int logicalFaces) {
     const double n = std::sqrt(kTargetTriangles / (2.0 * std::max(1, logicalFaces)));
     return std::clamp(static_cast<int>(std::lround(n)), 1, 16);
@@ -80,6 +102,10 @@ int runRender(const RenderOptions& options) {
     const ColorMode mode = parseColorMode(options.color);
     if (options.view != "perspective" && options.view != "orthographic")
         throw UserError("--view " + options.view + ": use perspective or orthographic");
+    checkFinite("--azimuth", options.azimuth);
+    checkFinite("--elevation", options.elevation);
+    checkPictureName(options.output);
+    OutputFile file(options.output);
     const PreparedMesh prepared = prepareMesh(options.input);
     if (mode == ColorMode::UV && !prepared.loaded.mesh.hasUVs())
         throw UserError(prepared.loaded.name + ": --color uv needs texture coordinates");
@@ -103,10 +129,11 @@ int runRender(const RenderOptions& options) {
     Rasterizer rasterizer(width, height, kSupersample, camera);
     rasterizer.drawSurface(mesh, surfacePaint(mesh, mode), tessellation.threads);
     if (options.cage) rasterizer.drawLines(cageSegments(prepared), kCageColor);
-    writePng(options.output, width, height, rasterizer.resolve());
+    writePng(file, width, height, rasterizer.resolve());
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf(
+    std::fprintf(
+        file.summaryStream(),
         "render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d thread%s) -> %s\n",
         prepared.loaded.name.c_str(), width, height, n, grouped(mesh.triangleCount()).c_str(),
         100.0 * rasterizer.coverage(), seconds, tessellation.threads,
@@ -121,7 +148,9 @@ Command addRenderCommand(CLI::App& app) {
     CLI::App* command = app.add_subcommand(
         "render", "Draw a shaded picture of the limit surface as PNG (software rasteriser)");
     addInputOptions(*command, options->input);
-    command->add_option("-o,--output", options->output, "Output picture (.png)")->required();
+    command
+        ->add_option("-o,--output", options->output, "Output picture (.png), - for standard output")
+        ->required();
     command->add_option("--size", options->size, "Picture size WIDTHxHEIGHT")
         ->capture_default_str();
     command->add_option("--color", options->color, "Colour by plain, curvature, uv or normal")

@@ -22,13 +22,16 @@ struct TessellateOptions {
 int runTessellate(const TessellateOptions& options) {
     const MeshFormat format =
         chooseFormat(options.output, options.outputFormat, MeshRole::TriangleOutput);
+    // Opened first: a folder that is missing shows before the work is done.
+    OutputFile file(options.output);
     const PreparedMesh prepared = prepareMesh(options.input);
     const Tessellation tessellation =
         tessellate(prepared, options.n, options.threads, "tessellate");
     const TriangleMesh& mesh = tessellation.result.mesh;
-    writeTriangleMesh(mesh, options.output, format);
+    writeTriangleMesh(mesh, file, format);
     const double samples = mesh.vertexCount();
-    std::printf(
+    std::fprintf(
+        file.summaryStream(),
         "tessellate: %s, %d faces (%d logical), n = %d: %s samples, %s triangles in %.3f s "
         "(%s samples/s, %d thread%s) -> %s\n",
         prepared.loaded.name.c_str(), prepared.loaded.mesh.numFaces(), prepared.layout.count(),
@@ -52,7 +55,8 @@ Command addTessellateCommand(CLI::App& app) {
         ->check(CLI::Range(1, 1024));
     command
         ->add_option("-o,--output", options->output,
-                     "Output file (" + formatExtensions(MeshRole::TriangleOutput) + ")")
+                     "Output file (" + formatExtensions(MeshRole::TriangleOutput) +
+                         "), - for standard output")
         ->required();
     command->add_option(
         "--output-format", options->outputFormat,

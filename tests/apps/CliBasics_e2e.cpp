@@ -59,6 +59,8 @@ TEST_P(CliBadInput, GivesOneLineAndLeavesNoOutput) {
     ASSERT_EQ(errorLines.size(), 1u) << result.err;
     EXPECT_EQ(errorLines[0].rfind("qelsubd: ", 0), 0u) << errorLines[0];
     EXPECT_NE(errorLines[0].find(bad.message), std::string::npos) << errorLines[0];
+    for (char c : result.err)
+        EXPECT_TRUE(c == '\n' || static_cast<unsigned char>(c) >= 0x20) << int(c);
     EXPECT_EQ(result.out, "");
     const std::vector<std::string> left = scratch.entries();
     const size_t expected = bad.file ? 1 : 0;
@@ -176,7 +178,44 @@ INSTANTIATE_TEST_SUITE_P(
                  "",
                  {"refine", "-l", "1", "-o", "@no/such/dir/out.obj"},
                  1,
-                 "cannot write"}),
+                 "cannot write"},
+        // Found before the mesh is even read, let alone sampled.
+        BadInput{"OutputFolderMissingBeforeTheWork",
+                 "bad.obj",
+                 "v 0 0 0\nbogus\n",
+                 {"tessellate", "@bad.obj", "-o", "@gone/out.ply"},
+                 1,
+                 "gone/out.ply: cannot write (the folder"},
+        BadInput{"RenderOutputIsNotPng",
+                 nullptr,
+                 "",
+                 {"render", "-o", "@picture.ply"},
+                 1,
+                 "the picture is written as PNG; name it .png"},
+        BadInput{"RenderAzimuthNotFinite",
+                 nullptr,
+                 "",
+                 {"render", "--azimuth", "nan", "-o", "@p.png"},
+                 1,
+                 "--azimuth: expected a finite number"},
+        BadInput{"RenderElevationNotFinite",
+                 nullptr,
+                 "",
+                 {"render", "--elevation", "nan", "-o", "@p.png"},
+                 1,
+                 "--elevation: expected a finite number"},
+        BadInput{"NonFiniteVertex",
+                 "bad.obj",
+                 "v 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n",
+                 {"eval", "@bad.obj"},
+                 1,
+                 "bad.obj:3: '1e39' is out of range for a float"},
+        BadInput{"ControlBytesAreEscaped",
+                 "bad.obj",
+                 "\x1b]0;owned\x07v 0 0 0\n",
+                 {"info", "@bad.obj"},
+                 1,
+                 "unknown statement '\\x1b]0;owned\\x07v'"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 // Counts of the fixture as built: 6 quads in a 3 x 2 grid, a pentagon and a

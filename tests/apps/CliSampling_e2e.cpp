@@ -231,12 +231,22 @@ TEST(CliEval, DerivativesAreAlongTheFacesOwnParameters) {
     }
 }
 
-TEST(CliEval, RejectsMalformedLines) {
-    const CliResult result = runCli({"eval"}, "0 0.5 0.5\n0 half 0.5\n");
+// A malformed line is named and answered with nan; the lines after it are
+// still evaluated, and the run fails at the end.
+TEST(CliEval, ReportsMalformedLinesAndGoesOn) {
+    const CliResult result =
+        runCli({"eval"}, "0 0.5 0.5\n0 half 0.5\n# note\n0 0.5 1e999\n1 0.25 0.5 7\n1 0.5 0.5\n");
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_NE(result.err.find("stdin:2: expected 'face u v'"), std::string::npos) << result.err;
-    ASSERT_EQ(lines(result.out).size(), 1u);
-    EXPECT_EQ(numbers(lines(result.out)[0]).size(), 13u);
+    for (const char* expected : {"stdin:2: expected 'face u v'", "stdin:4: expected",
+                                 "stdin:5: expected", "3 malformed lines"})
+        EXPECT_NE(result.err.find(expected), std::string::npos) << expected << "\n" << result.err;
+    const std::vector<std::string> out = lines(result.out);
+    ASSERT_EQ(out.size(), 5u);
+    for (size_t i = 0; i < out.size(); ++i) {
+        const std::vector<double> values = numbers(out[i]);
+        ASSERT_EQ(values.size(), 13u);
+        EXPECT_EQ(std::isnan(values[0]), i >= 1 && i <= 3) << out[i];
+    }
 }
 
 TEST(CliRender, PicturesHaveTheRequestedSizeAndShowTheSurface) {
@@ -265,6 +275,33 @@ TEST(CliRender, PicturesHaveTheRequestedSizeAndShowTheSurface) {
         EXPECT_EQ(result.exitCode, 0) << colour << ": " << result.err;
     }
     EXPECT_EQ(runCli({"render", "--size", "64", "-o", scratch.path("bad.png")}).exitCode, 1);
+}
+
+// "-o -" puts the data on standard output and the summary on standard error.
+TEST(CliOutput, DashIsStandardOutput) {
+    const CliResult obj = runCli({"tessellate", "-n", "1", "--output-format", "obj", "-o", "-"});
+    ASSERT_EQ(obj.exitCode, 0) << obj.err;
+    EXPECT_EQ(obj.out.rfind("# limit surface tessellation", 0), 0u);
+    EXPECT_NE(obj.out.find("\nf "), std::string::npos);
+    EXPECT_NE(obj.err.find("tessellate: bundled mesh"), std::string::npos) << obj.err;
+
+    const CliResult png = runCli({"render", "--size", "32x32", "-o", "-"});
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    EXPECT_EQ(png.out.substr(0, 4), "\x89PNG");
+    EXPECT_NE(png.err.find("render: bundled mesh"), std::string::npos) << png.err;
+
+    const CliResult refine = runCli({"refine", "-l", "1", "--output-format", "obj", "-o", "-"});
+    ASSERT_EQ(refine.exitCode, 0) << refine.err;
+    EXPECT_EQ(refine.out.rfind("# written by qelsubd", 0), 0u);
+}
+
+// Standard output that cannot take the report is an error.
+TEST(CliOutput, FullStandardOutputFails) {
+    const CliResult info = runCli({"info"}, "", "/dev/full");
+    EXPECT_EQ(info.exitCode, 1);
+    EXPECT_NE(info.err.find("cannot write to standard output"), std::string::npos) << info.err;
+    const CliResult eval = runCli({"eval"}, "0 0.5 0.5\n", "/dev/full");
+    EXPECT_EQ(eval.exitCode, 1);
 }
 
 }  // namespace

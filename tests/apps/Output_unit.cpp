@@ -1,11 +1,16 @@
 // Files the tool writes: OBJ, PLY and mesh text read back by independent
 // readers, PNG pictures, and nothing left behind by a failed write.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "QelSubd.h"
 #include "cli/CommandSupport.h"
@@ -44,6 +49,11 @@ Sampled sampled(const std::string& path, int n) {
     return s;
 }
 
+void writeMeshFile(const TriangleMesh& mesh, const std::string& path, MeshFormat format) {
+    OutputFile file(path);
+    writeTriangleMesh(mesh, file, format);
+}
+
 std::vector<double> widened(const std::vector<float>& values, int stride, int k) {
     std::vector<double> out;
     for (size_t i = k; i < values.size(); i += stride) out.push_back(values[i]);
@@ -60,7 +70,7 @@ std::set<std::string> keys(const Map& map) {
 TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
     const Sampled s = sampled(test::dataFile("fixture.obj"), 2);
     const test::Scratch scratch;
-    writeTriangleMesh(s.mesh, scratch.path("t.ply"), MeshFormat::Ply);
+    writeMeshFile(s.mesh, scratch.path("t.ply"), MeshFormat::Ply);
     const test::PlyFile ply = test::readPly(scratch.path("t.ply"));
     ASSERT_EQ(ply.vertexCount, s.mesh.vertexCount());
     // Importers read s t (or u v) as texture coordinates: the sample's own
@@ -88,7 +98,7 @@ TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
 TEST(TriangleMeshFiles, ObjRoundTripsExactly) {
     const Sampled s = sampled("", 2);
     const test::Scratch scratch;
-    writeTriangleMesh(s.mesh, scratch.path("t.obj"), MeshFormat::Obj);
+    writeMeshFile(s.mesh, scratch.path("t.obj"), MeshFormat::Obj);
     const test::ObjFile obj = test::readObj(scratch.path("t.obj"));
     // Shortest round-trip formatting: every float reads back unchanged.
     EXPECT_EQ(obj.positions, s.mesh.positions);
@@ -147,8 +157,8 @@ TEST(TriangleMeshFiles, GltfCarriesPositionsNormalsTextureCoordinatesAndIndices)
         const Sampled s = sampled(path, 3);
         for (const char* name : {"t.glb", "t.gltf"}) {
             SCOPED_TRACE(path + " as " + name);
-            writeTriangleMesh(s.mesh, scratch.path(name),
-                              name[4] == 'b' ? MeshFormat::Glb : MeshFormat::Gltf);
+            writeMeshFile(s.mesh, scratch.path(name),
+                          name[4] == 'b' ? MeshFormat::Glb : MeshFormat::Gltf);
             expectGltfHolds(test::readGltf(scratch.path(name)), s.mesh);
         }
     }
@@ -164,7 +174,7 @@ TEST(TriangleMeshFiles, GltfNormalsAreNeverZero) {
     mesh.triangleFaces = {0};
     mesh.sampleFaces = {0, 0, 0};
     const test::Scratch scratch;
-    writeTriangleMesh(mesh, scratch.path("t.glb"), MeshFormat::Glb);
+    writeMeshFile(mesh, scratch.path("t.glb"), MeshFormat::Glb);
     const test::GltfFile file = test::readGltf(scratch.path("t.glb"));
     EXPECT_EQ(file.accessor(
                   file.document["meshes"][0]["primitives"][0]["attributes"]["NORMAL"].integer()),
@@ -172,14 +182,14 @@ TEST(TriangleMeshFiles, GltfNormalsAreNeverZero) {
 
     mesh.triangles.clear();
     mesh.triangleFaces.clear();
-    EXPECT_THROW(writeTriangleMesh(mesh, scratch.path("empty.glb"), MeshFormat::Glb), UserError);
+    EXPECT_THROW(writeMeshFile(mesh, scratch.path("empty.glb"), MeshFormat::Glb), UserError);
     EXPECT_EQ(scratch.entries(), std::vector<std::string>{"t.glb"});
 }
 
 TEST(TriangleMeshFiles, MeshTextReadsBackIntoTheLibrary) {
     const Sampled s = sampled(test::dataFile("fixture.obj"), 1);
     const test::Scratch scratch;
-    writeTriangleMesh(s.mesh, scratch.path("t.qsd"), MeshFormat::Text);
+    writeMeshFile(s.mesh, scratch.path("t.qsd"), MeshFormat::Text);
     std::ifstream in(scratch.path("t.qsd"));
     std::unique_ptr<QelSubd> subd(QelSubd::build());
     ASSERT_TRUE(subd->read(in));
@@ -242,7 +252,108 @@ TEST(OutputFile, AppearsOnlyWhenCommitted) {
     std::string text;
     in >> text;
     EXPECT_EQ(text, "whole");
-    EXPECT_THROW(OutputFile(scratch.path("missing/a.txt")), UserError);
+    try {
+        OutputFile file(scratch.path("missing/a.txt"));
+        ADD_FAILURE() << "opened a file in a missing folder";
+    } catch (const UserError& e) {
+        EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
+    }
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeWhole(const std::string& path, const std::string& text) {
+    OutputFile file(path);
+    file.write(text);
+    file.commit();
+}
+
+struct stat statOf(const std::string& path, bool follow = true) {
+    struct stat info {};
+    EXPECT_EQ(follow ? stat(path.c_str(), &info) : lstat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+TEST(OutputFile, WritesThroughLinksAndKeepsModeOwnerAndHardLinks) {
+    const test::Scratch scratch;
+    writeWhole(scratch.path("target"), "old");
+    ASSERT_EQ(chmod(scratch.path("target").c_str(), 0640), 0);
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(scratch.path("target").c_str(), 1234, 5678), 0);
+    }
+    ASSERT_EQ(symlink("target", scratch.path("link").c_str()), 0);
+    ASSERT_EQ(symlink("missing", scratch.path("dangling").c_str()), 0);
+    ASSERT_EQ(link(scratch.path("target").c_str(), scratch.path("second").c_str()), 0);
+    const ino_t inode = statOf(scratch.path("target")).st_ino;
+
+    writeWhole(scratch.path("link"), "through the link");
+    EXPECT_TRUE(S_ISLNK(statOf(scratch.path("link"), false).st_mode));
+    EXPECT_EQ(contents(scratch.path("second")), "through the link");
+    const struct stat after = statOf(scratch.path("target"));
+    EXPECT_EQ(after.st_ino, inode);
+    EXPECT_EQ(after.st_nlink, 2u);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    if (geteuid() == 0) {
+        EXPECT_EQ(after.st_uid, 1234u);
+    }
+
+    // Once the names part, a plain file is replaced whole and keeps its mode.
+    ASSERT_EQ(unlink(scratch.path("second").c_str()), 0);
+    writeWhole(scratch.path("target"), "replaced");
+    EXPECT_EQ(contents(scratch.path("link")), "replaced");
+    EXPECT_EQ(statOf(scratch.path("target")).st_mode & 07777, 0640u);
+    if (geteuid() == 0) {
+        EXPECT_EQ(statOf(scratch.path("target")).st_gid, 5678u);
+    }
+
+    writeWhole(scratch.path("dangling"), "made");
+    EXPECT_EQ(contents(scratch.path("missing")), "made");
+    const std::vector<std::string> entries = scratch.entries();
+    EXPECT_EQ(std::set<std::string>(entries.begin(), entries.end()),
+              (std::set<std::string>{"dangling", "link", "missing", "target"}));
+}
+
+TEST(OutputFile, WritesDevicesAndPipesDirectly) {
+    const struct stat null = statOf("/dev/null");
+    writeWhole("/dev/null", "nothing");
+    const struct stat nullAfter = statOf("/dev/null");
+    EXPECT_TRUE(S_ISCHR(nullAfter.st_mode));
+    EXPECT_EQ(nullAfter.st_rdev, null.st_rdev);
+    EXPECT_THROW(writeWhole("/dev/full", std::string(1 << 16, 'x')), UserError);
+    EXPECT_TRUE(S_ISCHR(statOf("/dev/full").st_mode));
+
+    const test::Scratch scratch;
+    const std::string fifo = scratch.path("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&]() { received = contents(fifo); });
+    writeWhole(fifo, "down the pipe");
+    reader.join();
+    EXPECT_EQ(received, "down the pipe");
+    EXPECT_TRUE(S_ISFIFO(statOf(fifo).st_mode));
+    EXPECT_EQ(scratch.entries(), std::vector<std::string>{"fifo"});
+}
+
+TEST(OutputFile, FatalSignalsRemoveTheTemporaryFile) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        const test::Scratch scratch;
+        const pid_t child = fork();
+        if (child == 0) {
+            OutputFile file(scratch.path("big.ply"));
+            file.write(std::string(1 << 20, 'x'));
+            raise(signal);
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << signal;
+        EXPECT_TRUE(scratch.entries().empty()) << signal;
+    }
 }
 
 TEST(Picture, HasTheSizeAndShowsTheSurfaceAndCage) {
@@ -257,7 +368,10 @@ TEST(Picture, HasTheSizeAndShowsTheSurfaceAndCage) {
         Rasterizer plain(120, 90, 2, camera);
         plain.drawSurface(s.mesh, surfacePaint(s.mesh, ColorMode::Plain), 3);
         EXPECT_GT(plain.coverage(), 0.2);
-        writePng(scratch.path("p.png"), 120, 90, plain.resolve());
+        {
+            OutputFile file(scratch.path("p.png"));
+            writePng(file, 120, 90, plain.resolve());
+        }
         const test::Picture picture = test::readPng(scratch.path("p.png"));
         EXPECT_EQ(picture.width, 120);
         EXPECT_EQ(picture.height, 90);

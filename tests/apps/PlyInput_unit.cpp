@@ -116,7 +116,10 @@ TEST(PlyInput, ReadsWhatTheToolWrites) {
     const ControlMesh& mesh = loaded.mesh;
     const test::Scratch scratch;
     std::unique_ptr<QelSubd> subd = buildSubd(mesh, false);
-    writePolygonMesh(mesh, *subd, scratch.path("m.ply"), MeshFormat::Ply);
+    {
+        OutputFile file(scratch.path("m.ply"));
+        writePolygonMesh(mesh, *subd, file, MeshFormat::Ply);
+    }
     const ControlMesh back = loadMesh(scratch.path("m.ply"), "").mesh;
     ASSERT_EQ(back.faceVertexCounts, mesh.faceVertexCounts);
     ASSERT_TRUE(back.hasUVs());

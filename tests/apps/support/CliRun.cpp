@@ -24,10 +24,11 @@ std::string slurp(const std::string& path) {
 
 }  // namespace
 
-CliResult runCli(const std::vector<std::string>& args, const std::string& input) {
+CliResult runCli(const std::vector<std::string>& args, const std::string& input,
+                 const std::string& outputPath) {
     const Scratch scratch;
-    const std::string inPath = scratch.path("stdin"), outPath = scratch.path("stdout"),
-                      errPath = scratch.path("stderr");
+    const std::string inPath = scratch.path("stdin"), errPath = scratch.path("stderr");
+    const std::string outPath = outputPath.empty() ? scratch.path("stdout") : outputPath;
     std::ofstream(inPath, std::ios::binary) << input;
     std::vector<char*> argv;
     std::string program = QELSUBD_CLI_PATH;
@@ -51,7 +52,7 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& input)
     int status = 0;
     waitpid(child, &status, 0);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = slurp(outPath);
+    if (outputPath.empty()) result.out = slurp(outPath);
     result.err = slurp(errPath);
     return result;
 }

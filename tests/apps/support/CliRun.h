@@ -13,8 +13,10 @@ struct CliResult {
     std::string err;
 };
 
-/// Runs qelsubd with `args`, feeding `input` on standard input.
-CliResult runCli(const std::vector<std::string>& args, const std::string& input = "");
+/// Runs qelsubd with `args`, feeding `input` on standard input. Standard
+/// output goes to `outputPath` when given (`out` is then empty).
+CliResult runCli(const std::vector<std::string>& args, const std::string& input = "",
+                 const std::string& outputPath = "");
 
 /// Path of a file in tests/apps/data.
 std::string dataFile(const std::string& name);
