@@ -7,6 +7,7 @@
 
 #include "cli/LimitSurface.h"
 #include "cli/MeshFormat.h"
+#include "cli/MeshWriters.h"
 #include "cli/Parallel.h"
 #include "cli/Progress.h"
 #include "cli/TessellationPlan.h"
@@ -18,6 +19,10 @@ namespace {
 
 // Keeps vertex indices well inside int.
 constexpr double kMaxSamples = 1.0e9;
+
+// Sites sampled and written at a time when streaming: large enough to keep
+// every core busy, small enough that memory stays flat.
+constexpr std::size_t kPartSites = std::size_t(1) << 17;
 
 }  // namespace
 
@@ -59,12 +64,29 @@ void reportUnsupportedFaces(const FaceSupport& support) {
                  reasons.c_str());
 }
 
-Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const char* label) {
+namespace {
+
+void checkGrid(const PreparedMesh& prepared, int n) {
     const double estimate = double(prepared.layout.count()) * (n + 1.0) * (n + 1.0);
     if (estimate > kMaxSamples)
         throw UserError("-n " + std::to_string(n) + " would take about " + grouped(estimate) +
                         " samples; choose a smaller n");
     reportUnsupportedFaces(prepared.support);
+}
+
+void reportFailures(std::size_t failed, std::size_t sites) {
+    if (failed > 0 && failed == sites)
+        throw UserError("the library evaluated none of the " + grouped(double(failed)) +
+                        " samples");
+    if (failed > 0)
+        std::fprintf(stderr, "qelsubd: warning: the library refused %s of %s samples\n",
+                     grouped(double(failed)).c_str(), grouped(double(sites)).c_str());
+}
+
+}  // namespace
+
+Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const char* label) {
+    checkGrid(prepared, n);
     // The library's batch evaluation runs on oneTBB too: one limit for both.
     const ThreadLimit limit(threads);
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
@@ -79,14 +101,51 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
                                         tessellation.threads, &progress);
     tessellation.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const size_t failed = tessellation.result.failedSamples;
-    if (failed > 0 && failed == sites)
-        throw UserError("the library evaluated none of the " + grouped(double(failed)) +
-                        " samples");
-    if (failed > 0)
-        std::fprintf(stderr, "qelsubd: warning: the library refused %s of %s samples\n",
-                     grouped(double(failed)).c_str(), grouped(double(sites)).c_str());
+    reportFailures(tessellation.result.failedSamples, sites);
     return tessellation;
+}
+
+StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threads,
+                                  const char* label, OutputFile& file, MeshFormat format) {
+    checkGrid(prepared, n);
+    const ControlMesh& mesh = prepared.loaded.mesh;
+    TessellationPlan part;
+    std::size_t first = 0;
+    TriangleCounts counts;
+    counts.hasUVs = mesh.hasUVs();
+    // PLY states its counts before the data: the plan is made once to count.
+    if (format == MeshFormat::Ply) {
+        TessellationStream counting(mesh, prepared.topology, prepared.layout, prepared.support, n);
+        while (counting.next(kPartSites, part, first)) {
+            counts.vertices += part.sites.size();
+            counts.triangles += part.triangleFaces.size();
+        }
+    }
+    const ThreadLimit limit(threads);
+    const SubdSurface surface(mesh, prepared.layout, prepared.support);
+    std::unique_ptr<TriangleStream> out = openTriangleStream(file, format, counts);
+    StreamedTessellation result;
+    result.threads = resolveThreadCount(threads);
+    Progress progress(
+        label, static_cast<std::size_t>(double(prepared.layout.count()) * (n + 1.0) * (n + 1.0)));
+    std::size_t failed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    TessellationStream planner(mesh, prepared.topology, prepared.layout, prepared.support, n);
+    while (planner.next(kPartSites, part, first)) {
+        SamplingResult sampled =
+            sampleSurface(std::move(part), surface, mesh.hasUVs(), result.threads, nullptr);
+        failed += sampled.failedSamples;
+        result.vertices += static_cast<std::size_t>(sampled.mesh.vertexCount());
+        result.triangles += static_cast<std::size_t>(sampled.mesh.triangleCount());
+        out->add(sampled.mesh);
+        progress.show(result.vertices);
+    }
+    progress.finish();
+    reportFailures(failed, result.vertices);
+    out->finish();
+    result.seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return result;
 }
 
 std::string grouped(double value) {

@@ -4,12 +4,15 @@
 #define QELSUBD_APPS_CLI_COMMAND_SUPPORT_H
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
 #include <string>
 
 #include "cli/CageTopology.h"
 #include "cli/FaceSupport.h"
 #include "cli/LogicalLayout.h"
+#include "cli/MeshFormat.h"
 #include "cli/MeshInput.h"
+#include "cli/OutputFile.h"
 #include "cli/Sampling.h"
 
 namespace qelsubd::cli {
@@ -43,6 +46,17 @@ struct Tessellation {
     int threads = 1;
 };
 Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const char* label);
+
+/// The same sampling written to `file` part by part as it is made, so that
+/// memory does not grow with n (see TriangleStream); commits the file.
+struct StreamedTessellation {
+    std::size_t vertices = 0;
+    std::size_t triangles = 0;
+    double seconds = 0.0;
+    int threads = 1;
+};
+StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threads,
+                                  const char* label, OutputFile& file, MeshFormat format);
 
 /// 1234567 as "1,234,567".
 std::string grouped(double value);

@@ -2,8 +2,10 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -50,23 +52,26 @@ void appendBinary(std::string& out, T value) {
     out.append(bytes, sizeof(T));
 }
 
-void writeTriangleObj(const TriangleMesh& mesh, OutputFile& file) {
+void writeObjVertices(const TriangleMesh& part, OutputFile& file) {
     std::string& out = file.buffer();
-    out += "# limit surface tessellation written by qelsubd\n";
-    for (int i = 0; i < mesh.vertexCount(); ++i) {
-        appendLine(out, "v", &mesh.positions[3 * i], 3);
-        if (mesh.hasUVs) appendLine(out, "vt", &mesh.uvs[2 * i], 2);
-        appendLine(out, "vn", &mesh.normals[3 * i], 3);
+    for (int i = 0; i < part.vertexCount(); ++i) {
+        appendLine(out, "v", &part.positions[3 * i], 3);
+        if (part.hasUVs) appendLine(out, "vt", &part.uvs[2 * i], 2);
+        appendLine(out, "vn", &part.normals[3 * i], 3);
         file.flushBufferIfLarge();
     }
-    for (int t = 0; t < mesh.triangleCount(); ++t) {
+}
+
+void writeObjTriangles(const TriangleMesh& part, OutputFile& file) {
+    std::string& out = file.buffer();
+    for (int t = 0; t < part.triangleCount(); ++t) {
         out += 'f';
         for (int k = 0; k < 3; ++k) {
-            const int index = mesh.triangles[3 * t + k] + 1;
+            const int index = part.triangles[3 * t + k] + 1;
             out += ' ';
             appendNumber(out, index);
-            out += mesh.hasUVs ? "/" : "//";
-            if (mesh.hasUVs) {
+            out += part.hasUVs ? "/" : "//";
+            if (part.hasUVs) {
                 appendNumber(out, index);
                 out += '/';
             }
@@ -77,39 +82,115 @@ void writeTriangleObj(const TriangleMesh& mesh, OutputFile& file) {
     }
 }
 
-void writeTrianglePly(const TriangleMesh& mesh, OutputFile& file) {
-    std::string& out = file.buffer();
+// Faces may follow each part's vertices: they use only vertices before them.
+class ObjStream : public TriangleStream {
+public:
+    explicit ObjStream(OutputFile& file) : file_(file) {
+        file_.buffer() += "# limit surface tessellation written by qelsubd\n";
+    }
+    void add(const TriangleMesh& part) override {
+        writeObjVertices(part, file_);
+        writeObjTriangles(part, file_);
+    }
+    void finish() override { file_.commit(); }
+
+private:
+    OutputFile& file_;
+};
+
+void appendPlyHeader(std::string& out, const TriangleCounts& counts) {
     out +=
         "ply\nformat binary_little_endian 1.0\ncomment limit surface tessellation written by "
         "qelsubd\n";
-    out += "element vertex " + std::to_string(mesh.vertexCount()) + "\n";
+    out += "element vertex " + std::to_string(counts.vertices) + "\n";
     for (const char* name : {"x", "y", "z", "nx", "ny", "nz"})
         out += std::string("property float ") + name + "\n";
-    if (mesh.hasUVs) out += "property float s\nproperty float t\n";
+    if (counts.hasUVs) out += "property float s\nproperty float t\n";
     out += "property float curvature_u\nproperty float curvature_v\n";
     // Importers take u and v for texture coordinates, and some trip over a
     // property named like an element: the sample's face and parameters get
     // names of their own.
     out += "property int face_index\nproperty float face_u\nproperty float face_v\n";
-    out += "element face " + std::to_string(mesh.triangleCount()) + "\n";
+    out += "element face " + std::to_string(counts.triangles) + "\n";
     out += "property list uchar int vertex_indices\nproperty int face_index\nend_header\n";
-    for (int i = 0; i < mesh.vertexCount(); ++i) {
-        for (int k = 0; k < 3; ++k) appendBinary(out, mesh.positions[3 * i + k]);
-        for (int k = 0; k < 3; ++k) appendBinary(out, mesh.normals[3 * i + k]);
-        if (mesh.hasUVs)
-            for (int k = 0; k < 2; ++k) appendBinary(out, mesh.uvs[2 * i + k]);
-        for (int k = 0; k < 2; ++k) appendBinary(out, mesh.curvatures[2 * i + k]);
-        appendBinary(out, mesh.sampleFaces[i]);
-        appendBinary(out, mesh.sampleU[i]);
-        appendBinary(out, mesh.sampleV[i]);
+}
+
+void appendPlyVertices(std::string& out, const TriangleMesh& part, OutputFile& file) {
+    for (int i = 0; i < part.vertexCount(); ++i) {
+        for (int k = 0; k < 3; ++k) appendBinary(out, part.positions[3 * i + k]);
+        for (int k = 0; k < 3; ++k) appendBinary(out, part.normals[3 * i + k]);
+        if (part.hasUVs)
+            for (int k = 0; k < 2; ++k) appendBinary(out, part.uvs[2 * i + k]);
+        for (int k = 0; k < 2; ++k) appendBinary(out, part.curvatures[2 * i + k]);
+        appendBinary(out, part.sampleFaces[i]);
+        appendBinary(out, part.sampleU[i]);
+        appendBinary(out, part.sampleV[i]);
         file.flushBufferIfLarge();
     }
-    for (int t = 0; t < mesh.triangleCount(); ++t) {
+}
+
+std::string plyTriangles(const TriangleMesh& part) {
+    std::string out;
+    out.reserve(static_cast<size_t>(part.triangleCount()) * 17);
+    for (int t = 0; t < part.triangleCount(); ++t) {
         out += static_cast<char>(3);
-        for (int k = 0; k < 3; ++k) appendBinary(out, mesh.triangles[3 * t + k]);
-        appendBinary(out, mesh.triangleFaces[t]);
-        file.flushBufferIfLarge();
+        for (int k = 0; k < 3; ++k) appendBinary(out, part.triangles[3 * t + k]);
+        appendBinary(out, part.triangleFaces[t]);
     }
+    return out;
+}
+
+// PLY wants every vertex before the first face: the faces wait in an
+// unnamed scratch file, which no signal can leave behind.
+class PlyStream : public TriangleStream {
+public:
+    PlyStream(OutputFile& file, const TriangleCounts& counts)
+        : file_(file), counts_(counts), faces_(std::tmpfile()) {
+        if (!faces_) throw UserError(file_.path() + ": cannot make a scratch file");
+        appendPlyHeader(file_.buffer(), counts);
+    }
+    ~PlyStream() override { std::fclose(faces_); }
+    void add(const TriangleMesh& part) override {
+        appendPlyVertices(file_.buffer(), part, file_);
+        const std::string faces = plyTriangles(part);
+        if (std::fwrite(faces.data(), 1, faces.size(), faces_) != faces.size())
+            throw UserError(file_.path() + ": cannot write the scratch file");
+        vertices_ += static_cast<size_t>(part.vertexCount());
+        triangles_ += static_cast<size_t>(part.triangleCount());
+    }
+    void finish() override {
+        if (vertices_ != counts_.vertices || triangles_ != counts_.triangles)
+            throw UserError(file_.path() + ": the tessellation does not match its counts");
+        if (std::fflush(faces_) != 0 || std::fseek(faces_, 0, SEEK_SET) != 0)
+            throw UserError(file_.path() + ": cannot read the scratch file");
+        std::vector<char> chunk(1 << 20);
+        size_t got = 0;
+        while ((got = std::fread(chunk.data(), 1, chunk.size(), faces_)) > 0)
+            file_.write(chunk.data(), got);
+        if (std::ferror(faces_)) throw UserError(file_.path() + ": cannot read the scratch file");
+        file_.commit();
+    }
+
+private:
+    OutputFile& file_;
+    TriangleCounts counts_;
+    std::FILE* faces_;
+    size_t vertices_ = 0;
+    size_t triangles_ = 0;
+};
+
+void appendPart(const TriangleMesh& part, TriangleMesh& whole) {
+    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    append(whole.positions, part.positions);
+    append(whole.normals, part.normals);
+    append(whole.uvs, part.uvs);
+    append(whole.curvatures, part.curvatures);
+    append(whole.sampleFaces, part.sampleFaces);
+    append(whole.sampleU, part.sampleU);
+    append(whole.sampleV, part.sampleV);
+    append(whole.triangles, part.triangles);
+    append(whole.triangleFaces, part.triangleFaces);
+    whole.hasUVs = part.hasUVs;
 }
 
 void writeText(QelSubd& subd, OutputFile& file) {
@@ -197,20 +278,44 @@ void writePolygonPly(const ControlMesh& mesh, OutputFile& file) {
     }
 }
 
+// glTF and the mesh text are written whole: the parts are gathered first.
+class WholeMeshStream : public TriangleStream {
+public:
+    WholeMeshStream(OutputFile& file, MeshFormat format) : file_(file), format_(format) {}
+    void add(const TriangleMesh& part) override { appendPart(part, mesh_); }
+    void finish() override {
+        if (format_ == MeshFormat::Gltf || format_ == MeshFormat::Glb) {
+            writeGltf(mesh_, file_, format_ == MeshFormat::Glb);
+        } else {
+            std::unique_ptr<QelSubd> subd = buildSubd(trianglesAsPolygons(mesh_), false);
+            writeText(*subd, file_);
+        }
+        file_.commit();
+    }
+
+private:
+    OutputFile& file_;
+    MeshFormat format_;
+    TriangleMesh mesh_;
+};
+
 }  // namespace
 
+std::unique_ptr<TriangleStream> openTriangleStream(OutputFile& file, MeshFormat format,
+                                                   const TriangleCounts& counts) {
+    if (format == MeshFormat::Obj) return std::make_unique<ObjStream>(file);
+    if (format == MeshFormat::Ply) return std::make_unique<PlyStream>(file, counts);
+    return std::make_unique<WholeMeshStream>(file, format);
+}
+
 void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format) {
-    if (format == MeshFormat::Obj) {
-        writeTriangleObj(mesh, file);
-    } else if (format == MeshFormat::Ply) {
-        writeTrianglePly(mesh, file);
-    } else if (format == MeshFormat::Gltf || format == MeshFormat::Glb) {
-        writeGltf(mesh, file, format == MeshFormat::Glb);
-    } else {
-        std::unique_ptr<QelSubd> subd = buildSubd(trianglesAsPolygons(mesh), false);
-        writeText(*subd, file);
-    }
-    file.commit();
+    TriangleCounts counts;
+    counts.vertices = static_cast<size_t>(mesh.vertexCount());
+    counts.triangles = static_cast<size_t>(mesh.triangleCount());
+    counts.hasUVs = mesh.hasUVs;
+    std::unique_ptr<TriangleStream> stream = openTriangleStream(file, format, counts);
+    stream->add(mesh);
+    stream->finish();
 }
 
 void writePolygonMesh(const ControlMesh& mesh, QelSubd& subd, OutputFile& file, MeshFormat format) {

@@ -3,6 +3,8 @@
 #ifndef QELSUBD_APPS_CLI_MESH_WRITERS_H
 #define QELSUBD_APPS_CLI_MESH_WRITERS_H
 
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "QelSubd.h"
@@ -12,6 +14,27 @@
 #include "cli/TriangleMesh.h"
 
 namespace qelsubd::cli {
+
+struct TriangleCounts {
+    std::size_t vertices = 0;
+    std::size_t triangles = 0;
+    bool hasUVs = false;
+};
+
+/// A tessellation written part by part, as it is sampled: each part holds
+/// the next vertices, and triangles that use only vertices given so far.
+/// OBJ and PLY keep no more than a part in memory (PLY needs the counts up
+/// front); glTF and the mesh text gather the parts and are written whole.
+class TriangleStream {
+public:
+    virtual ~TriangleStream() = default;
+    virtual void add(const TriangleMesh& part) = 0;
+    /// Writes what is left and commits the file.
+    virtual void finish() = 0;
+};
+
+std::unique_ptr<TriangleStream> openTriangleStream(OutputFile& file, MeshFormat format,
+                                                   const TriangleCounts& counts);
 
 /// OBJ: v, vt, vn and f v/vt/vn. PLY vertex properties: x y z, nx ny nz,
 /// s t (with texture coordinates), curvature_u curvature_v, and the sample's

@@ -25,17 +25,15 @@ int runTessellate(const TessellateOptions& options) {
     // Opened first: a folder that is missing shows before the work is done.
     OutputFile file(options.output);
     const PreparedMesh prepared = prepareMesh(options.input);
-    const Tessellation tessellation =
-        tessellate(prepared, options.n, options.threads, "tessellate");
-    const TriangleMesh& mesh = tessellation.result.mesh;
-    writeTriangleMesh(mesh, file, format);
-    const double samples = mesh.vertexCount();
+    const StreamedTessellation tessellation =
+        tessellateTo(prepared, options.n, options.threads, "tessellate", file, format);
+    const double samples = double(tessellation.vertices);
     std::fprintf(
         file.summaryStream(),
         "tessellate: %s, %d faces (%d logical), n = %d: %s samples, %s triangles in %.3f s "
         "(%s samples/s, %d thread%s) -> %s\n",
         prepared.loaded.name.c_str(), prepared.loaded.mesh.numFaces(), prepared.layout.count(),
-        options.n, grouped(samples).c_str(), grouped(mesh.triangleCount()).c_str(),
+        options.n, grouped(samples).c_str(), grouped(double(tessellation.triangles)).c_str(),
         tessellation.seconds, grouped(samples / std::max(tessellation.seconds, 1e-9)).c_str(),
         tessellation.threads, tessellation.threads == 1 ? "" : "s", options.output.c_str());
     return 0;

@@ -5,8 +5,6 @@
 
 namespace qelsubd::cli {
 
-namespace {
-
 class Planner {
 public:
     Planner(const ControlMesh& mesh, const CageTopology& topology, const LogicalLayout& layout,
@@ -32,12 +30,21 @@ public:
             addPiece(logical, face.baseFace, face.corner);
     }
 
-    TessellationPlan take() { return std::move(plan_); }
+    /// What was planned since the last take, and the number of its first site.
+    TessellationPlan take(std::size_t& firstSite) {
+        firstSite = sitesBefore_;
+        sitesBefore_ += plan_.sites.size();
+        TessellationPlan part = std::move(plan_);
+        plan_ = TessellationPlan();
+        plan_.n = n_;
+        return part;
+    }
+    std::size_t pendingSites() const { return plan_.sites.size(); }
 
 private:
     int newSite(int logical, double u, double v) {
         plan_.sites.push_back({logical, static_cast<float>(u), static_cast<float>(v)});
-        return static_cast<int>(plan_.sites.size()) - 1;
+        return static_cast<int>(sitesBefore_ + plan_.sites.size() - 1);
     }
 
     int lazySite(int& slot, int logical, double u, double v) {
@@ -209,6 +216,7 @@ private:
     const LogicalLayout& layout_;
     const int n_;
     TessellationPlan plan_;
+    std::size_t sitesBefore_ = 0;
     std::vector<int> edgeResolution_;
     std::vector<int> edgeSlotBase_;  // per edge and texture side
     std::vector<int> edgeSlots_;
@@ -219,23 +227,38 @@ private:
     std::vector<int> grid_;
 };
 
-}  // namespace
+TessellationStream::TessellationStream(const ControlMesh& mesh, const CageTopology& topology,
+                                       const LogicalLayout& layout, const FaceSupport& support,
+                                       int n)
+    : mesh_(mesh),
+      layout_(layout),
+      support_(support),
+      planner_(std::make_unique<Planner>(mesh, topology, layout, n)) {}
+
+TessellationStream::~TessellationStream() = default;
+
+bool TessellationStream::next(std::size_t sites, TessellationPlan& part, std::size_t& firstSite) {
+    if (face_ >= mesh_.numFaces()) return false;
+    for (; face_ < mesh_.numFaces() && planner_->pendingSites() < sites; ++face_) {
+        if (support_.position[face_] != FaceIssue::None) {
+            ++skipped_;
+            continue;
+        }
+        const int first = layout_.firstOfBase[face_];
+        const int pieces = mesh_.faceVertexCounts[face_] == 4 ? 1 : mesh_.faceVertexCounts[face_];
+        for (int l = first; l < first + pieces; ++l) planner_->addFace(l);
+    }
+    part = planner_->take(firstSite);
+    part.skippedBaseFaces = skipped_;
+    return true;
+}
 
 TessellationPlan planTessellation(const ControlMesh& mesh, const CageTopology& topology,
                                   const LogicalLayout& layout, const FaceSupport& support, int n) {
-    Planner planner(mesh, topology, layout, n);
-    int skipped = 0;
-    for (int f = 0; f < mesh.numFaces(); ++f) {
-        if (support.position[f] != FaceIssue::None) {
-            ++skipped;
-            continue;
-        }
-        const int first = layout.firstOfBase[f];
-        const int pieces = mesh.faceVertexCounts[f] == 4 ? 1 : mesh.faceVertexCounts[f];
-        for (int l = first; l < first + pieces; ++l) planner.addFace(l);
-    }
-    TessellationPlan plan = planner.take();
-    plan.skippedBaseFaces = skipped;
+    TessellationStream stream(mesh, topology, layout, support, n);
+    TessellationPlan plan;
+    std::size_t first = 0;
+    stream.next(static_cast<std::size_t>(-1), plan, first);
     return plan;
 }
 

@@ -10,6 +10,8 @@
 #ifndef QELSUBD_APPS_CLI_TESSELLATION_PLAN_H
 #define QELSUBD_APPS_CLI_TESSELLATION_PLAN_H
 
+#include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "cli/CageTopology.h"
@@ -37,6 +39,34 @@ struct TessellationPlan {
 
 TessellationPlan planTessellation(const ControlMesh& mesh, const CageTopology& topology,
                                   const LogicalLayout& layout, const FaceSupport& support, int n);
+
+class Planner;
+
+/// The same plan in parts of whole faces, so that a tessellation can be
+/// written while it is made: a part's sites are numbered on from those of
+/// the parts before it, and its triangles use only sites made so far.
+/// Memory grows with the cage and the border samples, not with n squared.
+class TessellationStream {
+public:
+    TessellationStream(const ControlMesh& mesh, const CageTopology& topology,
+                       const LogicalLayout& layout, const FaceSupport& support, int n);
+    ~TessellationStream();
+    TessellationStream(const TessellationStream&) = delete;
+    TessellationStream& operator=(const TessellationStream&) = delete;
+
+    /// Plans faces until the part holds at least `sites` sites or the faces
+    /// run out; `firstSite` is the number of its first site. False once
+    /// every face is planned.
+    bool next(std::size_t sites, TessellationPlan& part, std::size_t& firstSite);
+
+private:
+    const ControlMesh& mesh_;
+    const LogicalLayout& layout_;
+    const FaceSupport& support_;
+    std::unique_ptr<Planner> planner_;
+    int face_ = 0;
+    int skipped_ = 0;
+};
 
 }  // namespace qelsubd::cli
 

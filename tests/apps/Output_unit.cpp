@@ -49,6 +49,13 @@ Sampled sampled(const std::string& path, int n) {
     return s;
 }
 
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
 void writeMeshFile(const TriangleMesh& mesh, const std::string& path, MeshFormat format) {
     OutputFile file(path);
     writeTriangleMesh(mesh, file, format);
@@ -235,6 +242,54 @@ TEST(MeshText, IsWhatTheFormatPageShows) {
     EXPECT_EQ(dump.str().substr(0, maps.size()), maps);
 }
 
+// A tessellation written face by face, as tessellate streams it, is the one
+// written whole: the parts number their sites on, and each part's
+// triangles use only sites made so far.
+TEST(TriangleMeshFiles, StreamedPartsMakeTheWholeMesh) {
+    const Sampled whole = sampled(test::dataFile("fixture.obj"), 3);
+    const PreparedMesh& p = whole.prepared;
+    const test::BilinearSurface surface(p.loaded.mesh, p.layout);
+    const test::Scratch scratch;
+    TriangleCounts counts{static_cast<size_t>(whole.mesh.vertexCount()),
+                          static_cast<size_t>(whole.mesh.triangleCount()), true};
+    OutputFile ply(scratch.path("parts.ply")), obj(scratch.path("parts.obj"));
+    std::unique_ptr<TriangleStream> plyStream = openTriangleStream(ply, MeshFormat::Ply, counts);
+    std::unique_ptr<TriangleStream> objStream = openTriangleStream(obj, MeshFormat::Obj, counts);
+    TessellationStream stream(p.loaded.mesh, p.topology, p.layout, p.support, 3);
+    TessellationPlan part;
+    size_t first = 0, sites = 0, parts = 0;
+    while (stream.next(1, part, first)) {
+        EXPECT_EQ(first, sites);
+        sites += part.sites.size();
+        for (int index : part.triangles) EXPECT_LT(static_cast<size_t>(index), sites);
+        const TriangleMesh sampledPart =
+            sampleSurface(std::move(part), surface, true, 2, nullptr).mesh;
+        plyStream->add(sampledPart);
+        objStream->add(sampledPart);
+        ++parts;
+    }
+    EXPECT_EQ(parts, static_cast<size_t>(p.loaded.mesh.numFaces()));  // one cage face each
+    plyStream->finish();
+    objStream->finish();
+    writeMeshFile(whole.mesh, scratch.path("whole.ply"), MeshFormat::Ply);
+    writeMeshFile(whole.mesh, scratch.path("whole.obj"), MeshFormat::Obj);
+    EXPECT_EQ(contents(scratch.path("parts.ply")), contents(scratch.path("whole.ply")));
+    const test::ObjFile partsObj = test::readObj(scratch.path("parts.obj"));
+    const test::ObjFile wholeObj = test::readObj(scratch.path("whole.obj"));
+    EXPECT_EQ(partsObj.positions, wholeObj.positions);
+    EXPECT_EQ(partsObj.normals, wholeObj.normals);
+    EXPECT_EQ(partsObj.faceVertices, wholeObj.faceVertices);
+    EXPECT_EQ(partsObj.faceUVs, wholeObj.faceUVs);
+
+    // Counts that the parts do not meet are an error, never a broken file.
+    OutputFile wrong(scratch.path("wrong.ply"));
+    counts.triangles += 1;
+    std::unique_ptr<TriangleStream> wrongStream =
+        openTriangleStream(wrong, MeshFormat::Ply, counts);
+    wrongStream->add(whole.mesh);
+    EXPECT_THROW(wrongStream->finish(), UserError);
+}
+
 TEST(OutputFile, AppearsOnlyWhenCommitted) {
     const test::Scratch scratch;
     {
@@ -258,13 +313,6 @@ TEST(OutputFile, AppearsOnlyWhenCommitted) {
     } catch (const UserError& e) {
         EXPECT_NE(std::string(e.what()).find("does not exist"), std::string::npos) << e.what();
     }
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void writeWhole(const std::string& path, const std::string& text) {
