@@ -26,6 +26,12 @@ void background(int y, int height, float* rgb) {
 
 }  // namespace
 
+double Rasterizer::bytesNeeded(int width, int height, int supersample) {
+    const double samples = double(width) * height * supersample * supersample;
+    const double perSample = sizeof(float) + sizeof(int) + 2 * sizeof(float) + 3 * sizeof(float);
+    return samples * perSample + 3.0 * width * height;
+}
+
 Rasterizer::Rasterizer(int width, int height, int supersample, const RenderView& view)
     : width_(width),
       height_(height),

@@ -15,6 +15,8 @@ class Rasterizer {
 public:
     /// `view` must be made for width x height times `supersample`.
     Rasterizer(int width, int height, int supersample, const RenderView& view);
+    /// What a rasterizer of this size holds, the resolved picture included.
+    static double bytesNeeded(int width, int height, int supersample);
 
     /// Triangles of `mesh` painted by `paint`, on `threads` threads. Back
     /// sides are lit like front sides.

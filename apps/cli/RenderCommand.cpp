@@ -8,6 +8,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/MemoryCheck.h"
 #include "cli/OutputFile.h"
 #include "cli/PngWriter.h"
 #include "cli/Printable.h"
@@ -105,6 +106,8 @@ int runRender(const RenderOptions& options) {
     checkFinite("--azimuth", options.azimuth);
     checkFinite("--elevation", options.elevation);
     checkPictureName(options.output);
+    checkMemory("a " + options.size + " picture",
+                Rasterizer::bytesNeeded(width, height, kSupersample), availableMemory());
     OutputFile file(options.output);
     const PreparedMesh prepared = prepareMesh(options.input);
     if (mode == ColorMode::UV && !prepared.loaded.mesh.hasUVs())
