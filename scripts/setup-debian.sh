@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building qelsubd needs, when missing
-# (Python, numpy and pybind11 for the Python module among them). With
-# --tests also those of the test suite (sanitizer runtimes, clang for the
-# fuzz target, clang-format, Google Test and Benchmark, Eigen for the table
-# generator, Doxygen for the reference documentation, pytest).
+# (Python, numpy and pybind11 for the Python module, Eigen for the
+# eigenstructures computed at run time among them). With --tests also those
+# of the test suite (sanitizer runtimes, clang for the fuzz target,
+# clang-format, Google Test and Benchmark, Doxygen for the reference
+# documentation, pytest).
 set -euo pipefail
 
 packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinygltf-dev libpng-dev
-  python3 python3-dev python3-numpy pybind11-dev)
+  libeigen3-dev python3 python3-dev python3-numpy pybind11-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libeigen3-dev clang clang-format libclang-rt-14-dev doxygen
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev doxygen
     python3-pytest)
 fi
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "TableBuilder.h"
+#include "eigenbasis/TableBuilder.h"
 
 namespace {
 

@@ -73,9 +73,8 @@ const char* issueText(FaceIssue issue) {
         case FaceIssue::None: return "evaluable";
         case FaceIssue::Degenerate: return "a vertex repeats in the face";
         case FaceIssue::NonManifold: return "non-manifold or inconsistently oriented neighbourhood";
-        case FaceIssue::HighValence:
-            return "a corner of valence above the tables (interior 50, boundary 20)";
-        case FaceIssue::ManyCorners: return "more than 50 corners";
+        case FaceIssue::HighValence: return "a corner of valence above 512";
+        case FaceIssue::ManyCorners: return "more than 512 corners";
     }
     return "";
 }

@@ -10,12 +10,13 @@
 
 namespace qelsubd::cli {
 
-/// Largest corner valences the position tables cover.
-inline constexpr int kMaxPositionInteriorValence = 50;
-inline constexpr int kMaxPositionBoundaryValence = 20;
-/// Texture coordinates: interior corners up to 50, boundary corners up to 20.
-inline constexpr int kMaxUVInteriorValence = 50;
-inline constexpr int kMaxUVBoundaryValence = 20;
+/// Largest corner valences the library evaluates (beyond the committed
+/// tables it computes the eigenstructure on first use).
+inline constexpr int kMaxPositionInteriorValence = 512;
+inline constexpr int kMaxPositionBoundaryValence = 512;
+/// Texture coordinates: the same.
+inline constexpr int kMaxUVInteriorValence = 512;
+inline constexpr int kMaxUVBoundaryValence = 512;
 
 enum class FaceIssue { None, Degenerate, NonManifold, HighValence, ManyCorners };
 

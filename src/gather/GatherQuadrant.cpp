@@ -1,8 +1,6 @@
 // Quadrant gathering for positions and texture coordinates. They differ in
-// their rules: positions use the interior tables only up to the last
-// boundary valence, and texture coordinates hold a corner with one face as
-// a bicubic net after one smooth step (extrapolated beyond both
-// boundaries).
+// their rules: texture coordinates hold a corner with one face as a bicubic
+// net after one smooth step (extrapolated beyond both boundaries).
 #include "gather/Gathering.h"
 #include "gather/QuadrantGather.h"
 #include "patch/EigenTables.h"
@@ -12,13 +10,13 @@ namespace qelsubd {
 
 bool gatherQuadrantPatch(const GatherMesh& g, int face, int quadrant,
                          QuadrantPatchRecord<Float3>& record) {
-    const GatherRules rules{kMaxPositionInteriorValence, false};
+    const GatherRules rules{false};
     return gatherQuadrant(PositionSpace(g.mesh, g.topology), rules, face, quadrant, record);
 }
 
 bool gatherQuadrantPatchUV(const GatherMesh& g, int face, int quadrant,
                            QuadrantPatchRecord<Float2>& record) {
-    const GatherRules rules{kMaxInteriorValence, true};
+    const GatherRules rules{true};
     return gatherQuadrant(UVSpace(g.mesh, g.topology), rules, face, quadrant, record);
 }
 

@@ -10,15 +10,29 @@
 #include "gather/CornerRing.h"
 #include "gather/NeighbourhoodPrefetch.h"
 #include "gather/QuadrantSlots.h"
+#include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchRecords.h"
 
 namespace qelsubd {
 
 struct GatherRules {
-    int interiorLimit;     // last interior valence with table data in use
     bool cornerIsRegular;  // a corner with one face as a bicubic net
 };
+
+/// Whether the corner's eigenstructure is at hand (computing it on first
+/// use of a valence beyond the tables); prints why not.
+inline bool eigenstructureAvailable(int n, bool interior) {
+    if (n > kMaxValence) {
+        printValenceExceeded(n, kMaxValence, interior);
+        return false;
+    }
+    const bool needed = interior ? n != 4 : n == 2 || n >= 4;
+    if (!needed) return true;
+    if (interior ? interiorEigen(n) != nullptr : boundaryEigen(n) != nullptr) return true;
+    printValenceUnavailable(n, interior);
+    return false;
+}
 
 /// Vertex points of the four corners q, q+1, q+2, q+3, the ring of corner
 /// q (valence n) with its edge points, and the outer edge points of corners
@@ -112,7 +126,7 @@ void clearRecord(QuadrantPatchRecord<Point>& record) {
 }
 
 /// The patch of quadrant q of a quad face. False when the corner's valence
-/// is beyond the tables (with the message) or the neighbourhood cannot be
+/// cannot be evaluated (with the message) or the neighbourhood cannot be
 /// walked (silently); the record is then empty.
 template <class Space>
 bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int q,
@@ -127,12 +141,7 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     const int n = space.valence(index);
     // An interior vertex of valence 2 is gathered like a corner with one face.
     const bool interior = !space.isBoundary(index) && n >= 3;
-    const int limit = interior ? rules.interiorLimit : kMaxBoundaryValence;
-    if (n > limit) {
-        printValenceExceeded(n, limit);
-        return false;
-    }
-    if (n < 2) return false;
+    if (n < 2 || !eigenstructureAvailable(n, interior)) return false;
 
     CornerRing<Point> walked;
     QuadrantCorners<Point> corners;

@@ -21,9 +21,16 @@
 
 namespace qelsubd {
 
-/// The one message of the gathering: a corner valence beyond the tables.
-inline void printValenceExceeded(int valence, int limit) {
-    reportMessage("valence %d exceeds max boundary valence of %d\n", valence, limit);
+/// The messages of the gathering: a corner valence beyond what is
+/// evaluated, or one whose computed eigenstructure missed its checks.
+inline void printValenceExceeded(int valence, int limit, bool interior) {
+    reportMessage("valence %d exceeds max %s valence of %d\n", valence,
+                  interior ? "interior" : "boundary", limit);
+}
+
+inline void printValenceUnavailable(int valence, bool interior) {
+    reportMessage("no eigenstructure for %s valence %d\n", interior ? "interior" : "boundary",
+                  valence);
 }
 
 /// The face points F_j and edge points E_j of the ring of corner q.

@@ -10,6 +10,7 @@
 #include <cstddef>
 
 #include "refine/SubdivisionRules.h"
+#include "topology/RingWalk.h"
 
 namespace qelsubd {
 
@@ -19,7 +20,7 @@ namespace qelsubd {
 template <std::size_t D>
 class IndexedSum {
 public:
-    static constexpr int kMaxTerms = 256;
+    static constexpr int kMaxTerms = RingIds::kMax;
 
     void add(int index, const std::array<float, D>& point) {
         assert(count_ < kMaxTerms);

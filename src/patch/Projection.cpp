@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
 
 namespace qelsubd {
@@ -49,8 +50,7 @@ template <std::size_t D>
 void projectInterior(int N, const std::vector<std::array<float, D>>& points,
                      std::vector<std::array<float, D>>& out, std::array<float, D>& origin) {
     const int K = 2 * N + 8;
-    const double* inverse =
-        interiorEigenData + interiorEigenOffsets[(N - kMinInteriorValence) * 5 + 1];
+    const double* inverse = interiorEigen(N)->inverse;
     const Offsets<D>& p = offsetsFrom(points, origin);
     out.resize(points.size());
     for (int i = 0; i < K; ++i) {
@@ -64,13 +64,13 @@ void projectInterior(int N, const std::vector<std::array<float, D>>& points,
 template <std::size_t D>
 void projectBoundary(int n, int k, const std::vector<std::array<float, D>>& points,
                      std::vector<std::array<float, D>>& out, std::array<float, D>& origin) {
-    const BoundaryEigenRecord& record = boundaryEigenIndex[n - 2];
+    const BoundaryEigenView& view = *boundaryEigen(n);
     const int K = static_cast<int>(points.size());
     const int ring = 2 * n;
     const int outer = K - ring;
-    const double* U = boundaryEigenData + record.u;
-    const double* E = boundaryEigenData + record.e[k];
-    const double* W = boundaryEigenData + (k == 0 ? record.w6 : record.w7);
+    const double* U = view.u;
+    const double* E = view.faces[k].e;
+    const double* W = k == 0 ? view.w6 : view.w7;
     const Offsets<D>& p = offsetsFrom(points, origin);
     out.resize(points.size());
     for (int i = 0; i < ring; ++i) {

@@ -10,6 +10,7 @@
 
 #include "patch/EigenPatchSum.h"
 #include "patch/EigenPatchViews.h"
+#include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchEval.h"
 
@@ -90,10 +91,10 @@ bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Poin
     return true;
 }
 
-bool interiorValence(int N) { return N >= kMinInteriorValence && N <= kMaxInteriorValence; }
+bool interiorValence(int N) { return interiorEigen(N) != nullptr; }
 
 bool boundaryConfiguration(int n, int k, int K) {
-    if (n < 2 || n > kMaxBoundaryValence || k < 0 || k >= (n >> 1)) return false;
+    if (n < 2 || n > kMaxValence || k < 0 || k >= (n >> 1) || !boundaryEigen(n)) return false;
     return K == (n == 2 ? 9 : k == 0 ? 2 * n + 6 : 2 * n + 7);
 }
 

@@ -19,15 +19,17 @@
 #include <algorithm>
 #include <vector>
 
+#include "patch/EigenSource.h"
 #include "topology/MeshSpaces.h"
 
 namespace qelsubd {
 
 /// Face and edge ids of one walk, in walk order. A walk stops at the
-/// valence and refuses a valence past what this holds (far beyond what the
-/// gathering can evaluate), so a ring never overflows it.
+/// valence and refuses a valence past what this holds (twice the largest
+/// corner valence that evaluates, so that the patches next to a corner
+/// beyond it still gather), so a ring never overflows it.
 struct RingIds {
-    static constexpr int kMax = 256;
+    static constexpr int kMax = 2 * kMaxValence;
     int faces[kMax];
     int edges[kMax];
     int faceCount = 0;

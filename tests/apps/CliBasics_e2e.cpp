@@ -244,19 +244,19 @@ TEST(CliInfo, DescribesTheBundledMesh) {
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
 }
 
-TEST(CliInfo, ReportsFacesBeyondTheTables) {
-    // A fan of 51 triangles: the centre has valence 51, past the tables.
+TEST(CliInfo, ReportsFacesBeyondTheLargestValence) {
+    // A fan of 513 triangles: the centre has valence 513, past what evaluates.
     const Scratch scratch;
     std::ofstream fan(scratch.path("fan.obj"));
     fan << "v 0 0 0\n";
-    for (int i = 0; i < 51; ++i)
-        fan << "v " << std::cos(i * 0.12) << " " << std::sin(i * 0.12) << " 0\n";
-    for (int i = 0; i < 51; ++i) fan << "f 1 " << i + 2 << " " << (i + 1) % 51 + 2 << "\n";
+    for (int i = 0; i < 513; ++i)
+        fan << "v " << std::cos(i * 0.012) << " " << std::sin(i * 0.012) << " 0\n";
+    for (int i = 0; i < 513; ++i) fan << "f 1 " << i + 2 << " " << (i + 1) % 513 + 2 << "\n";
     fan.close();
     const CliResult result = runCli({"info", scratch.path("fan.obj")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("exact evaluation: 0 of 51 faces"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("51 faces not evaluable: a corner of valence above the tables"),
+    EXPECT_NE(result.out.find("exact evaluation: 0 of 513 faces"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("513 faces not evaluable: a corner of valence above 512"),
               std::string::npos)
         << result.out;
 }

@@ -2,6 +2,8 @@
 // faces the exact evaluator cannot take.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cli/CageTopology.h"
 #include "cli/FaceSupport.h"
 #include "cli/ObjInput.h"
@@ -65,13 +67,18 @@ TEST(FaceSupport, RefusesNeighbourhoodsTheGatheringCannotWalk) {
 }
 
 TEST(FaceSupport, CountsSplitFacesByTheirCentreValence) {
-    // A 51-gon splits into quads around a centre of valence 51.
-    std::string text;
-    for (int i = 0; i < 51; ++i)
-        text += "v " + std::to_string(i) + " " + std::to_string(i * i) + " 0\n";
-    text += "f";
-    for (int i = 1; i <= 51; ++i) text += " " + std::to_string(i);
-    const ControlMesh mesh = parseObj(text + "\n", "m.obj");
+    // A 513-gon splits into quads around a centre of valence 513. OBJ input
+    // refuses faces that large, so the mesh is built directly.
+    ControlMesh mesh;
+    for (int i = 0; i < 513; ++i) {
+        const double angle = i * 0.012;
+        mesh.positions.insert(mesh.positions.end(), {static_cast<float>(std::cos(angle)),
+                                                     static_cast<float>(std::sin(angle)), 0.0f});
+        mesh.faceVertexIndices.push_back(i);
+    }
+    mesh.faceVertexCounts = {513};
+    mesh.faceIds = {0};
+    mesh.computeOffsets();
     EXPECT_EQ(assessFaces(mesh, buildCageTopology(mesh)).position,
               std::vector<FaceIssue>{FaceIssue::ManyCorners});
 }

@@ -29,10 +29,11 @@ MeshData bentFan(int sectors, bool closed) {
 
 std::vector<OracleCase> oracleCases() {
     std::vector<OracleCase> cases;
-    for (int valence : {3, 5, 6, 8, 12, 20, 32, 50})
+    // Valences beyond the tables (interior 50, boundary 20) are computed.
+    for (int valence : {3, 5, 6, 8, 12, 20, 32, 50, 64, 100})
         cases.push_back(
             {"InteriorValence" + std::to_string(valence), bentFan(valence, true), false});
-    for (int valence = 2; valence <= 8; ++valence)
+    for (int valence : {2, 3, 4, 5, 6, 7, 8, 21, 32, 64})
         cases.push_back(
             {"BoundaryValence" + std::to_string(valence), bentFan(valence - 1, false), false});
     for (int n : {3, 5, 8})

@@ -178,14 +178,14 @@ TEST(PositionEvaluator, UnknownRecordKindIsReported) {
     EXPECT_EQ(p[0], 0.0);
 }
 
-TEST(PositionEvaluator, ValenceBeyondTheTablesFailsOnlyInItsQuadrant) {
-    auto mesh = buildMesh(bentFan(51, true));
+TEST(PositionEvaluator, ValenceBeyondTheLimitFailsOnlyInItsQuadrant) {
+    auto mesh = buildMesh(bentFan(513, true));
     double p[3];
     bool result = true;
     const std::string printed =
         printedBy([&] { result = mesh->evaluatePosition(0, 0.1, 0.2, p, nullptr, nullptr); });
     EXPECT_FALSE(result);
-    EXPECT_EQ(printed, "valence 51 exceeds max boundary valence of 50\n");
+    EXPECT_EQ(printed, "valence 513 exceeds max interior valence of 512\n");
     EXPECT_EQ(implOf(*mesh).records.bytesUsed(), 0u);
     for (const auto& uv : std::vector<std::array<double, 2>>{{0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}})
         EXPECT_TRUE(mesh->evaluatePosition(0, uv[0], uv[1], p, nullptr, nullptr));

@@ -283,25 +283,27 @@ TEST_P(ValenceLimit, BeyondTheTablesTheGatherFailsWithTheMessage) {
         if (c.positions) expectEmpty(record);
         if (!c.positions) expectEmpty(recordUV);
     } else {
-        EXPECT_EQ(c.positions ? record.kind : recordUV.kind, InteriorPatch);
-        EXPECT_EQ(c.positions ? record.valence : recordUV.valence, c.sectors);
+        EXPECT_EQ(c.positions ? record.kind : recordUV.kind,
+                  c.closed ? InteriorPatch : BoundaryPatch);
+        EXPECT_EQ(c.positions ? record.valence : recordUV.valence, c.sectors + (c.closed ? 0 : 1));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValenceLimit,
-    ::testing::Values(LimitCase{"Interior21", 21, true, true, true, ""},
-                      LimitCase{"Interior50", 50, true, true, true, ""},
-                      LimitCase{"Interior51", 51, true, true, false,
-                                "valence 51 exceeds max boundary valence of 50\n"},
-                      LimitCase{"Interior21UV", 21, true, false, true, ""},
-                      LimitCase{"Interior50UV", 50, true, false, true, ""},
-                      LimitCase{"Interior51UV", 51, true, false, false,
-                                "valence 51 exceeds max boundary valence of 50\n"},
-                      LimitCase{"Boundary21", 20, false, true, false,
-                                "valence 21 exceeds max boundary valence of 20\n"},
-                      LimitCase{"Boundary21UV", 20, false, false, false,
-                                "valence 21 exceeds max boundary valence of 20\n"}),
+    ::testing::Values(LimitCase{"Interior50", 50, true, true, true, ""},
+                      LimitCase{"Interior51", 51, true, true, true, ""},
+                      LimitCase{"Interior51UV", 51, true, false, true, ""},
+                      LimitCase{"Interior513", 513, true, true, false,
+                                "valence 513 exceeds max interior valence of 512\n"},
+                      LimitCase{"Interior513UV", 513, true, false, false,
+                                "valence 513 exceeds max interior valence of 512\n"},
+                      LimitCase{"Boundary21", 20, false, true, true, ""},
+                      LimitCase{"Boundary21UV", 20, false, false, true, ""},
+                      LimitCase{"Boundary513", 512, false, true, false,
+                                "valence 513 exceeds max boundary valence of 512\n"},
+                      LimitCase{"Boundary513UV", 512, false, false, false,
+                                "valence 513 exceeds max boundary valence of 512\n"}),
     [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
 
 struct BrokenCase {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchEval.h"
 #include "patch/PatchFixtures.h"
@@ -202,17 +203,17 @@ TEST(SubPatchNet, MatchesTheEigenbasisSum) {
 }
 
 TEST(SubPatchNet, RefusesWhatTheTablesDoNotHold) {
-    const std::vector<Float3> coeffs(2 * kMaxInteriorValence + 8, Float3{1.0f, 2.0f, 3.0f});
+    const std::vector<Float3> coeffs(2 * kMaxValence + 16, Float3{1.0f, 2.0f, 3.0f});
     struct Case {
         bool boundary;
         int valence, k, K, level, block;
     };
     const Case cases[] = {
-        {false, 2, 0, 12, 0, 0},  {false, 51, 0, 110, 0, 0}, {false, 5, 0, 18, -1, 0},
-        {false, 5, 0, 18, 20, 0}, {false, 5, 0, 18, 3, 3},   {false, 5, 0, 18, 3, -1},
-        {true, 1, 0, 9, 0, 0},    {true, 21, 0, 48, 0, 0},   {true, 6, 3, 19, 0, 0},
-        {true, 6, -1, 18, 0, 0},  {true, 6, 0, 19, 0, 0},    {true, 6, 1, 18, 0, 0},
-        {true, 2, 0, 10, 0, 0},   {true, 6, 1, 19, 20, 0},   {true, 6, 1, 19, 0, 3},
+        {false, 2, 0, 12, 0, 0},  {false, 513, 0, 1034, 0, 0}, {false, 5, 0, 18, -1, 0},
+        {false, 5, 0, 18, 20, 0}, {false, 5, 0, 18, 3, 3},     {false, 5, 0, 18, 3, -1},
+        {true, 1, 0, 9, 0, 0},    {true, 513, 0, 1032, 0, 0},  {true, 6, 3, 19, 0, 0},
+        {true, 6, -1, 18, 0, 0},  {true, 6, 0, 19, 0, 0},      {true, 6, 1, 18, 0, 0},
+        {true, 2, 0, 10, 0, 0},   {true, 6, 1, 19, 20, 0},     {true, 6, 1, 19, 0, 3},
     };
     for (const Case& c : cases) {
         SubPatchNet<Float3> net;

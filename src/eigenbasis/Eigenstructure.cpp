@@ -1,4 +1,4 @@
-#include "Eigenstructure.h"
+#include "eigenbasis/Eigenstructure.h"
 
 #include <Eigen/Eigenvalues>
 #include <algorithm>
@@ -13,9 +13,6 @@ namespace qelsubd::tables {
 
 namespace {
 
-// Eigenvalues closer than this belong to one cluster: a defective double
-// eigenvalue splits by about sqrt(machine epsilon) in a general solver.
-constexpr Real kClusterTolerance = 1e-6L;
 // Ring and outer eigenvalues closer than this are treated as equal.
 constexpr Real kEqualTolerance = 1e-12L;
 
@@ -34,7 +31,8 @@ Vector genericVector(int size, int index) {
     return z;
 }
 
-// Orthonormal basis of the null space of M, by QR of M^T with column pivoting.
+}  // namespace
+
 Matrix nullSpace(const Matrix& M) {
     Eigen::ColPivHouseholderQR<Matrix> qr(M.transpose());
     const Matrix R = qr.matrixR();
@@ -52,7 +50,6 @@ Matrix nullSpace(const Matrix& M) {
     return Q.rightCols(M.rows() - rank);
 }
 
-// The basis of span(N) obtained from projected generic vectors.
 Matrix canonicalBasis(const Matrix& N) {
     Matrix basis(N.rows(), N.cols());
     for (int j = 0; j < N.cols(); ++j) {
@@ -64,7 +61,6 @@ Matrix canonicalBasis(const Matrix& N) {
     return basis;
 }
 
-// Exact values where a computed eigenvalue is one of 0, 1, 1/2, 1/4, ...
 Real snapDyadic(Real value) {
     if (std::abs(value) < kEqualTolerance) return 0;
     for (int j = 0; j <= 12; ++j) {
@@ -73,6 +69,8 @@ Real snapDyadic(Real value) {
     }
     return value;
 }
+
+namespace {
 
 struct Cluster {
     Real value;
@@ -166,7 +164,8 @@ BlockEigen decomposeOuter(const Matrix& W, const std::vector<Real>& order) {
     return outer;
 }
 
-Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const BlockEigen& outer) {
+Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const BlockEigen& outer,
+                              const Matrix* ringInverse) {
     const int r = static_cast<int>(ring.values.size());
     const int m = static_cast<int>(outer.values.size());
     const Matrix T = A.bottomLeftCorner(m, r);
@@ -210,7 +209,7 @@ Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const Blo
     d.V.topLeftCorner(r, r) = R;
     d.V.bottomLeftCorner(m, r) = X;
     d.V.bottomRightCorner(m, m) = Q;
-    const Matrix Rinv = R.fullPivLu().inverse();
+    const Matrix Rinv = ringInverse ? *ringInverse : Matrix(R.fullPivLu().inverse());
     d.Vinv = Matrix::Zero(K, K);
     d.Vinv.topLeftCorner(r, r) = Rinv;
     d.Vinv.bottomLeftCorner(m, r) = -Qinv * X * Rinv;

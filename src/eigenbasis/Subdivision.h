@@ -10,11 +10,11 @@
 //      |(next) |   0   |
 //    0 +-------+-------+ x
 //      0       1       2
-#ifndef QELSUBD_TOOLS_SUBDIVISION_H
-#define QELSUBD_TOOLS_SUBDIVISION_H
+#ifndef QELSUBD_EIGENBASIS_SUBDIVISION_H
+#define QELSUBD_EIGENBASIS_SUBDIVISION_H
 
-#include "Real.h"
-#include "SlotLayout.h"
+#include "eigenbasis/Real.h"
+#include "eigenbasis/SlotLayout.h"
 
 namespace qelsubd::tables {
 

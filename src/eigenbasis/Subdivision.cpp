@@ -1,4 +1,4 @@
-#include "Subdivision.h"
+#include "eigenbasis/Subdivision.h"
 
 #include <stdexcept>
 #include <string>

@@ -8,8 +8,8 @@
 // 1/16, 1/32; n = 2: 1/64, 1/16, 1/8, 1/16, 1/8), U (2n x 2n), W7 (n >= 4),
 // W6 (W5 for n = 2), then per face position k: E_k, x_0, x_1, x_2.
 // V^-1 = [[U, 0], [E_k, W]].
-#ifndef QELSUBD_TOOLS_TABLE_BUILDER_H
-#define QELSUBD_TOOLS_TABLE_BUILDER_H
+#ifndef QELSUBD_EIGENBASIS_TABLE_BUILDER_H
+#define QELSUBD_EIGENBASIS_TABLE_BUILDER_H
 
 #include <vector>
 
@@ -23,6 +23,17 @@ struct TableReport {
     int jordanChains = 0;       // valences with a 2 x 2 Jordan block
     int sharedEigenvalues = 0;  // ring eigenvectors at an outer eigenvalue
 };
+
+/// How the ring block is decomposed: by the general solver (the committed
+/// tables), or through its symmetry (the same up to rounding, fast enough
+/// for large valences).
+enum class RingMethod { General, Symmetry };
+
+/// One valence in its table layout (a boundary valence starts at its
+/// eigenvalues, offsets as in the table from there). Throws
+/// std::runtime_error when a check fails.
+std::vector<double> interiorValence(int N, RingMethod method, TableReport& report);
+std::vector<double> boundaryValence(int n, RingMethod method, TableReport& report);
 
 std::vector<double> buildInteriorTable(TableReport& report);
 std::vector<double> buildBoundaryTable(TableReport& report);

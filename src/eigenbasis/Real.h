@@ -1,6 +1,6 @@
 // The generator works in extended precision; the tables store doubles.
-#ifndef QELSUBD_TOOLS_REAL_H
-#define QELSUBD_TOOLS_REAL_H
+#ifndef QELSUBD_EIGENBASIS_REAL_H
+#define QELSUBD_EIGENBASIS_REAL_H
 
 #include <Eigen/Dense>
 

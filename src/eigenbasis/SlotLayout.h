@@ -11,13 +11,13 @@
 //                                                    E(k+2) - F(k+1)
 // Outer slots, in order: (2,2), (2,1), (2,0), (2,-1), (1,2), (0,2), (-1,2);
 // the patch is [0,1]^2.
-#ifndef QELSUBD_TOOLS_SLOT_LAYOUT_H
-#define QELSUBD_TOOLS_SLOT_LAYOUT_H
+#ifndef QELSUBD_EIGENBASIS_SLOT_LAYOUT_H
+#define QELSUBD_EIGENBASIS_SLOT_LAYOUT_H
 
 #include <map>
 #include <utility>
 
-#include "Real.h"
+#include "eigenbasis/Real.h"
 
 namespace qelsubd::tables {
 

@@ -1,4 +1,4 @@
-#include "SlotLayout.h"
+#include "eigenbasis/SlotLayout.h"
 
 #include <array>
 

@@ -6,12 +6,12 @@
 // Outer eigenvectors are [0; q] with W q = mu q. A ring eigenvector r
 // extends to [r; x] with (lambda - W) x = T r. A double ring eigenvalue
 // with a single eigenvector gives the chain A v(m+1) = lambda v(m+1) + v(m).
-#ifndef QELSUBD_TOOLS_EIGENSTRUCTURE_H
-#define QELSUBD_TOOLS_EIGENSTRUCTURE_H
+#ifndef QELSUBD_EIGENBASIS_EIGENSTRUCTURE_H
+#define QELSUBD_EIGENBASIS_EIGENSTRUCTURE_H
 
 #include <vector>
 
-#include "Real.h"
+#include "eigenbasis/Real.h"
 
 namespace qelsubd::tables {
 
@@ -39,7 +39,24 @@ struct Decomposition {
     int sharedEigenvalues = 0;  // ring eigenvectors at an outer eigenvalue
 };
 
-Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const BlockEigen& outer);
+/// ringInverse, when given, is the inverse of ring.vectors: the blocks of
+/// one ring share it.
+Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const BlockEigen& outer,
+                              const Matrix* ringInverse = nullptr);
+
+/// The basis of span(N) (orthonormal columns) that projections of fixed
+/// pseudo-random vectors pick: independent of how N was found.
+Matrix canonicalBasis(const Matrix& N);
+
+/// Orthonormal basis of the null space of M, by rank-revealing QR.
+Matrix nullSpace(const Matrix& M);
+
+/// Exact values where a computed eigenvalue is one of 0, 1, 1/2, 1/4, ...
+Real snapDyadic(Real value);
+
+/// Eigenvalues closer than this belong to one cluster: a defective double
+/// eigenvalue splits by about sqrt(machine epsilon) in a general solver.
+constexpr Real kClusterTolerance = 1e-6L;
 
 /// Reorders eigen indices: new index i is old index order[i].
 Decomposition permute(const Decomposition& d, const std::vector<int>& order);

@@ -1,0 +1,59 @@
+// Valences beyond the tables: the time to compute one valence's
+// eigenstructure on first use (each valence in a fresh process is what a
+// user meets; here the first iteration pays and the others read the
+// published data, so the computation is timed through the library layer
+// directly), and the cost of an evaluation next to a vertex of each
+// valence.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "eigenbasis/ValenceData.h"
+#include "support/EvalMeshes.h"
+#include "support/TestMeshes.h"
+
+namespace {
+
+void BM_ComputeInterior(benchmark::State& state) {
+    for (auto _ : state) {
+        auto data = qelsubd::computeInteriorEigenData(static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(data.data());
+    }
+}
+BENCHMARK(BM_ComputeInterior)->Arg(51)->Arg(64)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeBoundary(benchmark::State& state) {
+    for (auto _ : state) {
+        auto data = qelsubd::computeBoundaryEigenData(static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(data.data());
+    }
+}
+BENCHMARK(BM_ComputeBoundary)
+    ->Arg(21)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(100)
+    ->Arg(300)
+    ->Unit(benchmark::kMillisecond);
+
+// Positions with derivatives near the centre of a fan (valence = sectors
+// when closed, sectors + 1 when open), records warm.
+void evaluateNearCentre(benchmark::State& state, bool closed) {
+    const int sectors = static_cast<int>(state.range(0));
+    auto mesh = qelsubd::test::buildMesh(qelsubd::test::fanMesh(sectors, 2, closed, false));
+    double p[3], du[3], dv[3];
+    mesh->evaluatePosition(0, 0.01, 0.02, p, du, dv);
+    double u = 0.001;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mesh->evaluatePosition(0, u, 0.013, p, du, dv));
+        u = u < 0.4 ? u * 1.37 : 0.001;
+    }
+}
+
+void BM_EvaluateInterior(benchmark::State& state) { evaluateNearCentre(state, true); }
+BENCHMARK(BM_EvaluateInterior)->Arg(5)->Arg(20)->Arg(32)->Arg(64)->Arg(100)->Arg(300);
+
+void BM_EvaluateBoundary(benchmark::State& state) { evaluateNearCentre(state, false); }
+BENCHMARK(BM_EvaluateBoundary)->Arg(4)->Arg(19)->Arg(31)->Arg(63)->Arg(99)->Arg(299);
+
+}  // namespace

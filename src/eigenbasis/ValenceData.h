@@ -1,0 +1,22 @@
+// Eigenstructures computed on demand, for valences beyond the committed
+// tables: the same decomposition and checks as the tables, through the
+// symmetry of the ring.
+#ifndef QELSUBD_EIGENBASIS_VALENCE_DATA_H
+#define QELSUBD_EIGENBASIS_VALENCE_DATA_H
+
+#include <vector>
+
+namespace qelsubd {
+
+/// Interior valence N >= 3 in the layout of one valence of the interior
+/// table: eigenvalues, V^-1, x_0, x_1, x_2. Empty when a check fails.
+std::vector<double> computeInteriorEigenData(int N);
+
+/// Boundary valence n >= 2 in the layout of one valence of the boundary
+/// table, offsets counted from its first eigenvalue. Empty when a check
+/// fails.
+std::vector<double> computeBoundaryEigenData(int n);
+
+}  // namespace qelsubd
+
+#endif

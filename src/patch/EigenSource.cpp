@@ -1,0 +1,174 @@
+// Table valences are views into the embedded data; the others are computed
+// once per valence. A valence is published through an atomic pointer
+// after its computation: readers need no lock, and a thread that meets
+// a valence while another computes it waits for that computation.
+#include "patch/EigenSource.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "eigenbasis/ValenceData.h"
+#include "patch/EigenTables.h"
+
+namespace qelsubd {
+
+namespace {
+
+constexpr int interiorCount(int N) { return 2 * N + 8; }
+constexpr int boundaryCount(int n) { return n == 2 ? 9 : n == 3 ? 12 : 2 * n + 7; }
+
+// Powers at each level as the tables' rows hold them.
+std::vector<float> powerRows(const double* eigenvalues, int count) {
+    std::vector<float> rows(static_cast<std::size_t>(count) * kSubPatchLevels);
+    for (int level = 0; level < kSubPatchLevels; ++level) {
+        for (int i = 0; i < count; ++i) rows[level * count + i] = eigenPower(eigenvalues[i], level);
+    }
+    return rows;
+}
+
+std::vector<float> jordanRow(int n) {
+    const BoundaryJordanPair pair = boundaryJordanPair(n);
+    if (pair.index < 0) return {};
+    std::vector<float> row(kSubPatchLevels, 0.0f);
+    for (int level = 1; level < kSubPatchLevels; ++level)
+        row[level] = jordanCoefficient(pair.lambda, level);
+    return row;
+}
+
+struct ComputedInterior {
+    std::vector<double> data;
+    std::vector<float> powers;
+    InteriorEigenView view;
+};
+
+struct ComputedBoundary {
+    std::vector<double> data;
+    std::vector<float> powers;
+    std::vector<float> jordan;
+    BoundaryEigenView view;
+};
+
+InteriorEigenView interiorView(int N, const double* base) {
+    const int K = interiorCount(N);
+    InteriorEigenView view;
+    view.eigenvalues = base;
+    view.inverse = base + K;
+    for (int b = 0; b < 3; ++b) view.blocks[b] = base + K + K * K + 16 * K * b;
+    return view;
+}
+
+// Offsets of one boundary valence from its first eigenvalue, as the table
+// index lays them out.
+BoundaryEigenView boundaryView(int n, const double* base) {
+    const int ring = 2 * n;
+    BoundaryEigenView view;
+    view.eigenvalues = base;
+    const double* c = base + boundaryCount(n);
+    view.u = c;
+    c += ring * ring;
+    view.w7 = c;
+    if (n >= 4) c += 49;
+    view.w6 = c;
+    if (n < 4) view.w7 = c;
+    c += n == 2 ? 25 : 36;
+    for (int k = 0; k < (n >> 1); ++k) {
+        const int outer = n == 2 ? 5 : k == 0 ? 6 : 7;
+        const int K = ring + outer;
+        BoundaryFaceView face;
+        face.e = c;
+        c += outer * ring;
+        for (int b = 0; b < 3; ++b) {
+            face.blocks[b] = c;
+            c += 16 * K;
+        }
+        view.faces.push_back(face);
+    }
+    return view;
+}
+
+std::unique_ptr<ComputedInterior> computeInterior(int N) {
+    auto out = std::make_unique<ComputedInterior>();
+    out->data = computeInteriorEigenData(N);
+    if (out->data.empty()) return out;
+    out->powers = powerRows(out->data.data(), interiorCount(N));
+    out->view = interiorView(N, out->data.data());
+    out->view.powers = {out->powers.data(), interiorCount(N), nullptr};
+    return out;
+}
+
+std::unique_ptr<ComputedBoundary> computeBoundary(int n) {
+    auto out = std::make_unique<ComputedBoundary>();
+    out->data = computeBoundaryEigenData(n);
+    if (out->data.empty()) return out;
+    out->powers = powerRows(out->data.data(), boundaryCount(n));
+    out->jordan = jordanRow(n);
+    out->view = boundaryView(n, out->data.data());
+    out->view.powers = {out->powers.data(), boundaryCount(n),
+                        out->jordan.empty() ? nullptr : out->jordan.data()};
+    return out;
+}
+
+// Valences computed at run time, each once.
+template <class Computed>
+class Published {
+public:
+    template <class Compute>
+    const Computed* get(int valence, Compute compute) {
+        std::atomic<const Computed*>& slot = slots_[valence];
+        if (const Computed* ready = slot.load(std::memory_order_acquire)) return ready;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (const Computed* ready = slot.load(std::memory_order_relaxed)) return ready;
+        owned_[valence] = compute(valence);
+        slot.store(owned_[valence].get(), std::memory_order_release);
+        return owned_[valence].get();
+    }
+
+private:
+    std::array<std::atomic<const Computed*>, kMaxValence + 1> slots_{};
+    std::array<std::unique_ptr<Computed>, kMaxValence + 1> owned_;
+    std::mutex mutex_;
+};
+
+struct TableViews {
+    std::array<InteriorEigenView, kMaxInteriorValence + 1> interior;
+    std::array<BoundaryEigenView, kMaxBoundaryValence + 1> boundary;
+
+    TableViews() {
+        for (int N = kMinInteriorValence; N <= kMaxInteriorValence; ++N) {
+            interior[N] = interiorView(N, interiorEigenData + interiorEigenOffsets[(N - 3) * 5]);
+            interior[N].powers = interiorEigenPowers(N);
+        }
+        for (int n = 2; n <= kMaxBoundaryValence; ++n) {
+            boundary[n] =
+                boundaryView(n, boundaryEigenData + boundaryEigenIndex[n - 2].eigenvalues);
+            boundary[n].powers = boundaryEigenPowers(n);
+        }
+    }
+};
+
+const TableViews& tableViews() {
+    static const TableViews views;
+    return views;
+}
+
+}  // namespace
+
+const InteriorEigenView* interiorEigen(int N) {
+    if (N < kMinInteriorValence || N > kMaxValence) return nullptr;
+    if (N <= kMaxInteriorValence) return &tableViews().interior[N];
+    static Published<ComputedInterior> computed;
+    const ComputedInterior* c = computed.get(N, computeInterior);
+    return c->data.empty() ? nullptr : &c->view;
+}
+
+const BoundaryEigenView* boundaryEigen(int n) {
+    if (n < 2 || n > kMaxValence) return nullptr;
+    if (n <= kMaxBoundaryValence) return &tableViews().boundary[n];
+    static Published<ComputedBoundary> computed;
+    const ComputedBoundary* c = computed.get(n, computeBoundary);
+    return c->data.empty() ? nullptr : &c->view;
+}
+
+}  // namespace qelsubd
