@@ -179,8 +179,9 @@ TEST(CreaseInput, HolesAndCreasedNeighbourhoodsAreRefusedOnce) {
         EXPECT_EQ(std::memcmp(p, q, sizeof p), 0);
     }
     const int faces[3] = {0, 18, 1};
+    const double uv[3] = {0.5, 0.5, 0.5};
     bool ok[3];
-    EXPECT_EQ(mesh->evaluateMany(3, faces, st, st, nullptr, nullptr, nullptr, nullptr, nullptr, ok),
+    EXPECT_EQ(mesh->evaluateMany(3, faces, uv, uv, nullptr, nullptr, nullptr, nullptr, nullptr, ok),
               1);
     EXPECT_TRUE(ok[2]);
 }
