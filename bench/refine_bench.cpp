@@ -9,6 +9,7 @@
 #include <chrono>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "core/QelSubdImpl.h"
 #include "support/CountingHeap.h"
@@ -61,6 +62,49 @@ void BM_Subdivide(benchmark::State& state) {
 BENCHMARK(BM_Subdivide)
     ->ArgNames({"level", "seams"})
     ->ArgsProduct({{1, 2, 3}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The same refinement with about one edge in ten of sharpness 2 and a few
+// sharp vertices, against the mesh without them (creased 0).
+QelSubd& creasedMesh() {
+    static std::unique_ptr<QelSubd> mesh;
+    if (mesh) return *mesh;
+    mesh.reset(QelSubd::build(&baseMesh(false)));
+    std::vector<int> pairs;
+    for (int f = 0; f < mesh->getNumFaces(true); f += 2) {
+        const int* corners = mesh->getFaceVertexIndices(f);
+        const int c = (f / 2) % 4;
+        pairs.push_back(corners[c]);
+        pairs.push_back(corners[(c + 1) % 4]);
+    }
+    const std::vector<float> sharpness(pairs.size() / 2, 2.0f);
+    mesh->setEdgeSharpness(static_cast<int>(sharpness.size()), pairs.data(), sharpness.data());
+    const int corners[4] = {0, 1000, 20000, 40000};
+    const float cornerSharpness[4] = {10.0f, 10.0f, 10.0f, 10.0f};
+    mesh->setVertexSharpness(4, corners, cornerSharpness);
+    return *mesh;
+}
+
+void BM_SubdivideCreased(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    QelSubd& base = state.range(1) ? creasedMesh() : baseMesh(false);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QelSubd> mesh(QelSubd::build(&base));
+        state.ResumeTiming();
+        mesh->subdivide(level);
+        state.PauseTiming();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+    state.counters["sharp_edges"] = base.getNumSharpEdges();
+    state.counters["edges_share"] =
+        static_cast<double>(base.getNumSharpEdges()) / (2.0 * base.getNumFaces(true));
+}
+BENCHMARK(BM_SubdivideCreased)
+    ->ArgNames({"level", "creased"})
+    ->ArgsProduct({{1, 2}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -272,6 +272,58 @@ public:
     void setRecordBudget(std::size_t bytes);
     std::size_t getRecordBudget() const;
 
+    // Creases and holes of the current mesh. Non-virtual additions, like the
+    // calls above. Edges and vertices are vertex indices of the current
+    // mesh, faces its face indices (never logical or cage ids). Sharpness is
+    // a float >= 0: 0 is smooth (and is not stored: a sharpness of 0
+    // refines exactly as none), a fraction blends the smooth and the sharp
+    // rule, and each refinement step lowers it by one, so the children of
+    // an edge of sharpness s have sharpness s - 1; from 10 on a sharpness is
+    // infinite and never lowered. An edge point of a sharp edge is the edge
+    // midpoint; a vertex on two sharp edges follows its crease (3/4 of
+    // itself, 1/8 of each crease neighbour), one on three or more, or of
+    // sharpness of its own, is a corner and stays put, and one on a single
+    // sharp edge (a dart) takes the smooth rule. On the boundary, whose
+    // edges are creases already, any further sharpness makes a corner. The
+    // rules and `getLimitPosition` follow sharpness; texture coordinates do
+    // not. A hole face keeps its place in the rules (its neighbours' surface
+    // is that of the whole mesh) but is not evaluated; its children are
+    // holes. `subdivide`, the logical refinement, copies, assignment,
+    // `write` and `read` carry all of it to the mesh they make. A face with
+    // a sharp edge or vertex among the corners of the faces around its
+    // corners is not evaluated yet (nor its texture coordinates): such an
+    // evaluation fails with "Subd::eval() on face F: creased neighbourhoods
+    // are not evaluated yet", and one of a hole with "Subd::eval() called on
+    // hole face F", each message once per object until the creases or holes
+    // change. The setters are exclusive calls (see Threads), check all
+    // their input first and change nothing when any of it is refused, with
+    // a message "Subd::setEdgeSharpness() refused: " (or the name of the
+    // other call) and the fault: a negative count, a null array, a vertex or
+    // face index outside the current mesh, a pair of vertices that is no
+    // edge of it, a sharpness that is negative or not finite. They drop the
+    // limit positions and the position records.
+
+    /// Sharpness of `count` edges: edge i joins vertices vertexPairs[2i] and
+    /// vertexPairs[2i + 1] (either order) and gets sharpness[i]; a later
+    /// entry for the same edge wins. Checks the pairs in one pass over the
+    /// mesh's corners, so set many edges in one call. False when refused.
+    bool setEdgeSharpness(int count, const int* vertexPairs, const float* sharpness);
+    /// Sharpness of `count` vertices: vertices[i] gets sharpness[i].
+    bool setVertexSharpness(int count, const int* vertices, const float* sharpness);
+    /// Makes `count` faces holes (`hole` true) or whole again.
+    bool setFaceHoles(int count, const int* faces, bool hole);
+    /// 0 for an edge without sharpness and for any pair that is no edge.
+    float getEdgeSharpness(int vertex0, int vertex1) const;
+    float getVertexSharpness(int vertex) const;
+    bool isFaceHole(int face) const;
+    /// Counts of the edges and vertices with sharpness and of hole faces.
+    int getNumSharpEdges() const;
+    int getNumSharpVertices() const;
+    int getNumHoleFaces() const;
+    /// True when `face` of the current mesh is neither a hole nor creased
+    /// (see above): the evaluations take it.
+    bool isFaceEvaluable(int face) const;
+
     // The virtual operations, in their fixed order.
 
     /// Releases everything the object owns; every pointer it returned dies

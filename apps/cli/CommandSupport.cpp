@@ -45,6 +45,12 @@ PreparedMesh prepareMesh(const InputOptions& options) {
     prepared.topology = buildCageTopology(prepared.loaded.mesh);
     prepared.layout = buildLogicalLayout(prepared.loaded.mesh);
     prepared.support = assessFaces(prepared.loaded.mesh, prepared.topology);
+    const ControlMesh& mesh = prepared.loaded.mesh;
+    if (mesh.sharpEdges + mesh.sharpVertices + mesh.holeFaces > 0)
+        std::fprintf(stderr,
+                     "qelsubd: warning: %s: the tool does not take creases or holes yet; it works "
+                     "on the mesh without them\n",
+                     prepared.loaded.name.c_str());
     return prepared;
 }
 

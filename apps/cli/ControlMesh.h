@@ -18,6 +18,10 @@ struct ControlMesh {
     std::vector<int> faceUVIndices;  // empty when the mesh has no texture coordinates
     std::vector<int> faceIds;        // one tag per face
     std::vector<int> faceOffsets;    // first corner of each face, see computeOffsets
+    // What a mesh text holds beyond the arrays, which the tool does not take yet.
+    int sharpEdges = 0;
+    int sharpVertices = 0;
+    int holeFaces = 0;
 
     int numVertices() const { return static_cast<int>(positions.size() / 3); }
     int numUVs() const { return static_cast<int>(uvs.size() / 2); }

@@ -87,6 +87,14 @@ void printEvaluation(const PreparedMesh& prepared) {
     }
     std::printf("logical faces:    %d (non-quads count once per corner)\n",
                 prepared.layout.count());
+    if (mesh.sharpEdges + mesh.sharpVertices + mesh.holeFaces > 0) {
+        std::printf("creases:          %d sharp edges, %d sharp vertices, %d holes\n",
+                    mesh.sharpEdges, mesh.sharpVertices, mesh.holeFaces);
+        std::printf(
+            "exact evaluation: none: creased neighbourhoods and holes are not evaluated "
+            "yet\n");
+        return;
+    }
     std::printf("exact evaluation: %d of %d faces\n", mesh.numFaces() - support.unsupportedCount(),
                 mesh.numFaces());
     if (nonQuads > 0)

@@ -32,7 +32,11 @@ ControlMesh parseMeshText(const std::string& text, const std::string& name) {
     std::unique_ptr<QelSubd> subd(QelSubd::build());
     std::istringstream in(text);
     if (!subd->read(in)) throw UserError(name + ": not a readable mesh text");
-    return meshFromSubd(*subd, true);
+    ControlMesh mesh = meshFromSubd(*subd, true);
+    mesh.sharpEdges = subd->getNumSharpEdges();
+    mesh.sharpVertices = subd->getNumSharpVertices();
+    mesh.holeFaces = subd->getNumHoleFaces();
+    return mesh;
 }
 
 void checkRange(const std::vector<int>& indices, int limit, const char* what,

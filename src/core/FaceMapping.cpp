@@ -34,7 +34,7 @@ bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
         known = inRange(face, firstStep.logicalFirstQuad.size());
         if (known) logicalToQuadParam(firstStep, face, u, v, &cell, &u, &v);
     }
-    if (known && inRange(cell, faceCount)) return true;
+    if (known && inRange(cell, faceCount)) return cellIsEvaluable(cell);
     reportMessage("Subd::eval() called with faceId %d >= upper bound of %d\n", known ? cell : face,
                   getNumFaces(false));
     return false;

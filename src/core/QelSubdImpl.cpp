@@ -63,11 +63,15 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     if (this == &source) return;
     MeshArrays nextMesh = source.mesh;
     FirstStepRecords nextFirstStep = source.firstStep;
+    Creases nextCreases = source.creases;
     records.setBudget(source.records.budget());
     mesh.swapLists(nextMesh);
     mesh.hasNonQuads.store(nextMesh.hasNonQuads.load());
     dropDerivedData();
     std::swap(firstStep, nextFirstStep);
+    std::swap(creases, nextCreases);
+    holeReported->store(false);
+    creaseReported->store(false);
     recordBaseFaces = source.recordBaseFaces;
     gridCellOrder = source.gridCellOrder;
     takeCopyOptions(source);

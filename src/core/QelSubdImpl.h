@@ -6,6 +6,7 @@
 #ifndef QELSUBD_CORE_QELSUBD_IMPL_H
 #define QELSUBD_CORE_QELSUBD_IMPL_H
 
+#include <atomic>
 #include <iosfwd>
 #include <mutex>
 #include <vector>
@@ -121,7 +122,7 @@ public:
     // ---- views for the layers -----------------------------------------------
     GatherMesh gatherMesh() { return {mesh, topology}; }
     EvalMesh evalMesh() { return {gatherMesh(), records}; }
-    RefinableMesh refinableMesh() { return {mesh, topology, firstStep, levelOneBase}; }
+    RefinableMesh refinableMesh() { return {mesh, topology, firstStep, levelOneBase, &creases}; }
     RefineOptions refineOptions() const;
 
     // ---- dropping derived data ------------------------------------------------
@@ -156,6 +157,15 @@ public:
                             double v);
     void setRecordBudget(std::size_t bytes);
 
+    // ---- creases and holes ------------------------------------------------------
+    bool setEdgeSharpnessChecked(int count, const int* pairs, const float* sharpness);
+    bool setVertexSharpnessChecked(int count, const int* vertices, const float* sharpness);
+    bool setFaceHolesChecked(int count, const int* faces, bool hole);
+    /// The derived crease data again, and the messages may come once more.
+    void creasesChanged();
+    /// False, with its message once, for a hole or a creased cell.
+    bool cellIsEvaluable(int cell);
+
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write
     /// puts before the mesh when logical ids are on.
@@ -173,6 +183,7 @@ public:
     // base mesh, and whether they numbered its cells in grid order.
     int refinedDepth = 0;
     bool cellsInGridOrder = false;
+    Creases creases;
     Topology topology;
     RecordSlots records;
     std::vector<Float3> limitPositions;
@@ -180,6 +191,8 @@ public:
     CopiedAtomic<bool> limitsHard{false};  // the corner option the limits were made with
     FreshOnCopy<ShardedRWLock> meshLock;
     FreshOnCopy<std::mutex> buildMutex;
+    FreshOnCopy<std::atomic<bool>> holeReported;
+    FreshOnCopy<std::atomic<bool>> creaseReported;
 
 private:
     QelSubdImpl(const QelSubdImpl& source) = default;

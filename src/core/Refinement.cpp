@@ -62,7 +62,7 @@ const float* QelSubdImpl::getLimitPosition(unsigned vertex) {
         std::lock_guard<std::mutex> lock(buildMutex);
         if (!limitsBuilt.load(std::memory_order_relaxed) || limitsHard.load() != hard) {
             buildTopologyAndSlots();
-            computeLimitPositions(mesh, topology, hard, limitPositions);
+            computeLimitPositions(mesh, topology, hard, creases, limitPositions);
             limitsHard.store(hard);
             limitsBuilt.store(true);
         }

@@ -29,6 +29,7 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
                                       [](int n) { return n == 4; });
 
     MeshArrays next = mesh;
+    Creases nextCreases = creases;
     FirstStepRecords nextRecords;
     LevelOneBase nextBase;
     Topology scratch;
@@ -38,19 +39,29 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
     try {
         if (cellsInGridOrder) {
             toQuadtreeOrder(next, depth);
+            reorderHoles(nextCreases, next.faceCount(),
+                         [depth](MeshArrays& tags) { toQuadtreeOrder(tags, depth); });
         } else {
             // The copy has the connectivity of the current mesh: its first
             // step takes it rather than building it again.
             std::swap(topology, scratch);
         }
-        subdivideMesh({next, scratch, nextRecords, nextBase}, options, steps);
+        subdivideMesh({next, scratch, nextRecords, nextBase, &nextCreases}, options, steps);
         if (!fromBase && options.gridCellOrder) {
             // The call ordered its steps inside each cell it started from;
             // grid order runs over each base quad, and a base face of other
             // corners keeps the order the steps write.
             toQuadtreeOrder(next, steps);
-            if (cellsInGridOrder) reorderGridCells(next, depth + steps);
+            reorderHoles(nextCreases, next.faceCount(),
+                         [steps](MeshArrays& tags) { toQuadtreeOrder(tags, steps); });
+            if (cellsInGridOrder) {
+                const int level = depth + steps;
+                reorderGridCells(next, level);
+                reorderHoles(nextCreases, next.faceCount(),
+                             [level](MeshArrays& tags) { reorderGridCells(tags, level); });
+            }
         }
+        nextCreases.markCreasedFaces(next);
     } catch (...) {
         // The connectivity may have gone into the attempt, and the caches
         // of the unchanged mesh are rebuilt with it.
@@ -59,6 +70,7 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
     }
 
     mesh.swapLists(next);
+    std::swap(creases, nextCreases);
     if (recordsNow) {
         std::swap(firstStep, nextRecords);
         recordBaseFaces = true;

@@ -3,6 +3,7 @@
 // is good.
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <istream>
 #include <limits>
 #include <locale>
@@ -89,14 +90,68 @@ bool readMeshText(std::istream& in, MeshArrays& text) {
            readInts(in, corners, text.faceUVIndices, any);
 }
 
+bool readSharpness(std::istream& in, float& s) {
+    std::string token;
+    double value;
+    if (!(in >> token) || !parseCoordinate(token, value)) return false;
+    s = static_cast<float>(value);
+    return std::isfinite(value) && std::isfinite(s) && s >= 0.0f;
+}
+
+// The optional section after the mesh: the word "creases", the three counts,
+// then the sharp edges, the sharp vertices and the hole faces. Text that
+// does not start with it is left unread, as before.
+bool readCreaseText(std::istream& in, const MeshArrays& text, Creases& creases) {
+    in >> std::ws;
+    if (in.peek() != 'c') return true;
+    std::string word;
+    long long edges, vertices, holes;
+    if (!(in >> word) || word != "creases" || !(in >> edges >> vertices >> holes)) return false;
+    if (edges < 0 || vertices < 0 || holes < 0) return false;
+    const int vertexCount = static_cast<int>(text.positions.size());
+    auto isVertex = [vertexCount](int v) { return v >= 0 && v < vertexCount; };
+    std::vector<SharpEdge> edgeList;
+    for (long long i = 0; i < edges; ++i) {
+        SharpEdge e;
+        if (!(in >> e.lo >> e.hi) || !isVertex(e.lo) || !isVertex(e.hi) || e.lo == e.hi ||
+            !readSharpness(in, e.sharpness))
+            return false;
+        if (e.lo > e.hi) std::swap(e.lo, e.hi);
+        edgeList.push_back(e);
+    }
+    std::vector<SharpVertex> vertexList;
+    for (long long i = 0; i < vertices; ++i) {
+        SharpVertex v;
+        if (!(in >> v.vertex) || !isVertex(v.vertex) || !readSharpness(in, v.sharpness))
+            return false;
+        vertexList.push_back(v);
+    }
+    std::vector<int> holeList;
+    const int faceCount = text.faceCount();
+    if (!readInts(in, holes, holeList, [faceCount](int f) { return f >= 0 && f < faceCount; }))
+        return false;
+    if (firstMissingEdge(text, edgeList) >= 0) return false;
+    creases.setEdges(edgeList);
+    creases.setVertices(vertexList);
+    creases.setHoles(holeList, true);
+    return true;
+}
+
 }  // namespace
 
 bool QelSubdImpl::read(std::istream& in) {
     MeshArrays text;
     if (!readMeshText(in, text)) return false;
+    text.rebuildFaceOffsets();
+    Creases textCreases;
+    if (!readCreaseText(in, text, textCreases)) return false;
+    textCreases.markCreasedFaces(text);
     mesh.swapLists(text);
     mesh.rebuildFaceOffsets();
     dropDerivedData();
+    std::swap(creases, textCreases);
+    holeReported->store(false);
+    creaseReported->store(false);
     return true;
 }
 

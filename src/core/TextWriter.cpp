@@ -60,6 +60,20 @@ void writePointLine(std::ostream& out, const Points& points) {
     out << std::endl;
 }
 
+// Only a mesh with creases or holes has the section, so every other text
+// stays as it was.
+void writeCreases(std::ostream& out, const Creases& creases) {
+    out << "\t\tcreases " << creases.edges.size() << " " << creases.vertices.size() << " "
+        << creases.holes.size() << std::endl;
+    out << "\t\t";
+    for (const SharpEdge& e : creases.edges)
+        out << e.lo << " " << e.hi << " " << e.sharpness << " ";
+    out << std::endl << "\t\t";
+    for (const SharpVertex& v : creases.vertices) out << v.vertex << " " << v.sharpness << " ";
+    out << std::endl;
+    writeLine(out, creases.holes, creases.holes.size());
+}
+
 }  // namespace
 
 bool QelSubdImpl::write(std::ostream& out) {
@@ -79,6 +93,7 @@ bool QelSubdImpl::write(std::ostream& out) {
     out << std::endl;
     writeLine(out, mesh.faceVertexIndices, corners);
     writeLine(out, mesh.faceUVIndices, corners);
+    if (!creases.empty()) writeCreases(out, creases);
     return out.good();
 }
 

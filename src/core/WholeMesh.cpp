@@ -64,6 +64,7 @@ int QelSubdImpl::prepareRecords() {
         int local = 0;
         for (int face = r.begin(); face != r.end(); ++face) {
             if (mesh.faceVertexCounts[face] != 4) continue;
+            if (creases.isHole(face) || creases.isCreased(face)) continue;
             if (records.bytesUsed() >= records.budget()) break;
             for (const auto& point : kQuadrantPoints) {
                 PatchSource source;

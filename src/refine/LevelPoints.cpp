@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "refine/CreaseRules.h"
 #include "refine/ParallelArrays.h"
 #include "refine/SubdivisionRules.h"
 
@@ -191,19 +192,30 @@ void smoothPoints(const std::vector<Info>& records, int oldPoints, bool hard,
 }  // namespace
 
 void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& bases,
-                       const RefineOptions& options, const StepIncidence& lists) {
+                       const RefineOptions& options, const StepIncidence& lists,
+                       const Creases* creases, const StepSharpness* sharpness) {
     const Corners corners(mesh, lists);
     // Edge points read the face points; the vertex rule moves the old
     // points, which the sums and the edge points read before.
     facePoints(mesh, mesh.faceVertexIndices, mesh.positions, bases.facePointBase);
     positionEdgePoints(topology, bases, options.linear, mesh.positions);
+    // Linear mode has no rules for creases to change.
+    const bool sharp = creases && sharpness && creases->hasSharpness() && !options.linear;
+    if (sharp)
+        applySharpEdgePoints(*creases, *sharpness, topology.edges, bases.edgePointBase,
+                             mesh.positions);
     // In linear mode nothing reads the sums.
     if (!options.linear) {
         faceSums(corners, lists.vertices, mesh.positions, bases.facePointBase,
                  topology.vertexInfos);
         positionEdgeSums(corners, topology, lists.vertices, mesh.positions, topology.vertexInfos);
+        std::vector<CreaseVertexPoint> plan;
+        if (sharp)
+            plan = planCreaseVertices(*creases, *sharpness, topology.edges, topology.vertexInfos,
+                                      mesh.positions);
         smoothPoints(topology.vertexInfos, bases.facePointBase, options.hardBoundary,
                      mesh.positions);
+        applyCreaseVertices(plan, mesh.positions);
     }
     if (!topology.hasUVTopology) return;
     facePoints(mesh, mesh.faceUVIndices, mesh.uvs, bases.uvFacePointBase);

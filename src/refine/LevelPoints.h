@@ -3,6 +3,7 @@
 #define QELSUBD_REFINE_LEVEL_POINTS_H
 
 #include "refine/CornerLists.h"
+#include "refine/Creases.h"
 #include "refine/PointPasses.h"
 #include "refine/Refinement.h"
 
@@ -12,8 +13,11 @@ namespace qelsubd {
 /// caller has sized for the new points at `bases`; `lists` are the mesh's
 /// corner lists. The same values as the face, edge and vertex passes in
 /// face and edge order, bit for bit, computed in parallel.
+/// Sharp edges and vertices (`creases` with its `sharpness` found for this
+/// mesh, or null) follow the crease rules.
 void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& bases,
-                       const RefineOptions& options, const StepIncidence& lists);
+                       const RefineOptions& options, const StepIncidence& lists,
+                       const Creases* creases, const StepSharpness* sharpness);
 
 /// Row-major order of the cells of every start face, for grid cell order.
 void reorderGridCells(MeshArrays& mesh, int level);

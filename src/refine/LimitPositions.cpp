@@ -1,6 +1,7 @@
 // Limit positions of the control vertices, all at once.
 #include <algorithm>
 
+#include "refine/CreaseLimits.h"
 #include "refine/PointPasses.h"
 #include "refine/Refinement.h"
 #include "refine/SubdivisionRules.h"
@@ -28,7 +29,7 @@ Float3 limitOf(const VertexInfo& record, const Float3& v, bool hardCorners) {
 // alone keeps them from feeding a later refinement step. The passes run over
 // the copy that becomes the limits; they only read it.
 void computeLimitPositions(const MeshArrays& mesh, Topology& topology, bool hardCorners,
-                           std::vector<Float3>& limitPositions) {
+                           const Creases& creases, std::vector<Float3>& limitPositions) {
     zeroSums(topology.vertexInfos);
     limitPositions = mesh.positions;
     const PositionPassMesh pass = positionPassOf(mesh, topology, PointBases{});
@@ -37,6 +38,7 @@ void computeLimitPositions(const MeshArrays& mesh, Topology& topology, bool hard
     const size_t recorded = std::min(limitPositions.size(), topology.vertexInfos.size());
     for (size_t i = 0; i < recorded; ++i)
         limitPositions[i] = limitOf(topology.vertexInfos[i], limitPositions[i], hardCorners);
+    applyCreaseLimits(mesh, hardCorners, creases, limitPositions);
 }
 
 }  // namespace qelsubd

@@ -2,6 +2,7 @@
 // mesh again from its base vertices.
 #include <algorithm>
 
+#include "refine/CreaseRules.h"
 #include "refine/PointPasses.h"
 #include "refine/Refinement.h"
 #include "topology/ConnectivityBuild.h"
@@ -54,13 +55,23 @@ void refineLogicalLevelOne(const RefinableMesh& target, const RefineOptions& opt
     pass.vertexInfos = &base.savedVertexInfos;
     pass.facePointBase = facePointBase;
     pass.edgePointBase = edgePointBase;
+    const Creases& creases = base.savedCreases;
+    const bool sharp = creases.hasSharpness() && !options.linear;
+    StepSharpness sharpness;
+    if (sharp) sharpness = stepSharpnessOf(creases, base.savedEdges, baseVertexCount);
     runFacePass(pass, positions, true);
     runEdgePass(pass, positions, true, options.linear);
+    if (sharp) applySharpEdgePoints(creases, sharpness, base.savedEdges, edgePointBase, positions);
     if (!options.linear) {
+        std::vector<CreaseVertexPoint> plan;
+        if (sharp)
+            plan = planCreaseVertices(creases, sharpness, base.savedEdges, base.savedVertexInfos,
+                                      positions);
         const int vertices =
             std::min(baseVertexCount, static_cast<int>(base.savedVertexInfos.size()));
         for (int i = 0; i < vertices; ++i)
             smoothPoint(base.savedVertexInfos[i], positions[i].data(), options.hardBoundary);
+        applyCreaseVertices(plan, positions);
     }
     target.topology.release();
 }

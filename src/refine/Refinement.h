@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/PointTypes.h"
+#include "refine/Creases.h"
 #include "topology/FirstStepRecords.h"
 #include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
@@ -28,6 +29,8 @@ struct LevelOneBase {
     // A partial update needs the base vertices it does not move, which the
     // level-1 mesh has smoothed.
     std::vector<Float3> savedBasePositions;
+    // The base mesh's creases, for the level-1 rules.
+    Creases savedCreases;
 };
 
 /// What refinement rewrites.
@@ -36,6 +39,8 @@ struct RefinableMesh {
     Topology& topology;
     FirstStepRecords& firstStep;
     LevelOneBase& levelOneBase;
+    // Handed down to every refined level; null refines without them.
+    Creases* creases = nullptr;
 };
 
 /// Refines `level` times: every face of n corners becomes n quads per step.
@@ -53,9 +58,10 @@ void copyPositions(std::vector<Float3>& positions, const float* source, int firs
                    int end);
 
 /// Limit positions of every vertex of the mesh; uses the topology's sums.
-/// With hardCorners a corner with one face is its own limit.
+/// With hardCorners a corner with one face is its own limit. Vertices at
+/// sharp edges or sharp themselves take the limit of their creases.
 void computeLimitPositions(const MeshArrays& mesh, Topology& topology, bool hardCorners,
-                           std::vector<Float3>& limitPositions);
+                           const Creases& creases, std::vector<Float3>& limitPositions);
 
 }  // namespace qelsubd
 

@@ -71,6 +71,12 @@ bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     if (!lists.ready) buildStepIncidence(mesh, topology, lists);
     const bool record = firstStep && options.recordBaseFaces;
     if (record) recordBaseMesh(mesh, target.firstStep, target.levelOneBase.savedBasePositions);
+    Creases* creases = target.creases;
+    if (record && creases) target.levelOneBase.savedCreases = *creases;
+    StepSharpness sharpness;
+    if (creases && creases->hasSharpness())
+        sharpness =
+            stepSharpnessOf(*creases, topology.edges, static_cast<int>(mesh.positions.size()));
     const int faceCount = mesh.faceCount();
     const int edgeCount = static_cast<int>(topology.edges.size());
     PointBases bases;
@@ -82,7 +88,9 @@ bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     resizeFaultedInParallel(mesh.positions, static_cast<size_t>(bases.edgePointBase) + edgeCount);
     resizeFaultedInParallel(mesh.uvs,
                             static_cast<size_t>(bases.uvSeamPointBase) + topology.seamEdgeCount);
-    refineLevelPoints(mesh, topology, bases, options, lists);
+    refineLevelPoints(mesh, topology, bases, options, lists, creases, &sharpness);
+    if (creases && !creases->empty())
+        refineCreases(*creases, sharpness, topology.edges, bases.edgePointBase, mesh);
     // The edge hash is needed only while the topology is built; dropping it
     // before the new face lists exist lowers the peak of the step.
     topology.edgeLookup.clear();
@@ -114,6 +122,7 @@ void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, in
     // They describe the mesh that is about to be replaced.
     std::vector<EdgeInfo>().swap(target.levelOneBase.savedEdges);
     std::vector<VertexInfo>().swap(target.levelOneBase.savedVertexInfos);
+    target.levelOneBase.savedCreases = Creases();
     const bool startedAllQuads = std::all_of(
         mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(), [](int n) { return n == 4; });
     // Each step hands the next the connectivity of its child mesh; the last
@@ -126,7 +135,12 @@ void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, in
     // Every step leaves the offsets of the quads it wrote.
     if (level <= 0) mesh.rebuildFaceOffsets();
     // A face of other than four corners has no square block of cells.
-    if (options.gridCellOrder && startedAllQuads) reorderGridCells(mesh, level);
+    if (options.gridCellOrder && startedAllQuads) {
+        reorderGridCells(mesh, level);
+        if (target.creases)
+            reorderHoles(*target.creases, mesh.faceCount(),
+                         [level](MeshArrays& tags) { reorderGridCells(tags, level); });
+    }
 }
 
 }  // namespace qelsubd

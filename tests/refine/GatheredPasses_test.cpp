@@ -130,7 +130,7 @@ TEST(GatheredPasses, EqualTheScatterPassesBitForBit) {
                 prepare(s);
                 StepIncidence lists;
                 buildStepIncidence(g.mesh, g.topology, lists);
-                refineLevelPoints(g.mesh, g.topology, bases, options, lists);
+                refineLevelPoints(g.mesh, g.topology, bases, options, lists, nullptr, nullptr);
                 scatterPasses(s.mesh, s.topology, bases, options);
                 EXPECT_TRUE(sameBytes(g.mesh.positions, s.mesh.positions));
                 EXPECT_TRUE(sameBytes(g.mesh.uvs, s.mesh.uvs));
