@@ -100,16 +100,14 @@ public:
         }
         vertices_ += static_cast<std::size_t>(part.vertexCount());
         corners_ += part.triangles.size();
+        // Known to be too large before the rest is sampled.
+        checkBinarySize();
     }
 
     void finish() override {
         if (corners_ == 0) throw UserError(file_.path() + ": no triangles to write");
-        const std::uint64_t bytes =
-            positions_.size() + normals_.size() + uvs_.size() + indices_.size();
-        // Binary glTF keeps its lengths in 32 bits.
-        if (binary_ && bytes > kMaxBinaryBytes)
-            throw UserError(file_.path() +
-                            ": too large for binary glTF (4 GiB); write .gltf instead");
+        checkBinarySize();
+        const std::uint64_t bytes = bufferBytes();
         writeFallbacks();
         const std::string json = document(bytes).dump(binary_ ? -1 : 2);
         if (binary_)
@@ -121,6 +119,17 @@ public:
 
 private:
     using Sum = std::array<double, 3>;
+
+    std::uint64_t bufferBytes() const {
+        return positions_.size() + normals_.size() + uvs_.size() + indices_.size();
+    }
+
+    // Binary glTF keeps its lengths in 32 bits.
+    void checkBinarySize() const {
+        if (binary_ && bufferBytes() > kMaxBinaryBytes)
+            throw UserError(file_.path() +
+                            ": too large for binary glTF (4 GiB); write .gltf instead");
+    }
 
     static bool isZero(const float* n) { return n[0] == 0 && n[1] == 0 && n[2] == 0; }
 
