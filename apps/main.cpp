@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QelSubd.h"
@@ -47,7 +48,10 @@ int main(int argc, char** argv) {
     } catch (const CLI::CallForVersion& e) {
         return app.exit(e);
     } catch (const CLI::ParseError& e) {
-        std::fprintf(stderr, "qelsubd: %s (see qelsubd --help)\n", oneLine(e.what()).c_str());
+        // The parser echoes arguments whole: a huge one must not flood stderr.
+        const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+        std::fprintf(stderr, "qelsubd: %s (see qelsubd --help)\n",
+                     oneLine(cutEchoes(e.what(), arguments)).c_str());
         return kUsageError;
     }
 

@@ -7,10 +7,10 @@
 # documentation, pytest).
 set -euo pipefail
 
-packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev libtinygltf-dev libpng-dev
+packages=(build-essential cmake pkg-config libtbb-dev libcli11-dev nlohmann-json3-dev libpng-dev
   libeigen3-dev python3 python3-dev python3-numpy pybind11-dev)
 if [[ "${1:-}" == "--tests" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev doxygen
+  packages+=(libtinygltf-dev libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev doxygen
     python3-pytest)
 fi
 

@@ -3,8 +3,10 @@
 #ifndef QELSUBD_APPS_CLI_GLTF_WRITER_H
 #define QELSUBD_APPS_CLI_GLTF_WRITER_H
 
+#include <memory>
+
 #include "cli/OutputFile.h"
-#include "cli/TriangleMesh.h"
+#include "cli/TriangleStream.h"
 
 namespace qelsubd::cli {
 
@@ -13,8 +15,9 @@ namespace qelsubd::cli {
 /// coordinates are written as (s, 1 - t), glTF's origin being the image's
 /// top left. Normals left undefined by the sampler are taken from the
 /// triangles around the vertex, and are (0, 0, 1) where those have no area:
-/// glTF wants unit normals.
-void writeGltf(const TriangleMesh& mesh, OutputFile& file, bool binary);
+/// glTF wants unit normals. The buffer waits in scratch files until the
+/// last part, so memory holds a part and the vertices without a normal.
+std::unique_ptr<TriangleStream> openGltfStream(OutputFile& file, bool binary);
 
 }  // namespace qelsubd::cli
 

@@ -11,7 +11,9 @@
 #include <vector>
 
 #include "cli/GltfWriter.h"
+#include "cli/MeshTextStream.h"
 #include "cli/OutputFile.h"
+#include "cli/ScratchFile.h"
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
@@ -140,78 +142,40 @@ std::string plyTriangles(const TriangleMesh& part) {
     return out;
 }
 
-// PLY wants every vertex before the first face: the faces wait in an
-// unnamed scratch file, which no signal can leave behind.
+// PLY wants every vertex before the first face: the faces wait in a
+// scratch file.
 class PlyStream : public TriangleStream {
 public:
     PlyStream(OutputFile& file, const TriangleCounts& counts)
-        : file_(file), counts_(counts), faces_(std::tmpfile()) {
-        if (!faces_) throw UserError(file_.path() + ": cannot make a scratch file");
+        : file_(file), counts_(counts), faces_(file.path()) {
         appendPlyHeader(file_.buffer(), counts);
     }
-    ~PlyStream() override { std::fclose(faces_); }
     void add(const TriangleMesh& part) override {
         appendPlyVertices(file_.buffer(), part, file_);
-        const std::string faces = plyTriangles(part);
-        if (std::fwrite(faces.data(), 1, faces.size(), faces_) != faces.size())
-            throw UserError(file_.path() + ": cannot write the scratch file");
+        faces_.append(plyTriangles(part));
         vertices_ += static_cast<size_t>(part.vertexCount());
         triangles_ += static_cast<size_t>(part.triangleCount());
     }
     void finish() override {
         if (vertices_ != counts_.vertices || triangles_ != counts_.triangles)
             throw UserError(file_.path() + ": the tessellation does not match its counts");
-        if (std::fflush(faces_) != 0 || std::fseek(faces_, 0, SEEK_SET) != 0)
-            throw UserError(file_.path() + ": cannot read the scratch file");
-        std::vector<char> chunk(1 << 20);
-        size_t got = 0;
-        while ((got = std::fread(chunk.data(), 1, chunk.size(), faces_)) > 0)
-            file_.write(chunk.data(), got);
-        if (std::ferror(faces_)) throw UserError(file_.path() + ": cannot read the scratch file");
+        faces_.copyOut([&](const char* data, size_t size) { file_.write(data, size); });
         file_.commit();
     }
 
 private:
     OutputFile& file_;
     TriangleCounts counts_;
-    std::FILE* faces_;
+    ScratchFile faces_;
     size_t vertices_ = 0;
     size_t triangles_ = 0;
 };
-
-void appendPart(const TriangleMesh& part, TriangleMesh& whole) {
-    auto append = [](auto& to, const auto& from) { to.insert(to.end(), from.begin(), from.end()); };
-    append(whole.positions, part.positions);
-    append(whole.normals, part.normals);
-    append(whole.uvs, part.uvs);
-    append(whole.curvatures, part.curvatures);
-    append(whole.sampleFaces, part.sampleFaces);
-    append(whole.sampleU, part.sampleU);
-    append(whole.sampleV, part.sampleV);
-    append(whole.triangles, part.triangles);
-    append(whole.triangleFaces, part.triangleFaces);
-    whole.hasUVs = part.hasUVs;
-}
 
 void writeText(QelSubd& subd, OutputFile& file) {
     std::ostringstream text;
     if (!subd.write(text))
         throw UserError(file.path() + ": the library could not write the mesh text");
     file.write(text.str());
-}
-
-ControlMesh trianglesAsPolygons(const TriangleMesh& mesh) {
-    ControlMesh polygons;
-    polygons.positions = mesh.positions;
-    polygons.faceVertexIndices = mesh.triangles;
-    polygons.faceVertexCounts.assign(static_cast<size_t>(mesh.triangleCount()), 3);
-    polygons.faceIds = mesh.triangleFaces;
-    if (mesh.hasUVs) {
-        polygons.uvs = mesh.uvs;
-        polygons.faceUVIndices = mesh.triangles;
-    }
-    polygons.computeOffsets();
-    return polygons;
 }
 
 void writePolygonObj(const ControlMesh& mesh, OutputFile& file) {
@@ -278,34 +242,14 @@ void writePolygonPly(const ControlMesh& mesh, OutputFile& file) {
     }
 }
 
-// glTF and the mesh text are written whole: the parts are gathered first.
-class WholeMeshStream : public TriangleStream {
-public:
-    WholeMeshStream(OutputFile& file, MeshFormat format) : file_(file), format_(format) {}
-    void add(const TriangleMesh& part) override { appendPart(part, mesh_); }
-    void finish() override {
-        if (format_ == MeshFormat::Gltf || format_ == MeshFormat::Glb) {
-            writeGltf(mesh_, file_, format_ == MeshFormat::Glb);
-        } else {
-            std::unique_ptr<QelSubd> subd = buildSubd(trianglesAsPolygons(mesh_), false);
-            writeText(*subd, file_);
-        }
-        file_.commit();
-    }
-
-private:
-    OutputFile& file_;
-    MeshFormat format_;
-    TriangleMesh mesh_;
-};
-
 }  // namespace
 
 std::unique_ptr<TriangleStream> openTriangleStream(OutputFile& file, MeshFormat format,
                                                    const TriangleCounts& counts) {
     if (format == MeshFormat::Obj) return std::make_unique<ObjStream>(file);
     if (format == MeshFormat::Ply) return std::make_unique<PlyStream>(file, counts);
-    return std::make_unique<WholeMeshStream>(file, format);
+    if (format == MeshFormat::Text) return openMeshTextStream(file);
+    return openGltfStream(file, format == MeshFormat::Glb);
 }
 
 void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format) {

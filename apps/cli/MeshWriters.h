@@ -12,6 +12,7 @@
 #include "cli/MeshFormat.h"
 #include "cli/OutputFile.h"
 #include "cli/TriangleMesh.h"
+#include "cli/TriangleStream.h"
 
 namespace qelsubd::cli {
 
@@ -21,25 +22,15 @@ struct TriangleCounts {
     bool hasUVs = false;
 };
 
-/// A tessellation written part by part, as it is sampled: each part holds
-/// the next vertices, and triangles that use only vertices given so far.
-/// OBJ and PLY keep no more than a part in memory (PLY needs the counts up
-/// front); glTF and the mesh text gather the parts and are written whole.
-class TriangleStream {
-public:
-    virtual ~TriangleStream() = default;
-    virtual void add(const TriangleMesh& part) = 0;
-    /// Writes what is left and commits the file.
-    virtual void finish() = 0;
-};
-
+/// The tessellation's writer: OBJ, PLY, glTF and the mesh text keep no
+/// more than a part in memory (PLY needs the counts up front).
 std::unique_ptr<TriangleStream> openTriangleStream(OutputFile& file, MeshFormat format,
                                                    const TriangleCounts& counts);
 
 /// OBJ: v, vt, vn and f v/vt/vn. PLY vertex properties: x y z, nx ny nz,
 /// s t (with texture coordinates), curvature_u curvature_v, and the sample's
 /// logical face and parameters face_index face_u face_v; face properties:
-/// vertex_indices and face_index. glTF: see writeGltf. Mesh text: triangles
+/// vertex_indices and face_index. glTF: see openGltfStream. Mesh text: triangles
 /// tagged with their logical face.
 void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format);
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
+#include <string_view>
 #include <vector>
 
+#include "cli/ObjNumbers.h"
 #include "cli/PlyHeader.h"
 #include "cli/Printable.h"
 #include "cli/UserError.h"
@@ -21,13 +21,26 @@ namespace {
 // Keeps counts and indices inside int; the mesh check sees the rest.
 constexpr double kMaxListLength = 2.0e9;
 
-// Values in file order, from ASCII words or little-endian binary.
+// Values in file order, from ASCII words or little-endian binary. Messages
+// name the element and row, and for ASCII the line as well.
 class ValueReader {
 public:
     ValueReader(const std::string& data, size_t start, bool binary, const std::string& name)
-        : data_(data), at_(start), binary_(binary), name_(name) {}
+        : data_(data), at_(start), binary_(binary), name_(name) {
+        line_ = 1 + std::count(data.begin(), data.begin() + static_cast<long>(start), '\n');
+    }
 
     double next(PlyType type) { return binary_ ? nextBinary(type) : nextText(); }
+
+    /// The value just read, which the mesh keeps as a float.
+    float narrow(double wide) const {
+        float value = 0;
+        switch (narrowToFloat(wide, value)) {
+            case NumberStatus::Ok: return value;
+            case NumberStatus::NotFinite: fail(spelling(wide) + " is not a finite number");
+            default: fail(spelling(wide) + " is out of range for a float");
+        }
+    }
 
     void setPlace(const std::string& element, long long row) {
         element_ = &element;
@@ -35,24 +48,35 @@ public:
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw UserError(name_ + ": " + what + " at " + *element_ + " " + std::to_string(row_));
+        const std::string where = binary_ ? name_ : name_ + ":" + std::to_string(line_);
+        throw UserError(where + ": " + what + " at " + *element_ + " " + std::to_string(row_));
     }
 
 private:
+    // ASCII as written, binary in the shortest form that reads back.
+    std::string spelling(double value) const {
+        if (!binary_) return "'" + printable(token_) + "'";
+        char text[32];
+        const auto result = std::to_chars(text, text + sizeof text, value);
+        return "'" + std::string(text, result.ptr) + "'";
+    }
+
     double nextText() {
-        while (at_ < data_.size() && std::isspace(static_cast<unsigned char>(data_[at_]))) ++at_;
+        for (; at_ < data_.size() && std::isspace(static_cast<unsigned char>(data_[at_])); ++at_)
+            if (data_[at_] == '\n') ++line_;
         if (at_ == data_.size()) fail("the data ends early");
+        size_t end = at_;
+        while (end < data_.size() && !std::isspace(static_cast<unsigned char>(data_[end]))) ++end;
+        token_ = std::string_view(data_).substr(at_, end - at_);
+        at_ = end;
         double value = 0;
-        const char* begin = data_.data() + at_;
-        const auto [end, error] = std::from_chars(begin, data_.data() + data_.size(), value);
-        if (error != std::errc() ||
-            (end < data_.data() + data_.size() && !std::isspace(static_cast<unsigned char>(*end))))
-            fail("'" +
-                 printable(std::string_view(data_).substr(
-                     at_, data_.find_first_of(" \t\r\n", at_) - at_)) +
-                 "' is not a number");
-        at_ = static_cast<size_t>(end - data_.data());
-        return value;
+        switch (parseDecimal(token_, value)) {
+            case NumberStatus::Ok:
+            case NumberStatus::NotFinite: return value;  // refused where the mesh takes it
+            case NumberStatus::OutOfRange: fail(spelling(value) + " is out of range");
+            case NumberStatus::Malformed: break;
+        }
+        fail(spelling(value) + " is not a number");
     }
 
     template <typename T>
@@ -90,14 +114,9 @@ private:
     const std::string& name_;
     const std::string* element_ = nullptr;
     long long row_ = 0;
+    long long line_ = 1;
+    std::string_view token_;
 };
-
-// A double out of float range cannot be converted; keep its sign.
-float toFloat(double x) {
-    if (x > FLT_MAX) return std::numeric_limits<float>::infinity();
-    if (x < -FLT_MAX) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(x);
-}
 
 // Vertex properties the mesh takes, by slot: x y z, then three spellings
 // of a texture coordinate pair.
@@ -146,12 +165,12 @@ ControlMesh parsePly(const std::string& data, const std::string& name) {
         }
         for (long long row = 0; row < element.count; ++row) {
             values.setPlace(element.name, row);
-            double value[kSlots] = {};
+            float value[kSlots] = {};
             for (size_t p = 0; p < slots.size(); ++p) {
                 const PlyProperty& property = element.properties[p];
                 if (!property.list) {
                     const double x = values.next(property.type);
-                    if (slots[p] >= 0) value[slots[p]] = x;
+                    if (slots[p] >= 0) value[slots[p]] = values.narrow(x);
                     continue;
                 }
                 const double count = values.next(property.countType);
@@ -170,11 +189,10 @@ ControlMesh parsePly(const std::string& data, const std::string& name) {
                 }
             }
             if (element.name != "vertex") continue;
-            for (int k = 0; k < 3; ++k) mesh.positions.push_back(toFloat(value[k]));
+            for (int k = 0; k < 3; ++k) mesh.positions.push_back(value[k]);
             for (int pair = 0; pair < 3; ++pair)
                 if (present[3 + 2 * pair] && present[4 + 2 * pair])
-                    for (int k = 0; k < 2; ++k)
-                        texture[pair].push_back(toFloat(value[3 + 2 * pair + k]));
+                    for (int k = 0; k < 2; ++k) texture[pair].push_back(value[3 + 2 * pair + k]);
         }
     }
     if (!sawVertices) throw UserError(name + ": the PLY file has no vertex element");

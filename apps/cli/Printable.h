@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qelsubd::cli {
 
@@ -19,6 +20,13 @@ std::string oneLine(std::string_view text);
 
 /// escapeControls of the first `limit` bytes, "..." after them when cut.
 std::string printable(std::string_view token, std::size_t limit = kTokenLimit);
+
+/// A message that may echo `arguments` (the command line) anywhere: each
+/// echo of a long argument, and each other long word, cut as printable
+/// cuts it. An argument may hold spaces, so cutting words alone is not
+/// enough.
+std::string cutEchoes(std::string_view message, const std::vector<std::string_view>& arguments,
+                      std::size_t limit = kTokenLimit);
 
 }  // namespace qelsubd::cli
 

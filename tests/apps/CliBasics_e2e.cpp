@@ -218,6 +218,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "unknown statement '\\x1b]0;owned\\x07v'"}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
+// The parser echoes what it refuses; a huge argument comes back cut, with
+// or without spaces in it, whole or as the value of --name=value.
+TEST(CliBadInput, LongArgumentsAreEchoedCut) {
+    const std::string word(100000, 'x');  // below the system's limit of one argument
+    std::string words;
+    for (int k = 0; k < 4096; ++k) words += "ab ";
+    const std::string cut = std::string(64, 'x') + "...";
+    const struct {
+        std::vector<std::string> args;
+        std::string expected;
+    } cases[] = {
+        {{"tessellate", "-n", word, "-o", "out.ply"}, "-n: Value " + cut + " not in range"},
+        {{"tessellate", "--threads=" + word, "-o", "out.ply"}, "--threads: Value " + cut},
+        {{"tessellate", "a", word, "-o", "out.ply"}, "not expected: " + cut},
+        {{"tessellate", "a", words, "-o", "out.ply"}, "not expected: ab ab "},
+    };
+    for (const auto& c : cases) {
+        const CliResult result = runCli(c.args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_LT(result.err.size(), 400u) << result.err.substr(0, 400);
+        EXPECT_NE(result.err.find(c.expected), std::string::npos) << result.err.substr(0, 400);
+    }
+}
+
 // Counts of the fixture as built: 6 quads in a 3 x 2 grid, a pentagon and a
 // triangle; 16 vertices, 23 edges (14 on the boundary), a seam of 2 edges.
 TEST(CliInfo, DescribesTheFixture) {

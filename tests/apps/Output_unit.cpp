@@ -25,6 +25,7 @@
 #include "support/BilinearSurface.h"
 #include "support/CliRun.h"
 #include "support/GltfRead.h"
+#include "support/GltfReference.h"
 #include "support/MeshReaders.h"
 #include "support/PngRead.h"
 #include "support/Scratch.h"
@@ -288,6 +289,66 @@ TEST(TriangleMeshFiles, StreamedPartsMakeTheWholeMesh) {
         openTriangleStream(wrong, MeshFormat::Ply, counts);
     wrongStream->add(whole.mesh);
     EXPECT_THROW(wrongStream->finish(), UserError);
+}
+
+// The library's own text of the triangles, tagged with their logical faces.
+void writeWholeMeshText(const TriangleMesh& mesh, const std::string& path) {
+    ControlMesh triangles;
+    triangles.positions = mesh.positions;
+    triangles.faceVertexIndices = mesh.triangles;
+    triangles.faceVertexCounts.assign(static_cast<size_t>(mesh.triangleCount()), 3);
+    triangles.faceIds = mesh.triangleFaces;
+    if (mesh.hasUVs) {
+        triangles.uvs = mesh.uvs;
+        triangles.faceUVIndices = mesh.triangles;
+    }
+    triangles.computeOffsets();
+    std::ofstream out(path);
+    ASSERT_TRUE(buildSubd(triangles, false)->write(out));
+}
+
+// glTF and the mesh text streamed in parts of one cage face are the bytes
+// the whole-mesh writers make (tinygltf, and the library's write), normals
+// the sampler left undefined included: a triangle of a later part takes
+// positions from earlier ones.
+TEST(TriangleMeshFiles, StreamedGltfAndMeshTextAreWhatTheWholeMeshWritersMake) {
+    const test::Scratch scratch;
+    std::ofstream(scratch.path("plain.obj"))
+        << "v 0 0 0\nv 1 0 0\nv 2 0 0.5\nv 0 1 0\nv 1 1 1\nv 2 1 0\nf 1 2 5 4\nf 2 3 6 5\n";
+    auto undefine = [](TriangleMesh& mesh, size_t first) {
+        for (int v = 0; v < mesh.vertexCount(); ++v)
+            if ((first + v) % 5 == 0) std::fill_n(&mesh.normals[3 * v], 3, 0.0f);
+    };
+    for (const std::string& path : {test::dataFile("fixture.obj"), scratch.path("plain.obj")}) {
+        Sampled whole = sampled(path, 3);
+        undefine(whole.mesh, 0);
+        const PreparedMesh& p = whole.prepared;
+        const test::BilinearSurface surface(p.loaded.mesh, p.layout);
+        for (MeshFormat format : {MeshFormat::Glb, MeshFormat::Gltf, MeshFormat::Text}) {
+            SCOPED_TRACE(path + " as " + formatName(format));
+            OutputFile streamed(scratch.path("streamed"));
+            std::unique_ptr<TriangleStream> out = openTriangleStream(streamed, format, {});
+            TessellationStream stream(p.loaded.mesh, p.topology, p.layout, p.support, 3);
+            TessellationPlan part;
+            size_t first = 0;
+            while (stream.next(1, part, first)) {
+                TriangleMesh sampledPart =
+                    sampleSurface(std::move(part), surface, p.loaded.mesh.hasUVs(), 2, nullptr)
+                        .mesh;
+                undefine(sampledPart, first);
+                out->add(sampledPart);
+            }
+            out->finish();
+            if (format == MeshFormat::Text) {
+                writeWholeMeshText(whole.mesh, scratch.path("whole"));
+            } else {
+                OutputFile reference(scratch.path("whole"));
+                test::writeWholeGltf(whole.mesh, reference, format == MeshFormat::Glb);
+                reference.commit();
+            }
+            EXPECT_EQ(contents(scratch.path("streamed")), contents(scratch.path("whole")));
+        }
+    }
 }
 
 TEST(OutputFile, AppearsOnlyWhenCommitted) {

@@ -3,6 +3,7 @@
 // tool writes, and named errors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -140,6 +141,13 @@ TEST(PlyInput, NamesEachProblem) {
     auto replaced = [](std::string text, const std::string& from, const std::string& to) {
         return text.replace(text.find(from), from.size(), to);
     };
+    // Binary vertex v: x y z as doubles, then u v as floats.
+    const size_t vertices = binary.find("end_header\n") + 11;
+    auto withBinary = [&](auto value, int vertex, size_t field) {
+        std::string text = binary;
+        std::memcpy(&text[vertices + 32 * vertex + field], &value, sizeof value);
+        return text;
+    };
     const struct {
         std::string data;
         std::string message;
@@ -153,6 +161,16 @@ TEST(PlyInput, NamesEachProblem) {
          "the face list 'vertex_indices' is not integral"},
         {replaced(ascii, "element face 3", "element face 4"), "the data ends early at face 3"},
         {replaced(ascii, "0.125 0.875", "0.125 x"), "'x' is not a number at vertex 1"},
+        {replaced(ascii, "0.125 0.875", "0.125 nan"),
+         "m.ply:16: 'nan' is not a finite number at vertex 1"},
+        {replaced(ascii, "\n1 0  0", "\n-inf 0  0"), "m.ply:16: '-inf' is not a finite number"},
+        {replaced(ascii, "\n1 0  0", "\n1 1e39  0"),
+         "m.ply:16: '1e39' is out of range for a float at vertex 1"},
+        {replaced(ascii, "0.125 0.875 255", "0.125 0.875 1e400"),
+         "m.ply:16: '1e400' is out of range at vertex 1"},
+        {withBinary(std::nanf(""), 2, 24), "m.ply: 'nan' is not a finite number at vertex 2"},
+        {withBinary(-HUGE_VAL, 4, 0), "m.ply: '-inf' is not a finite number at vertex 4"},
+        {withBinary(1e39, 3, 8), "m.ply: '1e+39' is out of range for a float at vertex 3"},
         {replaced(ascii, "\n3 1 4 5 7", "\n3 1 4.5 5 7"), "no index at face 1"},
         {binary.substr(0, binary.size() - 3), "the data ends early at face 2"},
         {replaced(ascii,
