@@ -36,6 +36,19 @@ QelSubdImpl::QelSubdImpl(int numVertices, const float* positionData, int numUVs,
     else
         mesh.faceUVIndices.assign(corners, 0);
     mesh.rebuildFaceOffsets();
+    makeWorkingMesh();
+}
+
+void QelSubdImpl::makeWorkingMesh() {
+    qelsubd::makeWorkingMesh(mesh, topology, callerIds);
+    if (topology.topologyBuilt.load()) records.resize(mesh.faceCount());
+}
+
+void QelSubdImpl::followOrigins(std::vector<Float3>& positions) const {
+    const int first = callerIds.vertexCount;
+    for (size_t k = 0; k < callerIds.vertexOrigins.size(); ++k)
+        if (first + k < positions.size())
+            positions[first + k] = positions[callerIds.vertexOrigins[k]];
 }
 
 QelSubdImpl::QelSubdImpl() = default;
@@ -48,6 +61,8 @@ QelSubdImpl::~QelSubdImpl() = default;
 QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
     std::unique_ptr<QelSubdImpl> copy(new QelSubdImpl(source));
     copy->discardPositionCaches(true);
+    // A refined source's mesh is its own working mesh, all of it the caller's.
+    if (copy->refinedDepth != 0) copy->callerIds = CallerIds();
     copy->refinedDepth = 0;
     copy->cellsInGridOrder = false;
     // The copied topology would otherwise keep the empty slots of a fresh
@@ -63,11 +78,13 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     if (this == &source) return;
     MeshArrays nextMesh = source.mesh;
     FirstStepRecords nextFirstStep = source.firstStep;
+    CallerIds nextIds = source.refinedDepth == 0 ? source.callerIds : CallerIds();
     records.setBudget(source.records.budget());
     mesh.swapLists(nextMesh);
     mesh.hasNonQuads.store(nextMesh.hasNonQuads.load());
     dropDerivedData();
     std::swap(firstStep, nextFirstStep);
+    std::swap(callerIds, nextIds);
     recordBaseFaces = source.recordBaseFaces;
     gridCellOrder = source.gridCellOrder;
     takeCopyOptions(source);

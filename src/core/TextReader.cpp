@@ -97,6 +97,7 @@ bool QelSubdImpl::read(std::istream& in) {
     mesh.swapLists(text);
     mesh.rebuildFaceOffsets();
     dropDerivedData();
+    makeWorkingMesh();
     return true;
 }
 

@@ -171,4 +171,28 @@ MeshData gridWithFlippedFace() {
     return mesh;
 }
 
+MeshData cubeWithFlippedFace() {
+    MeshData mesh = cubeMesh();
+    std::swap(mesh.faceVertexIndices[2 * 4 + 1], mesh.faceVertexIndices[2 * 4 + 3]);
+    std::swap(mesh.faceUVIndices[2 * 4 + 1], mesh.faceUVIndices[2 * 4 + 3]);
+    return mesh;
+}
+
+MeshData boxMappedCube() {
+    MeshData mesh = cubeMesh();
+    mesh.uvs.resize(8);
+    for (int f = 0; f < 6; ++f)
+        for (int c = 0; c < 4; ++c) mesh.faceUVIndices[4 * f + c] = c;
+    return mesh;
+}
+
+MeshData gridWithRepeatedCorners() {
+    MeshData mesh = bumpyGrid(3, 3);
+    int* centre = &mesh.faceVertexIndices[4 * 4];
+    centre[0] = centre[1];
+    int* first = &mesh.faceVertexIndices[0];
+    first[2] = first[0];
+    return mesh;
+}
+
 }  // namespace qelsubd::test

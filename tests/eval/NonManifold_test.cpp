@@ -1,0 +1,141 @@
+// Meshes that are no manifold: fins, bowties, flipped faces, texture
+// coordinates shared across the mesh and repeated corners. The cut and split
+// mesh has the same limit surface before and after refinement, every face
+// evaluates, and the caller's indices keep their meaning.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/EvalMeshes.h"
+#include "support/GatherMeshes.h"
+#include "support/Internal.h"
+#include "support/OracleChecks.h"
+
+namespace qelsubd::test {
+namespace {
+
+struct BrokenMesh {
+    std::string name;
+    MeshData mesh;
+    bool compareUV;  // texture space forms no texture corner the refinement moves
+};
+
+std::vector<BrokenMesh> brokenMeshes() {
+    MeshData flippedTorus = seamTorus(8, 6);
+    std::swap(flippedTorus.faceVertexIndices[4 * 9 + 1], flippedTorus.faceVertexIndices[4 * 9 + 3]);
+    std::swap(flippedTorus.faceUVIndices[4 * 9 + 1], flippedTorus.faceUVIndices[4 * 9 + 3]);
+    return {{"Fin", threeFacesOnOneEdge(), false},
+            {"Bowtie", twoFansAtOneVertex(), false},
+            {"CubeWithFlippedFace", cubeWithFlippedFace(), false},
+            {"TorusWithFlippedFace", flippedTorus, false},
+            {"BoxMappedCube", boxMappedCube(), false},
+            {"RepeatedCorners", gridWithRepeatedCorners(), false}};
+}
+
+class NonManifold : public ::testing::TestWithParam<BrokenMesh> {};
+
+constexpr double kRelativeTolerance = 1e-6;
+constexpr int kSamples = 200;
+
+TEST_P(NonManifold, RefinementKeepsTheLimitSurface) {
+    const BrokenMesh& c = GetParam();
+    const double tolerance = kRelativeTolerance * meshSize(c.mesh);
+    auto original = buildMesh(c.mesh, true);
+    for (int level = 1; level <= 2; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        auto refined = buildMesh(c.mesh, true);
+        refined->setIsUVBndHard(false);
+        refined->subdivide(level);
+
+        const OracleResult vertices = compareVertexLimits(*original, *refined, level);
+        EXPECT_EQ(vertices.failed, 0);
+        EXPECT_GT(vertices.compared, 0);
+        EXPECT_LE(vertices.worst, tolerance) << "limit position of " << vertices.where;
+        EXPECT_LE(vertices.worstAtExtraordinary, tolerance) << vertices.whereExtraordinary;
+
+        const OracleResult cage =
+            compareCagePositions(*original, *refined, level, kSamples, 11u + level, 0.1);
+        EXPECT_EQ(cage.failed, 0);
+        EXPECT_LE(cage.worst, tolerance) << "cage evaluation at " << cage.where;
+    }
+}
+
+// Every face evaluates position and texture coordinates, at its centre and
+// near its corners.
+TEST_P(NonManifold, EveryFaceEvaluates) {
+    auto mesh = buildMesh(GetParam().mesh);
+    for (int f = 0; f < mesh->getNumFaces(false); ++f) {
+        for (const double u : {0.5, 0.01, 0.99}) {
+            SCOPED_TRACE("face " + std::to_string(f) + " u " + std::to_string(u));
+            double p[3], s = -1, t = -1;
+            EXPECT_TRUE(mesh->evaluate(f, u, 1 - u, &s, &t, p, nullptr, nullptr));
+            EXPECT_TRUE(std::isfinite(s) && std::isfinite(t));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Meshes, NonManifold, ::testing::ValuesIn(brokenMeshes()),
+                         [](const ::testing::TestParamInfo<BrokenMesh>& info) {
+                             return info.param.name;
+                         });
+
+// Split texture coordinates make seams: the box-mapped cube evaluates its
+// texture coordinates as the cube whose every face has coordinates of its
+// own.
+TEST(NonManifoldUV, BoxMappedCubeIsSixTextureIslands) {
+    auto mesh = buildMesh(boxMappedCube());
+    auto islands = buildMesh(cubeMesh());
+    EXPECT_EQ(mesh->getNumUVs(), 4);
+    for (int f = 0; f < 6; ++f) {
+        for (const double u : {0.0, 0.3, 1.0}) {
+            for (const double v : {0.0, 0.6, 1.0}) {
+                double s = -1, t = -1, s0 = -2, t0 = -2;
+                ASSERT_TRUE(mesh->evaluateUV(f, u, v, &s, &t));
+                ASSERT_TRUE(islands->evaluateUV(f, u, v, &s0, &t0));
+                EXPECT_EQ(s, s0) << "face " << f << " at " << u << ", " << v;
+                EXPECT_EQ(t, t0) << "face " << f << " at " << u << ", " << v;
+            }
+        }
+    }
+}
+
+// The bowtie keeps its seven vertices for the caller; vertex 0, split in
+// two, moves with both faces and is written once.
+TEST(NonManifoldIds, SplitVertexStaysTheCallersVertex) {
+    const MeshData data = twoFansAtOneVertex();
+    auto mesh = buildMesh(data);
+    EXPECT_EQ(mesh->getNumVertices(false), 7);
+    EXPECT_EQ(mesh->getNumUVs(), data.numUVs());
+    EXPECT_EQ(mesh->getFaceVertexIndices(1)[0], 0);
+    EXPECT_EQ(mesh->getFaceUVIndices()[4], data.faceUVIndices[4]);
+    EXPECT_EQ(mesh->getLimitPosition(7), nullptr);
+
+    const float moved[3] = {0.25f, 0.5f, 2.0f};
+    mesh->setVertexPositions(moved, 0, 1);
+    MeshData movedData = data;
+    std::copy(moved, moved + 3, movedData.positions.begin());
+    auto expected = buildMesh(movedData);
+    for (int f = 0; f < 2; ++f) {
+        double p[3], q[3];
+        ASSERT_TRUE(mesh->evaluatePosition(f, 0.1, 0.2, p, nullptr, nullptr));
+        ASSERT_TRUE(expected->evaluatePosition(f, 0.1, 0.2, q, nullptr, nullptr));
+        for (int k = 0; k < 3; ++k) EXPECT_EQ(p[k], q[k]) << "face " << f;
+    }
+
+    std::ostringstream text;
+    ASSERT_TRUE(mesh->write(text));
+    auto read = QelSubd::build();
+    std::istringstream in(text.str());
+    ASSERT_TRUE(read->read(in));
+    std::ostringstream again;
+    read->write(again);
+    EXPECT_EQ(again.str(), text.str());
+    EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "\t\t7 7 2");
+}
+
+}  // namespace
+}  // namespace qelsubd::test
