@@ -130,7 +130,7 @@
 ///   "empty UV cache entry for faceId F, cell Q (this should not happen)"
 ///       a cached record of quadrant Q of no known kind.
 /// Other failures are silent: a non-finite u or v, an output that is not
-/// finite, a neighbourhood that cannot be walked (non-manifold), texture
+/// finite, a neighbourhood that cannot be walked, texture
 /// evaluation on a mesh that still has non-quad faces, a degenerate tangent
 /// plane in `evaluateCurvature`.
 class QELSUBD_API QelSubd {
@@ -271,6 +271,34 @@ public:
     /// Changing it empties the stored records; it excludes evaluations.
     void setRecordBudget(std::size_t bytes);
     std::size_t getRecordBudget() const;
+
+    /// What the build did to make the stored (level-0) mesh usable, in the
+    /// caller's indices; all empty for a manifold mesh. An edge whose face
+    /// sides cannot pair up (more than two, or two running it the same way)
+    /// is cut: each side becomes a boundary edge. A vertex or texture
+    /// coordinate whose faces form several fans (around it, across joined
+    /// edges and, for texture coordinates, across no seam) is split: each
+    /// fan after the first gets a copy of it, which moves with it. A face
+    /// that names a vertex more than once gives every later corner at that
+    /// vertex a copy of its own, so the face evaluates as a face with
+    /// coincident corners and its neighbours see a boundary there. The
+    /// caller's indices keep their meaning in every query, update and in
+    /// `write`; a refined mesh numbers the copies after the caller's
+    /// vertices, before the face points.
+    struct Repairs {
+        std::vector<int> cutEdges;             // vertex pairs, two entries each, lower first
+        std::vector<int> splitVertices;        // each vertex once, ascending
+        std::vector<int> splitUVs;             // each texture coordinate once, ascending
+        std::vector<int> repeatedCornerFaces;  // ascending
+        int vertexCopies = 0;                  // vertices added by the splits
+        int uvCopies = 0;
+        // The corner lists of the cut and split mesh, copies numbered from
+        // the caller's counts on: what welds across a face's edges and
+        // corners. Empty when nothing was split.
+        std::vector<int> cornerVertices;
+        std::vector<int> cornerUVs;
+    };
+    Repairs getRepairs() const;
 
     // The virtual operations, in their fixed order.
 

@@ -11,6 +11,7 @@
 #include "cli/Progress.h"
 #include "cli/TessellationPlan.h"
 #include "cli/UserError.h"
+#include "cli/WeldingMesh.h"
 
 namespace qelsubd::cli {
 
@@ -47,8 +48,7 @@ void reportUnsupportedFaces(const FaceSupport& support) {
     const int unsupported = support.unsupportedCount();
     if (unsupported == 0) return;
     std::string reasons;
-    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::NonManifold,
-                            FaceIssue::Degenerate}) {
+    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners}) {
         const int count = support.count(issue);
         if (count == 0) continue;
         if (!reasons.empty()) reasons += ", ";
@@ -68,7 +68,10 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
     // The library's batch evaluation runs on oneTBB too: one limit for both.
     const ThreadLimit limit(threads);
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
-    TessellationPlan plan = planTessellation(prepared.loaded.mesh, prepared.topology,
+    WeldingMesh welding;
+    const bool repaired = makeWeldingMesh(prepared.loaded.mesh, surface.repairs(), welding);
+    TessellationPlan plan = planTessellation(repaired ? welding.mesh : prepared.loaded.mesh,
+                                             repaired ? welding.topology : prepared.topology,
                                              prepared.layout, prepared.support, n);
     Tessellation tessellation;
     tessellation.threads = resolveThreadCount(threads);

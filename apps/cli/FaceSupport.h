@@ -17,7 +17,9 @@ inline constexpr int kMaxPositionBoundaryValence = 20;
 inline constexpr int kMaxUVInteriorValence = 50;
 inline constexpr int kMaxUVBoundaryValence = 20;
 
-enum class FaceIssue { None, Degenerate, NonManifold, HighValence, ManyCorners };
+// Non-manifold neighbourhoods and repeated corners are no issue: the library
+// cuts and splits them into a mesh it evaluates.
+enum class FaceIssue { None, HighValence, ManyCorners };
 
 struct FaceSupport {
     std::vector<FaceIssue> position;  // per base face

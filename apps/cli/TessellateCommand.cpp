@@ -5,6 +5,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FaceCoverage.h"
 #include "cli/MeshWriters.h"
 
 namespace qelsubd::cli {
@@ -17,6 +18,7 @@ struct TessellateOptions {
     std::string output;
     std::string outputFormat;
     int threads = 0;
+    bool allowGaps = false;
 };
 
 int runTessellate(const TessellateOptions& options) {
@@ -25,6 +27,7 @@ int runTessellate(const TessellateOptions& options) {
     const PreparedMesh prepared = prepareMesh(options.input);
     const Tessellation tessellation =
         tessellate(prepared, options.n, options.threads, "tessellate");
+    checkCoverage(prepared, tessellation.result, options.allowGaps);
     const TriangleMesh& mesh = tessellation.result.mesh;
     writeTriangleMesh(mesh, options.output, format);
     const double samples = mesh.vertexCount();
@@ -58,6 +61,7 @@ Command addTessellateCommand(CLI::App& app) {
         "--output-format", options->outputFormat,
         "Write " + formatWords(MeshRole::TriangleOutput) + ", whatever the output's name");
     addThreadOption(*command, options->threads);
+    addAllowGapsOption(*command, options->allowGaps);
     command->footer(
         "Examples:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n"
         "  qelsubd tessellate mesh.ply -n 16 -o surface.glb\n");

@@ -44,6 +44,32 @@ void QelSubdImpl::makeWorkingMesh() {
     if (topology.topologyBuilt.load()) records.resize(mesh.faceCount());
 }
 
+namespace {
+
+std::vector<int> distinctSorted(std::vector<int> values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+}  // namespace
+
+QelSubd::Repairs QelSubdImpl::repairs() const {
+    Repairs r;
+    r.cutEdges = callerIds.cutEdgeEnds;
+    r.splitVertices = distinctSorted(callerIds.vertexOrigins);
+    r.splitUVs = distinctSorted(callerIds.uvOrigins);
+    r.repeatedCornerFaces = callerIds.repeatedCornerFaces;
+    r.vertexCopies = static_cast<int>(callerIds.vertexOrigins.size());
+    r.uvCopies = static_cast<int>(callerIds.uvOrigins.size());
+    // Only the stored mesh has them; a refined one is its own.
+    if (refinedDepth == 0 && callerIds.splits()) {
+        r.cornerVertices = mesh.faceVertexIndices;
+        r.cornerUVs = mesh.faceUVIndices;
+    }
+    return r;
+}
+
 void QelSubdImpl::followOrigins(std::vector<Float3>& positions) const {
     const int first = callerIds.vertexCount;
     for (size_t k = 0; k < callerIds.vertexOrigins.size(); ++k)

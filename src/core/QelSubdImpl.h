@@ -117,6 +117,7 @@ public:
     /// The queries speak of the caller's indices: the current mesh is the
     /// stored one and some of its indices are copies.
     bool showsCallerIds() const { return refinedDepth == 0 && callerIds.splits(); }
+    QelSubd::Repairs repairs() const;
     /// Copies take the positions of the vertices they came from.
     void followOrigins(std::vector<Float3>& positions) const;
 

@@ -1,7 +1,6 @@
 // The built binary: help, version, bad input, info and refine.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -208,12 +207,7 @@ TEST(CliInfo, DescribesTheBundledMesh) {
 TEST(CliInfo, ReportsFacesBeyondTheTables) {
     // A fan of 51 triangles: the centre has valence 51, past the tables.
     const Scratch scratch;
-    std::ofstream fan(scratch.path("fan.obj"));
-    fan << "v 0 0 0\n";
-    for (int i = 0; i < 51; ++i)
-        fan << "v " << std::cos(i * 0.12) << " " << std::sin(i * 0.12) << " 0\n";
-    for (int i = 0; i < 51; ++i) fan << "f 1 " << i + 2 << " " << (i + 1) % 51 + 2 << "\n";
-    fan.close();
+    std::ofstream(scratch.path("fan.obj")) << triangleFanObj(51);
     const CliResult result = runCli({"info", scratch.path("fan.obj")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("exact evaluation: 0 of 51 faces"), std::string::npos) << result.out;

@@ -1,0 +1,110 @@
+// Tessellations of meshes that are no manifold, on the library's limit
+// surface: every face is covered, and the surface is open only along the
+// mesh boundary and the edges whose face sides cannot pair up.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/CommandSupport.h"
+#include "cli/WeldingMesh.h"
+#include "support/Scratch.h"
+
+namespace qelsubd::cli {
+namespace {
+
+const std::string kCube =
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n";
+
+struct Case {
+    const char* name;
+    std::string obj;
+    bool onlyCoverage;  // coincident corners: no shape to count
+};
+
+const Case kCases[] = {
+    {"fin",
+     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 -1 0\nv 1 -1 0\nv 0 0 1\nv 1 0 1\n"
+     "f 1 2 3 4\nf 2 1 5 6\nf 2 1 7 8\n",
+     false},
+    {"bowtie",
+     "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0 0\nv -1 -1 0\nv 0 -1 0\n"
+     "f 1 2 3 4\nf 1 5 6 7\n",
+     false},
+    {"cube with a flipped face",
+     kCube + "f 1 4 3 2\nf 5 6 7 8\nf 1 5 6 2\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n", false},
+    {"box-mapped cube",
+     kCube + "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+             "f 1/1 4/2 3/3 2/4\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\nf 2/1 3/2 7/3 6/4\n"
+             "f 3/1 4/2 8/3 7/4\nf 4/1 1/2 5/3 8/4\n",
+     false},
+    {"repeated corner",
+     "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\n"
+     "f 1 2 5 4\nf 2 3 3 5\nf 2 3 6 5\n",
+     true},
+};
+
+PreparedMesh preparedFrom(const std::string& obj) {
+    const test::Scratch scratch;
+    const std::string path = scratch.path("mesh.obj");
+    std::ofstream(path) << obj;
+    InputOptions input;
+    input.mesh = path;
+    return prepareMesh(input);
+}
+
+// Border segments of the welded mesh, and edges used twice the same way or
+// more than twice.
+std::pair<long, long> openAndBadEdges(const TriangleMesh& mesh) {
+    std::map<std::pair<int, int>, std::pair<int, int>> uses;
+    for (int t = 0; t < mesh.triangleCount(); ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int a = mesh.triangles[3 * t + k];
+            const int b = mesh.triangles[3 * t + (k + 1) % 3];
+            auto& use = uses[{std::min(a, b), std::max(a, b)}];
+            (a < b ? use.first : use.second)++;
+        }
+    long open = 0, bad = 0;
+    for (const auto& [edge, use] : uses) {
+        open += use.first + use.second == 1;
+        bad += use.first > 1 || use.second > 1;
+    }
+    return {open, bad};
+}
+
+// Every side of a boundary or cut edge of the mesh as read is a border of n
+// segments, and so is each side of a texture seam of the split mesh.
+long expectedBorders(const PreparedMesh& p, int n) {
+    long sides = 0;
+    for (const CageEdge& edge : p.topology.edges)
+        if (edge.isBoundary() || !edge.isManifold()) sides += edge.uses;
+    WeldingMesh split;
+    const ControlMesh& mesh = p.loaded.mesh;
+    if (makeWeldingMesh(mesh, buildSubd(mesh, false)->getRepairs(), split))
+        for (const CageEdge& edge : split.topology.edges) sides += edge.isSeam() ? 2 : 0;
+    return sides * n;
+}
+
+TEST(NonManifoldTessellation, CoversEveryFaceAndOpensOnlyAlongCuts) {
+    constexpr int n = 3;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const PreparedMesh p = preparedFrom(c.obj);
+        const Tessellation t = tessellate(p, n, 2, "test");
+        EXPECT_EQ(t.result.failedSamples, 0u);
+        const TriangleMesh& mesh = t.result.mesh;
+        const std::set<int> covered(mesh.triangleFaces.begin(), mesh.triangleFaces.end());
+        EXPECT_EQ(static_cast<int>(covered.size()), p.layout.count());
+        if (c.onlyCoverage) continue;
+        EXPECT_EQ(mesh.triangleCount(), 2 * n * n * p.loaded.mesh.numFaces());
+        const auto [open, bad] = openAndBadEdges(mesh);
+        EXPECT_EQ(bad, 0);
+        EXPECT_EQ(open, expectedBorders(p, n));
+    }
+}
+
+}  // namespace
+}  // namespace qelsubd::cli
