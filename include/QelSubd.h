@@ -286,7 +286,7 @@ public:
     /// `write`; a refined mesh numbers the copies after the caller's
     /// vertices, before the face points.
     struct Repairs {
-        std::vector<int> cutEdges;             // vertex pairs, two entries each, lower first
+        std::vector<int> cutEdges;             // vertex pairs, lower first, ascending
         std::vector<int> splitVertices;        // each vertex once, ascending
         std::vector<int> splitUVs;             // each texture coordinate once, ascending
         std::vector<int> repeatedCornerFaces;  // ascending

@@ -183,8 +183,8 @@ int appendEdge(Topology& out, int face, int corner, int lo, int hi, int tLo, int
 
 // A face side that cannot join the edge already there: it gets an edge of its
 // own, and later sides of the pair meet that one and are cut from it too.
-int cutEdge(Topology& out, EdgeInfo& met, int face, int corner, int lo, int hi, int tLo, int tHi,
-            bool rising) {
+__attribute__((noinline)) int cutEdge(Topology& out, EdgeInfo& met, int face, int corner, int lo,
+                                      int hi, int tLo, int tHi, bool rising) {
     if (met.face1 >= 0 && !met.isCut)
         out.overfullEdges.push_back(static_cast<int>(&met - out.edges.data()));
     out.cutEdgeCount += met.isCut ? 1 : 2;
@@ -202,28 +202,32 @@ int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb, int
     const int tHi = forward ? tb : ta;
 
     int& slot = out.edgeLookup.findOrInsert(lo, hi);
+    const int index = slot == -1 ? static_cast<int>(out.edges.size()) : slot;
     if (slot == -1) {
-        slot = appendEdge(out, face, corner, lo, hi, tLo, tHi, forward, false);
-        return slot;
+        out.edges.push_back(EdgeInfo{face, -1, corner, -1, lo, hi, tLo, tHi, -1, -1, 0, 1, 1,
+                                     static_cast<uint8_t>(forward), 0});
+        slot = index;
+        ++out.vertexInfos[lo].valence;
+        ++out.vertexInfos[hi].valence;
+    } else {
+        EdgeInfo& e = out.edges[index];
+        if (e.face1 >= 0 || e.isCut || e.face0Rising == forward || e.face0 == face) {
+            slot = cutEdge(out, e, face, corner, lo, hi, tLo, tHi, forward);
+            return slot;
+        }
+        e.face1 = face;
+        e.corner1 = corner;
+        e.uvLo1 = tLo;
+        e.uvHi1 = tHi;
+        e.isBoundary = 0;
+        // Both sides share their texture coordinates: one edge in texture
+        // space too, already counted.
+        if (e.uvLo0 == tLo && e.uvHi0 == tHi) {
+            e.isUVBoundary = 0;
+            return index;
+        }
+        e.seamIndex = out.seamEdgeCount++;
     }
-    const int index = slot;
-    EdgeInfo& e = out.edges[index];
-    if (e.face1 >= 0 || e.isCut || e.face0Rising == forward || e.face0 == face) {
-        slot = cutEdge(out, e, face, corner, lo, hi, tLo, tHi, forward);
-        return slot;
-    }
-    e.face1 = face;
-    e.corner1 = corner;
-    e.uvLo1 = tLo;
-    e.uvHi1 = tHi;
-    e.isBoundary = 0;
-    // Both sides share their texture coordinates: one edge in texture
-    // space too, already counted.
-    if (e.uvLo0 == tLo && e.uvHi0 == tHi) {
-        e.isUVBoundary = 0;
-        return index;
-    }
-    e.seamIndex = out.seamEdgeCount++;
     countUVValence(out, tLo, tHi);
     return index;
 }

@@ -2,6 +2,7 @@
 #include "topology/WorkingMesh.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "topology/CornerFans.h"
 #include "topology/TopologyBuild.h"
@@ -55,17 +56,18 @@ void splitRepeatedCorners(MeshArrays& mesh, CallerIds& ids) {
 
 void noteCutEdges(const Topology& topology, CallerIds& ids) {
     if (topology.cutEdgeCount == 0) return;
+    std::vector<std::pair<int, int>> pairs;
     for (const EdgeInfo& e : topology.edges) {
         if (!e.isCut) continue;
         const int a = ids.callerVertex(e.vertexLo);
         const int b = ids.callerVertex(e.vertexHi);
-        bool known = false;
-        for (size_t k = 0; k < ids.cutEdgeEnds.size() && !known; k += 2)
-            known =
-                ids.cutEdgeEnds[k] == std::min(a, b) && ids.cutEdgeEnds[k + 1] == std::max(a, b);
-        if (known) continue;
-        ids.cutEdgeEnds.push_back(std::min(a, b));
-        ids.cutEdgeEnds.push_back(std::max(a, b));
+        pairs.emplace_back(std::min(a, b), std::max(a, b));
+    }
+    std::sort(pairs.begin(), pairs.end());
+    pairs.erase(std::unique(pairs.begin(), pairs.end()), pairs.end());
+    for (const auto& [a, b] : pairs) {
+        ids.cutEdgeEnds.push_back(a);
+        ids.cutEdgeEnds.push_back(b);
     }
 }
 
@@ -84,7 +86,11 @@ void makeWorkingMesh(MeshArrays& mesh, Topology& topology, CallerIds& ids) {
     buildTopology(mesh, topology);
     noteCutEdges(topology, ids);
 
-    if (hasSplitFans(mesh, topology, FanSpace::Vertices)) {
+    // Without usable texture coordinates, or with all of them one point,
+    // texture space has nothing to split.
+    const auto withUVs = [&topology] { return topology.hasUVTopology && !topology.hasUniformUVs; };
+    FanCheck fans = checkFans(mesh, topology, withUVs());
+    if (fans.vertices) {
         keepCallerLists(mesh, ids);
         const size_t before = ids.vertexOrigins.size();
         splitFans(mesh, topology, FanSpace::Vertices, static_cast<int>(mesh.positions.size()),
@@ -93,11 +99,9 @@ void makeWorkingMesh(MeshArrays& mesh, Topology& topology, CallerIds& ids) {
             ids.vertexOrigins[k] = ids.callerVertex(ids.vertexOrigins[k]);
         appendVertexCopies(mesh, ids);
         rebuild(mesh, topology);
+        fans = checkFans(mesh, topology, withUVs());
     }
-    // Without usable texture coordinates, or with all of them one point,
-    // texture space has nothing to split.
-    if (topology.hasUVTopology && !topology.hasUniformUVs &&
-        hasSplitFans(mesh, topology, FanSpace::UVs)) {
+    if (withUVs() && fans.uvs) {
         keepCallerLists(mesh, ids);
         splitFans(mesh, topology, FanSpace::UVs, static_cast<int>(mesh.uvs.size()), ids.uvOrigins);
         mesh.uvs.resize(static_cast<size_t>(ids.uvCount) + ids.uvOrigins.size());

@@ -21,7 +21,7 @@ struct CallerIds {
     std::vector<int> faceVertexIndices;  // the caller's corner lists
     std::vector<int> faceUVIndices;
     // What was repaired, in caller ids, for the reports.
-    std::vector<int> cutEdgeEnds;  // vertex pairs of the cut edges, in edge order
+    std::vector<int> cutEdgeEnds;  // vertex pairs of the cut edges, ascending
     std::vector<int> repeatedCornerFaces;
 
     /// Some index of the working mesh is not the caller's.

@@ -21,19 +21,19 @@ namespace {
 struct BrokenMesh {
     std::string name;
     MeshData mesh;
-    bool compareUV;  // texture space forms no texture corner the refinement moves
 };
 
 std::vector<BrokenMesh> brokenMeshes() {
     MeshData flippedTorus = seamTorus(8, 6);
     std::swap(flippedTorus.faceVertexIndices[4 * 9 + 1], flippedTorus.faceVertexIndices[4 * 9 + 3]);
     std::swap(flippedTorus.faceUVIndices[4 * 9 + 1], flippedTorus.faceUVIndices[4 * 9 + 3]);
-    return {{"Fin", threeFacesOnOneEdge(), false},
-            {"Bowtie", twoFansAtOneVertex(), false},
-            {"CubeWithFlippedFace", cubeWithFlippedFace(), false},
-            {"TorusWithFlippedFace", flippedTorus, false},
-            {"BoxMappedCube", boxMappedCube(), false},
-            {"RepeatedCorners", gridWithRepeatedCorners(), false}};
+    return {{"Fin", threeFacesOnOneEdge()},
+            {"Bowtie", twoFansAtOneVertex()},
+            {"ClosedFansAtOneVertex", cubesAndQuadAtOneVertex()},
+            {"CubeWithFlippedFace", cubeWithFlippedFace()},
+            {"TorusWithFlippedFace", flippedTorus},
+            {"BoxMappedCube", boxMappedCube()},
+            {"RepeatedCorners", gridWithRepeatedCorners()}};
 }
 
 class NonManifold : public ::testing::TestWithParam<BrokenMesh> {};

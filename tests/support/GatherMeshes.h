@@ -79,6 +79,10 @@ MeshData cubeWithFlippedFace();
 /// cubeMesh() positions with every face on texture coordinates 0 to 3 (the
 /// unit square): each coordinate lies at several vertices.
 MeshData boxMappedCube();
+/// Two cubeMesh() cubes that share only vertex 0 (the second one's far
+/// corner), and a quad that touches it too: two closed fans and an open one
+/// at one vertex.
+MeshData cubesAndQuadAtOneVertex();
 /// bumpyGrid(3, 3) whose face 4 names its corner 1 twice (corners 1, 1, 2, 3
 /// of the face before) and whose face 0 folds back to its first corner.
 MeshData gridWithRepeatedCorners();
