@@ -487,7 +487,8 @@ public:
 
     /// True when the current mesh has no vertices.
     virtual bool isEmpty() = 0;
-    /// Vertex count of the current mesh when `base` is false. When true: with
+    /// Vertex count of the current mesh when `base` is false (of the stored
+    /// mesh, the caller's count: copies made by the repairs are not counted). When true: with
     /// cage-face evaluation on an all-quad mesh refined in grid order (level
     /// 1 .. 15), the number of cage vertices (one more than the highest vertex
     /// at a cage face's corner); otherwise the base mesh's count once the
@@ -530,7 +531,8 @@ public:
     /// Tag of a face of the current mesh; never read as a logical or cage id.
     virtual int getFaceId(int face) = 0;
     /// Limit position of a vertex of the current mesh: 3 floats, null past
-    /// the last vertex. A corner with one face lies on its boundary curves,
+    /// the last vertex (of a vertex that the build split, see Repairs, the
+    /// limit of its first fan). A corner with one face lies on its boundary curves,
     /// unless `is3dBndHard` keeps it at its control point. The first call
     /// after a change computes all of them (building the topology and, with
     /// logical ids, running the logical refinement). Valid until the next

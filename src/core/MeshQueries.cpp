@@ -74,8 +74,12 @@ const int* QelSubdImpl::getFaceVertexIndices(int face) {
         if (getLevel() >= 1 && inTable(face, firstStep.logicalIsBaseQuad)) {
             if (firstStep.logicalIsBaseQuad[face]) {
                 const int b = baseFaceOfLogical(firstStep, face);
+                // The base mesh as the caller gave it, without the copies.
+                const std::vector<int>& base = callerIds.faceVertexIndices.empty()
+                                                   ? firstStep.baseFaceVertexIndices
+                                                   : callerIds.faceVertexIndices;
                 if (b >= 0 && inTable(b + 1, firstStep.baseFaceOffsets))
-                    return firstStep.baseFaceVertexIndices.data() + firstStep.baseFaceOffsets[b];
+                    return base.data() + firstStep.baseFaceOffsets[b];
             } else if (inTable(face, firstStep.logicalFirstQuad) &&
                        inTable(firstStep.logicalFirstQuad[face], mesh.faceOffsets)) {
                 return mesh.faceVertexIndices.data() +

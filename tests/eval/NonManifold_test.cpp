@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -128,13 +129,27 @@ TEST(NonManifoldIds, SplitVertexStaysTheCallersVertex) {
 
     std::ostringstream text;
     ASSERT_TRUE(mesh->write(text));
-    auto read = QelSubd::build();
+    std::unique_ptr<QelSubd> read(QelSubd::build());
     std::istringstream in(text.str());
     ASSERT_TRUE(read->read(in));
     std::ostringstream again;
     read->write(again);
     EXPECT_EQ(again.str(), text.str());
     EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "\t\t7 7 2");
+}
+
+// After the logical refinement a whole base quad still lists the caller's
+// corners, the split vertex among them.
+TEST(NonManifoldIds, LogicalBaseQuadsKeepTheCallersCorners) {
+    MeshData data = twoFansAtOneVertex();
+    data.positions.insert(data.positions.end(), {2, 0.5f, 0});
+    addFace(data, {1, 7, 2}, {1, 7, 2}, 2);
+    planarUVs(data);
+    auto mesh = buildMesh(data, false, true);
+    mesh->setUseLogicalIds(true);
+    const int* corners = mesh->getFaceVertexIndices(1);
+    ASSERT_EQ(mesh->getLevel(), 1);
+    EXPECT_EQ(std::vector<int>(corners, corners + 4), (std::vector<int>{0, 4, 5, 6}));
 }
 
 }  // namespace
