@@ -183,8 +183,8 @@ int appendEdge(Topology& out, int face, int corner, int lo, int hi, int tLo, int
 
 // A face side that cannot join the edge already there: it gets an edge of its
 // own, and later sides of the pair meet that one and are cut from it too.
-__attribute__((noinline)) int cutEdge(Topology& out, EdgeInfo& met, int face, int corner, int lo,
-                                      int hi, int tLo, int tHi, bool rising) {
+int cutEdge(Topology& out, EdgeInfo& met, int face, int corner, int lo, int hi, int tLo, int tHi,
+            bool rising) {
     if (met.face1 >= 0 && !met.isCut)
         out.overfullEdges.push_back(static_cast<int>(&met - out.edges.data()));
     out.cutEdgeCount += met.isCut ? 1 : 2;
@@ -211,6 +211,8 @@ int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb, int
         ++out.vertexInfos[hi].valence;
     } else {
         EdgeInfo& e = out.edges[index];
+        // Only a second side that runs the edge the other way, on another
+        // face, joins it; a third side undoes the join.
         if (e.face1 >= 0 || e.isCut || e.face0Rising == forward || e.face0 == face) {
             slot = cutEdge(out, e, face, corner, lo, hi, tLo, tHi, forward);
             return slot;
