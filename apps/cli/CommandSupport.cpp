@@ -11,7 +11,6 @@
 #include "cli/Progress.h"
 #include "cli/TessellationPlan.h"
 #include "cli/UserError.h"
-#include "cli/WeldingMesh.h"
 
 namespace qelsubd::cli {
 
@@ -40,7 +39,13 @@ PreparedMesh prepareMesh(const InputOptions& options) {
     prepared.loaded = loadMesh(options.mesh, options.format);
     prepared.topology = buildCageTopology(prepared.loaded.mesh);
     prepared.layout = buildLogicalLayout(prepared.loaded.mesh);
-    prepared.support = assessFaces(prepared.loaded.mesh, prepared.topology);
+    // What the library evaluates is its cut and split mesh: the valences
+    // that decide which faces it takes are that mesh's.
+    prepared.repairs = buildSubd(prepared.loaded.mesh, false)->getRepairs();
+    prepared.repaired = makeWeldingMesh(prepared.loaded.mesh, prepared.repairs, prepared.welding);
+    prepared.support = prepared.repaired
+                           ? assessFaces(prepared.welding.mesh, prepared.welding.topology)
+                           : assessFaces(prepared.loaded.mesh, prepared.topology);
     return prepared;
 }
 
@@ -68,11 +73,12 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
     // The library's batch evaluation runs on oneTBB too: one limit for both.
     const ThreadLimit limit(threads);
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
-    WeldingMesh welding;
-    const bool repaired = makeWeldingMesh(prepared.loaded.mesh, surface.repairs(), welding);
-    TessellationPlan plan = planTessellation(repaired ? welding.mesh : prepared.loaded.mesh,
-                                             repaired ? welding.topology : prepared.topology,
-                                             prepared.layout, prepared.support, n);
+    // Samples weld where the cut and split mesh joins.
+    const bool repaired = prepared.repaired;
+    TessellationPlan plan =
+        planTessellation(repaired ? prepared.welding.mesh : prepared.loaded.mesh,
+                         repaired ? prepared.welding.topology : prepared.topology, prepared.layout,
+                         prepared.support, n);
     Tessellation tessellation;
     tessellation.threads = resolveThreadCount(threads);
     const size_t sites = plan.sites.size();

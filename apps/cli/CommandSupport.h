@@ -11,6 +11,7 @@
 #include "cli/LogicalLayout.h"
 #include "cli/MeshInput.h"
 #include "cli/Sampling.h"
+#include "cli/WeldingMesh.h"
 
 namespace qelsubd::cli {
 
@@ -27,7 +28,10 @@ struct PreparedMesh {
     LoadedMesh loaded;
     CageTopology topology;
     LogicalLayout layout;
-    FaceSupport support;
+    FaceSupport support;  // of the welding mesh when the library repaired the mesh
+    QelSubd::Repairs repairs;
+    bool repaired = false;
+    WeldingMesh welding;  // when repaired
 };
 
 PreparedMesh prepareMesh(const InputOptions& options);

@@ -95,8 +95,7 @@ std::string firstFew(const std::vector<int>& values, size_t stride, const char* 
 
 // What the library cut and split to evaluate every face, in the file's
 // indices (from 0).
-void printRepairs(const ControlMesh& mesh) {
-    const QelSubd::Repairs r = buildSubd(mesh, false)->getRepairs();
+void printRepairs(const QelSubd::Repairs& r) {
     if (!r.cutEdges.empty())
         std::printf("cut edges:        %zu (%s): their face sides meet as boundaries\n",
                     r.cutEdges.size() / 2, firstFew(r.cutEdges, 2, "-").c_str());
@@ -155,7 +154,7 @@ int runInfo(const InputOptions& input) {
     std::printf("boundary valence: %s\n", histogram(facts.boundaryValences).c_str());
     std::printf("boundary:         %d vertices, %d corners\n", facts.boundary, facts.corners);
     if (facts.nonManifold > 0) std::printf("non-manifold:     %d vertices\n", facts.nonManifold);
-    printRepairs(mesh);
+    printRepairs(prepared.repairs);
     printBoundingBox(mesh);
     printEvaluation(prepared);
     return 0;

@@ -46,10 +46,7 @@ void toWholeQuadFrame(double u, double v, LimitPoint& point) {
 
 SubdSurface::SubdSurface(const ControlMesh& mesh, const LogicalLayout& layout,
                          const FaceSupport& support)
-    : subd_(buildSubd(mesh, false)),
-      repairs_(subd_->getRepairs()),
-      layout_(layout),
-      support_(support) {
+    : subd_(buildSubd(mesh, false)), layout_(layout), support_(support) {
     subd_->setUseLogicalIds(true);
     if (layout.split) {
         // Asking for logical faces makes the library split the non-quads now.

@@ -40,8 +40,6 @@ public:
     /// thread shares it) and checks that it evaluates; throws UserError when
     /// it does not.
     SubdSurface(const ControlMesh& mesh, const LogicalLayout& layout, const FaceSupport& support);
-    /// What the library cut and split in the mesh as read.
-    const QelSubd::Repairs& repairs() const { return repairs_; }
     bool evaluate(int face, double u, double v, LimitPoint& point) const override;
     /// Through the library's batch evaluation, on all cores.
     void evaluateMany(int count, const int* faces, const double* u, const double* v,
@@ -54,7 +52,6 @@ private:
     void checkEvaluates() const;
 
     std::unique_ptr<QelSubd> subd_;
-    QelSubd::Repairs repairs_;
     const LogicalLayout& layout_;
     const FaceSupport& support_;
 };

@@ -3,6 +3,7 @@
 // mesh boundary and the edges whose face sides cannot pair up.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <set>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "cli/CommandSupport.h"
-#include "cli/WeldingMesh.h"
 #include "support/Scratch.h"
 
 namespace qelsubd::cli {
@@ -81,10 +81,8 @@ long expectedBorders(const PreparedMesh& p, int n) {
     long sides = 0;
     for (const CageEdge& edge : p.topology.edges)
         if (edge.isBoundary() || !edge.isManifold()) sides += edge.uses;
-    WeldingMesh split;
-    const ControlMesh& mesh = p.loaded.mesh;
-    if (makeWeldingMesh(mesh, buildSubd(mesh, false)->getRepairs(), split))
-        for (const CageEdge& edge : split.topology.edges) sides += edge.isSeam() ? 2 : 0;
+    if (p.repaired)
+        for (const CageEdge& edge : p.welding.topology.edges) sides += edge.isSeam() ? 2 : 0;
     return sides * n;
 }
 
@@ -104,6 +102,35 @@ TEST(NonManifoldTessellation, CoversEveryFaceAndOpensOnlyAlongCuts) {
         EXPECT_EQ(bad, 0);
         EXPECT_EQ(open, expectedBorders(p, n));
     }
+}
+
+// Two open fans of ten quads meet at vertex 1: 22 edges there, past the
+// boundary tables, but each fan's own vertex has 11, which the library
+// evaluates once it has split them.
+TEST(NonManifoldTessellation, ValencesAreThoseOfTheSplitMesh) {
+    std::string obj = "v 0 0 0\n";
+    int next = 2;
+    std::string faces;
+    for (const double side : {1.0, -1.0}) {
+        const int spokes = next;
+        for (int i = 0; i <= 10; ++i)
+            obj += "v " + std::to_string(std::cos(i * 0.3)) + " " +
+                   std::to_string(side * std::sin(i * 0.3)) + " " + std::to_string(side) + "\n";
+        const int outer = spokes + 11;
+        for (int i = 0; i < 10; ++i)
+            obj += "v " + std::to_string(2 * std::cos(i * 0.3 + 0.15)) + " " +
+                   std::to_string(2 * side * std::sin(i * 0.3 + 0.15)) + " " +
+                   std::to_string(side) + "\n";
+        for (int i = 0; i < 10; ++i)
+            faces += "f 1 " + std::to_string(spokes + i) + " " + std::to_string(outer + i) + " " +
+                     std::to_string(spokes + i + 1) + "\n";
+        next = outer + 10;
+    }
+    const PreparedMesh p = preparedFrom(obj + faces);
+    EXPECT_EQ(p.support.unsupportedCount(), 0);
+    const Tessellation t = tessellate(p, 2, 2, "test");
+    EXPECT_EQ(t.result.failedSamples, 0u);
+    EXPECT_EQ(t.result.mesh.triangleCount(), 2 * 2 * 2 * 20);
 }
 
 }  // namespace
