@@ -278,7 +278,10 @@ public:
     /// is cut: each side becomes a boundary edge. A vertex or texture
     /// coordinate whose faces form several fans (around it, across joined
     /// edges and, for texture coordinates, across no seam) is split: each
-    /// fan after the first gets a copy of it, which moves with it. A face
+    /// fan after the first gets a copy of it, which moves with it. Two sides
+    /// of a cut edge that still share both ends after the splits, running
+    /// it opposite ways, join again (a fin on a closed mesh comes off and
+    /// leaves the mesh closed). A face
     /// that names a vertex more than once gives every later corner at that
     /// vertex a copy of its own, so the face evaluates as a face with
     /// coincident corners and its neighbours see a boundary there. The

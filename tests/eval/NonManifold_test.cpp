@@ -31,6 +31,7 @@ std::vector<BrokenMesh> brokenMeshes() {
     return {{"Fin", threeFacesOnOneEdge()},
             {"Bowtie", twoFansAtOneVertex()},
             {"ClosedFansAtOneVertex", cubesAndQuadAtOneVertex()},
+            {"CubeWithFin", cubeWithFin()},
             {"CubeWithFlippedFace", cubeWithFlippedFace()},
             {"TorusWithFlippedFace", flippedTorus},
             {"BoxMappedCube", boxMappedCube()},
@@ -136,6 +137,23 @@ TEST(NonManifoldIds, SplitVertexStaysTheCallersVertex) {
     read->write(again);
     EXPECT_EQ(again.str(), text.str());
     EXPECT_EQ(text.str().substr(0, text.str().find('\n')), "\t\t7 7 2");
+}
+
+// The fin comes off the cube: edge 0-1 is cut, the fin's ends get copies,
+// and the cube's two sides of the edge, still at the same vertices, join
+// again, so the cube stays closed.
+TEST(NonManifoldIds, FinComesOffAClosedCube) {
+    const MeshData data = cubeWithFin();
+    auto mesh = buildMesh(data);
+    const QelSubd::Repairs r = mesh->getRepairs();
+    EXPECT_EQ(r.cutEdges, (std::vector<int>{0, 1}));
+    EXPECT_EQ(r.splitVertices, (std::vector<int>{0, 1}));
+    EXPECT_EQ(r.vertexCopies, 2);
+    ASSERT_EQ(r.cornerVertices.size(), data.faceVertexIndices.size());
+    EXPECT_TRUE(std::equal(data.faceVertexIndices.begin(), data.faceVertexIndices.begin() + 24,
+                           r.cornerVertices.begin()));
+    const Topology& t = implOf(*mesh).topology;
+    for (int v = 0; v < 8; ++v) EXPECT_FALSE(t.vertexInfos[v].isBoundary) << "vertex " << v;
 }
 
 // After the logical refinement a whole base quad still lists the caller's

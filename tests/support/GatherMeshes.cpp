@@ -215,6 +215,15 @@ MeshData cubesAndQuadAtOneVertex() {
     return mesh;
 }
 
+MeshData cubeWithFin() {
+    MeshData mesh = cubeMesh();
+    mesh.positions.insert(mesh.positions.end(), {1, -1, -0.5f, 0, -1, -0.5f});
+    const int uv = mesh.numUVs();
+    mesh.uvs.insert(mesh.uvs.end(), {0, 0, 1, 0, 1, 1, 0, 1});
+    addFace(mesh, {0, 1, 8, 9}, {uv, uv + 1, uv + 2, uv + 3}, 6);
+    return mesh;
+}
+
 MeshData gridWithRepeatedCorners() {
     MeshData mesh = bumpyGrid(3, 3);
     int* centre = &mesh.faceVertexIndices[4 * 4];

@@ -83,6 +83,9 @@ MeshData boxMappedCube();
 /// corner), and a quad that touches it too: two closed fans and an open one
 /// at one vertex.
 MeshData cubesAndQuadAtOneVertex();
+/// cubeMesh() with a fin quad on its edge 0-1: the cut leaves the cube's two
+/// sides of that edge at the same vertices, where they join again.
+MeshData cubeWithFin();
 /// bumpyGrid(3, 3) whose face 4 names its corner 1 twice (corners 1, 1, 2, 3
 /// of the face before) and whose face 0 folds back to its first corner.
 MeshData gridWithRepeatedCorners();
