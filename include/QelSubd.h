@@ -130,7 +130,7 @@
 ///   "empty UV cache entry for faceId F, cell Q (this should not happen)"
 ///       a cached record of quadrant Q of no known kind.
 /// Other failures are silent: a non-finite u or v, an output that is not
-/// finite, a neighbourhood that cannot be walked (non-manifold), texture
+/// finite, a neighbourhood that cannot be walked, texture
 /// evaluation on a mesh that still has non-quad faces, a degenerate tangent
 /// plane in `evaluateCurvature`.
 class QELSUBD_API QelSubd {
@@ -324,6 +324,37 @@ public:
     /// (see above): the evaluations take it.
     bool isFaceEvaluable(int face) const;
 
+    /// What the build did to make the stored (level-0) mesh usable, in the
+    /// caller's indices; all empty for a manifold mesh. An edge whose face
+    /// sides cannot pair up (more than two, or two running it the same way)
+    /// is cut: each side becomes a boundary edge. A vertex or texture
+    /// coordinate whose faces form several fans (around it, across joined
+    /// edges and, for texture coordinates, across no seam) is split: each
+    /// fan after the first gets a copy of it, which moves with it. Two sides
+    /// of a cut edge that still share both ends after the splits, running
+    /// it opposite ways, join again (a fin on a closed mesh comes off and
+    /// leaves the mesh closed). A face
+    /// that names a vertex more than once gives every later corner at that
+    /// vertex a copy of its own, so the face evaluates as a face with
+    /// coincident corners and its neighbours see a boundary there. The
+    /// caller's indices keep their meaning in every query, update and in
+    /// `write`; a refined mesh numbers the copies after the caller's
+    /// vertices, before the face points.
+    struct Repairs {
+        std::vector<int> cutEdges;             // vertex pairs, lower first, ascending
+        std::vector<int> splitVertices;        // each vertex once, ascending
+        std::vector<int> splitUVs;             // each texture coordinate once, ascending
+        std::vector<int> repeatedCornerFaces;  // ascending
+        int vertexCopies = 0;                  // vertices added by the splits
+        int uvCopies = 0;
+        // The corner lists of the cut and split mesh, copies numbered from
+        // the caller's counts on: what welds across a face's edges and
+        // corners. Empty when nothing was split.
+        std::vector<int> cornerVertices;
+        std::vector<int> cornerUVs;
+    };
+    Repairs getRepairs() const;
+
     // The virtual operations, in their fixed order.
 
     /// Releases everything the object owns; every pointer it returned dies
@@ -511,7 +542,8 @@ public:
 
     /// True when the current mesh has no vertices.
     virtual bool isEmpty() = 0;
-    /// Vertex count of the current mesh when `base` is false. When true: with
+    /// Vertex count of the current mesh when `base` is false (of the stored
+    /// mesh, the caller's count: copies made by the repairs are not counted). When true: with
     /// cage-face evaluation on an all-quad mesh refined in grid order (level
     /// 1 .. 15), the number of cage vertices (one more than the highest vertex
     /// at a cage face's corner); otherwise the base mesh's count once the
@@ -554,7 +586,8 @@ public:
     /// Tag of a face of the current mesh; never read as a logical or cage id.
     virtual int getFaceId(int face) = 0;
     /// Limit position of a vertex of the current mesh: 3 floats, null past
-    /// the last vertex. A corner with one face lies on its boundary curves,
+    /// the last vertex (of a vertex that the build split, see Repairs, the
+    /// limit of its first fan). A corner with one face lies on its boundary curves,
     /// unless `is3dBndHard` keeps it at its control point. The first call
     /// after a change computes all of them (building the topology and, with
     /// logical ids, running the logical refinement). Valid until the next

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "cli/FaceCoverage.h"
 #include "cli/LimitSurface.h"
 #include "cli/MeshFormat.h"
 #include "cli/MeshWriters.h"
@@ -44,7 +45,13 @@ PreparedMesh prepareMesh(const InputOptions& options) {
     prepared.loaded = loadMesh(options.mesh, options.format);
     prepared.topology = buildCageTopology(prepared.loaded.mesh);
     prepared.layout = buildLogicalLayout(prepared.loaded.mesh);
-    prepared.support = assessFaces(prepared.loaded.mesh, prepared.topology);
+    // What the library evaluates is its cut and split mesh: the valences
+    // that decide which faces it takes are that mesh's.
+    prepared.repairs = buildSubd(prepared.loaded.mesh, false)->getRepairs();
+    prepared.repaired = makeWeldingMesh(prepared.loaded.mesh, prepared.repairs, prepared.welding);
+    prepared.support = prepared.repaired
+                           ? assessFaces(prepared.welding.mesh, prepared.welding.topology)
+                           : assessFaces(prepared.loaded.mesh, prepared.topology);
     const ControlMesh& mesh = prepared.loaded.mesh;
     if (mesh.sharpEdges + mesh.sharpVertices + mesh.holeFaces > 0)
         std::fprintf(stderr,
@@ -58,8 +65,7 @@ void reportUnsupportedFaces(const FaceSupport& support) {
     const int unsupported = support.unsupportedCount();
     if (unsupported == 0) return;
     std::string reasons;
-    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::NonManifold,
-                            FaceIssue::Degenerate}) {
+    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners}) {
         const int count = support.count(issue);
         if (count == 0) continue;
         if (!reasons.empty()) reasons += ", ";
@@ -96,8 +102,12 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
     // The library's batch evaluation runs on oneTBB too: one limit for both.
     const ThreadLimit limit(threads);
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
-    TessellationPlan plan = planTessellation(prepared.loaded.mesh, prepared.topology,
-                                             prepared.layout, prepared.support, n);
+    // Samples weld where the cut and split mesh joins.
+    const bool repaired = prepared.repaired;
+    TessellationPlan plan =
+        planTessellation(repaired ? prepared.welding.mesh : prepared.loaded.mesh,
+                         repaired ? prepared.welding.topology : prepared.topology, prepared.layout,
+                         prepared.support, n);
     Tessellation tessellation;
     tessellation.threads = resolveThreadCount(threads);
     const size_t sites = plan.sites.size();
@@ -112,16 +122,21 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
 }
 
 StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threads,
-                                  const char* label, OutputFile& file, MeshFormat format) {
+                                  const char* label, OutputFile& file, MeshFormat format,
+                                  bool allowGaps) {
     checkGrid(prepared, n);
     const ControlMesh& mesh = prepared.loaded.mesh;
+    // Samples weld where the cut and split mesh joins.
+    const ControlMesh& planned = prepared.repaired ? prepared.welding.mesh : mesh;
+    const CageTopology& plannedTopology =
+        prepared.repaired ? prepared.welding.topology : prepared.topology;
     TessellationPlan part;
     std::size_t first = 0;
     TriangleCounts counts;
     counts.hasUVs = mesh.hasUVs();
     // PLY states its counts before the data: the plan is made once to count.
     if (format == MeshFormat::Ply) {
-        TessellationStream counting(mesh, prepared.topology, prepared.layout, prepared.support, n);
+        TessellationStream counting(planned, plannedTopology, prepared.layout, prepared.support, n);
         while (counting.next(kPartSites, part, first)) {
             counts.vertices += part.sites.size();
             counts.triangles += part.triangleFaces.size();
@@ -136,11 +151,14 @@ StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threa
         label, static_cast<std::size_t>(double(prepared.layout.count()) * (n + 1.0) * (n + 1.0)));
     std::size_t failed = 0;
     const auto start = std::chrono::steady_clock::now();
-    TessellationStream planner(mesh, prepared.topology, prepared.layout, prepared.support, n);
+    TessellationStream planner(planned, plannedTopology, prepared.layout, prepared.support, n);
+    SamplingResult refused;
     while (planner.next(kPartSites, part, first)) {
         SamplingResult sampled =
             sampleSurface(std::move(part), surface, mesh.hasUVs(), result.threads, nullptr);
         failed += sampled.failedSamples;
+        refused.refusedFaces.insert(refused.refusedFaces.end(), sampled.refusedFaces.begin(),
+                                    sampled.refusedFaces.end());
         result.vertices += static_cast<std::size_t>(sampled.mesh.vertexCount());
         result.triangles += static_cast<std::size_t>(sampled.mesh.triangleCount());
         out->add(sampled.mesh);
@@ -148,6 +166,7 @@ StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threa
     }
     progress.finish();
     reportFailures(failed, result.vertices);
+    checkCoverage(prepared, refused, allowGaps);
     out->finish();
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

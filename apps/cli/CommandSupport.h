@@ -14,6 +14,7 @@
 #include "cli/MeshInput.h"
 #include "cli/OutputFile.h"
 #include "cli/Sampling.h"
+#include "cli/WeldingMesh.h"
 
 namespace qelsubd::cli {
 
@@ -30,7 +31,10 @@ struct PreparedMesh {
     LoadedMesh loaded;
     CageTopology topology;
     LogicalLayout layout;
-    FaceSupport support;
+    FaceSupport support;  // of the welding mesh when the library repaired the mesh
+    QelSubd::Repairs repairs;
+    bool repaired = false;
+    WeldingMesh welding;  // when repaired
 };
 
 PreparedMesh prepareMesh(const InputOptions& options);
@@ -48,7 +52,8 @@ struct Tessellation {
 Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const char* label);
 
 /// The same sampling written to `file` part by part as it is made, so that
-/// memory does not grow with n (see TriangleStream); commits the file.
+/// memory does not grow with n (see TriangleStream); commits the file
+/// unless a face is left uncovered and gaps are not allowed.
 struct StreamedTessellation {
     std::size_t vertices = 0;
     std::size_t triangles = 0;
@@ -56,7 +61,8 @@ struct StreamedTessellation {
     int threads = 1;
 };
 StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threads,
-                                  const char* label, OutputFile& file, MeshFormat format);
+                                  const char* label, OutputFile& file, MeshFormat format,
+                                  bool allowGaps);
 
 /// 1234567 as "1,234,567".
 std::string grouped(double value);

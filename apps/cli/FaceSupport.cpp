@@ -6,26 +6,12 @@ namespace qelsubd::cli {
 
 namespace {
 
-bool hasRepeatedVertex(const ControlMesh& mesh, int face) {
-    // Faces are small; a pairwise test needs no scratch memory.
-    const int* corners = mesh.faceVertexIndices.data() + mesh.faceOffsets[face];
-    const int n = mesh.faceVertexCounts[face];
-    for (int i = 0; i < n; ++i)
-        for (int j = i + 1; j < n; ++j)
-            if (corners[i] == corners[j]) return true;
-    return false;
-}
-
 FaceIssue positionIssue(const ControlMesh& mesh, const CageTopology& topology, int face) {
-    if (hasRepeatedVertex(mesh, face)) return FaceIssue::Degenerate;
     const int n = mesh.faceVertexCounts[face];
     bool highValence = false;
     for (int c = 0; c < n; ++c) {
         const int corner = mesh.faceOffsets[face] + c;
         const int v = mesh.faceVertexIndices[corner];
-        if (!topology.edges[topology.cornerEdges[corner]].isManifold() ||
-            !topology.vertexManifold[v])
-            return FaceIssue::NonManifold;
         const int limit =
             topology.vertexBoundary[v] ? kMaxPositionBoundaryValence : kMaxPositionInteriorValence;
         if (topology.vertexValence[v] > limit) highValence = true;
@@ -71,8 +57,6 @@ FaceSupport assessFaces(const ControlMesh& mesh, const CageTopology& topology) {
 const char* issueText(FaceIssue issue) {
     switch (issue) {
         case FaceIssue::None: return "evaluable";
-        case FaceIssue::Degenerate: return "a vertex repeats in the face";
-        case FaceIssue::NonManifold: return "non-manifold or inconsistently oriented neighbourhood";
         case FaceIssue::HighValence: return "a corner of valence above 512";
         case FaceIssue::ManyCorners: return "more than 512 corners";
     }

@@ -18,7 +18,9 @@ inline constexpr int kMaxPositionBoundaryValence = 512;
 inline constexpr int kMaxUVInteriorValence = 512;
 inline constexpr int kMaxUVBoundaryValence = 512;
 
-enum class FaceIssue { None, Degenerate, NonManifold, HighValence, ManyCorners };
+// Non-manifold neighbourhoods and repeated corners are no issue: the library
+// cuts and splits them into a mesh it evaluates.
+enum class FaceIssue { None, HighValence, ManyCorners };
 
 struct FaceSupport {
     std::vector<FaceIssue> position;  // per base face

@@ -4,6 +4,8 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
@@ -77,6 +79,37 @@ void printEdges(const CageTopology& topology) {
                 topology.edges.size(), boundary, seams, nonManifold);
 }
 
+constexpr size_t kListed = 5;
+
+std::string firstFew(const std::vector<int>& values, size_t stride, const char* joint) {
+    std::string text;
+    const size_t count = values.size() / stride;
+    for (size_t i = 0; i < count && i < kListed; ++i) {
+        text += i == 0 ? "" : ", ";
+        for (size_t k = 0; k < stride; ++k)
+            text += (k == 0 ? "" : joint) + std::to_string(values[i * stride + k]);
+    }
+    if (count > kListed) text += ", ...";
+    return text;
+}
+
+// What the library cut and split to evaluate every face, in the file's
+// indices (from 0).
+void printRepairs(const QelSubd::Repairs& r) {
+    if (!r.cutEdges.empty())
+        std::printf("cut edges:        %zu (%s): their face sides meet as boundaries\n",
+                    r.cutEdges.size() / 2, firstFew(r.cutEdges, 2, "-").c_str());
+    if (!r.splitVertices.empty())
+        std::printf("split vertices:   %zu, %d copies added (%s)\n", r.splitVertices.size(),
+                    r.vertexCopies, firstFew(r.splitVertices, 1, "").c_str());
+    if (!r.splitUVs.empty())
+        std::printf("split tex coords: %zu, %d copies added, now seams (%s)\n", r.splitUVs.size(),
+                    r.uvCopies, firstFew(r.splitUVs, 1, "").c_str());
+    if (!r.repeatedCornerFaces.empty())
+        std::printf("repeated corners: %zu faces (%s): later corners get coincident copies\n",
+                    r.repeatedCornerFaces.size(), firstFew(r.repeatedCornerFaces, 1, "").c_str());
+}
+
 void printEvaluation(const PreparedMesh& prepared) {
     const ControlMesh& mesh = prepared.loaded.mesh;
     const FaceSupport& support = prepared.support;
@@ -100,8 +133,7 @@ void printEvaluation(const PreparedMesh& prepared) {
     if (nonQuads > 0)
         std::printf("  %d non-quad faces: not taken directly; evaluated through their %s\n",
                     nonQuads, "once-refined quads (logical faces)");
-    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::NonManifold,
-                            FaceIssue::Degenerate})
+    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners})
         if (support.count(issue) > 0)
             std::printf("  %d faces not evaluable: %s\n", support.count(issue), issueText(issue));
     if (mesh.hasUVs() && uvMissing > 0)
@@ -130,6 +162,7 @@ int runInfo(const InputOptions& input) {
     std::printf("boundary valence: %s\n", histogram(facts.boundaryValences).c_str());
     std::printf("boundary:         %d vertices, %d corners\n", facts.boundary, facts.corners);
     if (facts.nonManifold > 0) std::printf("non-manifold:     %d vertices\n", facts.nonManifold);
+    printRepairs(prepared.repairs);
     printBoundingBox(mesh);
     printEvaluation(prepared);
     return 0;

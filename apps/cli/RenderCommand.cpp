@@ -8,6 +8,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FaceCoverage.h"
 #include "cli/MemoryCheck.h"
 #include "cli/OutputFile.h"
 #include "cli/PngWriter.h"
@@ -39,6 +40,7 @@ struct RenderOptions {
     bool cage = false;
     int n = 0;
     int threads = 0;
+    bool allowGaps = false;
 };
 
 // One to five digits, "x", one to five digits.
@@ -116,6 +118,7 @@ int runRender(const RenderOptions& options) {
     const auto start = std::chrono::steady_clock::now();
     const int n = options.n > 0 ? options.n : automaticGrid(prepared.layout.count());
     const Tessellation tessellation = tessellate(prepared, n, options.threads, "render");
+    checkCoverage(prepared, tessellation.result, options.allowGaps);
     const TriangleMesh& mesh = tessellation.result.mesh;
 
     ViewOptions view;
@@ -171,6 +174,7 @@ Command addRenderCommand(CLI::App& app) {
                      "Grid cells along each side of a face (default: from the face count)")
         ->check(CLI::Range(1, 256));
     addThreadOption(*command, options->threads);
+    addAllowGapsOption(*command, options->allowGaps);
     command->footer(
         "Example:\n  qelsubd render mesh.obj -o mesh.png --size 1024x768 --color curvature "
         "--cage\n");

@@ -124,6 +124,12 @@ SamplingResult sampleSurface(TessellationPlan&& plan, const LimitSurface& surfac
         nullptr);
     if (progress) progress->finish();
     result.failedSamples = failed.load();
+    for (size_t i = 0; i < count && result.failedSamples > 0; ++i)
+        if (!ok[i] && (result.refusedFaces.empty() || result.refusedFaces.back() != faces[i]))
+            result.refusedFaces.push_back(faces[i]);
+    std::sort(result.refusedFaces.begin(), result.refusedFaces.end());
+    result.refusedFaces.erase(std::unique(result.refusedFaces.begin(), result.refusedFaces.end()),
+                              result.refusedFaces.end());
     return result;
 }
 

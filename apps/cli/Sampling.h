@@ -3,6 +3,7 @@
 #define QELSUBD_APPS_CLI_SAMPLING_H
 
 #include <cstddef>
+#include <vector>
 
 #include "cli/LimitSurface.h"
 #include "cli/TessellationPlan.h"
@@ -15,6 +16,7 @@ class Progress;
 struct SamplingResult {
     TriangleMesh mesh;
     std::size_t failedSamples = 0;  // evaluations the surface refused
+    std::vector<int> refusedFaces;  // logical faces with a refused sample, ascending
 };
 
 /// Takes the plan's triangle lists over into the result.

@@ -5,6 +5,7 @@
 
 #include "cli/CommandSupport.h"
 #include "cli/Commands.h"
+#include "cli/FaceCoverage.h"
 #include "cli/MeshWriters.h"
 
 namespace qelsubd::cli {
@@ -17,6 +18,7 @@ struct TessellateOptions {
     std::string output;
     std::string outputFormat;
     int threads = 0;
+    bool allowGaps = false;
 };
 
 int runTessellate(const TessellateOptions& options) {
@@ -25,8 +27,8 @@ int runTessellate(const TessellateOptions& options) {
     // Opened first: a folder that is missing shows before the work is done.
     OutputFile file(options.output);
     const PreparedMesh prepared = prepareMesh(options.input);
-    const StreamedTessellation tessellation =
-        tessellateTo(prepared, options.n, options.threads, "tessellate", file, format);
+    const StreamedTessellation tessellation = tessellateTo(
+        prepared, options.n, options.threads, "tessellate", file, format, options.allowGaps);
     const double samples = double(tessellation.vertices);
     std::fprintf(
         file.summaryStream(),
@@ -60,6 +62,7 @@ Command addTessellateCommand(CLI::App& app) {
         "--output-format", options->outputFormat,
         "Write " + formatWords(MeshRole::TriangleOutput) + ", whatever the output's name");
     addThreadOption(*command, options->threads);
+    addAllowGapsOption(*command, options->allowGaps);
     command->footer(
         "Examples:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n"
         "  qelsubd tessellate mesh.ply -n 16 -o surface.glb\n");

@@ -84,6 +84,17 @@ private:
         return uvLo == edge.uvLo[0] && uvHi == edge.uvHi[0] ? 0 : 1;
     }
 
+    // The slots of edge e on the face's side. Sides that do not pair up
+    // (more than two, or running one way) meet nowhere on the limit surface:
+    // each face keeps its own.
+    int& slotBase(int e, int face, int corner) {
+        if (topology_.edges[e].isManifold())
+            return edgeSlotBase_[2 * static_cast<size_t>(e) + uvSide(e, face, corner)];
+        const std::uint64_t key =
+            (static_cast<std::uint64_t>(e) << 32) | static_cast<std::uint32_t>(face);
+        return ownSlotBase_.emplace(key, -1).first->second;
+    }
+
     // Point at p / resolution along edge `corner` of `face`, measured from
     // that corner; resolution is the edge's own.
     int edgeSite(int logical, double u, double v, int face, int corner, int p) {
@@ -94,7 +105,7 @@ private:
         if (p == resolution) return vertexSite(logical, u, v, face, corner + 1);
         const int local = c - mesh_.faceOffsets[face];
         const int slot = topology_.runsForward(mesh_, face, local) ? p : resolution - p;
-        int& base = edgeSlotBase_[2 * static_cast<size_t>(e) + uvSide(e, face, c)];
+        int& base = slotBase(e, face, c);
         if (base < 0) {
             base = static_cast<int>(edgeSlots_.size());
             edgeSlots_.resize(edgeSlots_.size() + static_cast<size_t>(resolution - 1), -1);
@@ -221,6 +232,7 @@ private:
     std::vector<int> edgeSlotBase_;  // per edge and texture side
     std::vector<int> edgeSlots_;
     std::unordered_map<std::uint64_t, int> vertexSites_;
+    std::unordered_map<std::uint64_t, int> ownSlotBase_;
     std::vector<int> centres_;
     std::vector<int> spokeBase_;  // per corner of a split face
     std::vector<int> spokeSlots_;

@@ -12,6 +12,7 @@ namespace qelsubd {
 bool QelSubdImpl::isEmpty() { return mesh.positions.empty(); }
 
 int QelSubdImpl::getNumVertices(bool base) {
+    if (showsCallerIds()) return callerIds.vertexCount;
     if (!base) return static_cast<int>(mesh.positions.size());
     const int level = getLevel();
     // The cage count reads the corner cells of every cage face, which exist
@@ -37,7 +38,9 @@ int QelSubdImpl::getNumVertices(bool base) {
     return highest + 1;
 }
 
-int QelSubdImpl::getNumUVs() { return static_cast<int>(mesh.uvs.size()); }
+int QelSubdImpl::getNumUVs() {
+    return showsCallerIds() ? callerIds.uvCount : static_cast<int>(mesh.uvs.size());
+}
 
 int QelSubdImpl::getNumFaces(bool internal) {
     const int faces = static_cast<int>(mesh.faceVertexCounts.size());
@@ -71,8 +74,12 @@ const int* QelSubdImpl::getFaceVertexIndices(int face) {
         if (getLevel() >= 1 && inTable(face, firstStep.logicalIsBaseQuad)) {
             if (firstStep.logicalIsBaseQuad[face]) {
                 const int b = baseFaceOfLogical(firstStep, face);
+                // The base mesh as the caller gave it, without the copies.
+                const std::vector<int>& base = callerIds.faceVertexIndices.empty()
+                                                   ? firstStep.baseFaceVertexIndices
+                                                   : callerIds.faceVertexIndices;
                 if (b >= 0 && inTable(b + 1, firstStep.baseFaceOffsets))
-                    return firstStep.baseFaceVertexIndices.data() + firstStep.baseFaceOffsets[b];
+                    return base.data() + firstStep.baseFaceOffsets[b];
             } else if (inTable(face, firstStep.logicalFirstQuad) &&
                        inTable(firstStep.logicalFirstQuad[face], mesh.faceOffsets)) {
                 return mesh.faceVertexIndices.data() +
@@ -80,10 +87,14 @@ const int* QelSubdImpl::getFaceVertexIndices(int face) {
             }
         }
     }
-    return mesh.faceVertexIndices.data() + mesh.faceOffsets[face];
+    const std::vector<int>& corners =
+        showsCallerIds() ? callerIds.faceVertexIndices : mesh.faceVertexIndices;
+    return corners.data() + mesh.faceOffsets[face];
 }
 
-const int* QelSubdImpl::getFaceUVIndices() { return mesh.faceUVIndices.data(); }
+const int* QelSubdImpl::getFaceUVIndices() {
+    return showsCallerIds() ? callerIds.faceUVIndices.data() : mesh.faceUVIndices.data();
+}
 
 int QelSubdImpl::getFaceId(int face) { return mesh.faceIds[face]; }
 

@@ -122,6 +122,11 @@ std::size_t QelSubd::getRecordBudget() const {
     return impl ? impl->records.budget() : 0;
 }
 
+QelSubd::Repairs QelSubd::getRepairs() const {
+    const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(this);
+    return impl ? impl->repairs() : Repairs();
+}
+
 void QelSubd::setMessageCallback(MessageCallback callback, void* user) {
     qelsubd::setMessageCallback(callback, user);
 }

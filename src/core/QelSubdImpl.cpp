@@ -36,6 +36,45 @@ QelSubdImpl::QelSubdImpl(int numVertices, const float* positionData, int numUVs,
     else
         mesh.faceUVIndices.assign(corners, 0);
     mesh.rebuildFaceOffsets();
+    makeWorkingMesh();
+}
+
+void QelSubdImpl::makeWorkingMesh() {
+    qelsubd::makeWorkingMesh(mesh, topology, callerIds);
+    if (topology.topologyBuilt.load()) records.resize(mesh.faceCount());
+}
+
+namespace {
+
+std::vector<int> distinctSorted(std::vector<int> values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+}  // namespace
+
+QelSubd::Repairs QelSubdImpl::repairs() const {
+    Repairs r;
+    r.cutEdges = callerIds.cutEdgeEnds;
+    r.splitVertices = distinctSorted(callerIds.vertexOrigins);
+    r.splitUVs = distinctSorted(callerIds.uvOrigins);
+    r.repeatedCornerFaces = callerIds.repeatedCornerFaces;
+    r.vertexCopies = static_cast<int>(callerIds.vertexOrigins.size());
+    r.uvCopies = static_cast<int>(callerIds.uvOrigins.size());
+    // Only the stored mesh has them; a refined one is its own.
+    if (refinedDepth == 0 && callerIds.splits()) {
+        r.cornerVertices = mesh.faceVertexIndices;
+        r.cornerUVs = mesh.faceUVIndices;
+    }
+    return r;
+}
+
+void QelSubdImpl::followOrigins(std::vector<Float3>& positions) const {
+    const int first = callerIds.vertexCount;
+    for (size_t k = 0; k < callerIds.vertexOrigins.size(); ++k)
+        if (first + k < positions.size())
+            positions[first + k] = positions[callerIds.vertexOrigins[k]];
 }
 
 QelSubdImpl::QelSubdImpl() = default;
@@ -48,6 +87,8 @@ QelSubdImpl::~QelSubdImpl() = default;
 QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
     std::unique_ptr<QelSubdImpl> copy(new QelSubdImpl(source));
     copy->discardPositionCaches(true);
+    // A refined source's mesh is its own working mesh, all of it the caller's.
+    if (copy->refinedDepth != 0) copy->callerIds = CallerIds();
     copy->refinedDepth = 0;
     copy->cellsInGridOrder = false;
     // The copied topology would otherwise keep the empty slots of a fresh
@@ -64,6 +105,7 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     MeshArrays nextMesh = source.mesh;
     FirstStepRecords nextFirstStep = source.firstStep;
     Creases nextCreases = source.creases;
+    CallerIds nextIds = source.refinedDepth == 0 ? source.callerIds : CallerIds();
     records.setBudget(source.records.budget());
     mesh.swapLists(nextMesh);
     mesh.hasNonQuads.store(nextMesh.hasNonQuads.load());
@@ -72,6 +114,7 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     std::swap(creases, nextCreases);
     holeReported->store(false);
     creaseReported->store(false);
+    std::swap(callerIds, nextIds);
     recordBaseFaces = source.recordBaseFaces;
     gridCellOrder = source.gridCellOrder;
     takeCopyOptions(source);

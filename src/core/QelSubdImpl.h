@@ -21,6 +21,7 @@
 #include "topology/FirstStepRecords.h"
 #include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
+#include "topology/WorkingMesh.h"
 
 namespace qelsubd {
 
@@ -111,6 +112,16 @@ public:
     /// writer side of meshLock: callers must not hold its reader side.
     void ensureLogicalMesh();
 
+    /// Cuts and splits the mesh just stored into its working form, with its
+    /// topology and record slots.
+    void makeWorkingMesh();
+    /// The queries speak of the caller's indices: the current mesh is the
+    /// stored one and some of its indices are copies.
+    bool showsCallerIds() const { return refinedDepth == 0 && callerIds.splits(); }
+    QelSubd::Repairs repairs() const;
+    /// Copies take the positions of the vertices they came from.
+    void followOrigins(std::vector<Float3>& positions) const;
+
     // ---- refinement -----------------------------------------------------------
     /// `steps` more steps on the current mesh, numbered as one refinement of
     /// the whole depth would number them, and the level set to that depth.
@@ -185,6 +196,9 @@ public:
     bool cellsInGridOrder = false;
     Creases creases;
     Topology topology;
+    // How the stored mesh became the working one; travels with a copy made
+    // at level 0, which has the same mesh.
+    CallerIds callerIds;
     RecordSlots records;
     std::vector<Float3> limitPositions;
     CopiedAtomic<bool> limitsBuilt{false};

@@ -36,14 +36,18 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
         // The update applies to the kept base positions; the level-1 mesh is
         // then derived from all of them again.
         mesh.positions.swap(base.savedBasePositions);
-        copyPositions(mesh.positions, source, first, countWithin(first, count, baseVertexCount),
-                      baseVertexCount);
+        const int callerEnd = callerIds.splits() ? callerIds.vertexCount : baseVertexCount;
+        copyPositions(mesh.positions, source, first, countWithin(first, count, callerEnd),
+                      callerEnd);
+        followOrigins(mesh.positions);
         base.savedBasePositions = mesh.positions;
         refineLogicalLevelOne(refinableMesh(), refineOptions());
         ensureTopology();
     } else {
-        const int end = static_cast<int>(mesh.positions.size());
+        const int end =
+            showsCallerIds() ? callerIds.vertexCount : static_cast<int>(mesh.positions.size());
         copyPositions(mesh.positions, source, first, countWithin(first, count, end), end);
+        if (showsCallerIds()) followOrigins(mesh.positions);
     }
     discardPositionCaches(true);
     discardUVCaches(true);
@@ -67,7 +71,9 @@ const float* QelSubdImpl::getLimitPosition(unsigned vertex) {
             limitsBuilt.store(true);
         }
     }
-    if (vertex >= limitPositions.size()) return nullptr;
+    const size_t count =
+        showsCallerIds() ? static_cast<size_t>(callerIds.vertexCount) : limitPositions.size();
+    if (vertex >= count) return nullptr;
     return limitPositions[vertex].data();
 }
 

@@ -152,6 +152,7 @@ bool QelSubdImpl::read(std::istream& in) {
     std::swap(creases, textCreases);
     holeReported->store(false);
     creaseReported->store(false);
+    makeWorkingMesh();
     return true;
 }
 

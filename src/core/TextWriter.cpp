@@ -53,10 +53,10 @@ void writeLine(std::ostream& out, const Values& values, size_t count) {
 }
 
 template <typename Points>
-void writePointLine(std::ostream& out, const Points& points) {
+void writePointLine(std::ostream& out, const Points& points, size_t count) {
     out << "\t\t";
-    for (const auto& p : points)
-        for (float x : p) out << x << " ";
+    for (size_t i = 0; i < count; ++i)
+        for (float x : points[i]) out << x << " ";
     out << std::endl;
 }
 
@@ -79,10 +79,14 @@ void writeCreases(std::ostream& out, const Creases& creases) {
 bool QelSubdImpl::write(std::ostream& out) {
     const PlainFormat plain(out);
     if (getUseLogicalIds()) writeIdMaps(out);
-    out << "\t\t" << static_cast<int>(mesh.positions.size()) << " "
-        << static_cast<int>(mesh.uvs.size()) << " " << mesh.faceCount() << std::endl;
-    writePointLine(out, mesh.positions);
-    writePointLine(out, mesh.uvs);
+    // The stored mesh is written as the caller gave it, without the copies
+    // that split it.
+    const bool caller = showsCallerIds();
+    const size_t vertices = caller ? callerIds.vertexCount : mesh.positions.size();
+    const size_t uvs = caller ? callerIds.uvCount : mesh.uvs.size();
+    out << "\t\t" << vertices << " " << uvs << " " << mesh.faceCount() << std::endl;
+    writePointLine(out, mesh.positions, vertices);
+    writePointLine(out, mesh.uvs, uvs);
     writeLine(out, mesh.faceIds, mesh.faceIds.size());
     size_t corners = 0;
     out << "\t\t";
@@ -91,8 +95,8 @@ bool QelSubdImpl::write(std::ostream& out) {
         corners += static_cast<size_t>(n);
     }
     out << std::endl;
-    writeLine(out, mesh.faceVertexIndices, corners);
-    writeLine(out, mesh.faceUVIndices, corners);
+    writeLine(out, caller ? callerIds.faceVertexIndices : mesh.faceVertexIndices, corners);
+    writeLine(out, caller ? callerIds.faceUVIndices : mesh.faceUVIndices, corners);
     if (!creases.empty()) writeCreases(out, creases);
     return out.good();
 }

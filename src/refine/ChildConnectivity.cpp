@@ -273,6 +273,8 @@ void deriveChildConnectivity(const ParentLevel& parent, Topology& child) {
         forChildCorners(d, from, to, [&](const ParentCorner& c, int j, int slot) {
             if (!d.opensAt(c, slot)) return;
             edges[index] = d.openedRecord(c, j, slot);
+            // Old vertices and face points come before edge points.
+            edges[index].face0Rising = slot == kVertexSlot || slot == kFaceSlot;
             cornerEdges[4 * static_cast<std::size_t>(c.quad) + j] = index++;
         });
     });

@@ -24,6 +24,16 @@ bool uvInRange(int uv, size_t count) {
     return static_cast<size_t>(static_cast<unsigned>(uv)) < count;
 }
 
+void countUVValence(Topology& out, int tLo, int tHi) {
+    const size_t uvCount = out.uvInfos.size();
+    if (out.hasUVTopology && uvInRange(tLo, uvCount) && uvInRange(tHi, uvCount)) {
+        ++out.uvInfos[tLo].valence;
+        ++out.uvInfos[tHi].valence;
+    } else {
+        out.hasUVTopology = false;
+    }
+}
+
 void addFaceEdges(const ConnectivityInput& in, Topology& out, int face) {
     const int n = in.faceVertexCounts[face];
     const int first = in.faceOffsets[face];
@@ -92,6 +102,32 @@ int lookupSlots(size_t corners) {
     return static_cast<int>(std::min<long long>(wanted, INT_MAX / 2));
 }
 
+// The face1 side of an edge that a third side met leaves with an edge of its
+// own; seams are numbered again since some of them are seams no more.
+void splitOverfullEdges(const ConnectivityInput& in, Topology& out) {
+    if (out.overfullEdges.empty()) return;
+    for (int index : out.overfullEdges) {
+        const EdgeInfo e = out.edges[index];
+        const bool shared = e.uvLo0 == e.uvLo1 && e.uvHi0 == e.uvHi1;
+        const int side = static_cast<int>(out.edges.size());
+        out.edges.push_back(EdgeInfo{e.face1, -1, e.corner1, -1, e.vertexLo, e.vertexHi, e.uvLo1,
+                                     e.uvHi1, -1, -1, 0, 1, 1, static_cast<uint8_t>(!e.face0Rising),
+                                     1});
+        ++out.vertexInfos[e.vertexLo].valence;
+        ++out.vertexInfos[e.vertexHi].valence;
+        ++out.cutEdgeCount;
+        if (shared) countUVValence(out, e.uvLo1, e.uvHi1);
+        out.cornerEdges[static_cast<size_t>(in.faceOffsets[e.face1] + e.corner1)] = side;
+        EdgeInfo& kept = out.edges[index];
+        kept.face1 = kept.corner1 = kept.uvLo1 = kept.uvHi1 = -1;
+        kept.isBoundary = kept.isUVBoundary = 1;
+    }
+    out.overfullEdges.clear();
+    out.seamEdgeCount = 0;
+    for (EdgeInfo& e : out.edges)
+        e.seamIndex = e.face1 >= 0 && e.isUVBoundary ? out.seamEdgeCount++ : 0;
+}
+
 }  // namespace
 
 void buildConnectivity(const ConnectivityInput& in, Topology& out) {
@@ -99,6 +135,8 @@ void buildConnectivity(const ConnectivityInput& in, Topology& out) {
     out.vertexInfos.assign(numVertices, VertexInfo{});
     out.uvInfos.assign(static_cast<size_t>(std::max(in.numUVs, 0)), UVInfo{});
     out.seamEdgeCount = 0;
+    out.cutEdgeCount = 0;
+    out.overfullEdges.clear();
     // About the edge count of a closed quad mesh, so a typical build never
     // reallocates the list or grows the hash.
     out.edges.clear();
@@ -112,6 +150,7 @@ void buildConnectivity(const ConnectivityInput& in, Topology& out) {
         if (f + kPrefetchFaces < in.numFaces) prefetchFaceEdges(in, out, f + kPrefetchFaces);
         addFaceEdges(in, out, f);
     }
+    splitOverfullEdges(in, out);
     markBoundaries(out);
     for (int f = 0; f < in.numFaces; ++f) markFaceCorners(in, out, f);
     if (in.numUVs == 0) out.hasUVTopology = false;
@@ -129,6 +168,32 @@ ConnectivityInput connectivityInputOf(const MeshArrays& mesh) {
     return in;
 }
 
+namespace {
+
+int appendEdge(Topology& out, int face, int corner, int lo, int hi, int tLo, int tHi, bool rising,
+               bool cut) {
+    const int index = static_cast<int>(out.edges.size());
+    out.edges.push_back(EdgeInfo{face, -1, corner, -1, lo, hi, tLo, tHi, -1, -1, 0, 1, 1,
+                                 static_cast<uint8_t>(rising), static_cast<uint8_t>(cut)});
+    ++out.vertexInfos[lo].valence;
+    ++out.vertexInfos[hi].valence;
+    countUVValence(out, tLo, tHi);
+    return index;
+}
+
+// A face side that cannot join the edge already there: it gets an edge of its
+// own, and later sides of the pair meet that one and are cut from it too.
+int cutEdge(Topology& out, EdgeInfo& met, int face, int corner, int lo, int hi, int tLo, int tHi,
+            bool rising) {
+    if (met.face1 >= 0 && !met.isCut)
+        out.overfullEdges.push_back(static_cast<int>(&met - out.edges.data()));
+    out.cutEdgeCount += met.isCut ? 1 : 2;
+    met.isCut = 1;
+    return appendEdge(out, face, corner, lo, hi, tLo, tHi, rising, true);
+}
+
+}  // namespace
+
 int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb, int ta, int tb) {
     const bool forward = va <= vb;
     const int lo = forward ? va : vb;
@@ -139,12 +204,19 @@ int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb, int
     int& slot = out.edgeLookup.findOrInsert(lo, hi);
     const int index = slot == -1 ? static_cast<int>(out.edges.size()) : slot;
     if (slot == -1) {
-        out.edges.push_back(EdgeInfo{face, -1, corner, -1, lo, hi, tLo, tHi, -1, -1, 0, 1, 1});
+        out.edges.push_back(EdgeInfo{face, -1, corner, -1, lo, hi, tLo, tHi, -1, -1, 0, 1, 1,
+                                     static_cast<uint8_t>(forward), 0});
         slot = index;
         ++out.vertexInfos[lo].valence;
         ++out.vertexInfos[hi].valence;
     } else {
         EdgeInfo& e = out.edges[index];
+        // Only a second side that runs the edge the other way, on another
+        // face, joins it; a third side undoes the join.
+        if (e.face1 >= 0 || e.isCut || e.face0Rising == forward || e.face0 == face) {
+            slot = cutEdge(out, e, face, corner, lo, hi, tLo, tHi, forward);
+            return slot;
+        }
         e.face1 = face;
         e.corner1 = corner;
         e.uvLo1 = tLo;
@@ -158,14 +230,7 @@ int addConnectivityEdge(Topology& out, int face, int corner, int va, int vb, int
         }
         e.seamIndex = out.seamEdgeCount++;
     }
-
-    const size_t uvCount = out.uvInfos.size();
-    if (out.hasUVTopology && uvInRange(tLo, uvCount) && uvInRange(tHi, uvCount)) {
-        ++out.uvInfos[tLo].valence;
-        ++out.uvInfos[tHi].valence;
-    } else {
-        out.hasUVTopology = false;
-    }
+    countUVValence(out, tLo, tHi);
     return index;
 }
 

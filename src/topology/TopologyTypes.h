@@ -42,6 +42,10 @@ struct EdgeInfo {
     int seamIndex;  // number among the seam edges, 0 for other edges
     uint8_t isBoundary;
     uint8_t isUVBoundary;
+    uint8_t face0Rising;  // face0 runs the edge from vertexLo to vertexHi
+    // One of several edges between the same two vertices: more than two
+    // face sides, or two running it the same way, never join.
+    uint8_t isCut;
 };
 
 /// Open-addressing hash from an ordered vertex pair (a <= b) to an edge.
@@ -80,6 +84,10 @@ struct Topology {
     std::vector<int> cornerEdges;  // edge leaving each corner
     EdgeLookup edgeLookup;
     int seamEdgeCount = 0;
+    // Edges that had joined two faces when a third side came; the build
+    // splits them apart once every face is in.
+    std::vector<int> overfullEdges;
+    int cutEdgeCount = 0;       // edges marked isCut
     bool hasUVTopology = true;  // every texture-coordinate index is in range
     // Every texture coordinate is the same point (the form without texture
     // coordinates, refined or not): the limit is that point everywhere.

@@ -1,7 +1,6 @@
 // The built binary: help, version, bad input, info and refine.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -271,12 +270,7 @@ TEST(CliInfo, DescribesTheBundledMesh) {
 TEST(CliInfo, ReportsFacesBeyondTheLargestValence) {
     // A fan of 513 triangles: the centre has valence 513, past what evaluates.
     const Scratch scratch;
-    std::ofstream fan(scratch.path("fan.obj"));
-    fan << "v 0 0 0\n";
-    for (int i = 0; i < 513; ++i)
-        fan << "v " << std::cos(i * 0.012) << " " << std::sin(i * 0.012) << " 0\n";
-    for (int i = 0; i < 513; ++i) fan << "f 1 " << i + 2 << " " << (i + 1) % 513 + 2 << "\n";
-    fan.close();
+    std::ofstream(scratch.path("fan.obj")) << triangleFanObj(513);
     const CliResult result = runCli({"info", scratch.path("fan.obj")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_NE(result.out.find("exact evaluation: 0 of 513 faces"), std::string::npos) << result.out;

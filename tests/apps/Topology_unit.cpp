@@ -40,7 +40,9 @@ TEST(CageTopology, FindsSeamsBoundariesAndValences) {
     EXPECT_TRUE(support.uv[0] && support.uv[1]);
 }
 
-TEST(FaceSupport, RefusesNeighbourhoodsTheGatheringCannotWalk) {
+// The library cuts and splits these into a mesh it evaluates: nothing to
+// leave out.
+TEST(FaceSupport, TakesNonManifoldNeighbourhoodsAndRepeatedCorners) {
     const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n";
     const struct {
         const char* name;
@@ -49,14 +51,14 @@ TEST(FaceSupport, RefusesNeighbourhoodsTheGatheringCannotWalk) {
     } cases[] = {
         {"three faces on an edge",
          quad + "v 0 -1 0\nv 0 0 1\nf 1 2 3 4\nf 2 1 5\nf 2 1 6\n",
-         {FaceIssue::NonManifold, FaceIssue::NonManifold, FaceIssue::NonManifold}},
+         {FaceIssue::None, FaceIssue::None, FaceIssue::None}},
         {"flipped neighbour",
          quad + "v 2 0 0\nv 2 1 0\nf 1 2 3 4\nf 2 3 6 5\n",
-         {FaceIssue::NonManifold, FaceIssue::NonManifold}},
+         {FaceIssue::None, FaceIssue::None}},
         {"two fans at one vertex",
          quad + "v -1 0 0\nv -1 -1 0\nv 0 -1 0\nf 1 2 3 4\nf 1 5 6 7\n",
-         {FaceIssue::NonManifold, FaceIssue::NonManifold}},
-        {"repeated vertex", quad + "f 1 2 2 4\n", {FaceIssue::Degenerate}},
+         {FaceIssue::None, FaceIssue::None}},
+        {"repeated vertex", quad + "f 1 2 2 4\n", {FaceIssue::None}},
         {"plain quad", quad + "f 1 2 3 4\n", {FaceIssue::None}},
     };
     for (const auto& c : cases) {

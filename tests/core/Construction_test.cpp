@@ -42,7 +42,8 @@ TEST(Construction, OffsetsAndNonQuads) {
         EXPECT_EQ(impl.mesh.hasNonQuads.load(), c.nonQuads);
         EXPECT_EQ(impl.mesh.faceVertexIndices.size(), impl.mesh.faceUVIndices.size());
         EXPECT_EQ(mesh->getNumFaceVertices(), static_cast<int>(impl.mesh.faceVertexIndices.size()));
-        EXPECT_FALSE(impl.topology.topologyBuilt.load());
+        // Built with the working mesh; a mesh without faces has none.
+        EXPECT_EQ(impl.topology.topologyBuilt.load(), !c.counts.empty());
         EXPECT_TRUE(impl.topology.hasUVTopology);
     }
 }

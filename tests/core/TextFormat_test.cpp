@@ -289,9 +289,10 @@ TEST(TextFormat, ReadDropsEverythingDerived) {
     EXPECT_TRUE(mesh->is3dBndHard());
     EXPECT_TRUE(mesh->getUseLogicalIds());
     EXPECT_TRUE(impl.recordBaseFaces);
-    EXPECT_FALSE(impl.topology.topologyBuilt.load());
-    EXPECT_TRUE(impl.topology.edges.empty());
-    EXPECT_EQ(impl.topology.edgeLookup.slotCount(), 0);
+    // The topology is the read quad's, built with its working mesh.
+    EXPECT_TRUE(impl.topology.topologyBuilt.load());
+    EXPECT_EQ(impl.topology.edges.size(), 4u);
+    EXPECT_TRUE(impl.topology.hasUVTopology);
     EXPECT_FALSE(impl.limitsBuilt.load());
     EXPECT_TRUE(impl.limitPositions.empty());
     EXPECT_TRUE(impl.firstStep.baseFaceOffsets.empty());

@@ -73,6 +73,7 @@ TEST(PositionEvaluator, NonQuadFailsWithItsVertexCount) {
 
 TEST(PositionEvaluator, NonFiniteParametersFailWithoutTouchingTheMesh) {
     auto mesh = buildMesh(bentGrid(3));
+    implOf(*mesh).discardConnectivity(true);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
     for (const auto& uv : std::vector<std::array<double, 2>>{{nan, 0.5}, {0.5, inf}, {-inf, 0}}) {

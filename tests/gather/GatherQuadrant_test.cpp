@@ -318,7 +318,7 @@ class BrokenNeighbourhood : public ::testing::TestWithParam<BrokenCase> {};
 // Every walk ends, nothing is read past a list and nothing is printed: the
 // gather simply reports failure and leaves empty records and rings.
 TEST_P(BrokenNeighbourhood, FailsQuietlyWithEmptyRecords) {
-    auto impl = buildImpl(GetParam().mesh());
+    auto impl = unrepairedImpl(GetParam().mesh());
     for (const auto& [face, corner] : GetParam().corners) {
         SCOPED_TRACE(testing::Message() << "face " << face << " corner " << corner);
         VertexRing ring{{1, 2}, {3, 4}, 1};

@@ -27,6 +27,22 @@ void addPositions(MeshData& mesh, int count) {
 
 // A hexagon that passes through vertex 0 twice, next to a quad: no edge
 // repeats, so the derivation applies.
+MeshData withFace(MeshData mesh, std::initializer_list<int> corners) {
+    addPositions(mesh, 0);
+    addFace(mesh, corners, corners, 9);
+    return mesh;
+}
+
+MeshData edgeOnThreeFaces() {
+    MeshData fan;
+    fan.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1};
+    fan.uvs = {0, 0, 1, 0, 0, 1, 5, 5};
+    addFace(fan, {0, 1, 2}, {0, 1, 2}, 0);
+    addFace(fan, {1, 0, 3}, {1, 0, 2}, 1);
+    addFace(fan, {0, 1, 4}, {3, 1, 2}, 2);
+    return fan;
+}
+
 MeshData pinchedHexagon() {
     MeshData mesh;
     addPositions(mesh, 7);
@@ -64,7 +80,10 @@ std::vector<Case> derivableCases() {
             {"face of 260 corners", polygonMesh(260)},
             {"texture index out of range", badUV},
             {"vertex twice on a face", pinchedHexagon()},
-            {"stray vertex and empty face", strayVertexAndEmptyFace()}};
+            {"stray vertex and empty face", strayVertexAndEmptyFace()},
+            {"edge on three faces", edgeOnThreeFaces()},
+            {"edge twice on a face", withFace(gridMesh(1, 1), {0, 1, 0, 3})},
+            {"face of two corners", withFace(gridMesh(1, 1), {1, 3})}};
 }
 
 // A hash build of the child starts from the flag its parent's build left.
@@ -78,7 +97,8 @@ Topology hashBuild(const MeshArrays& mesh, bool hasUVTopology) {
 
 auto fields(const EdgeInfo& e) {
     return std::make_tuple(e.face0, e.face1, e.corner0, e.corner1, e.vertexLo, e.vertexHi, e.uvLo0,
-                           e.uvHi0, e.uvLo1, e.uvHi1, e.seamIndex, e.isBoundary, e.isUVBoundary);
+                           e.uvHi0, e.uvLo1, e.uvHi1, e.seamIndex, e.isBoundary, e.isUVBoundary,
+                           e.face0Rising, e.isCut);
 }
 
 template <class Info>
@@ -145,32 +165,18 @@ TEST(ChildConnectivity, DerivedRecordsEqualAHashBuildOfTheChild) {
     }
 }
 
-MeshData withFace(MeshData mesh, std::initializer_list<int> corners) {
-    addPositions(mesh, 0);
-    addFace(mesh, corners, corners, 9);
-    return mesh;
-}
-
-// An edge on three faces, a quad that runs along one edge twice, an edge
-// from a vertex to itself, a face of two corners: refined by hashing.
+// An edge from a vertex to itself, left in by a build of the bare lists:
+// refined by hashing.
 std::vector<Case> hashedCases() {
-    MeshData fan;
-    fan.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1};
-    fan.uvs = {0, 0, 1, 0, 0, 1, 5, 5};
-    addFace(fan, {0, 1, 2}, {0, 1, 2}, 0);
-    addFace(fan, {1, 0, 3}, {1, 0, 2}, 1);
-    addFace(fan, {0, 1, 4}, {3, 1, 2}, 2);
-    return {{"edge on three faces", fan},
-            {"edge twice on a face", withFace(gridMesh(1, 1), {0, 1, 0, 3})},
-            {"edge from a vertex to itself", withFace(gridMesh(1, 1), {1, 1, 3})},
-            {"face of two corners", withFace(gridMesh(1, 1), {1, 3})}};
+    return {{"edge from a vertex to itself", withFace(gridMesh(1, 1), {1, 1, 3})}};
 }
 
 TEST(ChildConnectivity, MeshesItDoesNotApplyToAreHashedAgain) {
     for (const Case& c : hashedCases()) {
         SCOPED_TRACE(c.name);
-        auto mesh = buildMesh(c.mesh);
-        QelSubdImpl& m = impl(*mesh);
+        auto unrepaired = unrepairedImpl(c.mesh);
+        QelSubdImpl& m = *unrepaired;
+        m.discardConnectivity(true);
         StepIncidence lists;
         EXPECT_FALSE(refineStep(m.refinableMesh(), m.refineOptions(), true, true, lists));
         EXPECT_FALSE(m.topology.topologyBuilt.load());

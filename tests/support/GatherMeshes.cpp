@@ -171,4 +171,66 @@ MeshData gridWithFlippedFace() {
     return mesh;
 }
 
+MeshData cubeWithFlippedFace() {
+    MeshData mesh = cubeMesh();
+    std::swap(mesh.faceVertexIndices[2 * 4 + 1], mesh.faceVertexIndices[2 * 4 + 3]);
+    std::swap(mesh.faceUVIndices[2 * 4 + 1], mesh.faceUVIndices[2 * 4 + 3]);
+    return mesh;
+}
+
+MeshData boxMappedCube() {
+    MeshData mesh = cubeMesh();
+    mesh.uvs.resize(8);
+    for (int f = 0; f < 6; ++f)
+        for (int c = 0; c < 4; ++c) mesh.faceUVIndices[4 * f + c] = c;
+    return mesh;
+}
+
+MeshData cubesAndQuadAtOneVertex() {
+    MeshData mesh = cubeMesh();
+    const MeshData cube = cubeMesh();
+    // The second cube's corner 6 is (1, 1, 1): moved to the origin it is
+    // vertex 0 of the first.
+    std::vector<int> vertex(8);
+    for (int v = 0; v < 8; ++v) {
+        if (v == 6) continue;
+        vertex[v] = mesh.numVertices();
+        for (int k = 0; k < 3; ++k) mesh.positions.push_back(cube.positions[3 * v + k] - 1.0f);
+    }
+    const int uvBase = mesh.numUVs();
+    mesh.uvs.insert(mesh.uvs.end(), cube.uvs.begin(), cube.uvs.end());
+    for (int f = 0; f < cube.numFaces(); ++f) {
+        std::vector<int> corners, uvCorners;
+        for (int c = 0; c < 4; ++c) {
+            corners.push_back(vertex[cube.faceVertexIndices[4 * f + c]]);
+            uvCorners.push_back(uvBase + cube.faceUVIndices[4 * f + c]);
+        }
+        addFace(mesh, corners, uvCorners, 6 + f);
+    }
+    const int q = mesh.numVertices();
+    mesh.positions.insert(mesh.positions.end(), {-1, 0.5f, 0.5f, -1, 1.5f, 0.6f, 0, 1, 0.5f});
+    const int t = mesh.numUVs();
+    mesh.uvs.insert(mesh.uvs.end(), {0, 0, 1, 0, 1, 1, 0, 1});
+    addFace(mesh, {0, q, q + 1, q + 2}, {t, t + 1, t + 2, t + 3}, 12);
+    return mesh;
+}
+
+MeshData cubeWithFin() {
+    MeshData mesh = cubeMesh();
+    mesh.positions.insert(mesh.positions.end(), {1, -1, -0.5f, 0, -1, -0.5f});
+    const int uv = mesh.numUVs();
+    mesh.uvs.insert(mesh.uvs.end(), {0, 0, 1, 0, 1, 1, 0, 1});
+    addFace(mesh, {0, 1, 8, 9}, {uv, uv + 1, uv + 2, uv + 3}, 6);
+    return mesh;
+}
+
+MeshData gridWithRepeatedCorners() {
+    MeshData mesh = bumpyGrid(3, 3);
+    int* centre = &mesh.faceVertexIndices[4 * 4];
+    centre[0] = centre[1];
+    int* first = &mesh.faceVertexIndices[0];
+    first[2] = first[0];
+    return mesh;
+}
+
 }  // namespace qelsubd::test

@@ -73,6 +73,22 @@ MeshData threeFacesOnOneEdge();
 MeshData twoFansAtOneVertex();
 /// A bumpy 5 x 5 grid whose centre face (2, 2) runs its corners backwards.
 MeshData gridWithFlippedFace();
+/// cubeMesh() whose face 2 runs its corners backwards: closed, but every
+/// edge of that face runs the same way as its neighbour's.
+MeshData cubeWithFlippedFace();
+/// cubeMesh() positions with every face on texture coordinates 0 to 3 (the
+/// unit square): each coordinate lies at several vertices.
+MeshData boxMappedCube();
+/// Two cubeMesh() cubes that share only vertex 0 (the second one's far
+/// corner), and a quad that touches it too: two closed fans and an open one
+/// at one vertex.
+MeshData cubesAndQuadAtOneVertex();
+/// cubeMesh() with a fin quad on its edge 0-1: the cut leaves the cube's two
+/// sides of that edge at the same vertices, where they join again.
+MeshData cubeWithFin();
+/// bumpyGrid(3, 3) whose face 4 names its corner 1 twice (corners 1, 1, 2, 3
+/// of the face before) and whose face 0 folds back to its first corner.
+MeshData gridWithRepeatedCorners();
 
 }  // namespace qelsubd::test
 

@@ -50,6 +50,19 @@ std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh, bool withTopology) 
     return impl;
 }
 
+std::unique_ptr<QelSubdImpl> unrepairedImpl(const MeshData& data) {
+    auto impl = buildImpl(data, false);
+    MeshArrays& mesh = impl->mesh;
+    mesh.positions.resize(static_cast<size_t>(data.numVertices()));
+    mesh.uvs.resize(static_cast<size_t>(data.numUVs()));
+    mesh.faceVertexIndices = data.faceVertexIndices;
+    mesh.faceUVIndices = data.faceUVIndices;
+    impl->callerIds = CallerIds();
+    impl->discardConnectivity(true);
+    impl->ensureTopology();
+    return impl;
+}
+
 MeshData gridMesh(int n, int m) {
     MeshData mesh;
     for (int y = 0; y <= m; ++y) {

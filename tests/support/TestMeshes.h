@@ -43,6 +43,10 @@ std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder = fa
 /// The arrays as the implementation class, with its topology built unless
 /// `withTopology` is false.
 std::unique_ptr<QelSubdImpl> buildImpl(const MeshData& mesh, bool withTopology = true);
+/// The arrays as given, not cut or split into a manifold mesh, with the
+/// topology the plain build makes of them: for the layers' own handling of
+/// broken neighbourhoods.
+std::unique_ptr<QelSubdImpl> unrepairedImpl(const MeshData& mesh);
 
 /// Flat n x m grid of unit quads in the z = 0 plane; texture coordinates
 /// equal (x / n, y / m) and are shared across edges (no seams).

@@ -222,26 +222,55 @@ TEST(TopologyBuild, RecomputesNonQuads) {
     auto mesh = buildMesh(gridMesh(1, 1));
     QelSubdImpl& impl = implOf(*mesh);
     impl.mesh.hasNonQuads.store(true);
+    impl.discardConnectivity(true);
     impl.ensureTopology();
     EXPECT_FALSE(impl.mesh.hasNonQuads.load());
 }
 
-TEST(TopologyBuild, ThirdFaceOnAnEdgeOverwritesTheSecondSide) {
-    MeshData fan;
-    fan.positions = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, -1, 0, 0, 0, 1};
-    fan.uvs = {0, 0, 1, 0, 0, 1, 5, 5};
-    fan.faceVertexCounts = {3, 3, 3};
-    fan.faceVertexIndices = {0, 1, 2, 1, 0, 3, 0, 1, 4};
-    fan.faceUVIndices = {0, 1, 2, 1, 0, 2, 3, 1, 2};
-    fan.faceIds = {0, 0, 0};
-    auto mesh = buildMesh(fan);
-    QelSubdImpl& impl = built(mesh);
-    const EdgeInfo& e = impl.topology.edges[0];
-    EXPECT_EQ(e.face1, 2);
-    EXPECT_EQ(e.corner1, 0);
-    EXPECT_EQ(e.uvLo1, 3);
-    EXPECT_EQ(e.seamIndex, 0);  // the second side matched, the third did not
-    EXPECT_EQ(impl.topology.seamEdgeCount, 1);
+// Triangles on the pair 0-1, each running it up (0 to 1) or down. Sides
+// that cannot pair up, two running one way or more than two in all, each
+// keep a boundary edge of their own; the texture valence counts every edge.
+TEST(TopologyBuild, SidesThatCannotPairUpAreCut) {
+    struct Case {
+        const char* name;
+        std::vector<bool> up;
+        int cut;
+    };
+    const Case table[] = {{"opposite pair", {true, false}, 0},
+                          {"one way", {true, true}, 2},
+                          {"fin of three", {true, false, true}, 3},
+                          {"four sides", {true, false, true, false}, 4}};
+    for (const Case& c : table) {
+        SCOPED_TRACE(c.name);
+        MeshData mesh;
+        mesh.positions.assign(3 * (2 + c.up.size()), 0.0f);
+        mesh.uvs = {0, 0};
+        for (size_t f = 0; f < c.up.size(); ++f) {
+            const int apex = static_cast<int>(2 + f);
+            if (c.up[f])
+                addFace(mesh, {0, 1, apex}, {0, 0, 0}, 0);
+            else
+                addFace(mesh, {1, 0, apex}, {0, 0, 0}, 0);
+        }
+        auto impl = unrepairedImpl(mesh);
+        const Topology& t = impl->topology;
+        int pairEdges = 0;
+        for (const EdgeInfo& e : t.edges) {
+            if (e.vertexLo != 0 || e.vertexHi != 1) continue;
+            ++pairEdges;
+            EXPECT_EQ(e.isBoundary, c.cut > 0 ? 1 : 0);
+            EXPECT_EQ(e.isCut, c.cut > 0 ? 1 : 0);
+        }
+        EXPECT_EQ(pairEdges, c.cut > 0 ? c.cut : 1);
+        EXPECT_EQ(t.cutEdgeCount, c.cut);
+        EXPECT_EQ(t.vertexInfos[0].valence, pairEdges + static_cast<int>(c.up.size()));
+        EXPECT_EQ(t.uvInfos[0].valence, 2 * static_cast<int>(t.edges.size()));
+        // Every side's corner edge is the edge that names that side.
+        for (int f = 0; f < static_cast<int>(c.up.size()); ++f) {
+            const EdgeInfo& e = t.edges[t.cornerEdges[3 * f]];
+            EXPECT_TRUE(e.face0 == f || e.face1 == f) << "face " << f;
+        }
+    }
 }
 
 // The free build over bare lists, as used for a base mesh kept beside the

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -67,6 +68,16 @@ std::vector<std::string> lines(const std::string& text) {
     std::string line;
     while (std::getline(in, line)) result.push_back(line);
     return result;
+}
+
+std::string triangleFanObj(int triangles) {
+    std::ostringstream fan;
+    fan << "v 0 0 0\n";
+    for (int i = 0; i < triangles; ++i)
+        fan << "v " << std::cos(i * 0.12) << " " << std::sin(i * 0.12) << " 0\n";
+    for (int i = 0; i < triangles; ++i)
+        fan << "f 1 " << i + 2 << " " << (i + 1) % triangles + 2 << "\n";
+    return fan.str();
 }
 
 }  // namespace qelsubd::test

@@ -21,6 +21,10 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& input 
 /// Path of a file in tests/apps/data.
 std::string dataFile(const std::string& name);
 
+/// OBJ text of `triangles` triangles around vertex 1, spread over about
+/// 0.12 radians each.
+std::string triangleFanObj(int triangles);
+
 /// Lines of a text, without their line ends.
 std::vector<std::string> lines(const std::string& text);
 
