@@ -1,8 +1,10 @@
 // Sharpness and holes from the host: checked whole before any of it is
 // stored, and the evaluations' refusal of what they cannot evaluate yet.
 #include <cmath>
+#include <optional>
 
 #include "base/Messages.h"
+#include "core/CallerCreases.h"
 #include "core/QelSubdImpl.h"
 
 namespace qelsubd {
@@ -28,7 +30,7 @@ bool arraysUsable(const char* call, int count, const void* a, const void* b) {
 bool QelSubdImpl::setEdgeSharpnessChecked(int count, const int* pairs, const float* sharpness) {
     const char* call = "setEdgeSharpness";
     if (!arraysUsable(call, count, pairs, sharpness)) return false;
-    const int vertices = static_cast<int>(mesh.positions.size());
+    const int vertices = shownVertexCount();
     std::vector<SharpEdge> changes;
     for (int i = 0; i < count; ++i) {
         const int a = pairs[2 * i];
@@ -48,13 +50,14 @@ bool QelSubdImpl::setEdgeSharpnessChecked(int count, const int* pairs, const flo
         }
         changes.push_back({std::min(a, b), std::max(a, b), sharpness[i]});
     }
-    const int missing = firstMissingEdge(mesh, changes);
+    std::vector<SharpEdge> working;
+    const int missing = workingSharpEdges(shownIds(), mesh, changes, working);
     if (missing >= 0) {
         reportMessage("Subd::%s() refused: (%d, %d) is not an edge of the mesh\n", call,
                       pairs[2 * missing], pairs[2 * missing + 1]);
         return false;
     }
-    creases.setEdges(changes);
+    creases.setEdges(working);
     creasesChanged();
     return true;
 }
@@ -66,7 +69,7 @@ bool QelSubdImpl::setVertexSharpnessChecked(int count, const int* vertices,
     std::vector<SharpVertex> changes;
     for (int i = 0; i < count; ++i) {
         const int v = vertices[i];
-        if (v < 0 || v >= static_cast<int>(mesh.positions.size())) {
+        if (v < 0 || v >= shownVertexCount()) {
             reportMessage("Subd::%s() refused: %d is not a vertex of the mesh\n", call, v);
             return false;
         }
@@ -79,7 +82,7 @@ bool QelSubdImpl::setVertexSharpnessChecked(int count, const int* vertices,
         }
         changes.push_back({v, sharpness[i]});
     }
-    creases.setVertices(changes);
+    creases.setVertices(workingSharpVertices(shownIds(), changes));
     creasesChanged();
     return true;
 }
@@ -96,6 +99,19 @@ bool QelSubdImpl::setFaceHolesChecked(int count, const int* faces, bool hole) {
     creases.setHoles(std::vector<int>(faces, faces + count), hole);
     creasesChanged();
     return true;
+}
+
+const CallerIds& QelSubdImpl::shownIds() const {
+    static const CallerIds none;
+    return showsCallerIds() ? callerIds : none;
+}
+
+int QelSubdImpl::shownVertexCount() const {
+    return showsCallerIds() ? callerIds.vertexCount : static_cast<int>(mesh.positions.size());
+}
+
+Creases QelSubdImpl::shownCreases() const {
+    return showsCallerIds() ? callerCreases(callerIds, creases) : creases;
 }
 
 void QelSubdImpl::creasesChanged() {
@@ -129,10 +145,21 @@ qelsubd::QelSubdImpl* implOf(QelSubd* object) {
     return dynamic_cast<qelsubd::QelSubdImpl*>(object);
 }
 
-const qelsubd::Creases* creasesOf(const QelSubd* object) {
-    const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(object);
-    return impl ? &impl->creases : nullptr;
-}
+// The creases in the caller's ids: a copy only where some of them were split.
+class ShownCreases {
+public:
+    explicit ShownCreases(const QelSubd* object) {
+        const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(object);
+        if (impl && impl->showsCallerIds()) mapped_ = impl->shownCreases();
+        if (impl) shown_ = mapped_ ? &*mapped_ : &impl->creases;
+    }
+    const qelsubd::Creases* operator->() const { return shown_; }
+    explicit operator bool() const { return shown_ != nullptr; }
+
+private:
+    std::optional<qelsubd::Creases> mapped_;
+    const qelsubd::Creases* shown_ = nullptr;
+};
 
 }  // namespace
 
@@ -152,32 +179,32 @@ bool QelSubd::setFaceHoles(int count, const int* faces, bool hole) {
 }
 
 float QelSubd::getEdgeSharpness(int vertex0, int vertex1) const {
-    const qelsubd::Creases* c = creasesOf(this);
+    const ShownCreases c(this);
     return c ? c->edgeSharpness(vertex0, vertex1) : 0.0f;
 }
 
 float QelSubd::getVertexSharpness(int vertex) const {
-    const qelsubd::Creases* c = creasesOf(this);
+    const ShownCreases c(this);
     return c ? c->vertexSharpness(vertex) : 0.0f;
 }
 
 bool QelSubd::isFaceHole(int face) const {
-    const qelsubd::Creases* c = creasesOf(this);
+    const ShownCreases c(this);
     return c && c->isHole(face);
 }
 
 int QelSubd::getNumSharpEdges() const {
-    const qelsubd::Creases* c = creasesOf(this);
+    const ShownCreases c(this);
     return c ? static_cast<int>(c->edges.size()) : 0;
 }
 
 int QelSubd::getNumSharpVertices() const {
-    const qelsubd::Creases* c = creasesOf(this);
+    const ShownCreases c(this);
     return c ? static_cast<int>(c->vertices.size()) : 0;
 }
 
 int QelSubd::getNumHoleFaces() const {
-    const qelsubd::Creases* c = creasesOf(this);
+    const ShownCreases c(this);
     return c ? static_cast<int>(c->holes.size()) : 0;
 }
 

@@ -172,6 +172,11 @@ public:
     bool setEdgeSharpnessChecked(int count, const int* pairs, const float* sharpness);
     bool setVertexSharpnessChecked(int count, const int* vertices, const float* sharpness);
     bool setFaceHolesChecked(int count, const int* faces, bool hole);
+    /// The ids the calls speak: the caller's while they show, else none.
+    const CallerIds& shownIds() const;
+    int shownVertexCount() const;
+    /// The creases in the ids the calls speak.
+    Creases shownCreases() const;
     /// The derived crease data again, and the messages may come once more.
     void creasesChanged();
     /// False, with its message once, for a hole or a creased cell.

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "core/CallerCreases.h"
 #include "core/QelSubdImpl.h"
 
 namespace qelsubd {
@@ -145,14 +146,18 @@ bool QelSubdImpl::read(std::istream& in) {
     text.rebuildFaceOffsets();
     Creases textCreases;
     if (!readCreaseText(in, text, textCreases)) return false;
-    textCreases.markCreasedFaces(text);
     mesh.swapLists(text);
     mesh.rebuildFaceOffsets();
     dropDerivedData();
-    std::swap(creases, textCreases);
-    holeReported->store(false);
-    creaseReported->store(false);
     makeWorkingMesh();
+    // The text speaks the caller's ids, which the working mesh may have split.
+    creases = Creases();
+    std::vector<SharpEdge> edges;
+    workingSharpEdges(shownIds(), mesh, textCreases.edges, edges);
+    creases.setEdges(edges);
+    creases.setVertices(workingSharpVertices(shownIds(), textCreases.vertices));
+    creases.holes.swap(textCreases.holes);
+    creasesChanged();
     return true;
 }
 

@@ -97,7 +97,7 @@ bool QelSubdImpl::write(std::ostream& out) {
     out << std::endl;
     writeLine(out, caller ? callerIds.faceVertexIndices : mesh.faceVertexIndices, corners);
     writeLine(out, caller ? callerIds.faceUVIndices : mesh.faceUVIndices, corners);
-    if (!creases.empty()) writeCreases(out, creases);
+    if (!creases.empty()) writeCreases(out, shownCreases());
     return out.good();
 }
 

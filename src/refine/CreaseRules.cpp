@@ -76,13 +76,12 @@ float transitionWeight(const SharpEnd* ends, int count) {
 std::vector<SharpEnd> sharpEnds(const Creases& creases, const StepSharpness& step,
                                 const std::vector<EdgeInfo>& edges) {
     std::vector<SharpEnd> ends;
-    for (size_t k = 0; k < creases.edges.size(); ++k) {
-        const int id = step.edgeIds[k];
+    for (size_t id = 0; id < step.byEdge.size(); ++id) {
+        const float s = step.byEdge[id];
         // A boundary edge is a crease already.
-        if (id < 0 || edges[id].isBoundary) continue;
-        const SharpEdge& e = creases.edges[k];
-        ends.push_back({e.lo, e.hi, e.sharpness});
-        ends.push_back({e.hi, e.lo, e.sharpness});
+        if (s <= 0.0f || edges[id].isBoundary) continue;
+        ends.push_back({edges[id].vertexLo, edges[id].vertexHi, s});
+        ends.push_back({edges[id].vertexHi, edges[id].vertexLo, s});
     }
     for (const SharpVertex& v : creases.vertices) ends.push_back({v.vertex, -1, v.sharpness});
     std::stable_sort(ends.begin(), ends.end(),
@@ -92,13 +91,11 @@ std::vector<SharpEnd> sharpEnds(const Creases& creases, const StepSharpness& ste
 
 }  // namespace
 
-void applySharpEdgePoints(const Creases& creases, const StepSharpness& step,
-                          const std::vector<EdgeInfo>& edges, int edgePointBase,
-                          std::vector<Float3>& positions) {
-    for (size_t k = 0; k < creases.edges.size(); ++k) {
-        const int id = step.edgeIds[k];
-        if (id < 0 || edges[id].isBoundary) continue;
-        const float s = creases.edges[k].sharpness;
+void applySharpEdgePoints(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
+                          int edgePointBase, std::vector<Float3>& positions) {
+    for (size_t id = 0; id < step.byEdge.size(); ++id) {
+        const float s = step.byEdge[id];
+        if (s <= 0.0f || edges[id].isBoundary) continue;
         const Float3 mid =
             edgeMidpointRule(positions[edges[id].vertexLo], positions[edges[id].vertexHi]);
         Float3& point = positions[edgePointBase + id];

@@ -22,9 +22,8 @@ struct CreaseVertexPoint {
 };
 
 /// The sharp edges' points, over the smooth ones already at edgePointBase.
-void applySharpEdgePoints(const Creases& creases, const StepSharpness& step,
-                          const std::vector<EdgeInfo>& edges, int edgePointBase,
-                          std::vector<Float3>& positions);
+void applySharpEdgePoints(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
+                          int edgePointBase, std::vector<Float3>& positions);
 
 /// Sharp vertex points from the old positions; run before the smooth rule.
 std::vector<CreaseVertexPoint> planCreaseVertices(const Creases& creases, const StepSharpness& step,

@@ -142,7 +142,6 @@ StepSharpness stepSharpnessOf(const Creases& creases, const std::vector<EdgeInfo
         for (const SharpVertex& v : creases.vertices)
             if (v.vertex < vertexCount) step.byVertex[v.vertex] = v.sharpness;
     }
-    step.edgeIds.assign(creases.edges.size(), -1);
     if (creases.edges.empty()) return step;
     step.byEdge.assign(edges.size(), 0.0f);
     // Only edges whose lower end starts a sharp edge are looked up.
@@ -157,18 +156,18 @@ StepSharpness stepSharpnessOf(const Creases& creases, const std::vector<EdgeInfo
             std::lower_bound(creases.edges.begin(), creases.edges.end(), key, edgeBefore);
         if (it == creases.edges.end() || it->lo != key.lo || it->hi != key.hi) continue;
         step.byEdge[id] = it->sharpness;
-        step.edgeIds[static_cast<size_t>(it - creases.edges.begin())] = static_cast<int>(id);
     }
     return step;
 }
 
 void refineCreases(Creases& creases, const StepSharpness& step, const std::vector<EdgeInfo>& edges,
                    int edgePointBase, const MeshArrays& parent) {
+    // By edge, not by entry: an edge cut into several keeps its sharpness on
+    // each of them.
     std::vector<SharpEdge> childEdges;
-    for (size_t k = 0; k < creases.edges.size(); ++k) {
-        const int id = step.edgeIds[k];
-        const float s = lowered(creases.edges[k].sharpness);
-        if (id < 0 || s <= 0.0f) continue;
+    for (size_t id = 0; id < step.byEdge.size(); ++id) {
+        const float s = lowered(step.byEdge[id]);
+        if (step.byEdge[id] <= 0.0f || s <= 0.0f) continue;
         // Edge points come after every old vertex: each half keeps lo < hi.
         const int mid = edgePointBase + id;
         childEdges.push_back({edges[id].vertexLo, mid, s});

@@ -60,7 +60,6 @@ int firstMissingEdge(const MeshArrays& mesh, const std::vector<SharpEdge>& edges
 
 /// Sharpness of one refinement step, by edge id of the mesh refined.
 struct StepSharpness {
-    std::vector<int> edgeIds;     // per entry of Creases::edges, -1 when not an edge
     std::vector<float> byEdge;    // per edge; empty without sharp edges
     std::vector<float> byVertex;  // per vertex; empty without sharp vertices
 };

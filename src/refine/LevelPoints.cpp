@@ -202,8 +202,7 @@ void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& b
     // Linear mode has no rules for creases to change.
     const bool sharp = creases && sharpness && creases->hasSharpness() && !options.linear;
     if (sharp)
-        applySharpEdgePoints(*creases, *sharpness, topology.edges, bases.edgePointBase,
-                             mesh.positions);
+        applySharpEdgePoints(*sharpness, topology.edges, bases.edgePointBase, mesh.positions);
     // In linear mode nothing reads the sums.
     if (!options.linear) {
         faceSums(corners, lists.vertices, mesh.positions, bases.facePointBase,

@@ -61,7 +61,7 @@ void refineLogicalLevelOne(const RefinableMesh& target, const RefineOptions& opt
     if (sharp) sharpness = stepSharpnessOf(creases, base.savedEdges, baseVertexCount);
     runFacePass(pass, positions, true);
     runEdgePass(pass, positions, true, options.linear);
-    if (sharp) applySharpEdgePoints(creases, sharpness, base.savedEdges, edgePointBase, positions);
+    if (sharp) applySharpEdgePoints(sharpness, base.savedEdges, edgePointBase, positions);
     if (!options.linear) {
         std::vector<CreaseVertexPoint> plan;
         if (sharp)

@@ -1,0 +1,87 @@
+// Sharpness on a mesh whose vertices the working mesh split: the calls and
+// the text speak the caller's ids, and every copy takes the sharpness.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "support/GatherMeshes.h"
+#include "support/Internal.h"
+#include "support/TestMeshes.h"
+
+namespace qelsubd::test {
+namespace {
+
+std::string textOf(QelSubd& mesh) {
+    std::ostringstream out;
+    mesh.write(out);
+    return out.str();
+}
+
+// The text read back writes itself again, and holds the same working creases.
+void expectTextRoundTrip(QelSubd& mesh) {
+    const std::string text = textOf(mesh);
+    std::unique_ptr<QelSubd> read(QelSubd::build());
+    std::istringstream in(text);
+    ASSERT_TRUE(read->read(in));
+    EXPECT_EQ(textOf(*read), text);
+    const Creases& a = implOf(mesh).creases;
+    const Creases& b = implOf(*read).creases;
+    ASSERT_EQ(a.edges.size(), b.edges.size());
+    for (size_t i = 0; i < a.edges.size(); ++i) {
+        EXPECT_EQ(a.edges[i].lo, b.edges[i].lo);
+        EXPECT_EQ(a.edges[i].hi, b.edges[i].hi);
+        EXPECT_EQ(a.edges[i].sharpness, b.edges[i].sharpness);
+    }
+    EXPECT_EQ(a.vertices.size(), b.vertices.size());
+    EXPECT_EQ(a.creasedFaces, b.creasedFaces);
+}
+
+// Vertex 0 of the bowtie is two working vertices: sharp, both are, and both
+// fans are creased. The copy's id is no caller vertex.
+TEST(CallerIdCreases, SplitVertexIsSharpInEveryFan) {
+    auto mesh = buildMesh(twoFansAtOneVertex());
+    const int vertex = 0;
+    const float s = 3.0f;
+    ASSERT_TRUE(mesh->setVertexSharpness(1, &vertex, &s));
+    EXPECT_EQ(implOf(*mesh).creases.vertices.size(), 2u);
+    EXPECT_EQ(mesh->getNumSharpVertices(), 1);
+    EXPECT_EQ(mesh->getVertexSharpness(0), s);
+    EXPECT_EQ(mesh->getVertexSharpness(7), 0.0f);
+    EXPECT_FALSE(mesh->isFaceEvaluable(0));
+    EXPECT_FALSE(mesh->isFaceEvaluable(1));
+    const int copy = 7;
+    EXPECT_FALSE(mesh->setVertexSharpness(1, &copy, &s));
+    const std::string text = textOf(*mesh);
+    EXPECT_NE(text.find("\t\tcreases 0 1 0\n\t\t\n\t\t0 3 \n"), std::string::npos) << text;
+    expectTextRoundTrip(*mesh);
+}
+
+// Edge 0-1 of the cube with a fin is cut: given once, it is sharp on the
+// cube's side and on the fin's, whose ends are copies, and stays so when
+// refined. The ids of the copies are no caller vertices.
+TEST(CallerIdCreases, CutEdgeIsSharpOnEverySide) {
+    auto mesh = buildMesh(cubeWithFin());
+    const int pairs[4] = {1, 0, 2, 3};
+    const float s[2] = {10.0f, 2.5f};
+    ASSERT_TRUE(mesh->setEdgeSharpness(2, pairs, s));
+    EXPECT_EQ(implOf(*mesh).creases.edges.size(), 3u);
+    EXPECT_EQ(mesh->getNumSharpEdges(), 2);
+    EXPECT_EQ(mesh->getEdgeSharpness(0, 1), 10.0f);
+    EXPECT_EQ(mesh->getEdgeSharpness(3, 2), 2.5f);
+    EXPECT_FALSE(mesh->isFaceEvaluable(6));
+    const int copyPair[2] = {0, 10};
+    EXPECT_FALSE(mesh->setEdgeSharpness(1, copyPair, s));
+    expectTextRoundTrip(*mesh);
+
+    const float none = 0.0f;
+    ASSERT_TRUE(mesh->setEdgeSharpness(1, pairs, &none));
+    EXPECT_EQ(implOf(*mesh).creases.edges.size(), 1u);
+    ASSERT_TRUE(mesh->setEdgeSharpness(1, pairs, s));
+    mesh->subdivide(1);
+    // Each working edge in two halves, the 2.5 lowered to 1.5.
+    EXPECT_EQ(implOf(*mesh).creases.edges.size(), 6u);
+}
+
+}  // namespace
+}  // namespace qelsubd::test
