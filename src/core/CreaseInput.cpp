@@ -128,13 +128,36 @@ bool QelSubdImpl::cellIsEvaluable(int cell) {
             reportMessage("Subd::eval() called on hole face %d\n", cell);
         return false;
     }
-    if (creases.isCreased(cell)) {
-        if (!creaseReported->exchange(true))
-            reportMessage("Subd::eval() on face %d: creased neighbourhoods are not evaluated yet\n",
-                          cell);
-        return false;
-    }
-    return true;
+    if (!creases.isCreased(cell)) return true;
+    ensureSharpCut();
+    const CutFace kind = sharpCut->cut.faces[cell];
+    if (kind == CutFace::Exact) return true;
+    const char* what = kind == CutFace::Dart     ? "a dart is"
+                       : kind == CutFace::Corner ? "a sharp corner is"
+                                                 : "semi-sharp creases are";
+    if (!creaseReported->exchange(true))
+        reportMessage("Subd::eval() on face %d: %s not evaluated yet\n", cell, what);
+    return false;
+}
+
+// Built under buildMutex, which the topology build takes too: that comes
+// first.
+void QelSubdImpl::ensureSharpCut() {
+    SharpCutState& state = sharpCut;
+    if (state.built.load(std::memory_order_acquire)) return;
+    ensureTopology();
+    std::lock_guard<std::mutex> lock(buildMutex);
+    if (state.built.load(std::memory_order_relaxed)) return;
+    buildSharpCut(mesh, topology, creases, state.cut);
+    state.records.resize(state.cut.mesh.faceCount());
+    state.built.store(true, std::memory_order_release);
+}
+
+EvalMesh QelSubdImpl::positionMeshOf(int cell) {
+    if (!creases.isCreased(cell)) return evalMesh();
+    ensureSharpCut();
+    SharpCutState& state = sharpCut;
+    return {{state.cut.mesh, state.cut.topology}, state.records};
 }
 
 }  // namespace qelsubd
@@ -211,5 +234,10 @@ int QelSubd::getNumHoleFaces() const {
 bool QelSubd::isFaceEvaluable(int face) const {
     const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(this);
     if (!impl || face < 0 || face >= impl->mesh.faceCount()) return false;
-    return !impl->creases.isHole(face) && !impl->creases.isCreased(face);
+    if (impl->creases.isHole(face)) return false;
+    if (!impl->creases.isCreased(face)) return true;
+    auto* writable = const_cast<qelsubd::QelSubdImpl*>(impl);
+    qelsubd::SharedLockGuard guard(writable->meshLock);
+    writable->ensureSharpCut();
+    return writable->sharpCut->cut.faces[face] == qelsubd::CutFace::Exact;
 }

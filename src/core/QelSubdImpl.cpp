@@ -142,6 +142,7 @@ RefineOptions QelSubdImpl::refineOptions() const {
 
 void QelSubdImpl::discardPositionCaches(bool withLimits) {
     records.invalidate();
+    sharpCut->built.store(false);
     if (!withLimits) return;
     std::vector<Float3>().swap(limitPositions);
     limitsBuilt.store(false);

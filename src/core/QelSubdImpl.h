@@ -18,12 +18,21 @@
 #include "eval/RecordSlots.h"
 #include "gather/Gathering.h"
 #include "refine/Refinement.h"
+#include "refine/SharpCut.h"
 #include "topology/FirstStepRecords.h"
 #include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
 #include "topology/WorkingMesh.h"
 
 namespace qelsubd {
+
+/// The cut mesh that evaluates faces beside infinitely sharp creases, built
+/// on first need and dropped with the position caches.
+struct SharpCutState {
+    SharpCut cut;
+    RecordSlots records;
+    std::atomic<bool> built{false};
+};
 
 /// Where a batch evaluation writes; any pointer may be null.
 struct BatchOutputs {
@@ -179,8 +188,12 @@ public:
     Creases shownCreases() const;
     /// The derived crease data again, and the messages may come once more.
     void creasesChanged();
-    /// False, with its message once, for a hole or a creased cell.
+    /// False, with its message once, for a hole or a creased cell that the
+    /// cut mesh does not evaluate.
     bool cellIsEvaluable(int cell);
+    void ensureSharpCut();
+    /// The mesh whose records evaluate the cell's positions.
+    EvalMesh positionMeshOf(int cell);
 
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write
@@ -212,6 +225,7 @@ public:
     FreshOnCopy<std::mutex> buildMutex;
     FreshOnCopy<std::atomic<bool>> holeReported;
     FreshOnCopy<std::atomic<bool>> creaseReported;
+    FreshOnCopy<SharpCutState> sharpCut;
 
 private:
     QelSubdImpl(const QelSubdImpl& source) = default;

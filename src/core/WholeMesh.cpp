@@ -95,7 +95,9 @@ bool QelSubdImpl::evaluateBatchPoint(const EvalMesh& m, const BatchOutputs& out,
         return false;
     if (wantPosition || out.curvatures) {
         PatchSource source;
-        if (!qelsubd::fetchPositionPatch(m, cell, u, v, source)) return false;
+        const bool creased = creases.isCreased(cell);
+        if (!qelsubd::fetchPositionPatch(creased ? positionMeshOf(cell) : m, cell, u, v, source))
+            return false;
         if (wantPosition) {
             Double3 P{}, Pu{}, Pv{};
             evaluatePositionSource(source, u, v, wantDerivatives, P, Pu, Pv);

@@ -69,7 +69,14 @@ TEST(CallerIdCreases, CutEdgeIsSharpOnEverySide) {
     EXPECT_EQ(mesh->getNumSharpEdges(), 2);
     EXPECT_EQ(mesh->getEdgeSharpness(0, 1), 10.0f);
     EXPECT_EQ(mesh->getEdgeSharpness(3, 2), 2.5f);
-    EXPECT_FALSE(mesh->isFaceEvaluable(6));
+    // On the fin the cut edge is a boundary already: its sharpness changes
+    // nothing there.
+    auto plain = buildMesh(cubeWithFin());
+    ASSERT_TRUE(mesh->isFaceEvaluable(6));
+    double p[3], q[3];
+    ASSERT_TRUE(mesh->evaluatePosition(6, 0.3, 0.2, p, nullptr, nullptr));
+    ASSERT_TRUE(plain->evaluatePosition(6, 0.3, 0.2, q, nullptr, nullptr));
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k], q[k], 1e-12);
     const int copyPair[2] = {0, 10};
     EXPECT_FALSE(mesh->setEdgeSharpness(1, copyPair, s));
     expectTextRoundTrip(*mesh);

@@ -167,7 +167,7 @@ TEST(CreaseInput, HolesAndCreasedNeighbourhoodsAreRefusedOnce) {
     }
     EXPECT_EQ(messages, (std::vector<std::string>{
                             "Subd::eval() called on hole face 0\n",
-                            "Subd::eval() on face 18: creased neighbourhoods are not evaluated "
+                            "Subd::eval() on face 18: semi-sharp creases are not evaluated "
                             "yet\n"}));
     EXPECT_FALSE(mesh->isFaceEvaluable(0));
     EXPECT_FALSE(mesh->isFaceEvaluable(18));

@@ -1,0 +1,35 @@
+// The mesh that evaluates faces beside infinitely sharp creases: every such
+// edge cut, so that each side is a boundary, and the vertices split into
+// the fans the cuts leave. The boundary rules then are the crease rules.
+#ifndef QELSUBD_REFINE_SHARP_CUT_H
+#define QELSUBD_REFINE_SHARP_CUT_H
+
+#include <cstdint>
+#include <vector>
+
+#include "refine/Creases.h"
+
+namespace qelsubd {
+
+/// What the cut mesh makes of a face; only creased faces are looked at.
+enum class CutFace : uint8_t {
+    Exact,      // the cut mesh evaluates it as refinement makes it
+    Dart,       // a corner ends one sharp edge inside: the smooth rule holds there
+    Corner,     // a corner that stays put
+    SemiSharp,  // finite sharpness at a corner
+};
+
+struct SharpCut {
+    MeshArrays mesh;
+    Topology topology;
+    std::vector<int> vertexOrigins;  // vertex of the cut mesh's copy k
+    std::vector<CutFace> faces;      // per face of the mesh
+};
+
+/// The cut of `mesh`, whose topology is built, at its infinitely sharp edges.
+void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
+                   SharpCut& cut);
+
+}  // namespace qelsubd
+
+#endif
