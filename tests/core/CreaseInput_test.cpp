@@ -9,18 +9,11 @@
 #include <sstream>
 #include <string>
 
+#include "support/MessageCapture.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
 namespace {
-
-struct ChannelGuard {
-    ~ChannelGuard() { QelSubd::setMessageCallback(QelSubd::printMessage, nullptr); }
-};
-
-void collect(const char* message, void* user) {
-    static_cast<std::vector<std::string>*>(user)->push_back(message);
-}
 
 std::string textOf(QelSubd& mesh) {
     std::ostringstream out;
@@ -43,9 +36,8 @@ std::unique_ptr<QelSubd> creasedGrid() {
 }
 
 TEST(CreaseInput, RefusedInputChangesNothingAndSaysWhy) {
-    ChannelGuard guard;
-    std::vector<std::string> messages;
-    QelSubd::setMessageCallback(collect, &messages);
+    MessageCapture capture;
+    std::vector<std::string>& messages = capture.messages;
     auto mesh = creasedGrid();
     const std::string before = textOf(*mesh);
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -148,9 +140,8 @@ TEST(CreaseInput, TextWithoutCreasesIsAsBefore) {
 }
 
 TEST(CreaseInput, HolesAndCreasedNeighbourhoodsAreRefusedOnce) {
-    ChannelGuard guard;
-    std::vector<std::string> messages;
-    QelSubd::setMessageCallback(collect, &messages);
+    MessageCapture capture;
+    std::vector<std::string>& messages = capture.messages;
     auto mesh = buildMesh(gridMesh(5, 5));
     auto whole = buildMesh(gridMesh(5, 5));
     const int hole = 0;

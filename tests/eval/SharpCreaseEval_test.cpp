@@ -8,19 +8,12 @@
 #include <vector>
 
 #include "support/GatherMeshes.h"
+#include "support/MessageCapture.h"
 #include "support/OracleChecks.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
 namespace {
-
-struct ChannelGuard {
-    ~ChannelGuard() { QelSubd::setMessageCallback(QelSubd::printMessage, nullptr); }
-};
-
-void collect(const char* message, void* user) {
-    static_cast<std::vector<std::string>*>(user)->push_back(message);
-}
 
 // Vertex (i, j) of bumpyGrid(6, 6) is 7j + i.
 int at(int i, int j) { return 7 * j + i; }
@@ -71,9 +64,8 @@ TEST(SharpCreaseEval, ClosedCreaseAgreesWithRefinement) {
 // An open crease ends in darts inside the grid: the faces at them are
 // refused with the reason, the others agree with refinement.
 TEST(SharpCreaseEval, CreaseEndingInsideRefusesItsDarts) {
-    ChannelGuard guard;
-    std::vector<std::string> messages;
-    QelSubd::setMessageCallback(collect, &messages);
+    MessageCapture capture;
+    std::vector<std::string>& messages = capture.messages;
     const std::vector<int> open = chain({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}});
     auto mesh = buildMesh(bumpyGrid(6, 6));
     makeSharp(*mesh, open);
