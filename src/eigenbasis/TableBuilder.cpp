@@ -76,22 +76,48 @@ BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
     return decomposeOuter(A.bottomRightCorner(m, m), order);
 }
 
-void appendInterior(int N, RingMethod method, std::vector<double>& out, TableReport& report) {
-    const SlotLayout layout = interiorLayout(N);
-    const Matrix A = subdivisionMatrix(layout);
-    const BlockEigen ring = method == RingMethod::General
-                                ? decomposeRing(A.topLeftCorner(layout.ring, layout.ring))
-                                : decomposeInteriorRing(N);
-    if (!ring.jordan.empty()) throw std::runtime_error("interior ring block not diagonalizable");
+Decomposition interiorBlocks(const Matrix& A, const SlotLayout& layout, const BlockEigen& ring) {
     std::vector<Real> outerOrder = kOuter7;
     std::sort(outerOrder.begin(), outerOrder.end(), std::greater<Real>());
     const Decomposition blocks = decomposeBlocks(A, ring, outerOf(A, layout.ring, outerOrder));
-
     std::vector<int> order(layout.K);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return blocks.values[a] > blocks.values[b]; });
-    const Decomposition d = permute(blocks, order);
+    return permute(blocks, order);
+}
+
+// Valence 2: the ring eigenvalue 1/8 meets the two of the outer block and
+// couples to them, so A has a Jordan chain across the blocks; the matrix is
+// small enough to decompose whole.
+Decomposition valenceTwo(const Matrix& A, const BlockEigen& ring) {
+    std::vector<Real> values = ring.values;
+    values.insert(values.end(), kOuter7.begin(), kOuter7.end());
+    return decomposeWhole(A, values);
+}
+
+// The evaluator adds a Jordan term only where it expects one: at (4, 5),
+// eigenvalue 1/8, for valence 2, nowhere else.
+void checkInteriorJordan(int N, const Decomposition& d) {
+    const int K = static_cast<int>(d.J.rows());
+    for (int i = 0; i + 1 < K; ++i) {
+        const bool expected = N == 2 && i == 4;
+        if ((d.J(i, i + 1) != 0) != expected)
+            throw std::runtime_error("unexpected Jordan structure for interior N = " +
+                                     std::to_string(N));
+    }
+    if (N == 2 && d.values[4] != 0.125L) throw std::runtime_error("valence 2: chain not at 1/8");
+}
+
+void appendInterior(int N, RingMethod method, std::vector<double>& out, TableReport& report) {
+    const SlotLayout layout = interiorLayout(N);
+    const Matrix A = subdivisionMatrix(layout);
+    const BlockEigen ring = method == RingMethod::General || N == 2
+                                ? decomposeRing(A.topLeftCorner(layout.ring, layout.ring))
+                                : decomposeInteriorRing(N);
+    if (!ring.jordan.empty()) throw std::runtime_error("interior ring block not diagonalizable");
+    const Decomposition d = N == 2 ? valenceTwo(A, ring) : interiorBlocks(A, layout, ring);
+    checkInteriorJordan(N, d);
 
     const Matrix storedVinv = roundedToDouble(d.Vinv);
     const Matrix identity = Matrix::Identity(layout.K, layout.K);
