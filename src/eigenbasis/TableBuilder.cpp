@@ -1,7 +1,12 @@
 #include "eigenbasis/TableBuilder.h"
 
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
 #include <Eigen/SparseCore>
 #include <algorithm>
+#include <exception>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -25,16 +30,30 @@ const std::vector<Real> kOuter5 = {1 / 64.0L, 1 / 16.0L, 1 / 8.0L, 1 / 16.0L, 1 
 
 using Sparse = Eigen::SparseMatrix<Real>;
 
-Real infNorm(const Matrix& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
+// The checks' products are taken in double: their rounding (some 1e-15)
+// stays far below the limit, and at large valences the extended-precision
+// products of whole matrices would take most of the time.
+using MatrixD = Eigen::MatrixXd;
+using SparseD = Eigen::SparseMatrix<double>;
+
+double infNorm(const MatrixD& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
+
+// ||L R - I||.
+double productResidual(const Matrix& L, const Matrix& R) {
+    const MatrixD P = L.cast<double>() * R.cast<double>();
+    return infNorm(MatrixD(P - MatrixD::Identity(P.rows(), P.cols())));
+}
 
 Matrix roundedToDouble(const Matrix& M) { return M.cast<double>().cast<Real>(); }
 
 // ||A V - V J|| / ||A||, with A and J as the sparse matrices they are.
 double eigenResidual(const Matrix& A, const Decomposition& d) {
-    const Sparse As = A.sparseView();
-    const Sparse Js = d.J.sparseView();
-    const Matrix R = As * d.V - d.V * Js;
-    return static_cast<double>(infNorm(R) / infNorm(A));
+    const MatrixD Ad = A.cast<double>();
+    const SparseD As = Ad.sparseView();
+    const SparseD Js = MatrixD(d.J.cast<double>()).sparseView();
+    const MatrixD V = d.V.cast<double>();
+    const MatrixD R = As * V - V * Js;
+    return infNorm(R) / infNorm(Ad);
 }
 
 void check(double eigen, double inverse, const std::string& name, TableReport& report) {
@@ -76,10 +95,21 @@ BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
     return decomposeOuter(A.bottomRightCorner(m, m), order);
 }
 
-Decomposition interiorBlocks(const Matrix& A, const SlotLayout& layout, const BlockEigen& ring) {
+// The inverse of a ring's eigenvectors: the committed tables were made
+// with full pivoting; partial pivoting is as accurate on these well
+// conditioned bases and several times faster at large valences.
+Matrix ringInverse(const Matrix& vectors, RingMethod method) {
+    if (method == RingMethod::General) return vectors.fullPivLu().inverse();
+    return vectors.partialPivLu().inverse();
+}
+
+Decomposition interiorBlocks(const Matrix& A, const SlotLayout& layout, const BlockEigen& ring,
+                             RingMethod method) {
     std::vector<Real> outerOrder = kOuter7;
     std::sort(outerOrder.begin(), outerOrder.end(), std::greater<Real>());
-    const Decomposition blocks = decomposeBlocks(A, ring, outerOf(A, layout.ring, outerOrder));
+    const Matrix inverse = ringInverse(ring.vectors, method);
+    const Decomposition blocks =
+        decomposeBlocks(A, ring, outerOf(A, layout.ring, outerOrder), &inverse);
     std::vector<int> order(layout.K);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
@@ -116,12 +146,11 @@ void appendInterior(int N, RingMethod method, std::vector<double>& out, TableRep
                                 ? decomposeRing(A.topLeftCorner(layout.ring, layout.ring))
                                 : decomposeInteriorRing(N);
     if (!ring.jordan.empty()) throw std::runtime_error("interior ring block not diagonalizable");
-    const Decomposition d = N == 2 ? valenceTwo(A, ring) : interiorBlocks(A, layout, ring);
+    const Decomposition d = N == 2 ? valenceTwo(A, ring) : interiorBlocks(A, layout, ring, method);
     checkInteriorJordan(N, d);
 
     const Matrix storedVinv = roundedToDouble(d.Vinv);
-    const Matrix identity = Matrix::Identity(layout.K, layout.K);
-    check(eigenResidual(A, d), static_cast<double>(infNorm(storedVinv * d.V - identity)),
+    check(eigenResidual(A, d), productResidual(storedVinv, d.V),
           "interior N = " + std::to_string(N), report);
     report.imaginary = std::max(report.imaginary, static_cast<double>(ring.largestImaginary));
     report.sharedEigenvalues += d.sharedEigenvalues;
@@ -153,6 +182,7 @@ struct BoundaryRing {
     Matrix inverse;                // of eigen.vectors
     Matrix U;                      // inverse as stored
     double inverseResidual = 0.0;  // ||U R - I||: the ring rows of V^-1 V - I
+    MatrixD vectorsD;              // eigen.vectors for the checks
 };
 
 BoundaryRing boundaryRing(int n, RingMethod method) {
@@ -161,10 +191,10 @@ BoundaryRing boundaryRing(int n, RingMethod method) {
     const int ring = 2 * n;
     r.S = subdivisionMatrix(boundaryLayout(n, 0)).topLeftCorner(ring, ring);
     r.eigen = method == RingMethod::General ? decomposeRing(r.S) : decomposeBoundaryRing(n, r.S);
-    r.inverse = r.eigen.vectors.fullPivLu().inverse();
+    r.inverse = ringInverse(r.eigen.vectors, method);
     r.U = roundedToDouble(r.inverse);
-    r.inverseResidual =
-        static_cast<double>(infNorm(r.U * r.eigen.vectors - Matrix::Identity(ring, ring)));
+    r.inverseResidual = productResidual(r.U, r.eigen.vectors);
+    r.vectorsD = r.eigen.vectors.cast<double>();
     return r;
 }
 
@@ -202,10 +232,62 @@ double outerInverseResidual(const BoundaryRing& ring, const BoundaryConfiguratio
                             const Matrix& E, const Matrix& W) {
     const int r = 2 * ring.n;
     const int m = c.layout.K - r;
-    Matrix rows(m, c.layout.K);
-    rows.leftCols(r) = E * ring.eigen.vectors + W * c.d.V.bottomLeftCorner(m, r);
-    rows.rightCols(m) = W * c.d.V.bottomRightCorner(m, m) - Matrix::Identity(m, m);
-    return static_cast<double>(infNorm(rows));
+    const MatrixD Wd = W.cast<double>();
+    MatrixD rows(m, c.layout.K);
+    rows.leftCols(r) =
+        E.cast<double>() * ring.vectorsD + Wd * c.d.V.bottomLeftCorner(m, r).cast<double>();
+    rows.rightCols(m) = Wd * c.d.V.bottomRightCorner(m, m).cast<double>() - MatrixD::Identity(m, m);
+    return infNorm(rows);
+}
+
+// One face position's part of the table and what its checks found.
+struct FacePosition {
+    std::vector<double> data;  // E_k, x_0, x_1, x_2
+    double eigen = 0.0;
+    double inverse = 0.0;
+    int sharedEigenvalues = 0;
+};
+
+FacePosition facePosition(const BoundaryRing& shared, const BoundaryConfiguration& c,
+                          RingMethod method) {
+    const int ring = 2 * shared.n;
+    const int m = c.layout.K - ring;
+    FacePosition p;
+    const Matrix E = roundedToDouble(c.d.Vinv.bottomLeftCorner(m, ring));
+    p.inverse = std::max(shared.inverseResidual,
+                         outerInverseResidual(shared, c, E, storedOuterInverse(c, ring)));
+    p.eigen = eigenResidual(c.A, c.d);
+    p.sharedEigenvalues = c.d.sharedEigenvalues;
+    append(p.data, E);
+    appendBlocks(p.data, c.layout, c.A, c.d.V, method);
+    return p;
+}
+
+// Face positions are independent: large valences compute them side by side,
+// each in its own memory (some 40 MB at valence 300), so a few at a time.
+// The arena keeps the waiting thread from taking up unrelated work, which
+// may wait for the lock the caller holds while computing a valence.
+template <class Compute>
+void forEachFacePosition(int faces, Compute compute) {
+    constexpr int kMaxWorkers = 6;
+    if (faces < 8) {
+        for (int k = 0; k < faces; ++k) compute(k);
+        return;
+    }
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    tbb::task_arena arena(std::min(kMaxWorkers, tbb::this_task_arena::max_concurrency()));
+    arena.execute([&] {
+        tbb::parallel_for(0, faces, [&](int k) {
+            try {
+                compute(k);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+            }
+        });
+    });
+    if (failure) std::rethrow_exception(failure);
 }
 
 void appendBoundary(int n, RingMethod method, std::vector<double>& out, TableReport& report,
@@ -221,8 +303,8 @@ void appendBoundary(int n, RingMethod method, std::vector<double>& out, TableRep
     report.jordanChains += static_cast<int>(ringEigen.jordan.size());
     report.imaginary = std::max(report.imaginary, static_cast<double>(ringEigen.largestImaginary));
 
-    // Configurations one at a time: at large valences they do not fit in
-    // memory together.
+    // At large valences the configurations do not fit in memory together:
+    // these two are kept for the parts every position shares.
     const BoundaryConfiguration first = boundaryConfiguration(shared, 0);
     const BoundaryConfiguration widest =
         faces > 1 ? boundaryConfiguration(shared, faces - 1) : BoundaryConfiguration();
@@ -238,20 +320,24 @@ void appendBoundary(int n, RingMethod method, std::vector<double>& out, TableRep
     if (n >= 3) checkSameOuterInverse(keptW6, W6, "W6");
     append(out, W6);
 
+    std::vector<FacePosition> positions(static_cast<std::size_t>(faces));
+    auto compute = [&](int k) {
+        FacePosition& p = positions[static_cast<std::size_t>(k)];
+        if (k == 0) {
+            p = facePosition(shared, first, method);
+        } else if (k == faces - 1) {
+            p = facePosition(shared, widest, method);
+        } else {
+            p = facePosition(shared, boundaryConfiguration(shared, k), method);
+        }
+    };
+    forEachFacePosition(faces, compute);
     for (int k = 0; k < faces; ++k) {
-        const BoundaryConfiguration c = k == 0           ? first
-                                        : k == faces - 1 ? widest
-                                                         : boundaryConfiguration(shared, k);
-        const int m = c.layout.K - ring;
-        const Matrix E = roundedToDouble(c.d.Vinv.bottomLeftCorner(m, ring));
-        const double inverse =
-            std::max(shared.inverseResidual,
-                     outerInverseResidual(shared, c, E, storedOuterInverse(c, ring)));
-        check(eigenResidual(c.A, c.d), inverse,
+        const FacePosition& p = positions[static_cast<std::size_t>(k)];
+        check(p.eigen, p.inverse,
               "boundary n = " + std::to_string(n) + ", k = " + std::to_string(k), report);
-        report.sharedEigenvalues += c.d.sharedEigenvalues;
-        append(out, E);
-        appendBlocks(out, c.layout, c.A, c.d.V, method);
+        report.sharedEigenvalues += p.sharedEigenvalues;
+        out.insert(out.end(), p.data.begin(), p.data.end());
     }
 }
 
