@@ -30,19 +30,21 @@ const std::vector<Real> kOuter5 = {1 / 64.0L, 1 / 16.0L, 1 / 8.0L, 1 / 16.0L, 1 
 
 using Sparse = Eigen::SparseMatrix<Real>;
 
-// The checks' products are taken in double: their rounding (some 1e-15)
-// stays far below the limit, and at large valences the extended-precision
-// products of whole matrices would take most of the time.
+Real infNorm(const Matrix& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
+
+// ||L R - I||. In extended precision: the rounding of a product in double
+// over a large ring (some 5e-13 at valence 300) would come near the limit.
+double productResidual(const Matrix& L, const Matrix& R) {
+    return static_cast<double>(infNorm(L * R - Matrix::Identity(L.rows(), R.cols())));
+}
+
+// The eigen residual's products are taken in double: their rounding (some
+// 1e-15 of ||A||) stays far below the limit, and at large valences the
+// extended-precision products would take much of the time.
 using MatrixD = Eigen::MatrixXd;
 using SparseD = Eigen::SparseMatrix<double>;
 
 double infNorm(const MatrixD& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
-
-// ||L R - I||.
-double productResidual(const Matrix& L, const Matrix& R) {
-    const MatrixD P = L.cast<double>() * R.cast<double>();
-    return infNorm(MatrixD(P - MatrixD::Identity(P.rows(), P.cols())));
-}
 
 Matrix roundedToDouble(const Matrix& M) { return M.cast<double>().cast<Real>(); }
 
@@ -96,11 +98,16 @@ BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
 }
 
 // The inverse of a ring's eigenvectors: the committed tables were made
-// with full pivoting; partial pivoting is as accurate on these well
-// conditioned bases and several times faster at large valences.
+// with full pivoting in extended precision. At run time the inverse is
+// taken in double and refined by one Newton step, X + X (I - R X), whose
+// residual alone needs the extended precision: as accurate on these well
+// conditioned bases, and about three times faster at large valences.
 Matrix ringInverse(const Matrix& vectors, RingMethod method) {
     if (method == RingMethod::General) return vectors.fullPivLu().inverse();
-    return vectors.partialPivLu().inverse();
+    const MatrixD inverse = vectors.cast<double>().partialPivLu().inverse();
+    const Matrix X = inverse.cast<Real>();
+    const Matrix residual = Matrix::Identity(vectors.rows(), vectors.cols()) - vectors * X;
+    return X + (inverse * residual.cast<double>()).cast<Real>();
 }
 
 Decomposition interiorBlocks(const Matrix& A, const SlotLayout& layout, const BlockEigen& ring,
@@ -182,7 +189,6 @@ struct BoundaryRing {
     Matrix inverse;                // of eigen.vectors
     Matrix U;                      // inverse as stored
     double inverseResidual = 0.0;  // ||U R - I||: the ring rows of V^-1 V - I
-    MatrixD vectorsD;              // eigen.vectors for the checks
 };
 
 BoundaryRing boundaryRing(int n, RingMethod method) {
@@ -194,7 +200,6 @@ BoundaryRing boundaryRing(int n, RingMethod method) {
     r.inverse = ringInverse(r.eigen.vectors, method);
     r.U = roundedToDouble(r.inverse);
     r.inverseResidual = productResidual(r.U, r.eigen.vectors);
-    r.vectorsD = r.eigen.vectors.cast<double>();
     return r;
 }
 
@@ -232,12 +237,10 @@ double outerInverseResidual(const BoundaryRing& ring, const BoundaryConfiguratio
                             const Matrix& E, const Matrix& W) {
     const int r = 2 * ring.n;
     const int m = c.layout.K - r;
-    const MatrixD Wd = W.cast<double>();
-    MatrixD rows(m, c.layout.K);
-    rows.leftCols(r) =
-        E.cast<double>() * ring.vectorsD + Wd * c.d.V.bottomLeftCorner(m, r).cast<double>();
-    rows.rightCols(m) = Wd * c.d.V.bottomRightCorner(m, m).cast<double>() - MatrixD::Identity(m, m);
-    return infNorm(rows);
+    Matrix rows(m, c.layout.K);
+    rows.leftCols(r) = E * ring.eigen.vectors + W * c.d.V.bottomLeftCorner(m, r);
+    rows.rightCols(m) = W * c.d.V.bottomRightCorner(m, m) - Matrix::Identity(m, m);
+    return static_cast<double>(infNorm(rows));
 }
 
 // One face position's part of the table and what its checks found.
