@@ -12,8 +12,11 @@
 // Meshes with interior valence 2: the refinement identity (the original
 // against copies refined one to three times) at random points and next to
 // those vertices, and the corners against getLimitPosition.
+//
+// Fans of valence 300, interior and boundary: the refinement identity.
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -23,6 +26,7 @@
 
 #include "support/EvalMeshes.h"
 #include "support/NearCorner.h"
+#include "support/OracleChecks.h"
 #include "support/ValenceTwoMeshes.h"
 
 namespace {
@@ -186,10 +190,69 @@ void printValenceTwoTable() {
     }
 }
 
+// Fans beyond what the tests take in time: the refinement identity at
+// levels 1 to 3 (limit positions of the refined copy's vertices, and 300
+// random points of its cage faces, against the original), and the time to
+// compute the valence's eigenstructure on first use.
+void printLargeFans() {
+    std::printf("\n%-9s %4s %5s  %-9s %-9s %-9s %s\n", "kind", "n", "level", "vertices",
+                "at vertex", "cage", "failed");
+    for (const auto& [boundary, n] : {std::pair{false, 300}, std::pair{true, 300}}) {
+        MeshData data = boundary ? fanMesh(n - 1, 2, false, true) : fanMesh(n, 2, true, true);
+        bendAndJitter(data, 0.08f);
+        const double size = meshSize(data);
+        auto original = buildMesh(data, true);
+        const auto start = std::chrono::steady_clock::now();
+        double P[3];
+        original->evaluatePosition(0, 0.1, 0.1, P, nullptr, nullptr);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        for (int level = 1; level <= 3; ++level) {
+            auto refined = buildMesh(data, true);
+            refined->setIsUVBndHard(false);
+            refined->subdivide(level);
+            const OracleResult vertices = compareVertexLimits(*original, *refined, level);
+            const OracleResult cage =
+                compareCagePositions(*original, *refined, level, 300, 101u + level, 0.0);
+            std::printf("%-9s %4d %5d  %-9.2e %-9.2e %-9.2e %d\n",
+                        boundary ? "boundary" : "interior", n, level, vertices.worst / size,
+                        vertices.worstAtExtraordinary / size, cage.worst / size,
+                        vertices.failed + cage.failed);
+        }
+        std::printf("%-9s %4d  first evaluation (computes the eigenstructure): %.2f s\n",
+                    boundary ? "boundary" : "interior", n, seconds);
+    }
+}
+
+// The centre of a cylinder cap of 256 and 300 corners after one step:
+// its limit position and evaluation there.
+void printCylinderCaps() {
+    std::printf("\n%-8s %-12s %-12s %s\n", "segments", "limit z", "evaluated z", "gap");
+    for (int segments : {256, 300}) {
+        auto mesh = buildMesh(cylinderMesh(segments));
+        mesh->subdivide(1);
+        const int apex = cylinderApex(segments);
+        const float* limit = mesh->getLimitPosition(static_cast<unsigned>(apex));
+        double P[3] = {0, 0, 0};
+        for (int f = 0; f < mesh->getNumFaces(false); ++f) {
+            const int c = cornerAt(*mesh, f, apex);
+            if (c < 0) continue;
+            double u, v;
+            nearCorner(c, 0, 0, u, v);
+            if (!mesh->evaluatePosition(f, u, v, P, nullptr, nullptr)) std::printf("failed\n");
+            break;
+        }
+        std::printf("%-8d %-12.9f %-12.9f %.2e\n", segments, limit[2], P[2],
+                    length(minus({P[0], P[1], P[2]}, {limit[0], limit[1], limit[2]})));
+    }
+}
+
 }  // namespace
 
 int main() {
     printValenceTable();
     printValenceTwoTable();
+    printLargeFans();
+    printCylinderCaps();
     return 0;
 }
