@@ -1,15 +1,15 @@
 #include "eigenbasis/TableBuilder.h"
 
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
-
 #include <Eigen/SparseCore>
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "eigenbasis/Eigenstructure.h"
 #include "eigenbasis/RingSymmetry.h"
@@ -268,28 +268,38 @@ FacePosition facePosition(const BoundaryRing& shared, const BoundaryConfiguratio
 
 // Face positions are independent: large valences compute them side by side,
 // each in its own memory (some 40 MB at valence 300), so a few at a time.
-// The arena keeps the waiting thread from taking up unrelated work, which
-// may wait for the lock the caller holds while computing a valence.
+// Plain threads that take the next position, not tasks: the caller may hold
+// the lock of a valence being computed, and a thread waiting in a task
+// scheduler could pick up work that waits for that lock.
 template <class Compute>
 void forEachFacePosition(int faces, Compute compute) {
-    constexpr int kMaxWorkers = 6;
-    if (faces < 8) {
+    const int workers =
+        std::min({6, faces / 4, static_cast<int>(std::thread::hardware_concurrency())});
+    if (workers < 2) {
         for (int k = 0; k < faces; ++k) compute(k);
         return;
     }
+    std::atomic<int> next{0};
     std::exception_ptr failure;
     std::mutex failureMutex;
-    tbb::task_arena arena(std::min(kMaxWorkers, tbb::this_task_arena::max_concurrency()));
-    arena.execute([&] {
-        tbb::parallel_for(0, faces, [&](int k) {
+    auto work = [&] {
+        for (int k = next++; k < faces; k = next++) {
             try {
                 compute(k);
             } catch (...) {
                 std::lock_guard<std::mutex> lock(failureMutex);
                 if (!failure) failure = std::current_exception();
             }
-        });
-    });
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (int t = 1; t < workers; ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers: the calling thread takes what they leave.
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
     if (failure) std::rethrow_exception(failure);
 }
 
