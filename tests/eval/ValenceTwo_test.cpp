@@ -1,8 +1,10 @@
 // Interior vertices of valence 2 next to the vertex: the refined copies
-// show the same surface there, the corner is the limit point and a point on
-// either edge is the same from both faces.
+// show the same surface there, the corner is the limit point, a point on
+// either edge is the same from both faces, and curvature is that of the
+// refined copies next to the vertex and has no value at it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -112,6 +114,38 @@ TEST_P(ValenceTwo, CornerIsTheLimitPointAndEdgesAgree) {
                 SCOPED_TRACE(testing::Message() << "vertex " << v << " at " << d);
                 EXPECT_LE(distance(A, B, 3), tolerance);
                 EXPECT_LE(distance(s, t, 2), 1e-6);
+            }
+        }
+    }
+}
+
+// Curvature grows like the inverse distance towards the vertex and has
+// no value at it; next to it, the copy refined twice (where the point lies
+// four times farther out) agrees. To 1e-2 only: the tangents there are
+// far from orthogonal (on the pillows 0.02 of a right angle at 1e-4), and
+// the reference's single-precision control points round more with every
+// step (up to 4e-3 of the curvature measured there).
+TEST_P(ValenceTwo, CurvatureNextToTheVertexAndNoneAtIt) {
+    const Case& c = GetParam();
+    auto mesh = buildMesh(c.mesh, true);
+    auto refined = buildMesh(c.mesh, true);
+    refined->subdivide(2);
+    refined->setIsCageFaceEvaluation(true);
+    for (int v : interiorValenceTwoVertices(c.mesh)) {
+        for (const Corner& k : cornersAt(*mesh, v)) {
+            double u, w, ku = 7, kv = 7;
+            nearCorner(k.corner, 0.0, 0.0, u, w);
+            EXPECT_FALSE(mesh->evaluateCurvature(k.face, u, w, &ku, &kv));
+            EXPECT_EQ(ku, 7.0);
+            for (double d : {1e-2, 1e-4}) {
+                nearCorner(k.corner, d, 0.6 * d, u, w);
+                double wantU, wantV;
+                ASSERT_TRUE(mesh->evaluateCurvature(k.face, u, w, &ku, &kv));
+                ASSERT_TRUE(refined->evaluateCurvature(k.face, u, w, &wantU, &wantV));
+                const double scale = std::max(std::abs(wantU), std::abs(wantV));
+                SCOPED_TRACE(testing::Message() << "vertex " << v << " at " << d);
+                EXPECT_LE(std::abs(ku - wantU), 1e-2 * scale);
+                EXPECT_LE(std::abs(kv - wantV), 1e-2 * scale);
             }
         }
     }
