@@ -36,6 +36,11 @@ std::unique_ptr<QelSubd> buildSubd(const ControlMesh& mesh, bool gridCellOrder) 
     // The readers check what they read; the library checks again, and its
     // reason has gone to standard error through the message channel.
     if (!subd) throw UserError("the library refused the mesh");
+    const MeshCreases& c = mesh.creases;
+    if (!subd->setEdgeSharpness(c.numEdges(), c.edgeVertices.data(), c.edgeSharpness.data()) ||
+        !subd->setVertexSharpness(c.numVertices(), c.vertices.data(), c.vertexSharpness.data()) ||
+        !subd->setFaceHoles(c.numHoles(), c.holes.data(), true))
+        throw UserError("the library refused the creases or holes");
     return subd;
 }
 
@@ -66,6 +71,9 @@ ControlMesh meshFromSubd(QelSubd& subd, bool withUVs) {
             mesh.faceUVIndices.assign(uvIndices, uvIndices + corners);
         }
     }
+    subd.getSharpEdges(mesh.creases.edgeVertices, mesh.creases.edgeSharpness);
+    subd.getSharpVertices(mesh.creases.vertices, mesh.creases.vertexSharpness);
+    subd.getHoleFaces(mesh.creases.holes);
     mesh.computeOffsets();
     return mesh;
 }
