@@ -11,6 +11,7 @@
 #include "eigenbasis/ValenceData.h"
 #include "support/EvalMeshes.h"
 #include "support/TestMeshes.h"
+#include "support/ValenceTwoMeshes.h"
 
 namespace {
 
@@ -55,5 +56,30 @@ BENCHMARK(BM_EvaluateInterior)->Arg(5)->Arg(20)->Arg(32)->Arg(64)->Arg(100)->Arg
 
 void BM_EvaluateBoundary(benchmark::State& state) { evaluateNearCentre(state, false); }
 BENCHMARK(BM_EvaluateBoundary)->Arg(4)->Arg(19)->Arg(31)->Arg(63)->Arg(99)->Arg(299);
+
+// Next to corner 3 of a face of a bent grid: the vertex of valence 2 where
+// two quads replace one, against the same corner of a plain grid.
+void evaluateNearCorner3(benchmark::State& state, const qelsubd::test::MeshData& data, int face) {
+    auto mesh = qelsubd::test::buildMesh(data);
+    double p[3], du[3], dv[3];
+    mesh->evaluatePosition(face, 0.01, 0.98, p, du, dv);
+    double a = 0.001;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mesh->evaluatePosition(face, 0.013, 1 - a, p, du, dv));
+        a = a < 0.4 ? a * 1.37 : 0.001;
+    }
+}
+
+void BM_EvaluateValenceTwo(benchmark::State& state) {
+    evaluateNearCorner3(state, qelsubd::test::twoQuadFanInGrid(), 5);
+}
+BENCHMARK(BM_EvaluateValenceTwo);
+
+void BM_EvaluateRegularCorner(benchmark::State& state) {
+    qelsubd::test::MeshData grid = qelsubd::test::gridMesh(4, 4);
+    qelsubd::test::bendAndJitter(grid, 0.05f);
+    evaluateNearCorner3(state, grid, 5);
+}
+BENCHMARK(BM_EvaluateRegularCorner);
 
 }  // namespace

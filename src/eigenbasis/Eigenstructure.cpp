@@ -5,6 +5,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <numeric>
 #include <stdexcept>
 #include <string>
@@ -217,6 +218,69 @@ Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const Blo
     d.J = Matrix::Zero(K, K);
     for (int i = 0; i < K; ++i) d.J(i, i) = d.values[i];
     for (int j : ring.jordan) d.J(j, j + 1) = 1;
+    return d;
+}
+
+namespace {
+
+// Eigenvectors of lambda in columns column.. of V, and its Jordan chain if
+// the eigenvalue lacks one eigenvector.
+void eigenvectorsOf(const Matrix& A, Real lambda, int multiplicity, int column, Decomposition& d) {
+    const Matrix M = shifted(A, lambda);
+    const Matrix N1 = nullSpace(M);
+    const int geometric = static_cast<int>(N1.cols());
+    if (geometric == multiplicity) {
+        d.V.middleCols(column, multiplicity) = canonicalBasis(N1);
+        return;
+    }
+    const Matrix N2 = nullSpace(M * M);
+    if (geometric != multiplicity - 1 || N2.cols() != multiplicity) {
+        throw std::runtime_error("eigenvalue " + str(lambda) + " of multiplicity " +
+                                 std::to_string(multiplicity) + " has " +
+                                 std::to_string(geometric) + " eigenvectors");
+    }
+    // The chain's second vector lies in null(M^2) outside null(M); taken
+    // orthogonal to null(M) it is unique up to scale.
+    const Matrix outside = N2 - N1 * (N1.transpose() * N2);
+    Eigen::Index best = 0;
+    outside.colwise().norm().maxCoeff(&best);
+    Vector y = outside.col(best);
+    Vector v = M * y;
+    const Real sign = v.dot(genericVector(static_cast<int>(v.size()), column)) < 0 ? -1 : 1;
+    const Real scale = sign / v.norm();
+    v *= scale;
+    y *= scale;
+    if (geometric > 1) {
+        // The other eigenvectors: null(M) without the direction of v.
+        Eigen::HouseholderQR<Matrix> qr(Matrix(N1.transpose() * v));
+        const Matrix Q = qr.householderQ();
+        d.V.middleCols(column, geometric - 1) = canonicalBasis(N1 * Q.rightCols(geometric - 1));
+    }
+    d.V.col(column + geometric - 1) = v;
+    d.V.col(column + geometric) = y;
+    d.J(column + geometric - 1, column + geometric) = 1;
+}
+
+}  // namespace
+
+Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values) {
+    std::sort(values.begin(), values.end(), std::greater<Real>());
+    if (values.empty() || values.front() != 1 || static_cast<int>(values.size()) != A.rows())
+        throw std::logic_error("eigenvalues of the whole matrix");
+    const int K = static_cast<int>(A.rows());
+    Decomposition d;
+    d.values = values;
+    d.V = Matrix::Zero(K, K);
+    d.J = Matrix::Zero(K, K);
+    for (int i = 0; i < K;) {
+        int j = i;
+        while (j < K && values[j] == values[i]) ++j;
+        eigenvectorsOf(A, values[i], j - i, i, d);
+        i = j;
+    }
+    for (int i = 0; i < K; ++i) d.J(i, i) = values[i];
+    d.V.col(0) /= d.V(0, 0);
+    d.Vinv = d.V.fullPivLu().inverse();
     return d;
 }
 

@@ -58,6 +58,14 @@ Real snapDyadic(Real value);
 /// eigenvalue splits by about sqrt(machine epsilon) in a general solver.
 constexpr Real kClusterTolerance = 1e-6L;
 
+/// A = V J V^-1 of a small matrix as a whole, given its eigenvalues with
+/// their multiplicities (exact values). An eigenvalue may have one Jordan
+/// chain of length 2, also where a ring eigenvector couples to an outer
+/// one. Order: descending; within an eigenvalue its plain eigenvectors,
+/// then the chain (eigenvector, then the vector A maps to lambda times
+/// itself plus the eigenvector). The eigenvector of 1 is all ones.
+Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values);
+
 /// Reorders eigen indices: new index i is old index order[i].
 Decomposition permute(const Decomposition& d, const std::vector<int>& order);
 

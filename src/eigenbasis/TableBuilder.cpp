@@ -2,9 +2,14 @@
 
 #include <Eigen/SparseCore>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "eigenbasis/Eigenstructure.h"
 #include "eigenbasis/RingSymmetry.h"
@@ -27,14 +32,30 @@ using Sparse = Eigen::SparseMatrix<Real>;
 
 Real infNorm(const Matrix& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
 
+// ||L R - I||. In extended precision: the rounding of a product in double
+// over a large ring (some 5e-13 at valence 300) would come near the limit.
+double productResidual(const Matrix& L, const Matrix& R) {
+    return static_cast<double>(infNorm(L * R - Matrix::Identity(L.rows(), R.cols())));
+}
+
+// The eigen residual's products are taken in double: their rounding (some
+// 1e-15 of ||A||) stays far below the limit, and at large valences the
+// extended-precision products would take much of the time.
+using MatrixD = Eigen::MatrixXd;
+using SparseD = Eigen::SparseMatrix<double>;
+
+double infNorm(const MatrixD& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
+
 Matrix roundedToDouble(const Matrix& M) { return M.cast<double>().cast<Real>(); }
 
 // ||A V - V J|| / ||A||, with A and J as the sparse matrices they are.
 double eigenResidual(const Matrix& A, const Decomposition& d) {
-    const Sparse As = A.sparseView();
-    const Sparse Js = d.J.sparseView();
-    const Matrix R = As * d.V - d.V * Js;
-    return static_cast<double>(infNorm(R) / infNorm(A));
+    const MatrixD Ad = A.cast<double>();
+    const SparseD As = Ad.sparseView();
+    const SparseD Js = MatrixD(d.J.cast<double>()).sparseView();
+    const MatrixD V = d.V.cast<double>();
+    const MatrixD R = As * V - V * Js;
+    return infNorm(R) / infNorm(Ad);
 }
 
 void check(double eigen, double inverse, const std::string& name, TableReport& report) {
@@ -76,26 +97,67 @@ BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
     return decomposeOuter(A.bottomRightCorner(m, m), order);
 }
 
-void appendInterior(int N, RingMethod method, std::vector<double>& out, TableReport& report) {
-    const SlotLayout layout = interiorLayout(N);
-    const Matrix A = subdivisionMatrix(layout);
-    const BlockEigen ring = method == RingMethod::General
-                                ? decomposeRing(A.topLeftCorner(layout.ring, layout.ring))
-                                : decomposeInteriorRing(N);
-    if (!ring.jordan.empty()) throw std::runtime_error("interior ring block not diagonalizable");
+// The inverse of a ring's eigenvectors: the committed tables were made
+// with full pivoting in extended precision. At run time the inverse is
+// taken in double and refined by one Newton step, X + X (I - R X), whose
+// residual alone needs the extended precision: as accurate on these well
+// conditioned bases, and about three times faster at large valences.
+Matrix ringInverse(const Matrix& vectors, RingMethod method) {
+    if (method == RingMethod::General) return vectors.fullPivLu().inverse();
+    const MatrixD inverse = vectors.cast<double>().partialPivLu().inverse();
+    const Matrix X = inverse.cast<Real>();
+    const Matrix residual = Matrix::Identity(vectors.rows(), vectors.cols()) - vectors * X;
+    return X + (inverse * residual.cast<double>()).cast<Real>();
+}
+
+Decomposition interiorBlocks(const Matrix& A, const SlotLayout& layout, const BlockEigen& ring,
+                             RingMethod method) {
     std::vector<Real> outerOrder = kOuter7;
     std::sort(outerOrder.begin(), outerOrder.end(), std::greater<Real>());
-    const Decomposition blocks = decomposeBlocks(A, ring, outerOf(A, layout.ring, outerOrder));
-
+    const Matrix inverse = ringInverse(ring.vectors, method);
+    const Decomposition blocks =
+        decomposeBlocks(A, ring, outerOf(A, layout.ring, outerOrder), &inverse);
     std::vector<int> order(layout.K);
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),
                      [&](int a, int b) { return blocks.values[a] > blocks.values[b]; });
-    const Decomposition d = permute(blocks, order);
+    return permute(blocks, order);
+}
+
+// Valence 2: the ring eigenvalue 1/8 meets the two of the outer block and
+// couples to them, so A has a Jordan chain across the blocks; the matrix is
+// small enough to decompose whole.
+Decomposition valenceTwo(const Matrix& A, const BlockEigen& ring) {
+    std::vector<Real> values = ring.values;
+    values.insert(values.end(), kOuter7.begin(), kOuter7.end());
+    return decomposeWhole(A, values);
+}
+
+// The evaluator adds a Jordan term only where it expects one: at (4, 5),
+// eigenvalue 1/8, for valence 2, nowhere else.
+void checkInteriorJordan(int N, const Decomposition& d) {
+    const int K = static_cast<int>(d.J.rows());
+    for (int i = 0; i + 1 < K; ++i) {
+        const bool expected = N == 2 && i == 4;
+        if ((d.J(i, i + 1) != 0) != expected)
+            throw std::runtime_error("unexpected Jordan structure for interior N = " +
+                                     std::to_string(N));
+    }
+    if (N == 2 && d.values[4] != 0.125L) throw std::runtime_error("valence 2: chain not at 1/8");
+}
+
+void appendInterior(int N, RingMethod method, std::vector<double>& out, TableReport& report) {
+    const SlotLayout layout = interiorLayout(N);
+    const Matrix A = subdivisionMatrix(layout);
+    const BlockEigen ring = method == RingMethod::General || N == 2
+                                ? decomposeRing(A.topLeftCorner(layout.ring, layout.ring))
+                                : decomposeInteriorRing(N);
+    if (!ring.jordan.empty()) throw std::runtime_error("interior ring block not diagonalizable");
+    const Decomposition d = N == 2 ? valenceTwo(A, ring) : interiorBlocks(A, layout, ring, method);
+    checkInteriorJordan(N, d);
 
     const Matrix storedVinv = roundedToDouble(d.Vinv);
-    const Matrix identity = Matrix::Identity(layout.K, layout.K);
-    check(eigenResidual(A, d), static_cast<double>(infNorm(storedVinv * d.V - identity)),
+    check(eigenResidual(A, d), productResidual(storedVinv, d.V),
           "interior N = " + std::to_string(N), report);
     report.imaginary = std::max(report.imaginary, static_cast<double>(ring.largestImaginary));
     report.sharedEigenvalues += d.sharedEigenvalues;
@@ -135,10 +197,9 @@ BoundaryRing boundaryRing(int n, RingMethod method) {
     const int ring = 2 * n;
     r.S = subdivisionMatrix(boundaryLayout(n, 0)).topLeftCorner(ring, ring);
     r.eigen = method == RingMethod::General ? decomposeRing(r.S) : decomposeBoundaryRing(n, r.S);
-    r.inverse = r.eigen.vectors.fullPivLu().inverse();
+    r.inverse = ringInverse(r.eigen.vectors, method);
     r.U = roundedToDouble(r.inverse);
-    r.inverseResidual =
-        static_cast<double>(infNorm(r.U * r.eigen.vectors - Matrix::Identity(ring, ring)));
+    r.inverseResidual = productResidual(r.U, r.eigen.vectors);
     return r;
 }
 
@@ -182,6 +243,66 @@ double outerInverseResidual(const BoundaryRing& ring, const BoundaryConfiguratio
     return static_cast<double>(infNorm(rows));
 }
 
+// One face position's part of the table and what its checks found.
+struct FacePosition {
+    std::vector<double> data;  // E_k, x_0, x_1, x_2
+    double eigen = 0.0;
+    double inverse = 0.0;
+    int sharedEigenvalues = 0;
+};
+
+FacePosition facePosition(const BoundaryRing& shared, const BoundaryConfiguration& c,
+                          RingMethod method) {
+    const int ring = 2 * shared.n;
+    const int m = c.layout.K - ring;
+    FacePosition p;
+    const Matrix E = roundedToDouble(c.d.Vinv.bottomLeftCorner(m, ring));
+    p.inverse = std::max(shared.inverseResidual,
+                         outerInverseResidual(shared, c, E, storedOuterInverse(c, ring)));
+    p.eigen = eigenResidual(c.A, c.d);
+    p.sharedEigenvalues = c.d.sharedEigenvalues;
+    append(p.data, E);
+    appendBlocks(p.data, c.layout, c.A, c.d.V, method);
+    return p;
+}
+
+// Face positions are independent: large valences compute them side by side,
+// each in its own memory (some 40 MB at valence 300), so a few at a time.
+// Plain threads that take the next position, not tasks: the caller may hold
+// the lock of a valence being computed, and a thread waiting in a task
+// scheduler could pick up work that waits for that lock.
+template <class Compute>
+void forEachFacePosition(int faces, Compute compute) {
+    const int workers =
+        std::min({6, faces / 4, static_cast<int>(std::thread::hardware_concurrency())});
+    if (workers < 2) {
+        for (int k = 0; k < faces; ++k) compute(k);
+        return;
+    }
+    std::atomic<int> next{0};
+    std::exception_ptr failure;
+    std::mutex failureMutex;
+    auto work = [&] {
+        for (int k = next++; k < faces; k = next++) {
+            try {
+                compute(k);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    try {
+        for (int t = 1; t < workers; ++t) threads.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer helpers: the calling thread takes what they leave.
+    }
+    work();
+    for (std::thread& thread : threads) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
 void appendBoundary(int n, RingMethod method, std::vector<double>& out, TableReport& report,
                     Matrix* keptW6, Matrix* keptW7) {
     const int ring = 2 * n;
@@ -195,8 +316,8 @@ void appendBoundary(int n, RingMethod method, std::vector<double>& out, TableRep
     report.jordanChains += static_cast<int>(ringEigen.jordan.size());
     report.imaginary = std::max(report.imaginary, static_cast<double>(ringEigen.largestImaginary));
 
-    // Configurations one at a time: at large valences they do not fit in
-    // memory together.
+    // At large valences the configurations do not fit in memory together:
+    // these two are kept for the parts every position shares.
     const BoundaryConfiguration first = boundaryConfiguration(shared, 0);
     const BoundaryConfiguration widest =
         faces > 1 ? boundaryConfiguration(shared, faces - 1) : BoundaryConfiguration();
@@ -212,20 +333,24 @@ void appendBoundary(int n, RingMethod method, std::vector<double>& out, TableRep
     if (n >= 3) checkSameOuterInverse(keptW6, W6, "W6");
     append(out, W6);
 
+    std::vector<FacePosition> positions(static_cast<std::size_t>(faces));
+    auto compute = [&](int k) {
+        FacePosition& p = positions[static_cast<std::size_t>(k)];
+        if (k == 0) {
+            p = facePosition(shared, first, method);
+        } else if (k == faces - 1) {
+            p = facePosition(shared, widest, method);
+        } else {
+            p = facePosition(shared, boundaryConfiguration(shared, k), method);
+        }
+    };
+    forEachFacePosition(faces, compute);
     for (int k = 0; k < faces; ++k) {
-        const BoundaryConfiguration c = k == 0           ? first
-                                        : k == faces - 1 ? widest
-                                                         : boundaryConfiguration(shared, k);
-        const int m = c.layout.K - ring;
-        const Matrix E = roundedToDouble(c.d.Vinv.bottomLeftCorner(m, ring));
-        const double inverse =
-            std::max(shared.inverseResidual,
-                     outerInverseResidual(shared, c, E, storedOuterInverse(c, ring)));
-        check(eigenResidual(c.A, c.d), inverse,
+        const FacePosition& p = positions[static_cast<std::size_t>(k)];
+        check(p.eigen, p.inverse,
               "boundary n = " + std::to_string(n) + ", k = " + std::to_string(k), report);
-        report.sharedEigenvalues += c.d.sharedEigenvalues;
-        append(out, E);
-        appendBlocks(out, c.layout, c.A, c.d.V, method);
+        report.sharedEigenvalues += p.sharedEigenvalues;
+        out.insert(out.end(), p.data.begin(), p.data.end());
     }
 }
 

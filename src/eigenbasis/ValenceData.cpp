@@ -7,7 +7,7 @@
 namespace qelsubd {
 
 std::vector<double> computeInteriorEigenData(int N) {
-    if (N < 3) return {};
+    if (N < 2) return {};
     try {
         tables::TableReport report;
         return tables::interiorValence(N, tables::RingMethod::Symmetry, report);

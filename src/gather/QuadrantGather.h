@@ -50,7 +50,9 @@ bool gatherQuadrantCorners(const Space& space, int face, int q, int n, CornerRin
     corners.vertex[1] = other.vertex;
     const int nextEdges = other.ids.edgeCount;
     corners.hasE0Next = nextEdges > 0;
-    corners.hasE2Next = nextEdges > 2;
+    // Around an interior vertex of valence 2, E_2 is E_0 again.
+    corners.hasE2Next = nextEdges > 2 ||
+                        (nextEdges == 2 && !space.isBoundary(space.cornerIndex(face, (q + 1) & 3)));
     if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, other, 0);
     if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, other, 2);
     if (!walkCorner(space, face, q + 2, other)) return false;
@@ -139,8 +141,7 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     const int edgeQ = space.edgeOfCorner(face, q);
     if (!space.validIndex(index) || edgeQ < 0) return false;
     const int n = space.valence(index);
-    // An interior vertex of valence 2 is gathered like a corner with one face.
-    const bool interior = !space.isBoundary(index) && n >= 3;
+    const bool interior = !space.isBoundary(index);
     if (n < 2 || !eigenstructureAvailable(n, interior)) return false;
 
     CornerRing<Point> walked;

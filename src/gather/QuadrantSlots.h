@@ -114,11 +114,11 @@ bool fillRegularInterior(const RingPoints<Point>& ring, const QuadrantCorners<Po
 template <class Point>
 bool fillInteriorRing(const RingPoints<Point>& ring, const QuadrantCorners<Point>& c, int N,
                       std::vector<Point>& points) {
-    if (N < 3 || !ringReady(ring, N, N, c, true, true)) return false;
+    if (N < 2 || !ringReady(ring, N, N, c, true, true)) return false;
     points.resize(2 * N + 8);
     points[0] = c.vertex[0];
     // Slot pair i takes E_(2-i) and F_(1-i), indices mod N counted down.
-    int e = 2, f = 1;
+    int e = 2 % N, f = 1;
     for (int i = 0; i < N; ++i) {
         points[2 * i + 1] = ring.edges[e];
         points[2 * i + 2] = ring.faces[f];

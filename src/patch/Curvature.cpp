@@ -70,6 +70,10 @@ bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDir
 
 bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
+    // At an interior vertex of valence 2 the surface has no tangent plane
+    // (its normals alternate from level to level) and curvature grows
+    // without bound towards it.
+    if (record.valence == 2 && selectSubPatch(s, t).corner) return false;
     PatchDerivatives d;
     Double3 P;
     const Float3* coeffs = record.points;

@@ -91,7 +91,10 @@ enum class EigenTerms { All, Subdominant };
 
 /// The indices of the subdominant pair: 1, and those of the eigenvalue of
 /// index 2 (a double eigenvalue at an interior vertex; at a boundary
-/// vertex the next one below, which may be a Jordan pair).
+/// vertex the next one below, which may be a Jordan pair). At interior
+/// valence 2 the last eigenvalue, -1/4, is as large: the normals next to
+/// such a vertex alternate between two directions from level to level, and
+/// the corner takes the pair's normal, which lies between them.
 template <std::size_t D>
 bool inSubdominantPair(const EigenPatch<D>& patch, int i) {
     return i == 1 || (i >= 2 && std::abs(patch.eigenvalues[i] - patch.eigenvalues[2]) < 1e-12);

@@ -13,8 +13,8 @@
 
 namespace qelsubd {
 
-/// Interior valence N, K = 2N+8, where interiorEigen(N) is not null. The
-/// ring block is diagonalizable, so there is no Jordan term.
+/// Interior valence N, K = 2N+8, where interiorEigen(N) is not null. Only
+/// valence 2 has a Jordan term.
 template <std::size_t D>
 EigenPatch<D> interiorEigenPatch(int N, const std::array<float, D>* coeffs) {
     const InteriorEigenView& view = *interiorEigen(N);
@@ -23,6 +23,8 @@ EigenPatch<D> interiorEigenPatch(int N, const std::array<float, D>* coeffs) {
     for (int b = 0; b < 3; ++b) patch.blocks[b] = view.blocks[b];
     patch.coeffs = coeffs;
     patch.K = 2 * N + 8;
+    patch.jordanIndex = view.jordan.index;
+    patch.jordanLambda = view.jordan.lambda;
     patch.powers = view.powers;
     return patch;
 }
@@ -37,7 +39,7 @@ EigenPatch<D> boundaryEigenPatch(int n, int k, const std::array<float, D>* coeff
     for (int b = 0; b < 3; ++b) patch.blocks[b] = view.faces[k].blocks[b];
     patch.coeffs = coeffs;
     patch.K = K;
-    const BoundaryJordanPair pair = boundaryJordanPair(n);
+    const JordanPair pair = boundaryJordanPair(n);
     patch.jordanIndex = pair.index;
     patch.jordanLambda = pair.lambda;
     patch.powers = view.powers;

@@ -90,7 +90,7 @@ EigenPowerRows interiorEigenPowers(int N) {
 EigenPowerRows boundaryEigenPowers(int n) {
     if (n < 2 || n > kMaxBoundaryValence) return {};
     const PowerTable& table = powerTable();
-    const BoundaryJordanPair pair = boundaryJordanPair(n);
+    const JordanPair pair = boundaryJordanPair(n);
     const float* jordan = nullptr;
     if (pair.index >= 0) jordan = pair.lambda == 0.5f ? table.jordanHalf : table.jordanQuarter;
     return {table.boundary + boundaryStart(n), boundaryCount(n), jordan};

@@ -28,8 +28,7 @@ std::vector<float> powerRows(const double* eigenvalues, int count) {
     return rows;
 }
 
-std::vector<float> jordanRow(int n) {
-    const BoundaryJordanPair pair = boundaryJordanPair(n);
+std::vector<float> jordanRow(const JordanPair& pair) {
     if (pair.index < 0) return {};
     std::vector<float> row(kSubPatchLevels, 0.0f);
     for (int level = 1; level < kSubPatchLevels; ++level)
@@ -40,6 +39,7 @@ std::vector<float> jordanRow(int n) {
 struct ComputedInterior {
     std::vector<double> data;
     std::vector<float> powers;
+    std::vector<float> jordan;
     InteriorEigenView view;
 };
 
@@ -93,8 +93,11 @@ std::unique_ptr<ComputedInterior> computeInterior(int N) {
     out->data = computeInteriorEigenData(N);
     if (out->data.empty()) return out;
     out->powers = powerRows(out->data.data(), interiorCount(N));
+    out->jordan = jordanRow(interiorJordanPair(N));
     out->view = interiorView(N, out->data.data());
-    out->view.powers = {out->powers.data(), interiorCount(N), nullptr};
+    out->view.powers = {out->powers.data(), interiorCount(N),
+                        out->jordan.empty() ? nullptr : out->jordan.data()};
+    out->view.jordan = interiorJordanPair(N);
     return out;
 }
 
@@ -103,7 +106,7 @@ std::unique_ptr<ComputedBoundary> computeBoundary(int n) {
     out->data = computeBoundaryEigenData(n);
     if (out->data.empty()) return out;
     out->powers = powerRows(out->data.data(), boundaryCount(n));
-    out->jordan = jordanRow(n);
+    out->jordan = jordanRow(boundaryJordanPair(n));
     out->view = boundaryView(n, out->data.data());
     out->view.powers = {out->powers.data(), boundaryCount(n),
                         out->jordan.empty() ? nullptr : out->jordan.data()};
@@ -156,8 +159,8 @@ const TableViews& tableViews() {
 }  // namespace
 
 const InteriorEigenView* interiorEigen(int N) {
-    if (N < kMinInteriorValence || N > kMaxValence) return nullptr;
-    if (N <= kMaxInteriorValence) return &tableViews().interior[N];
+    if (N < 2 || N > kMaxValence) return nullptr;
+    if (N >= kMinInteriorValence && N <= kMaxInteriorValence) return &tableViews().interior[N];
     static Published<ComputedInterior> computed;
     const ComputedInterior* c = computed.get(N, computeInterior);
     return c->data.empty() ? nullptr : &c->view;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "patch/EigenPowers.h"
+#include "patch/EigenTables.h"
 
 namespace qelsubd {
 
@@ -20,6 +21,7 @@ struct InteriorEigenView {
     const double* inverse = nullptr;      // V^-1, K x K, row-major
     const double* blocks[3] = {};         // x_0, x_1, x_2, K x 16 each
     EigenPowerRows powers;
+    JordanPair jordan;  // valence 2 only
 };
 
 /// Face position k of a boundary valence: its rows of V^-1 beside the ring
@@ -40,7 +42,7 @@ struct BoundaryEigenView {
     EigenPowerRows powers;
 };
 
-/// Null for N outside 3..kMaxValence, or where the computed decomposition
+/// Null for N outside 2..kMaxValence, or where the computed decomposition
 /// missed its checks.
 const InteriorEigenView* interiorEigen(int N);
 /// Null for n outside 2..kMaxValence, or where the computation failed.

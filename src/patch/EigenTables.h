@@ -90,21 +90,29 @@ constexpr BoundaryEigenIndex makeBoundaryEigenIndex() {
 /// Element n-2 describes boundary valence n, n = 2..kMaxBoundaryValence.
 inline constexpr BoundaryEigenIndex boundaryEigenIndex = makeBoundaryEigenIndex();
 
-/// A double eigenvalue of the boundary ring block with one eigenvector, at
-/// indices (index, index+1): 1/2 for n = 5, 9, 13, 17, 1/4 for even n;
-/// none (index -1) for n = 3 mod 4.
-struct BoundaryJordanPair {
+/// A double eigenvalue with one eigenvector, at indices (index, index+1);
+/// index -1: none.
+struct JordanPair {
     int index = -1;
     float lambda = 0.0f;
 };
 
-constexpr BoundaryJordanPair boundaryJordanPair(int n) {
+/// Boundary ring blocks: 1/2 for n = 5, 9, 13, 17, 1/4 for even n; none for
+/// n = 3 mod 4.
+
+constexpr JordanPair boundaryJordanPair(int n) {
     switch ((n + 1) % 4) {
         case 2: return {(n - 1) / 2, 0.5f};
         case 1:
         case 3: return {n, 0.25f};
         default: return {};
     }
+}
+
+/// Interior valence 2 alone: its ring eigenvalue 1/8 couples to the two of
+/// the outer block.
+constexpr JordanPair interiorJordanPair(int N) {
+    return N == 2 ? JordanPair{4, 0.125f} : JordanPair{};
 }
 
 /// Eigen-coefficients of 2N+8 gathered points less `origin`, which is set

@@ -56,7 +56,7 @@ TEST(ValenceData, BoundaryMatchesTheTables) {
 }
 
 TEST(ValenceData, RefusesValencesWithoutAPatch) {
-    EXPECT_TRUE(computeInteriorEigenData(2).empty());
+    EXPECT_TRUE(computeInteriorEigenData(1).empty());
     EXPECT_TRUE(computeBoundaryEigenData(1).empty());
 }
 

@@ -11,6 +11,7 @@
 
 #include "support/EvalMeshes.h"
 #include "support/Internal.h"
+#include "support/NearCorner.h"
 #include "support/RefineMeshes.h"
 
 namespace qelsubd::test {
@@ -38,17 +39,6 @@ std::vector<CurvatureCase> curvatureCases() {
         {"SkewedCube", skewedCubeMesh(), 3, false},
         {"OneFaceCorner", oneFaceCorner(), 2, true},
     };
-}
-
-// The face's (u, v) at distance a along edge c and b along edge c-1 from
-// corner c.
-void nearCorner(int c, double a, double b, double& u, double& v) {
-    switch (c) {
-        case 0: u = a, v = b; break;
-        case 1: u = 1 - b, v = a; break;
-        case 2: u = 1 - a, v = 1 - b; break;
-        default: u = b, v = 1 - a; break;
-    }
 }
 
 // Twice, not more: the reference's control points are single precision,

@@ -5,10 +5,12 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/EvalMeshes.h"
 #include "support/OracleChecks.h"
+#include "support/ValenceTwoMeshes.h"
 
 namespace qelsubd::test {
 namespace {
@@ -39,6 +41,10 @@ std::vector<OracleCase> oracleCases() {
     for (int n : {3, 5, 8})
         cases.push_back({"PrismWithSeam" + std::to_string(n), prismMesh(n, true), true});
     cases.push_back({"TorusWithSeam", seamTorus(8, 6), true});
+    // Interior vertices of valence 2; texture coordinates where no boundary
+    // makes texture-space corners.
+    for (ValenceTwoMesh& m : valenceTwoMeshes())
+        cases.push_back({m.name, std::move(m.mesh), m.closed});
     return cases;
 }
 

@@ -43,7 +43,7 @@ TEST(EigenPowers, EveryEntryIsTheRoundedPower) {
         ASSERT_EQ(rows.count, n == 2 ? 9 : (n == 3 ? 2 * n + 6 : 2 * n + 7)) << "n = " << n;
         const double* values = boundaryEigenData + boundaryEigenIndex[n - 2].eigenvalues;
         EXPECT_EQ(mismatches(rows, values), 0) << "n = " << n;
-        const BoundaryJordanPair pair = boundaryJordanPair(n);
+        const JordanPair pair = boundaryJordanPair(n);
         ASSERT_EQ(rows.jordan != nullptr, pair.index >= 0) << "n = " << n;
         if (rows.jordan == nullptr) continue;
         for (int level = 1; level < kSubPatchLevels; ++level) {

@@ -146,7 +146,7 @@ TEST(EigenTables, BoundaryEigenvaluesRingThenOuterBlock) {
 // The evaluator's Jordan term assumes the double eigenvalue at (m, m+1).
 TEST(EigenTables, JordanPairsHoldTheDoubleEigenvalue) {
     for (int n = 2; n <= 20; ++n) {
-        const BoundaryJordanPair pair = boundaryJordanPair(n);
+        const JordanPair pair = boundaryJordanPair(n);
         if ((n + 1) % 4 == 0) {
             EXPECT_EQ(pair.index, -1) << "n = " << n;
             continue;

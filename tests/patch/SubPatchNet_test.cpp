@@ -125,7 +125,7 @@ double termSize(const Configuration& c, const std::vector<Float3>& coeffs, int l
                    : interiorEigenData + interiorEigenOffsets[(c.valence - 3) * 5];
     double size = 0.0;
     for (int i = 1; i < c.K; ++i) size += std::pow(eigenvalues[i], level) * maxAbs(coeffs[i]);
-    const BoundaryJordanPair pair = boundaryJordanPair(c.valence);
+    const JordanPair pair = boundaryJordanPair(c.valence);
     if (c.boundary && pair.index >= 0 && level > 0) {
         size += level * std::pow(pair.lambda, level - 1) * maxAbs(coeffs[pair.index + 1]);
     }
@@ -209,7 +209,7 @@ TEST(SubPatchNet, RefusesWhatTheTablesDoNotHold) {
         int valence, k, K, level, block;
     };
     const Case cases[] = {
-        {false, 2, 0, 12, 0, 0},  {false, 513, 0, 1034, 0, 0}, {false, 5, 0, 18, -1, 0},
+        {false, 1, 0, 10, 0, 0},  {false, 513, 0, 1034, 0, 0}, {false, 5, 0, 18, -1, 0},
         {false, 5, 0, 18, 20, 0}, {false, 5, 0, 18, 3, 3},     {false, 5, 0, 18, 3, -1},
         {true, 1, 0, 9, 0, 0},    {true, 513, 0, 1032, 0, 0},  {true, 6, 3, 19, 0, 0},
         {true, 6, -1, 18, 0, 0},  {true, 6, 0, 19, 0, 0},      {true, 6, 1, 18, 0, 0},

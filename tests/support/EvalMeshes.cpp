@@ -243,6 +243,33 @@ MeshData joinMeshes(const MeshData& a, const MeshData& b) {
     return mesh;
 }
 
+MeshData cylinderMesh(int segments) {
+    MeshData mesh;
+    for (int ring = 0; ring < 2; ++ring) {
+        for (int i = 0; i < segments; ++i) {
+            const double angle = 2.0 * kPi * i / segments;
+            mesh.positions.insert(mesh.positions.end(),
+                                  {static_cast<float>(std::cos(angle)),
+                                   static_cast<float>(std::sin(angle)), ring == 0 ? -1.0f : 1.0f});
+        }
+    }
+    std::vector<int> top, bottom;
+    for (int i = 0; i < segments; ++i) {
+        const int j = (i + 1) % segments;
+        addQuad(mesh, i, j, segments + j, segments + i);
+        top.push_back(segments + i);
+        bottom.push_back(segments - 1 - i);
+    }
+    addFace(mesh, top, top, mesh.numFaces());
+    addFace(mesh, bottom, bottom, mesh.numFaces());
+    planarUVs(mesh);
+    return mesh;
+}
+
+// Face points follow the old vertices in face order: the top cap's comes
+// after those of the band.
+int cylinderApex(int segments) { return 3 * segments; }
+
 double meshSize(const MeshData& mesh) {
     double lo[3] = {1e300, 1e300, 1e300};
     double hi[3] = {-1e300, -1e300, -1e300};

@@ -34,6 +34,12 @@ MeshData prismMesh(int n, bool equatorSeam);
 /// along one loop (u = 0). Bent and jittered.
 MeshData seamTorus(int nu, int nv);
 
+/// A cylinder of radius 1 from z = -1 to 1, one band of `segments` quads,
+/// closed by two caps of `segments` corners.
+MeshData cylinderMesh(int segments);
+/// The vertex at the centre of the top cap after one step.
+int cylinderApex(int segments);
+
 /// n x n unit squares, each split into two triangles along a diagonal;
 /// flat, texture coordinates shared.
 MeshData triangleGridMesh(int n);
