@@ -114,6 +114,43 @@ TEST(CliRefine, TagsOfTheRefinedMeshReadBackAsTheSameSurface) {
     EXPECT_NE(ply.err.find("PLY has no place for creases or holes"), std::string::npos) << ply.err;
 }
 
+// Every index a tag names is a vertex of the file.
+void expectTagsInRange(const std::string& text) {
+    const int vertices = static_cast<int>(linesStarting(text, "v ").size());
+    for (const std::string& line : linesStarting(text, "t ")) {
+        if (line.compare(0, 6, "t hole") == 0) continue;
+        std::istringstream words(line.substr(line.find('/') + 5));
+        const int count = line.compare(0, 8, "t crease") == 0 ? 2 : 1;
+        for (int k = 0; k < count; ++k) {
+            int v = -1;
+            words >> v;
+            EXPECT_TRUE(v >= 0 && v < vertices) << line;
+        }
+    }
+}
+
+// The fin of NonManifold_e2e: edge 0-1 is cut, vertices 0 and 1 are split,
+// and edge 0-4 joins a copy of vertex 0 in the library's mesh.
+TEST(CliRefine, CreasesOnACutAndSplitMeshFollowTheCopies) {
+    const Scratch scratch;
+    const std::string fin = scratch.path("fin.obj");
+    std::ofstream(fin) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 -1 0\nv 1 -1 0\nv 0 0 1\n"
+                          "v 1 0 1\nv 2 1 0\nf 1 2 3 4\nf 2 1 5 6\nf 2 1 7 8\nf 3 2 2 9\n"
+                          "t crease 2/1/0 0 4 10\nt corner 1/1/0 0 10\n";
+    const CliResult info = runCli({"info", fin});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("sharp edges:      1 (0-4: 10)"), std::string::npos) << info.out;
+    for (const char* level : {"0", "1"}) {
+        const CliResult refined = runCli({"refine", fin, "-l", level, "-o", scratch.path("r.obj")});
+        ASSERT_EQ(refined.exitCode, 0) << refined.err;
+        const std::string text = contentOf(scratch.path("r.obj"));
+        expectTagsInRange(text);
+        // Vertex 0 has one copy for each of its three fans.
+        EXPECT_EQ(linesStarting(text, "t corner ").size(), level[0] == '0' ? 1u : 3u) << text;
+        EXPECT_EQ(linesStarting(text, "t crease ").size(), level[0] == '0' ? 1u : 2u) << text;
+    }
+}
+
 // A hole is left out without being a gap; a face the library refuses for
 // sharpness near it is a gap, named, unless gaps are allowed.
 TEST(CliTessellate, LeavesHolesOutAndNamesCreasedFacesTheLibraryRefuses) {
