@@ -127,13 +127,15 @@ void applyObjTag(const ObjWords& words, ObjMesh& obj, const LineError& error) {
     std::int64_t counts[3];
     if (!parseCounts(words[2], counts))
         error.fail("malformed tag counts " + quoted(words[2]) + " (expected ints/floats/strings)");
-    const std::size_t given = words.size() - 3;
-    if (counts[0] + counts[1] + counts[2] != static_cast<std::int64_t>(given))
+    const std::int64_t given = static_cast<std::int64_t>(words.size() - 3);
+    // Each count alone first, so that their sum cannot overflow.
+    if (counts[0] > given || counts[1] > given || counts[2] > given ||
+        counts[0] + counts[1] + counts[2] != given)
         error.fail("tag counts " + printable(words[2]) + " do not match the " +
                    std::to_string(given) + " arguments given");
     const std::string name(tag->name);
     if (counts[2] != 0) error.fail("a " + name + " takes no strings");
-    if (static_cast<std::size_t>(counts[0]) < tag->leastInts)
+    if (counts[0] < static_cast<std::int64_t>(tag->leastInts))
         error.fail("a " + name + " needs at least " + std::to_string(tag->leastInts) +
                    " indices, found " + std::to_string(counts[0]));
     TagArguments args;

@@ -124,6 +124,9 @@ TEST(ObjInput, NamesTheLineOfEachTagProblem) {
         {"t crease 2/1/0/0 0 1 1", "m.obj:9: malformed tag counts '2/1/0/0'"},
         {"t crease 2/-1/0 0 1 1", "m.obj:9: malformed tag counts '2/-1/0'"},
         {"t crease 2/1/0 0 1", "m.obj:9: tag counts 2/1/0 do not match the 2 arguments given"},
+        {"t crease 9223372036854775807/9223372036854775807/2 0 1",
+         "m.obj:9: tag counts 9223372036854775807/9223372036854775807/2 do not match the 2 "
+         "arguments given"},
         {"t crease 2/1/1 0 1 1 x", "m.obj:9: a crease takes no strings"},
         {"t crease 1/1/0 0 1", "m.obj:9: a crease needs at least 2 indices, found 1"},
         {"t crease 3/3/0 0 1 2 1 1 1", "m.obj:9: needs one sharpness or one per edge (2), found 3"},
