@@ -18,7 +18,7 @@ ControlMesh parseObj(const std::string& text, const std::string& name) {
         splitWords(line, words);
         if (!words.empty()) applyObjStatement(words, obj, lines.error());
     }
-    checkCreaseEdges(obj, name);
+    finishTags(obj, name);
     ControlMesh& mesh = obj.mesh;
     if (!obj.everyCornerHasUV || mesh.uvs.empty()) {
         if (!mesh.uvs.empty())

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <set>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cli/ObjNumbers.h"
@@ -144,6 +147,8 @@ void applyObjTag(const ObjWords& words, ObjMesh& obj, const LineError& error) {
     tag->apply(args, obj, error);
 }
 
+namespace {
+
 void checkCreaseEdges(const ObjMesh& obj, const std::string& name) {
     const MeshCreases& creases = obj.mesh.creases;
     if (creases.numEdges() == 0) return;
@@ -167,6 +172,40 @@ void checkCreaseEdges(const ObjMesh& obj, const std::string& name) {
                 .fail("no edge of the mesh joins vertices " + std::to_string(a) + " and " +
                       std::to_string(b) + " (a crease runs along an edge)");
     }
+}
+
+// As the library keeps them: sorted, each edge (lower vertex first), vertex
+// and hole once with its last sharpness, a sharpness of 0 left out.
+void normalise(MeshCreases& creases) {
+    std::map<std::pair<int, int>, float> edges;
+    for (int e = 0; e < creases.numEdges(); ++e) {
+        const int a = creases.edgeVertices[2 * e], b = creases.edgeVertices[2 * e + 1];
+        edges[{std::min(a, b), std::max(a, b)}] = creases.edgeSharpness[e];
+    }
+    std::map<int, float> vertices;
+    for (int v = 0; v < creases.numVertices(); ++v)
+        vertices[creases.vertices[v]] = creases.vertexSharpness[v];
+    const std::set<int> holes(creases.holes.begin(), creases.holes.end());
+    creases = MeshCreases();
+    for (const auto& [pair, sharpness] : edges) {
+        if (sharpness == 0) continue;
+        creases.edgeVertices.push_back(pair.first);
+        creases.edgeVertices.push_back(pair.second);
+        creases.edgeSharpness.push_back(sharpness);
+    }
+    for (const auto& [vertex, sharpness] : vertices) {
+        if (sharpness == 0) continue;
+        creases.vertices.push_back(vertex);
+        creases.vertexSharpness.push_back(sharpness);
+    }
+    creases.holes.assign(holes.begin(), holes.end());
+}
+
+}  // namespace
+
+void finishTags(ObjMesh& obj, const std::string& name) {
+    checkCreaseEdges(obj, name);
+    normalise(obj.mesh.creases);
 }
 
 }  // namespace qelsubd::cli

@@ -13,9 +13,10 @@ namespace qelsubd::cli {
 /// of another name is ignored, with one warning per file.
 void applyObjTag(const ObjWords& words, ObjMesh& obj, const LineError& error);
 
-/// Fails at the line of the first crease whose pair joins no two
-/// consecutive corners of a face.
-void checkCreaseEdges(const ObjMesh& obj, const std::string& name);
+/// After the last line: fails at the line of the first crease whose pair
+/// joins no two consecutive corners of a face, then leaves each edge,
+/// vertex and hole once, sorted, with its last sharpness (0 dropped).
+void finishTags(ObjMesh& obj, const std::string& name);
 
 }  // namespace qelsubd::cli
 

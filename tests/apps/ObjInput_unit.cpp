@@ -102,14 +102,18 @@ TEST(ObjInput, ReadsCreaseCornerAndHoleTagsWithIndicesFromZero) {
                                           "t corner 1/1/0 0 3\n"
                                           "t corner 2/2/0 2 5 1 0.5\n"
                                           "t hole 1/0/0 1\n"
-                                          "t interpolateboundary 1/0/0 1\n",
+                                          "t interpolateboundary 1/0/0 1\n"
+                                          "t crease 2/1/0 4 1 3\n"
+                                          "t corner 1/1/0 0 4\n"
+                                          "t hole 2/0/0 0 1\n",
                                       "m.obj");
+    // Sorted, lower vertex first, the last sharpness of each, 0 left out.
     const MeshCreases& c = mesh.creases;
-    EXPECT_EQ(c.edgeVertices, (std::vector<int>{1, 4, 0, 1, 1, 2, 3, 4, 4, 5}));
-    EXPECT_EQ(c.edgeSharpness, (std::vector<float>{2.5f, 10, 10, 0.25f, 0}));
+    EXPECT_EQ(c.edgeVertices, (std::vector<int>{0, 1, 1, 2, 1, 4, 3, 4}));
+    EXPECT_EQ(c.edgeSharpness, (std::vector<float>{10, 10, 3, 0.25f}));
     EXPECT_EQ(c.vertices, (std::vector<int>{0, 2, 5}));
-    EXPECT_EQ(c.vertexSharpness, (std::vector<float>{3, 1, 0.5f}));
-    EXPECT_EQ(c.holes, (std::vector<int>{1}));
+    EXPECT_EQ(c.vertexSharpness, (std::vector<float>{4, 1, 0.5f}));
+    EXPECT_EQ(c.holes, (std::vector<int>{0, 1}));
 }
 
 TEST(ObjInput, NamesTheLineOfEachTagProblem) {
