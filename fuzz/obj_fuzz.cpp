@@ -1,11 +1,13 @@
 // Reads arbitrary bytes as OBJ. A refused text must end in the reader's
 // error; an accepted one must be a mesh whose every index is in range and
-// every coordinate finite, which the library then builds without harm.
+// every coordinate finite, which the library then builds without harm,
+// its creases and holes included.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QelSubd.h"
 #include "cli/ObjInput.h"
@@ -32,6 +34,13 @@ bool wellFormed(const qelsubd::cli::ControlMesh& mesh) {
     for (float t : mesh.uvs)
         if (!std::isfinite(t)) return false;
     if (!inRange(mesh.faceVertexIndices, mesh.numVertices())) return false;
+    const qelsubd::cli::MeshCreases& c = mesh.creases;
+    if (!inRange(c.edgeVertices, mesh.numVertices()) || !inRange(c.vertices, mesh.numVertices()) ||
+        !inRange(c.holes, mesh.numFaces()))
+        return false;
+    for (const std::vector<float>* list : {&c.edgeSharpness, &c.vertexSharpness})
+        for (float s : *list)
+            if (!std::isfinite(s) || s < 0) return false;
     return !mesh.hasUVs() || (mesh.faceUVIndices.size() == mesh.faceVertexIndices.size() &&
                               inRange(mesh.faceUVIndices, mesh.numUVs()));
 }
@@ -53,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (mesh.numFaces() == 0) return 0;
     try {
         std::unique_ptr<QelSubd> subd = qelsubd::cli::buildSubd(mesh, false);
-    } catch (const qelsubd::cli::UserError&) {
+    } catch (const qelsubd::cli::UserError& e) {
+        // Creases the reader took are creases of the mesh the library builds.
+        if (std::string(e.what()).find("creases") != std::string::npos) __builtin_trap();
     }
     return 0;
 }

@@ -320,6 +320,14 @@ public:
     int getNumSharpEdges() const;
     int getNumSharpVertices() const;
     int getNumHoleFaces() const;
+    /// Every edge with sharpness, ascending by its pair: vertexPairs gets
+    /// the lower vertex index, then the higher, sharpness one value per edge.
+    /// Both vectors are replaced.
+    void getSharpEdges(std::vector<int>& vertexPairs, std::vector<float>& sharpness) const;
+    /// Every vertex with sharpness, ascending, and its sharpness.
+    void getSharpVertices(std::vector<int>& vertices, std::vector<float>& sharpness) const;
+    /// Every hole face, ascending.
+    void getHoleFaces(std::vector<int>& faces) const;
     /// True when `face` of the current mesh is neither a hole nor creased
     /// (see above): the evaluations take it.
     bool isFaceEvaluable(int face) const;

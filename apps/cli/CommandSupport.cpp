@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <utility>
 
 #include "cli/FaceCoverage.h"
@@ -47,17 +48,13 @@ PreparedMesh prepareMesh(const InputOptions& options) {
     prepared.layout = buildLogicalLayout(prepared.loaded.mesh);
     // What the library evaluates is its cut and split mesh: the valences
     // that decide which faces it takes are that mesh's.
-    prepared.repairs = buildSubd(prepared.loaded.mesh, false)->getRepairs();
+    const std::unique_ptr<QelSubd> subd = buildSubd(prepared.loaded.mesh, false);
+    prepared.repairs = subd->getRepairs();
     prepared.repaired = makeWeldingMesh(prepared.loaded.mesh, prepared.repairs, prepared.welding);
     prepared.support = prepared.repaired
                            ? assessFaces(prepared.welding.mesh, prepared.welding.topology)
                            : assessFaces(prepared.loaded.mesh, prepared.topology);
-    const ControlMesh& mesh = prepared.loaded.mesh;
-    if (mesh.sharpEdges + mesh.sharpVertices + mesh.holeFaces > 0)
-        std::fprintf(stderr,
-                     "qelsubd: warning: %s: the tool does not take creases or holes yet; it works "
-                     "on the mesh without them\n",
-                     prepared.loaded.name.c_str());
+    markLibraryRefusals(prepared.support, *subd);
     return prepared;
 }
 
@@ -65,7 +62,7 @@ void reportUnsupportedFaces(const FaceSupport& support) {
     const int unsupported = support.unsupportedCount();
     if (unsupported == 0) return;
     std::string reasons;
-    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners}) {
+    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::Creased}) {
         const int count = support.count(issue);
         if (count == 0) continue;
         if (!reasons.empty()) reasons += ", ";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cli/RepairedCreases.h"
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
@@ -36,6 +37,15 @@ std::unique_ptr<QelSubd> buildSubd(const ControlMesh& mesh, bool gridCellOrder) 
     // The readers check what they read; the library checks again, and its
     // reason has gone to standard error through the message channel.
     if (!subd) throw UserError("the library refused the mesh");
+    if (mesh.creases.empty()) return subd;
+    const std::vector<int>& corners = subd->getRepairs().cornerVertices;
+    const MeshCreases c = corners.size() == mesh.faceVertexIndices.size()
+                              ? repairedCreases(mesh, corners)
+                              : mesh.creases;
+    if (!subd->setEdgeSharpness(c.numEdges(), c.edgeVertices.data(), c.edgeSharpness.data()) ||
+        !subd->setVertexSharpness(c.numVertices(), c.vertices.data(), c.vertexSharpness.data()) ||
+        !subd->setFaceHoles(c.numHoles(), c.holes.data(), true))
+        throw UserError("the library refused the creases or holes");
     return subd;
 }
 
@@ -66,6 +76,9 @@ ControlMesh meshFromSubd(QelSubd& subd, bool withUVs) {
             mesh.faceUVIndices.assign(uvIndices, uvIndices + corners);
         }
     }
+    subd.getSharpEdges(mesh.creases.edgeVertices, mesh.creases.edgeSharpness);
+    subd.getSharpVertices(mesh.creases.vertices, mesh.creases.vertexSharpness);
+    subd.getHoleFaces(mesh.creases.holes);
     mesh.computeOffsets();
     return mesh;
 }

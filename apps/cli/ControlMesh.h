@@ -10,6 +10,20 @@
 
 namespace qelsubd::cli {
 
+/// Sharpness and holes in the mesh's own indices (from 0).
+struct MeshCreases {
+    std::vector<int> edgeVertices;  // two per sharp edge
+    std::vector<float> edgeSharpness;
+    std::vector<int> vertices;
+    std::vector<float> vertexSharpness;
+    std::vector<int> holes;
+
+    int numEdges() const { return static_cast<int>(edgeSharpness.size()); }
+    int numVertices() const { return static_cast<int>(vertexSharpness.size()); }
+    int numHoles() const { return static_cast<int>(holes.size()); }
+    bool empty() const { return numEdges() + numVertices() + numHoles() == 0; }
+};
+
 struct ControlMesh {
     std::vector<float> positions;  // x y z per vertex
     std::vector<float> uvs;        // s t per texture coordinate
@@ -18,10 +32,7 @@ struct ControlMesh {
     std::vector<int> faceUVIndices;  // empty when the mesh has no texture coordinates
     std::vector<int> faceIds;        // one tag per face
     std::vector<int> faceOffsets;    // first corner of each face, see computeOffsets
-    // What a mesh text holds beyond the arrays, which the tool does not take yet.
-    int sharpEdges = 0;
-    int sharpVertices = 0;
-    int holeFaces = 0;
+    MeshCreases creases;
 
     int numVertices() const { return static_cast<int>(positions.size() / 3); }
     int numUVs() const { return static_cast<int>(uvs.size() / 2); }
@@ -32,12 +43,13 @@ struct ControlMesh {
     void computeOffsets();
 };
 
-/// A library object for the mesh. Without texture coordinates the mesh gets
-/// one coordinate (0, 0) per vertex with the vertex topology, which keeps the
+/// A library object for the mesh, creases and holes included. Without texture coordinates the mesh
+/// gets one coordinate (0, 0) per vertex with the vertex topology, which keeps the
 /// texture-coordinate side well formed.
 std::unique_ptr<QelSubd> buildSubd(const ControlMesh& mesh, bool gridCellOrder);
 
-/// The current mesh of a library object, in its internal face numbering.
+/// The current mesh of a library object, in its internal face numbering,
+/// with its creases and holes.
 ControlMesh meshFromSubd(QelSubd& subd, bool withUVs);
 
 }  // namespace qelsubd::cli

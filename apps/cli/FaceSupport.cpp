@@ -36,7 +36,7 @@ bool uvAvailable(const ControlMesh& mesh, const CageTopology& topology, int face
 }  // namespace
 
 int FaceSupport::unsupportedCount() const {
-    return static_cast<int>(position.size()) - count(FaceIssue::None);
+    return static_cast<int>(position.size()) - count(FaceIssue::None) - count(FaceIssue::Hole);
 }
 
 int FaceSupport::count(FaceIssue issue) const {
@@ -54,11 +54,24 @@ FaceSupport assessFaces(const ControlMesh& mesh, const CageTopology& topology) {
     return support;
 }
 
+void markLibraryRefusals(FaceSupport& support, const QelSubd& subd) {
+    for (size_t f = 0; f < support.position.size(); ++f) {
+        const int face = static_cast<int>(f);
+        if (subd.isFaceHole(face))
+            support.position[f] = FaceIssue::Hole;
+        else if (support.position[f] == FaceIssue::None && !subd.isFaceEvaluable(face))
+            support.position[f] = FaceIssue::Creased;
+        if (support.position[f] != FaceIssue::None) support.uv[f] = 0;
+    }
+}
+
 const char* issueText(FaceIssue issue) {
     switch (issue) {
         case FaceIssue::None: return "evaluable";
         case FaceIssue::HighValence: return "a corner of valence above 512";
         case FaceIssue::ManyCorners: return "more than 512 corners";
+        case FaceIssue::Creased: return "a creased neighbourhood, not evaluated yet";
+        case FaceIssue::Hole: return "a hole";
     }
     return "";
 }

@@ -19,12 +19,14 @@ inline constexpr int kMaxUVInteriorValence = 512;
 inline constexpr int kMaxUVBoundaryValence = 512;
 
 // Non-manifold neighbourhoods and repeated corners are no issue: the library
-// cuts and splits them into a mesh it evaluates.
-enum class FaceIssue { None, HighValence, ManyCorners };
+// cuts and splits them into a mesh it evaluates. A hole is no surface to
+// cover; a creased face is one the library refuses (see isFaceEvaluable).
+enum class FaceIssue { None, HighValence, ManyCorners, Creased, Hole };
 
 struct FaceSupport {
     std::vector<FaceIssue> position;  // per base face
     std::vector<char> uv;             // per base face: limit texture coordinates available
+    /// Faces of the surface that are left out: every issue but a hole.
     int unsupportedCount() const;
     int count(FaceIssue issue) const;
 };
@@ -32,6 +34,10 @@ struct FaceSupport {
 /// Non-quad faces are split once by the library (one piece per corner), so a
 /// k-gon adds a centre of valence k; that is why k counts like a valence.
 FaceSupport assessFaces(const ControlMesh& mesh, const CageTopology& topology);
+
+/// Holes and the faces the library does not evaluate, from a level-0
+/// library object of the same mesh.
+void markLibraryRefusals(FaceSupport& support, const QelSubd& subd);
 
 const char* issueText(FaceIssue issue);
 

@@ -110,6 +110,33 @@ void printRepairs(const QelSubd::Repairs& r) {
                     r.repeatedCornerFaces.size(), firstFew(r.repeatedCornerFaces, 1, "").c_str());
 }
 
+std::string firstSharp(const std::vector<int>& items, size_t stride,
+                       const std::vector<float>& sharpness) {
+    std::string text;
+    for (size_t i = 0; i < sharpness.size() && i < kListed; ++i) {
+        text += i == 0 ? "" : ", ";
+        for (size_t k = 0; k < stride; ++k)
+            text += (k == 0 ? "" : "-") + std::to_string(items[i * stride + k]);
+        char value[32];
+        std::snprintf(value, sizeof value, ": %g", static_cast<double>(sharpness[i]));
+        text += value;
+    }
+    if (sharpness.size() > kListed) text += ", ...";
+    return text;
+}
+
+// In the file's indices (from 0), with each sharpness.
+void printCreases(const MeshCreases& c) {
+    if (c.numEdges() > 0)
+        std::printf("sharp edges:      %d (%s)\n", c.numEdges(),
+                    firstSharp(c.edgeVertices, 2, c.edgeSharpness).c_str());
+    if (c.numVertices() > 0)
+        std::printf("sharp vertices:   %d (%s)\n", c.numVertices(),
+                    firstSharp(c.vertices, 1, c.vertexSharpness).c_str());
+    if (c.numHoles() > 0)
+        std::printf("hole faces:       %d (%s)\n", c.numHoles(), firstFew(c.holes, 1, "").c_str());
+}
+
 void printEvaluation(const PreparedMesh& prepared) {
     const ControlMesh& mesh = prepared.loaded.mesh;
     const FaceSupport& support = prepared.support;
@@ -120,22 +147,16 @@ void printEvaluation(const PreparedMesh& prepared) {
     }
     std::printf("logical faces:    %d (non-quads count once per corner)\n",
                 prepared.layout.count());
-    if (mesh.sharpEdges + mesh.sharpVertices + mesh.holeFaces > 0) {
-        std::printf("creases:          %d sharp edges, %d sharp vertices, %d holes\n",
-                    mesh.sharpEdges, mesh.sharpVertices, mesh.holeFaces);
-        std::printf(
-            "exact evaluation: none: creased neighbourhoods and holes are not evaluated "
-            "yet\n");
-        return;
-    }
-    std::printf("exact evaluation: %d of %d faces\n", mesh.numFaces() - support.unsupportedCount(),
+    std::printf("exact evaluation: %d of %d faces\n", support.count(FaceIssue::None),
                 mesh.numFaces());
     if (nonQuads > 0)
         std::printf("  %d non-quad faces: not taken directly; evaluated through their %s\n",
                     nonQuads, "once-refined quads (logical faces)");
-    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners})
+    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::Creased})
         if (support.count(issue) > 0)
             std::printf("  %d faces not evaluable: %s\n", support.count(issue), issueText(issue));
+    if (support.count(FaceIssue::Hole) > 0)
+        std::printf("  %d hole faces: not part of the surface\n", support.count(FaceIssue::Hole));
     if (mesh.hasUVs() && uvMissing > 0)
         std::printf(
             "  %d evaluable faces without limit texture coordinates: a texture corner "
@@ -163,6 +184,7 @@ int runInfo(const InputOptions& input) {
     std::printf("boundary:         %d vertices, %d corners\n", facts.boundary, facts.corners);
     if (facts.nonManifold > 0) std::printf("non-manifold:     %d vertices\n", facts.nonManifold);
     printRepairs(prepared.repairs);
+    printCreases(mesh.creases);
     printBoundingBox(mesh);
     printEvaluation(prepared);
     return 0;

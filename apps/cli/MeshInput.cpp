@@ -32,11 +32,7 @@ ControlMesh parseMeshText(const std::string& text, const std::string& name) {
     std::unique_ptr<QelSubd> subd(QelSubd::build());
     std::istringstream in(text);
     if (!subd->read(in)) throw UserError(name + ": not a readable mesh text");
-    ControlMesh mesh = meshFromSubd(*subd, true);
-    mesh.sharpEdges = subd->getNumSharpEdges();
-    mesh.sharpVertices = subd->getNumSharpVertices();
-    mesh.holeFaces = subd->getNumHoleFaces();
-    return mesh;
+    return meshFromSubd(*subd, true);
 }
 
 void checkRange(const std::vector<int>& indices, int limit, const char* what,

@@ -178,6 +178,34 @@ void writeText(QelSubd& subd, OutputFile& file) {
     file.write(text.str());
 }
 
+// Tags in the common convention: indices from 0, counts of ints/floats/strings.
+void appendCreaseTags(const MeshCreases& c, OutputFile& file) {
+    std::string& out = file.buffer();
+    for (int e = 0; e < c.numEdges(); ++e) {
+        out += "t crease 2/1/0 ";
+        appendNumber(out, c.edgeVertices[2 * e]);
+        out += ' ';
+        appendNumber(out, c.edgeVertices[2 * e + 1]);
+        out += ' ';
+        appendNumber(out, c.edgeSharpness[e]);
+        out += '\n';
+        file.flushBufferIfLarge();
+    }
+    for (int v = 0; v < c.numVertices(); ++v) {
+        out += "t corner 1/1/0 ";
+        appendNumber(out, c.vertices[v]);
+        out += ' ';
+        appendNumber(out, c.vertexSharpness[v]);
+        out += '\n';
+    }
+    for (int f : c.holes) {
+        out += "t hole 1/0/0 ";
+        appendNumber(out, f);
+        out += '\n';
+        file.flushBufferIfLarge();
+    }
+}
+
 void writePolygonObj(const ControlMesh& mesh, OutputFile& file) {
     std::string& out = file.buffer();
     out += "# written by qelsubd\n";
@@ -199,6 +227,7 @@ void writePolygonObj(const ControlMesh& mesh, OutputFile& file) {
         out += '\n';
         file.flushBufferIfLarge();
     }
+    appendCreaseTags(mesh.creases, file);
 }
 
 // PLY keeps one texture coordinate per vertex, so a vertex used with
@@ -265,9 +294,14 @@ void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat fo
 void writePolygonMesh(const ControlMesh& mesh, QelSubd& subd, OutputFile& file, MeshFormat format) {
     if (format == MeshFormat::Obj)
         writePolygonObj(mesh, file);
-    else if (format == MeshFormat::Ply)
+    else if (format == MeshFormat::Ply) {
+        if (!mesh.creases.empty())
+            std::fprintf(stderr,
+                         "qelsubd: warning: PLY has no place for creases or holes; %s gets the "
+                         "mesh without them\n",
+                         file.path().c_str());
         writePolygonPly(mesh, file);
-    else
+    } else
         writeText(subd, file);
     file.commit();
 }

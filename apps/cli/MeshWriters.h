@@ -35,7 +35,8 @@ std::unique_ptr<TriangleStream> openTriangleStream(OutputFile& file, MeshFormat 
 void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format);
 
 /// A polygon mesh. `subd` holds it as its current mesh and writes the mesh
-/// text; OBJ and PLY are written from `mesh`.
+/// text; OBJ and PLY are written from `mesh`, OBJ with crease, corner and
+/// hole tags, PLY without them (a warning says so).
 void writePolygonMesh(const ControlMesh& mesh, QelSubd& subd, OutputFile& file, MeshFormat format);
 
 }  // namespace qelsubd::cli

@@ -4,6 +4,7 @@
 
 #include "cli/ObjLines.h"
 #include "cli/ObjStatements.h"
+#include "cli/ObjTags.h"
 #include "cli/Printable.h"
 
 namespace qelsubd::cli {
@@ -17,6 +18,7 @@ ControlMesh parseObj(const std::string& text, const std::string& name) {
         splitWords(line, words);
         if (!words.empty()) applyObjStatement(words, obj, lines.error());
     }
+    finishTags(obj, name);
     ControlMesh& mesh = obj.mesh;
     if (!obj.everyCornerHasUV || mesh.uvs.empty()) {
         if (!mesh.uvs.empty())

@@ -1,4 +1,5 @@
-// Wavefront OBJ input: polygons of any size, v and vt, groups ignored.
+// Wavefront OBJ input: polygons of any size, v and vt, crease, corner and
+// hole tags; groups ignored.
 #ifndef QELSUBD_APPS_CLI_OBJ_INPUT_H
 #define QELSUBD_APPS_CLI_OBJ_INPUT_H
 

@@ -15,6 +15,9 @@ class LineError {
 public:
     LineError(const std::string& name, long long line) : name_(name), line_(line) {}
     [[noreturn]] void fail(const std::string& problem) const;
+    long long line() const { return line_; }
+    /// "NAME:LINE", for a warning.
+    std::string where() const { return name_ + ":" + std::to_string(line_); }
 
 private:
     const std::string& name_;

@@ -5,15 +5,14 @@
 #include <string>
 
 #include "cli/ObjNumbers.h"
+#include "cli/ObjTags.h"
 #include "cli/Printable.h"
 
 namespace qelsubd::cli {
 
-namespace {
-
 std::string quoted(std::string_view word) { return "'" + printable(word) + "'"; }
 
-float number(std::string_view word, const LineError& error) {
+float objNumber(std::string_view word, const LineError& error) {
     float value = 0;
     switch (parseObjFloat(word, value)) {
         case NumberStatus::Ok: return value;
@@ -24,6 +23,8 @@ float number(std::string_view word, const LineError& error) {
     error.fail(quoted(word) + " is not a number");
 }
 
+namespace {
+
 void readNumbers(const ObjWords& words, size_t least, size_t most, size_t keep,
                  std::vector<float>& out, const char* what, const LineError& error) {
     const size_t count = words.size() - 1;
@@ -32,7 +33,7 @@ void readNumbers(const ObjWords& words, size_t least, size_t most, size_t keep,
                    (least == most ? "" : " to " + std::to_string(most)) + " numbers, found " +
                    std::to_string(count));
     for (size_t i = 1; i < words.size(); ++i) {
-        const float value = number(words[i], error);
+        const float value = objNumber(words[i], error);
         if (i <= keep) out.push_back(value);
     }
 }
@@ -113,8 +114,8 @@ struct Statement {
     Handler handle;
 };
 
-// Groups, materials, smoothing, lines, points, free-form geometry and tags
-// carry no polygon data here.
+// Groups, materials, smoothing, lines, points and free-form geometry carry
+// no polygon data here.
 constexpr Statement kStatements[] = {
     {"v", vertex},       {"vt", textureCoordinate},
     {"vn", normal},      {"f", face},
@@ -134,7 +135,7 @@ constexpr Statement kStatements[] = {
     {"lod", skip},       {"shadow_obj", skip},
     {"trace_obj", skip}, {"ctech", skip},
     {"stech", skip},     {"vw", skip},
-    {"t", skip},
+    {"t", applyObjTag},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // OBJ reading: corner forms, relative indices, texture coordinates that
-// only some corners have, and line-numbered errors.
+// only some corners have, crease tags, and line-numbered errors.
 #include <gtest/gtest.h>
 
 #include "cli/ObjInput.h"
@@ -79,7 +79,7 @@ TEST(ObjInput, NamesTheLineOfEachProblem) {
 }
 
 TEST(ObjInput, KeepsFacesOfAnyCornerCountAndSkipsIgnoredStatements) {
-    std::string text = "vw 1 1e39 0.5\nt crease 2/1/0 1 2 3.5\n";
+    std::string text = "vw 1 1e39 0.5\nt interpolateboundary 1/0/0 1\n";
     for (int i = 0; i < 300; ++i) text += "v " + std::to_string(i) + " 0 0\n";
     text += "f";
     for (int i = 1; i <= 300; ++i) text += " " + std::to_string(i);
@@ -87,6 +87,76 @@ TEST(ObjInput, KeepsFacesOfAnyCornerCountAndSkipsIgnoredStatements) {
     EXPECT_EQ(mesh.faceVertexCounts, (std::vector<int>{300, 3}));
     EXPECT_EQ(mesh.faceVertexIndices[299], 299);
     EXPECT_FLOAT_EQ(mesh.positions[3 * 299], 299.0f);
+}
+
+// Two quads side by side: vertices 0 1 2 / 3 4 5, faces 0 and 1.
+const std::string kTwoQuads =
+    "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\n"
+    "f 1 2 5 4\nf 2 3 6 5\n";
+
+TEST(ObjInput, ReadsCreaseCornerAndHoleTagsWithIndicesFromZero) {
+    const ControlMesh mesh = parseObj(kTwoQuads +
+                                          "t crease 2/1/0 1 4 2.5\n"
+                                          "t crease 3/1/0 0 1 2 10\n"
+                                          "t crease 3/2/0 3 4 5 0.25 0\n"
+                                          "t corner 1/1/0 0 3\n"
+                                          "t corner 2/2/0 2 5 1 0.5\n"
+                                          "t hole 1/0/0 1\n"
+                                          "t interpolateboundary 1/0/0 1\n"
+                                          "t crease 2/1/0 4 1 3\n"
+                                          "t corner 1/1/0 0 4\n"
+                                          "t hole 2/0/0 0 1\n",
+                                      "m.obj");
+    // Sorted, lower vertex first, the last sharpness of each, 0 left out.
+    const MeshCreases& c = mesh.creases;
+    EXPECT_EQ(c.edgeVertices, (std::vector<int>{0, 1, 1, 2, 1, 4, 3, 4}));
+    EXPECT_EQ(c.edgeSharpness, (std::vector<float>{10, 10, 3, 0.25f}));
+    EXPECT_EQ(c.vertices, (std::vector<int>{0, 2, 5}));
+    EXPECT_EQ(c.vertexSharpness, (std::vector<float>{4, 1, 0.5f}));
+    EXPECT_EQ(c.holes, (std::vector<int>{0, 1}));
+}
+
+TEST(ObjInput, NamesTheLineOfEachTagProblem) {
+    const struct {
+        std::string tag;
+        std::string message;
+    } cases[] = {
+        {"t", "m.obj:9: a tag needs a name"},
+        {"t crease", "m.obj:9: a crease tag needs its counts"},
+        {"t crease 2/1 0 1 1",
+         "m.obj:9: malformed tag counts '2/1' (expected ints/floats/strings)"},
+        {"t crease 2/1/0/0 0 1 1", "m.obj:9: malformed tag counts '2/1/0/0'"},
+        {"t crease 2/-1/0 0 1 1", "m.obj:9: malformed tag counts '2/-1/0'"},
+        {"t crease 2/1/0 0 1", "m.obj:9: tag counts 2/1/0 do not match the 2 arguments given"},
+        {"t crease 9223372036854775807/9223372036854775807/2 0 1",
+         "m.obj:9: tag counts 9223372036854775807/9223372036854775807/2 do not match the 2 "
+         "arguments given"},
+        {"t crease 2/1/1 0 1 1 x", "m.obj:9: a crease takes no strings"},
+        {"t crease 1/1/0 0 1", "m.obj:9: a crease needs at least 2 indices, found 1"},
+        {"t crease 3/3/0 0 1 2 1 1 1", "m.obj:9: needs one sharpness or one per edge (2), found 3"},
+        {"t crease 2/1/0 0 6 1",
+         "m.obj:9: vertex index 6 out of range (6 defined so far; tags count from 0)"},
+        {"t crease 2/1/0 -1 0 1", "m.obj:9: vertex index -1 out of range"},
+        {"t crease 2/1/0 0 x 1", "m.obj:9: malformed vertex index 'x'"},
+        {"t crease 2/1/0 0 1 -1", "m.obj:9: sharpness '-1' is negative"},
+        {"t crease 2/1/0 0 1 inf", "m.obj:9: 'inf' is not a finite number"},
+        {"t corner 1/0/0 0", "m.obj:9: needs one sharpness or one per vertex (1), found 0"},
+        {"t corner 1/1/0 0 nan", "m.obj:9: 'nan' is not a finite number"},
+        {"t hole 1/1/0 0 1", "m.obj:9: a hole takes no numbers, found 1"},
+        {"t hole 1/0/0 2", "m.obj:9: face index 2 out of range (2 defined so far"},
+        // Pairs that are no edge fail at their own line once all faces are read.
+        {"t crease 2/1/0 0 4 1\nf 1 3 6", "m.obj:9: no edge of the mesh joins vertices 0 and 4"},
+        {"t crease 3/1/0 0 1 1 1", "m.obj:9: no edge of the mesh joins vertices 1 and 1"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parseObj(kTwoQuads + c.tag + "\n", "m.obj");
+            ADD_FAILURE() << "accepted: " << c.tag;
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << e.what() << " / expected " << c.message;
+        }
+    }
 }
 
 TEST(ObjInput, TakesEveryFiniteFloat) {

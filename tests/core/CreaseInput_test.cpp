@@ -3,6 +3,7 @@
 // evaluations refuse what they cannot evaluate yet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -120,6 +121,22 @@ TEST(CreaseInput, CopiesAndTheTextKeepEverythingBitForBit) {
     EXPECT_EQ(mesh->getNumSharpVertices(), 1);
     EXPECT_EQ(mesh->getVertexSharpness(9), 1.75f);
     EXPECT_EQ(mesh->getNumHoleFaces(), 4);
+    // The lists say the same as the single getters, in ascending order.
+    std::vector<int> pairs, vertices, holes;
+    std::vector<float> edgeSharpness, vertexSharpness;
+    mesh->getSharpEdges(pairs, edgeSharpness);
+    mesh->getSharpVertices(vertices, vertexSharpness);
+    mesh->getHoleFaces(holes);
+    ASSERT_EQ(pairs.size(), 4u);
+    EXPECT_EQ(edgeSharpness, (std::vector<float>{10.0f, 10.0f}));
+    EXPECT_TRUE(pairs[0] < pairs[1] && pairs[2] < pairs[3] && pairs[0] <= pairs[2]);
+    for (int e = 0; e < 2; ++e)
+        EXPECT_EQ(mesh->getEdgeSharpness(pairs[2 * e + 1], pairs[2 * e]), 10.0f);
+    EXPECT_EQ(vertices, (std::vector<int>{9}));
+    EXPECT_EQ(vertexSharpness, (std::vector<float>{1.75f}));
+    ASSERT_EQ(holes.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(holes.begin(), holes.end()));
+    for (int f : holes) EXPECT_TRUE(mesh->isFaceHole(f));
 }
 
 TEST(CreaseInput, TextWithoutCreasesIsAsBefore) {

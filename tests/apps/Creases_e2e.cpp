@@ -1,0 +1,195 @@
+// Creases, corners and holes through the tool: what info reports, what
+// refine writes back, and which faces the samplers leave out.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QelSubd.h"
+#include "cli/MeshInput.h"
+#include "support/CliRun.h"
+#include "support/MeshReaders.h"
+#include "support/Scratch.h"
+
+namespace qelsubd::test {
+namespace {
+
+// A flat grid of 3 x 3 quads; vertex (i, j) is 4j + i, face (i, j) is 3j + i.
+std::string gridObj(const std::string& tags) {
+    std::string text;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            text += "v " + std::to_string(i) + " " + std::to_string(j) + " 0\n";
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            const int v = 4 * j + i + 1;
+            text += "f " + std::to_string(v) + " " + std::to_string(v + 1) + " " +
+                    std::to_string(v + 5) + " " + std::to_string(v + 4) + "\n";
+        }
+    return text + tags;
+}
+
+const std::string kTags =
+    "t crease 2/1/0 5 6 2.5\nt corner 1/1/0 15 3\nt hole 1/0/0 8\n"
+    "t interpolateboundary 1/0/0 1\nt facevaryingpropagatecorners 1/0/0 1\n";
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> linesStarting(const std::string& text, const std::string& start) {
+    std::vector<std::string> found;
+    for (const std::string& line : lines(text))
+        if (line.compare(0, start.size(), start) == 0) found.push_back(line);
+    return found;
+}
+
+// Faces the library refuses (holes included), ascending.
+std::vector<int> refusedByLibrary(const std::string& path) {
+    const cli::LoadedMesh loaded = cli::loadMesh(path, "");
+    const std::unique_ptr<QelSubd> subd = cli::buildSubd(loaded.mesh, false);
+    std::vector<int> refused;
+    for (int f = 0; f < loaded.mesh.numFaces(); ++f)
+        if (!subd->isFaceEvaluable(f)) refused.push_back(f);
+    return refused;
+}
+
+TEST(CliInfo, ListsCreasesAndCountsWhatTheLibraryEvaluates) {
+    const Scratch scratch;
+    const std::string mesh = scratch.path("grid.obj");
+    std::ofstream(mesh) << gridObj(kTags);
+    const CliResult result = runCli({"info", mesh});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const int evaluable = 9 - static_cast<int>(refusedByLibrary(mesh).size());
+    for (const std::string& expected :
+         {std::string("sharp edges:      1 (5-6: 2.5)"), std::string("sharp vertices:   1 (15: 3)"),
+          std::string("hole faces:       1 (8)"),
+          "exact evaluation: " + std::to_string(evaluable) + " of 9 faces",
+          std::string("  1 hole faces: not part of the surface")})
+        EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
+    // Unknown tags: one warning for the file, naming the first.
+    EXPECT_EQ(linesStarting(result.err, "qelsubd: warning: ").size(), 1u) << result.err;
+    EXPECT_NE(result.err.find(":29: tag 'interpolateboundary' is not taken"), std::string::npos)
+        << result.err;
+}
+
+// Tags written at level 1 and read again give what two levels at once give,
+// through OBJ and through the mesh text.
+TEST(CliRefine, TagsOfTheRefinedMeshReadBackAsTheSameSurface) {
+    const Scratch scratch;
+    const std::string mesh = scratch.path("grid.obj");
+    std::ofstream(mesh) << gridObj(kTags);
+    const auto refine = [&](const std::string& from, const char* level, const std::string& to) {
+        const CliResult result = runCli({"refine", from, "-l", level, "-o", scratch.path(to)});
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        return result;
+    };
+    refine(mesh, "1", "one.obj");
+    refine(scratch.path("one.obj"), "1", "again.obj");
+    refine(mesh, "2", "two.obj");
+    const std::string one = contentOf(scratch.path("one.obj"));
+    const std::string two = contentOf(scratch.path("two.obj"));
+    // Sharpness drops by one a level; the crease splits, the hole has four children.
+    const std::vector<std::string> creases = linesStarting(one, "t crease 2/1/0 ");
+    ASSERT_EQ(creases.size(), 2u) << one;
+    for (const std::string& line : creases) EXPECT_EQ(line.substr(line.size() - 4), " 1.5");
+    EXPECT_EQ(linesStarting(one, "t corner "), (std::vector<std::string>{"t corner 1/1/0 15 2"}));
+    EXPECT_EQ(linesStarting(one, "t hole 1/0/0 ").size(), 4u);
+    EXPECT_EQ(contentOf(scratch.path("again.obj")), two);
+
+    refine(mesh, "1", "one.qsd");
+    refine(scratch.path("one.qsd"), "1", "again.obj");
+    const std::string again = contentOf(scratch.path("again.obj"));
+    for (const char* start : {"v ", "t "})
+        EXPECT_EQ(linesStarting(again, start), linesStarting(two, start)) << start;
+
+    const CliResult ply = refine(mesh, "1", "one.ply");
+    EXPECT_NE(ply.err.find("PLY has no place for creases or holes"), std::string::npos) << ply.err;
+}
+
+// Every index a tag names is a vertex of the file.
+void expectTagsInRange(const std::string& text) {
+    const int vertices = static_cast<int>(linesStarting(text, "v ").size());
+    for (const std::string& line : linesStarting(text, "t ")) {
+        if (line.compare(0, 6, "t hole") == 0) continue;
+        std::istringstream words(line.substr(line.find('/') + 5));
+        const int count = line.compare(0, 8, "t crease") == 0 ? 2 : 1;
+        for (int k = 0; k < count; ++k) {
+            int v = -1;
+            words >> v;
+            EXPECT_TRUE(v >= 0 && v < vertices) << line;
+        }
+    }
+}
+
+// The fin of NonManifold_e2e: edge 0-1 is cut, vertices 0 and 1 are split,
+// and edge 0-4 joins a copy of vertex 0 in the library's mesh.
+TEST(CliRefine, CreasesOnACutAndSplitMeshFollowTheCopies) {
+    const Scratch scratch;
+    const std::string fin = scratch.path("fin.obj");
+    std::ofstream(fin) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 -1 0\nv 1 -1 0\nv 0 0 1\n"
+                          "v 1 0 1\nv 2 1 0\nf 1 2 3 4\nf 2 1 5 6\nf 2 1 7 8\nf 3 2 2 9\n"
+                          "t crease 2/1/0 0 4 10\nt corner 1/1/0 0 10\n";
+    const CliResult info = runCli({"info", fin});
+    ASSERT_EQ(info.exitCode, 0) << info.err;
+    EXPECT_NE(info.out.find("sharp edges:      1 (0-4: 10)"), std::string::npos) << info.out;
+    for (const char* level : {"0", "1"}) {
+        const CliResult refined = runCli({"refine", fin, "-l", level, "-o", scratch.path("r.obj")});
+        ASSERT_EQ(refined.exitCode, 0) << refined.err;
+        const std::string text = contentOf(scratch.path("r.obj"));
+        expectTagsInRange(text);
+        // Vertex 0 has one copy for each of its three fans.
+        EXPECT_EQ(linesStarting(text, "t corner ").size(), level[0] == '0' ? 1u : 3u) << text;
+        EXPECT_EQ(linesStarting(text, "t crease ").size(), level[0] == '0' ? 1u : 2u) << text;
+    }
+}
+
+// A hole is left out without being a gap; a face the library refuses for
+// sharpness near it is a gap, named, unless gaps are allowed.
+TEST(CliTessellate, LeavesHolesOutAndNamesCreasedFacesTheLibraryRefuses) {
+    const Scratch scratch;
+    const std::string holed = scratch.path("holed.obj");
+    std::ofstream(holed) << gridObj("t hole 1/0/0 4\n");
+    const std::string output = scratch.path("out.ply");
+    const CliResult result = runCli({"tessellate", holed, "-n", "2", "-o", output});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.err.find("not covered"), std::string::npos) << result.err;
+    const PlyFile ply = readPly(output);
+    EXPECT_EQ(ply.faces.size(), 8u * 2 * 2 * 2);
+    const std::vector<double>& faces = ply.vertex.at("face_index");
+    EXPECT_EQ(std::set<double>(faces.begin(), faces.end()),
+              (std::set<double>{0, 1, 2, 3, 5, 6, 7, 8}));
+    const CliResult eval = runCli({"eval", holed}, "4 0.5 0.5\n0 0.5 0.5\n");
+    ASSERT_EQ(eval.exitCode, 0) << eval.err;
+    const std::vector<std::string> rows = lines(eval.out);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].compare(0, 4, "nan "), 0) << rows[0];
+    EXPECT_NE(rows[1].compare(0, 4, "nan "), 0) << rows[1];
+
+    const std::string creased = scratch.path("creased.obj");
+    std::ofstream(creased) << gridObj("t crease 2/1/0 0 1 1\n");
+    std::string named;
+    for (int f : refusedByLibrary(creased))
+        named += (named.empty() ? "" : ", ") + std::to_string(f);
+    const CliResult gaps = runCli({"tessellate", creased, "-n", "2", "-o", output});
+    if (named.empty()) {
+        EXPECT_EQ(gaps.exitCode, 0) << gaps.err;
+    } else {
+        EXPECT_NE(gaps.exitCode, 0);
+        EXPECT_NE(gaps.err.find("not covered by the surface: " + named + "; pass --allow-gaps"),
+                  std::string::npos)
+            << gaps.err;
+        EXPECT_EQ(runCli({"tessellate", creased, "-n", "2", "-o", output, "--allow-gaps"}).exitCode,
+                  0);
+    }
+}
+
+}  // namespace
+}  // namespace qelsubd::test
