@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "cli/RepairedCreases.h"
 #include "cli/UserError.h"
 
 namespace qelsubd::cli {
@@ -38,10 +37,8 @@ std::unique_ptr<QelSubd> buildSubd(const ControlMesh& mesh, bool gridCellOrder) 
     // reason has gone to standard error through the message channel.
     if (!subd) throw UserError("the library refused the mesh");
     if (mesh.creases.empty()) return subd;
-    const std::vector<int>& corners = subd->getRepairs().cornerVertices;
-    const MeshCreases c = corners.size() == mesh.faceVertexIndices.size()
-                              ? repairedCreases(mesh, corners)
-                              : mesh.creases;
+    // The library takes the file's indices and follows its own copies.
+    const MeshCreases& c = mesh.creases;
     if (!subd->setEdgeSharpness(c.numEdges(), c.edgeVertices.data(), c.edgeSharpness.data()) ||
         !subd->setVertexSharpness(c.numVertices(), c.vertices.data(), c.vertexSharpness.data()) ||
         !subd->setFaceHoles(c.numHoles(), c.holes.data(), true))

@@ -55,10 +55,6 @@ int runRefine(const RefineOptions& options) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     ControlMesh refined = meshFromSubd(*subd, loaded.mesh.hasUVs());
-    // Unrefined, the library shows the file's corners but keeps the creases
-    // on its cut and split copy of them.
-    if (options.level == 0 && !subd->getRepairs().cornerVertices.empty())
-        refined.creases = loaded.mesh.creases;
     if (refined.numFaces() != static_cast<int>(faces))
         throw UserError("the library did not refine the mesh (" + grouped(faces) +
                         " faces expected, " + std::to_string(refined.numFaces()) + " found)");
