@@ -157,7 +157,7 @@ EvalMesh QelSubdImpl::positionMeshOf(int cell) {
     if (!creases.isCreased(cell)) return evalMesh();
     ensureSharpCut();
     SharpCutState& state = sharpCut;
-    return {{state.cut.mesh, state.cut.topology}, state.records};
+    return {{state.cut.mesh, state.cut.topology, state.cut.fixedVertices.data()}, state.records};
 }
 
 }  // namespace qelsubd

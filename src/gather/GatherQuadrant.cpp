@@ -1,6 +1,7 @@
 // Quadrant gathering for positions and texture coordinates. They differ in
 // their rules: texture coordinates hold a corner with one face as a bicubic
-// net after one smooth step (extrapolated beyond both boundaries).
+// net after one smooth step (extrapolated beyond both boundaries), positions
+// only where the corner stays put.
 #include "gather/Gathering.h"
 #include "gather/QuadrantGather.h"
 #include "patch/EigenTables.h"
@@ -10,7 +11,7 @@ namespace qelsubd {
 
 bool gatherQuadrantPatch(const GatherMesh& g, int face, int quadrant,
                          QuadrantPatchRecord<Float3>& record) {
-    const GatherRules rules{false};
+    const GatherRules rules{false, g.fixedVertices};
     return gatherQuadrant(PositionSpace(g.mesh, g.topology), rules, face, quadrant, record);
 }
 

@@ -3,6 +3,7 @@
 #ifndef QELSUBD_GATHER_GATHERING_H
 #define QELSUBD_GATHER_GATHERING_H
 
+#include <cstdint>
 #include <vector>
 
 #include "base/PointTypes.h"
@@ -18,6 +19,9 @@ namespace qelsubd {
 struct GatherMesh {
     const MeshArrays& mesh;
     const Topology& topology;
+    // Per vertex, 1 where the point stays put in refinement (sharp corners
+    // of a mesh cut at its creases); null when none does.
+    const uint8_t* fixedVertices = nullptr;
 };
 
 /// Face and edge lists around a vertex, in walk order (see computeVertexPoint).

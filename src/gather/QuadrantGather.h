@@ -17,8 +17,17 @@
 namespace qelsubd {
 
 struct GatherRules {
-    bool cornerIsRegular;  // a corner with one face as a bicubic net
+    bool cornerIsRegular;                    // a corner with one face as a bicubic net
+    const uint8_t* fixedVertices = nullptr;  // by index of the space: 1 keeps its point
 };
+
+/// A corner whose point stays put keeps it after the step too; its ring's
+/// other points follow the boundary rules as before.
+template <class Space, class Point>
+void keepFixedVertex(const Space& space, const GatherRules& rules, CornerRing<Point>& ring) {
+    if (rules.fixedVertices && rules.fixedVertices[ring.walk.index])
+        ring.vertex = space.point(ring.walk.index);
+}
 
 /// Whether the corner's eigenstructure is at hand (computing it on first
 /// use of a valence beyond the tables); prints why not.
@@ -40,12 +49,13 @@ inline bool eigenstructureAvailable(int n, bool interior) {
 /// that the reads of its ring beyond the face's neighbours are under way
 /// while the others are computed.
 template <class Space, class Point>
-bool gatherQuadrantCorners(const Space& space, int face, int q, int n, CornerRing<Point>& ring,
-                           QuadrantCorners<Point>& corners) {
+bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int face, int q, int n,
+                           CornerRing<Point>& ring, QuadrantCorners<Point>& corners) {
     RingTail<Space> tail(space);
     prefetchNeighbourhood(space, face, q, n, tail);
     CornerRing<Point>& other = ring;
     if (!walkCorner(space, face, q + 1, other)) return false;
+    keepFixedVertex(space, rules, other);
     tail.step();
     corners.vertex[1] = other.vertex;
     const int nextEdges = other.ids.edgeCount;
@@ -56,9 +66,11 @@ bool gatherQuadrantCorners(const Space& space, int face, int q, int n, CornerRin
     if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, other, 0);
     if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, other, 2);
     if (!walkCorner(space, face, q + 2, other)) return false;
+    keepFixedVertex(space, rules, other);
     tail.step();
     corners.vertex[2] = other.vertex;
     if (!walkCorner(space, face, q + 3, other)) return false;
+    keepFixedVertex(space, rules, other);
     tail.step();
     corners.vertex[3] = other.vertex;
     const int prevEdges = other.ids.edgeCount;
@@ -69,6 +81,7 @@ bool gatherQuadrantCorners(const Space& space, int face, int q, int n, CornerRin
     while (tail.step()) {
     }
     if (!walkCorner(space, face, q, ring)) return false;
+    keepFixedVertex(space, rules, ring);
     corners.vertex[0] = ring.vertex;
     fillEdgePoints(space, ring);
     return true;
@@ -99,8 +112,8 @@ bool gatherInteriorCorner(const RingPoints<Point>& ring, const QuadrantCorners<P
 template <class Point>
 bool gatherBoundaryCorner(const RingPoints<Point>& ring, int count,
                           const QuadrantCorners<Point>& corners, int n, bool edgeQIsBoundary,
-                          const GatherRules& rules, QuadrantPatchRecord<Point>& record) {
-    if (n == 3 || (n == 2 && rules.cornerIsRegular)) {
+                          bool cornerIsRegular, QuadrantPatchRecord<Point>& record) {
+    if (n == 3 || (n == 2 && cornerIsRegular)) {
         record.kind = RegularPatch;
         return n == 3 ? fillRegularBoundary(ring, corners, edgeQIsBoundary, record.points)
                       : fillRegularCorner(ring, corners, record.points);
@@ -146,7 +159,7 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
 
     CornerRing<Point> walked;
     QuadrantCorners<Point> corners;
-    if (!gatherQuadrantCorners(space, face, q, n, walked, corners)) return false;
+    if (!gatherQuadrantCorners(space, rules, face, q, n, walked, corners)) return false;
     // A boundary ring of the tables runs from the boundary; every other one
     // starts at the face.
     const bool fromBoundary = !interior && n >= 4;
@@ -157,9 +170,14 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     const RingPoints<Point> ring{walked.facePoints, walked.edgePoints, walked.ids.faceCount,
                                  walked.ids.edgeCount};
     record.valence = n;
-    const bool ok = interior ? gatherInteriorCorner(ring, corners, n, record)
-                             : gatherBoundaryCorner(ring, count, corners, n,
-                                                    space.edgeIsBoundary(edgeQ), rules, record);
+    // A corner that stays put is interpolated by the net, as refinement
+    // leaves it.
+    const bool cornerIsRegular =
+        rules.cornerIsRegular || (rules.fixedVertices && rules.fixedVertices[index]);
+    const bool ok = interior
+                        ? gatherInteriorCorner(ring, corners, n, record)
+                        : gatherBoundaryCorner(ring, count, corners, n, space.edgeIsBoundary(edgeQ),
+                                               cornerIsRegular, record);
     if (!ok) clearRecord(record);
     return ok;
 }

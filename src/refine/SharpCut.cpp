@@ -37,24 +37,38 @@ std::vector<VertexSharpness> sharpnessAtVertices(const Topology& topology,
     return at;
 }
 
-CutFace kindOfCorner(const VertexSharpness& s, const VertexInfo& info) {
+bool staysPut(const VertexSharpness& s, const VertexInfo& info) {
+    return s.sharpVertex || s.infiniteEdges >= 3 || (info.isBoundary && s.infiniteEdges >= 1);
+}
+
+// A corner that stays put is exact where its side is one face: the patch
+// there interpolates it, as refinement does.
+CutFace kindOfCorner(const VertexSharpness& s, const VertexInfo& info, const VertexInfo& side) {
     if (s.finite) return CutFace::SemiSharp;
-    if (s.sharpVertex || s.infiniteEdges >= 3 || (info.isBoundary && s.infiniteEdges >= 1))
-        return CutFace::Corner;
+    if (staysPut(s, info)) {
+        const bool oneFace = side.isCorner && side.valence == 2;
+        return oneFace ? CutFace::Exact : CutFace::Corner;
+    }
     return s.infiniteEdges == 1 ? CutFace::Dart : CutFace::Exact;
 }
 
 // The worst kind among the face's corners: finite sharpness first, as it
 // hides what the corner becomes.
-CutFace kindOfFace(const MeshArrays& mesh, const Topology& topology,
+CutFace kindOfFace(const MeshArrays& mesh, const Topology& topology, const SharpCut& cut,
                    const std::vector<VertexSharpness>& at, int f) {
     CutFace kind = CutFace::Exact;
     const int* corners = mesh.faceVertexIndices.data() + mesh.faceOffsets[f];
+    const int* sides = cut.mesh.faceVertexIndices.data() + cut.mesh.faceOffsets[f];
     for (int c = 0; c < mesh.faceVertexCounts[f]; ++c) {
-        const CutFace k = kindOfCorner(at[corners[c]], topology.vertexInfos[corners[c]]);
+        const CutFace k = kindOfCorner(at[corners[c]], topology.vertexInfos[corners[c]],
+                                       cut.topology.vertexInfos[sides[c]]);
         if (static_cast<uint8_t>(k) > static_cast<uint8_t>(kind)) kind = k;
     }
     return kind;
+}
+
+int originOf(const SharpCut& cut, int vertexCount, int v) {
+    return v < vertexCount ? v : cut.vertexOrigins[static_cast<size_t>(v - vertexCount)];
 }
 
 }  // namespace
@@ -64,10 +78,6 @@ void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creas
     const int vertexCount = static_cast<int>(mesh.positions.size());
     const StepSharpness step = stepSharpnessOf(creases, topology.edges, vertexCount);
     const std::vector<VertexSharpness> at = sharpnessAtVertices(topology, step, vertexCount);
-    cut.faces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
-    for (int f = 0; f < mesh.faceCount(); ++f)
-        if (creases.isCreased(f)) cut.faces[f] = kindOfFace(mesh, topology, at, f);
-
     // The fans are walked over a copy of the edges in which the infinitely
     // sharp ones join nothing.
     Topology marked;
@@ -88,6 +98,17 @@ void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creas
     for (int origin : cut.vertexOrigins) cut.mesh.positions.push_back(mesh.positions[origin]);
     cut.topology.release();
     buildTopology(cut.mesh, cut.topology);
+
+    const size_t cutVertices = cut.mesh.positions.size();
+    cut.fixedVertices.assign(cutVertices, 0);
+    for (size_t v = 0; v < cutVertices; ++v) {
+        const int origin = originOf(cut, vertexCount, static_cast<int>(v));
+        const VertexSharpness& s = at[origin];
+        cut.fixedVertices[v] = !s.finite && staysPut(s, topology.vertexInfos[origin]);
+    }
+    cut.faces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
+    for (int f = 0; f < mesh.faceCount(); ++f)
+        if (creases.isCreased(f)) cut.faces[f] = kindOfFace(mesh, topology, cut, at, f);
 }
 
 }  // namespace qelsubd

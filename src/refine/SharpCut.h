@@ -15,15 +15,16 @@ namespace qelsubd {
 enum class CutFace : uint8_t {
     Exact,      // the cut mesh evaluates it as refinement makes it
     Dart,       // a corner ends one sharp edge inside: the smooth rule holds there
-    Corner,     // a corner that stays put
+    Corner,     // a corner that stays put with several faces on its side
     SemiSharp,  // finite sharpness at a corner
 };
 
 struct SharpCut {
     MeshArrays mesh;
     Topology topology;
-    std::vector<int> vertexOrigins;  // vertex of the cut mesh's copy k
-    std::vector<CutFace> faces;      // per face of the mesh
+    std::vector<int> vertexOrigins;      // vertex of the cut mesh's copy k
+    std::vector<uint8_t> fixedVertices;  // per vertex of the cut mesh: the rules keep it
+    std::vector<CutFace> faces;          // per face of the mesh
 };
 
 /// The cut of `mesh`, whose topology is built, at its infinitely sharp edges.

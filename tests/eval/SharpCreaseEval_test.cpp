@@ -3,6 +3,7 @@
 // refused and named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,13 +40,60 @@ void makeSharp(QelSubd& mesh, const std::vector<int>& pairs) {
     ASSERT_TRUE(mesh.setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data()));
 }
 
-OracleResult againstRefined(const std::vector<int>& pairs, int level) {
-    auto original = buildMesh(bumpyGrid(6, 6));
-    auto refined = buildMesh(bumpyGrid(6, 6), true);
-    makeSharp(*original, pairs);
-    makeSharp(*refined, pairs);
+void makeSharpVertices(QelSubd& mesh, const std::vector<int>& vertices) {
+    const std::vector<float> s(vertices.size(), 10.0f);
+    ASSERT_TRUE(mesh.setVertexSharpness(static_cast<int>(s.size()), vertices.data(), s.data()));
+}
+
+struct SharpMesh {
+    const char* name;
+    MeshData data;
+    std::vector<int> edgePairs;
+    std::vector<int> vertices;
+};
+
+OracleResult againstRefined(const SharpMesh& m, int level) {
+    auto original = buildMesh(m.data);
+    auto refined = buildMesh(m.data, true);
+    for (QelSubd* mesh : {original.get(), refined.get()}) {
+        makeSharp(*mesh, m.edgePairs);
+        makeSharpVertices(*mesh, m.vertices);
+    }
     refined->subdivide(level);
     return compareVertexLimits(*original, *refined, level);
+}
+
+OracleResult againstRefined(const std::vector<int>& pairs, int level) {
+    return againstRefined({"grid", bumpyGrid(6, 6), pairs, {}}, level);
+}
+
+// Every edge of a mesh, once.
+std::vector<int> allEdges(const MeshData& mesh) {
+    std::vector<std::pair<int, int>> edges;
+    int offset = 0;
+    for (int n : mesh.faceVertexCounts) {
+        for (int c = 0; c < n; ++c) {
+            const int a = mesh.faceVertexIndices[offset + c];
+            const int b = mesh.faceVertexIndices[offset + (c + 1) % n];
+            edges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+        offset += n;
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    std::vector<int> pairs;
+    for (const auto& [a, b] : edges) pairs.insert(pairs.end(), {a, b});
+    return pairs;
+}
+
+// A cube pulled out of square, so that no face is flat.
+MeshData skewedCube() {
+    MeshData cube = cubeMesh();
+    const float moves[8][3] = {{0.1f, 0, 0},     {0, 0.2f, 0.05f}, {0, 0, 0.15f}, {-0.1f, 0, 0},
+                               {0, -0.1f, 0.1f}, {0.2f, 0, 0},     {0, 0, -0.2f}, {0.05f, 0.1f, 0}};
+    for (int v = 0; v < 8; ++v)
+        for (int d = 0; d < 3; ++d) cube.positions[3 * v + d] += moves[v][d];
+    return cube;
 }
 
 // A closed loop turns at its corners with two sharp edges each: a crease
@@ -82,6 +130,76 @@ TEST(SharpCreaseEval, CreaseEndingInsideRefusesItsDarts) {
     EXPECT_GT(r.failed, 0);
     EXPECT_GT(r.compared, r.failed);
     EXPECT_LT(r.worst, 6e-6) << r.where;
+}
+
+// A corner that stays put and has one face on its side in the cut mesh is
+// interpolated by that face's patch: the cube's corners (three sharp edges
+// each), a sharp corner of the grid, and the ends of a crease across the
+// grid, each a boundary vertex with a sharp edge between its two faces.
+TEST(SharpCreaseEval, OneFaceCornersAgreeWithRefinement) {
+    const MeshData cube = skewedCube();
+    const SharpMesh cases[] = {
+        {"cube", cube, allEdges(cube), {}},
+        {"sharp grid corner", bumpyGrid(6, 6), {}, {at(0, 0), at(6, 6)}},
+        {"crease across the grid", bumpyGrid(6, 6), chain({{3, 0}, {3, 6}}), {}},
+    };
+    for (const SharpMesh& m : cases) {
+        auto mesh = buildMesh(m.data);
+        makeSharp(*mesh, m.edgePairs);
+        makeSharpVertices(*mesh, m.vertices);
+        for (int f = 0; f < m.data.numFaces(); ++f) EXPECT_TRUE(mesh->isFaceEvaluable(f)) << m.name;
+        // The sizes are about 1 (cube) and 6 (grid).
+        const double tolerance = m.data.numVertices() == 8 ? 1e-6 : 6e-6;
+        for (int level : {1, 2}) {
+            const OracleResult r = againstRefined(m, level);
+            EXPECT_EQ(r.failed, 0) << m.name << " level " << level;
+            EXPECT_GT(r.compared, 0) << m.name;
+            EXPECT_LT(r.worst, tolerance) << m.name << " " << r.where;
+            EXPECT_LT(r.worstAtExtraordinary, tolerance) << m.name << " " << r.whereExtraordinary;
+        }
+    }
+}
+
+// The cage's own corner point is the limit there, seen from every face.
+TEST(SharpCreaseEval, SharpCornerIsInterpolated) {
+    const MeshData cube = skewedCube();
+    auto mesh = buildMesh(cube);
+    makeSharp(*mesh, allEdges(cube));
+    const double corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int f = 0; f < 6; ++f) {
+        for (int c = 0; c < 4; ++c) {
+            const int v = cube.faceVertexIndices[4 * f + c];
+            double p[3];
+            ASSERT_TRUE(mesh->evaluatePosition(f, corner[c][0], corner[c][1], p, nullptr, nullptr));
+            for (int d = 0; d < 3; ++d)
+                EXPECT_NEAR(p[d], cube.positions[3 * v + d], 1e-6)
+                    << "face " << f << " corner " << c;
+        }
+    }
+}
+
+// Where the side of a corner that stays put has several faces, the faces at
+// it are refused with the reason; the rest still evaluate.
+TEST(SharpCreaseEval, CornersWithSeveralFacesAreRefused) {
+    struct Case {
+        int vertex;
+        std::vector<int> refused;
+        int evaluable;
+    };
+    // An interior vertex and a boundary one (two faces on its side).
+    const Case cases[] = {{at(3, 3), {14, 15, 20, 21}, 0}, {at(3, 0), {2, 3}, 9}};
+    for (const Case& c : cases) {
+        MessageCapture capture;
+        auto mesh = buildMesh(bumpyGrid(6, 6));
+        makeSharpVertices(*mesh, {c.vertex});
+        for (int f : c.refused) EXPECT_FALSE(mesh->isFaceEvaluable(f)) << f;
+        EXPECT_TRUE(mesh->isFaceEvaluable(c.evaluable));
+        double p[3];
+        EXPECT_FALSE(mesh->evaluatePosition(c.refused[0], 0.5, 0.5, p, nullptr, nullptr));
+        EXPECT_EQ(capture.messages,
+                  std::vector<std::string>{"Subd::eval() on face " + std::to_string(c.refused[0]) +
+                                           ": a sharp corner is not evaluated yet\n"});
+    }
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ OracleResult compareVertexLimits(QelSubd& original, QelSubd& refined, int level)
             const int vertex = vertices[k];
             if (done[static_cast<std::size_t>(vertex)]) continue;
             done[static_cast<std::size_t>(vertex)] = 1;
-            if (impl.topology.vertexInfos[static_cast<std::size_t>(vertex)].isCorner) continue;
+            if (impl.topology.vertexInfos[static_cast<std::size_t>(vertex)].isCorner &&
+                impl.creases.vertexSharpness(vertex) == 0.0f)
+                continue;
             const double u = (column + corner[k][0]) / side;
             const double v = (row + corner[k][1]) / side;
             double expected[3] = {0, 0, 0};

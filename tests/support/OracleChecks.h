@@ -25,7 +25,7 @@ struct OracleResult {
 /// For every vertex of every cell of `refined` (all-quad base, grid order,
 /// subdivided to `level`), getLimitPosition against evaluatePosition of
 /// `original` at the vertex's base-face (u, v). Corner vertices, which
-/// keep their control position, are skipped.
+/// keep their control position, are skipped unless they are sharp.
 OracleResult compareVertexLimits(QelSubd& original, QelSubd& refined, int level);
 
 /// At `samples` random (base face, u, v): evaluatePosition of `refined` in
