@@ -202,5 +202,66 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAreRefused) {
     }
 }
 
+// Sharpness 0 given for every edge and vertex, or given 10 and then taken
+// back to 0, leaves every result as without any, to the bit.
+TEST(SharpCreaseEval, ZeroSharpnessIsNoSharpness) {
+    const MeshData data = starMesh(5, 3, true).data;
+    const std::vector<int> edges = allEdges(data);
+    std::vector<int> vertices(static_cast<size_t>(data.numVertices()));
+    for (size_t v = 0; v < vertices.size(); ++v) vertices[v] = static_cast<int>(v);
+    auto setAll = [&](QelSubd& mesh, float s) {
+        const std::vector<float> edgeSharpness(edges.size() / 2, s);
+        const std::vector<float> vertexSharpness(vertices.size(), s);
+        ASSERT_TRUE(mesh.setEdgeSharpness(static_cast<int>(edgeSharpness.size()), edges.data(),
+                                          edgeSharpness.data()));
+        ASSERT_TRUE(mesh.setVertexSharpness(static_cast<int>(vertices.size()), vertices.data(),
+                                            vertexSharpness.data()));
+    };
+    auto none = buildMesh(data);
+    auto zero = buildMesh(data);
+    setAll(*zero, 0.0f);
+    auto takenBack = buildMesh(data);
+    setAll(*takenBack, 10.0f);
+    double probe[3];
+    takenBack->evaluatePosition(0, 0.5, 0.5, probe, nullptr, nullptr);  // builds the cut mesh
+    setAll(*takenBack, 0.0f);
+
+    // Corners, edges and insides of every face, the centre's faces included.
+    const double params[][2] = {{0, 0}, {1, 0}, {0.5, 0}, {0.3, 0.7}, {1e-6, 1e-6}, {1, 1}};
+    struct Result {
+        double values[13] = {};
+        bool ok[3] = {};
+        bool operator==(const Result& o) const {
+            return std::equal(values, values + 13, o.values) && std::equal(ok, ok + 3, o.ok);
+        }
+    };
+    auto evaluateAt = [](QelSubd& mesh, int f, double u, double v) {
+        Result r;
+        double* x = r.values;
+        r.ok[0] = mesh.evaluatePosition(f, u, v, x, x + 3, x + 6);
+        r.ok[1] = mesh.evaluateUV(f, u, v, x + 9, x + 10);
+        r.ok[2] = mesh.evaluateCurvature(f, u, v, x + 11, x + 12);
+        return r;
+    };
+    for (int f = 0; f < data.numFaces(); ++f) {
+        for (const auto& p : params) {
+            const Result expected = evaluateAt(*none, f, p[0], p[1]);
+            EXPECT_TRUE(expected.ok[0]);
+            EXPECT_TRUE(evaluateAt(*zero, f, p[0], p[1]) == expected) << f;
+            EXPECT_TRUE(evaluateAt(*takenBack, f, p[0], p[1]) == expected) << f;
+        }
+    }
+
+    for (QelSubd* mesh : {none.get(), zero.get(), takenBack.get()}) mesh->subdivide(1);
+    const int count = none->getNumVertices(false);
+    for (int v = 0; v < count; ++v) {
+        const float* expected = none->getLimitPosition(static_cast<unsigned>(v));
+        for (QelSubd* mesh : {zero.get(), takenBack.get()}) {
+            const float* limit = mesh->getLimitPosition(static_cast<unsigned>(v));
+            EXPECT_TRUE(std::equal(limit, limit + 3, expected)) << v;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qelsubd::test
