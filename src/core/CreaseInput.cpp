@@ -149,6 +149,8 @@ void QelSubdImpl::ensureSharpCut() {
     std::lock_guard<std::mutex> lock(buildMutex);
     if (state.built.load(std::memory_order_relaxed)) return;
     buildSharpCut(mesh, topology, creases, state.cut);
+    // The cut's records take the same budget as the mesh's own.
+    if (state.records.budget() != records.budget()) state.records.setBudget(records.budget());
     state.records.resize(state.cut.mesh.faceCount());
     state.built.store(true, std::memory_order_release);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/GatherMeshes.h"
+#include "support/Internal.h"
 #include "support/MessageCapture.h"
 #include "support/OracleChecks.h"
 #include "support/TestMeshes.h"
@@ -261,6 +262,21 @@ TEST(SharpCreaseEval, ZeroSharpnessIsNoSharpness) {
             EXPECT_TRUE(std::equal(limit, limit + 3, expected)) << v;
         }
     }
+}
+
+// The cut mesh's records keep to the budget the mesh had when the cut was
+// made: with none, nothing is stored and every call gathers alike.
+TEST(SharpCreaseEval, CutRecordsKeepTheBudget) {
+    auto mesh = buildMesh(bumpyGrid(6, 6));
+    mesh->setRecordBudget(0);
+    makeSharp(*mesh, chain({{3, 0}, {3, 6}}));
+    double first[3], again[3];
+    ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, first, nullptr, nullptr));
+    const RecordSlots& records = implOf(*mesh).sharpCut->records;
+    EXPECT_EQ(records.budget(), 0u);
+    EXPECT_EQ(records.findCellPatch(14).points, nullptr);
+    ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, again, nullptr, nullptr));
+    EXPECT_TRUE(std::equal(first, first + 3, again));
 }
 
 }  // namespace

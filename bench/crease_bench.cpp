@@ -1,0 +1,184 @@
+// Evaluation beside creases against smooth patches of the same mesh: a
+// bumpy 256 x 256 grid with sharp lines along every eighth grid line both
+// ways. Three kinds of face: smooth ones in the middle of each square,
+// ones with an edge on a line away from the crossings, and ones with a
+// crossing (four sharp edges, one face on each side) at a corner. Each is
+// timed on its first evaluation (the record budget is 0, so every call
+// gathers) and warm (every call finds its record). Semi-sharp lines are
+// refused, and their rows say so.
+//
+// The machine may be shared: run with --benchmark_repetitions=8
+// --benchmark_enable_random_interleaving=true and compare ranges.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "support/GatherMeshes.h"
+
+namespace {
+
+using qelsubd::test::MeshData;
+
+constexpr int kSide = 256;
+constexpr int kSpacing = 8;
+
+int vertexAt(int x, int y) { return y * (kSide + 1) + x; }
+int faceAt(int x, int y) { return y * kSide + x; }
+
+// Every interior grid line x = 8a and y = 8b, as vertex pairs.
+std::vector<int> sharpLines() {
+    std::vector<int> pairs;
+    for (int line = kSpacing; line < kSide; line += kSpacing) {
+        for (int t = 0; t < kSide; ++t) {
+            pairs.insert(pairs.end(), {vertexAt(line, t), vertexAt(line, t + 1)});
+            pairs.insert(pairs.end(), {vertexAt(t, line), vertexAt(t + 1, line)});
+        }
+    }
+    return pairs;
+}
+
+enum class Kind { Smooth, Crease, Crossing };
+
+// The faces of a kind, one per square the lines make (each away from the
+// mesh border, so that all three kinds count alike).
+std::vector<int> facesOf(Kind kind) {
+    std::vector<int> faces;
+    for (int a = kSpacing; a < kSide; a += kSpacing) {
+        for (int b = kSpacing; b < kSide; b += kSpacing) {
+            switch (kind) {
+                case Kind::Smooth: faces.push_back(faceAt(a + 3, b + 3)); break;
+                case Kind::Crease: faces.push_back(faceAt(a, b + 3)); break;
+                case Kind::Crossing: faces.push_back(faceAt(a, b)); break;
+            }
+        }
+    }
+    return faces;
+}
+
+std::unique_ptr<QelSubd> creasedGrid(float sharpness, bool storeRecords) {
+    static const MeshData data = qelsubd::test::bumpyGrid(kSide, kSide);
+    static const std::vector<int> pairs = sharpLines();
+    auto mesh = qelsubd::test::buildMesh(data);
+    if (!storeRecords) mesh->setRecordBudget(0);
+    const std::vector<float> s(pairs.size() / 2, sharpness);
+    if (!mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data())) return nullptr;
+    return mesh;
+}
+
+// One mesh per sharpness and budget, built on first use.
+QelSubd* meshFor(float sharpness, bool storeRecords) {
+    static std::map<std::pair<float, bool>, std::unique_ptr<QelSubd>> meshes;
+    std::unique_ptr<QelSubd>& mesh = meshes[{sharpness, storeRecords}];
+    if (!mesh) mesh = creasedGrid(sharpness, storeRecords);
+    return mesh.get();
+}
+
+using Points = std::array<std::array<double, 2>, 64>;
+
+Points gridPoints() {
+    Points points{};
+    for (int i = 0; i < 64; ++i) points[i] = {((i % 8) + 0.5) / 8.0, ((i / 8) + 0.5) / 8.0};
+    return points;
+}
+
+// False, with the reason on the row, when a face of the kind is refused.
+bool allEvaluable(benchmark::State& state, QelSubd* mesh, const std::vector<int>& faces) {
+    if (mesh == nullptr) {
+        state.SkipWithError("sharpness refused");
+        return false;
+    }
+    for (int f : faces) {
+        if (!mesh->isFaceEvaluable(f)) {
+            state.SkipWithError("not evaluated yet (semi-sharp creases are refused)");
+            return false;
+        }
+    }
+    return true;
+}
+
+// First evaluations: nothing is stored, so every call gathers its patch,
+// one point with derivatives per face, the faces in turn.
+void BM_First(benchmark::State& state, Kind kind, float sharpness) {
+    QelSubd* mesh = meshFor(sharpness, false);
+    const std::vector<int> faces = facesOf(kind);
+    if (!allEvaluable(state, mesh, faces)) return;
+    double p[3], du[3], dv[3];
+    mesh->evaluatePosition(faces[0], 0.3, 0.6, p, du, dv);  // builds the topology and the cut
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(mesh->evaluatePosition(faces[i], 0.3, 0.6, p, du, dv));
+        i = i + 1 < faces.size() ? i + 1 : 0;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Warm: an 8 x 8 grid of points on 64 faces of the kind, evaluated once
+// before, so that every timed call finds its record.
+void BM_Warm(benchmark::State& state, Kind kind, float sharpness) {
+    QelSubd* mesh = meshFor(sharpness, true);
+    std::vector<int> faces = facesOf(kind);
+    faces.resize(64);
+    if (!allEvaluable(state, mesh, faces)) return;
+    const Points points = gridPoints();
+    double p[3], du[3], dv[3];
+    for (int f : faces)
+        for (const auto& uv : points) mesh->evaluatePosition(f, uv[0], uv[1], p, du, dv);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& uv = points[i % points.size()];
+        const int f = faces[(i / points.size()) % faces.size()];
+        benchmark::DoNotOptimize(mesh->evaluatePosition(f, uv[0], uv[1], p, du, dv));
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK_CAPTURE(BM_First, smooth, Kind::Smooth, 10.0f);
+BENCHMARK_CAPTURE(BM_First, crease_10, Kind::Crease, 10.0f);
+BENCHMARK_CAPTURE(BM_First, crossing_10, Kind::Crossing, 10.0f);
+BENCHMARK_CAPTURE(BM_First, crease_1, Kind::Crease, 1.0f);
+BENCHMARK_CAPTURE(BM_First, crease_3, Kind::Crease, 3.0f);
+BENCHMARK_CAPTURE(BM_Warm, smooth, Kind::Smooth, 10.0f);
+BENCHMARK_CAPTURE(BM_Warm, crease_10, Kind::Crease, 10.0f);
+BENCHMARK_CAPTURE(BM_Warm, crossing_10, Kind::Crossing, 10.0f);
+BENCHMARK_CAPTURE(BM_Warm, crease_1, Kind::Crease, 1.0f);
+BENCHMARK_CAPTURE(BM_Warm, crease_3, Kind::Crease, 3.0f);
+
+// The one-time cost that the first creased evaluation of a mesh pays, the
+// cut mesh, against building the mesh with its sharpness and its first
+// smooth evaluation.
+void BM_MeshBuild(benchmark::State& state) {
+    const int face = facesOf(Kind::Smooth)[0];
+    double p[3];
+    for (auto _ : state) {
+        std::unique_ptr<QelSubd> mesh = creasedGrid(10.0f, true);
+        benchmark::DoNotOptimize(mesh->evaluatePosition(face, 0.3, 0.6, p, nullptr, nullptr));
+        state.PauseTiming();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MeshBuild)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+void BM_CutBuild(benchmark::State& state) {
+    const int smooth = facesOf(Kind::Smooth)[0];
+    const int crease = facesOf(Kind::Crease)[0];
+    double p[3];
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<QelSubd> mesh = creasedGrid(10.0f, true);
+        mesh->evaluatePosition(smooth, 0.3, 0.6, p, nullptr, nullptr);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(mesh->evaluatePosition(crease, 0.3, 0.6, p, nullptr, nullptr));
+        state.PauseTiming();
+        mesh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CutBuild)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+}  // namespace
