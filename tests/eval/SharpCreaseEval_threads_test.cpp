@@ -1,0 +1,71 @@
+// Threads that evaluate a creased mesh from cold race to build its cut
+// mesh and gather its records: each result equals the one thread's.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "support/GatherMeshes.h"
+
+namespace qelsubd::test {
+namespace {
+
+// Vertex (i, j) of bumpyGrid(6, 6) is 7j + i.
+int at(int i, int j) { return 7 * j + i; }
+
+// Lines x = 3 and y = 3 across the grid: a crossing with one face on each
+// side, the lines' ends at the border, creases between.
+std::unique_ptr<QelSubd> crossedGrid() {
+    std::vector<int> pairs;
+    for (int t = 0; t < 6; ++t) {
+        pairs.insert(pairs.end(), {at(3, t), at(3, t + 1)});
+        pairs.insert(pairs.end(), {at(t, 3), at(t + 1, 3)});
+    }
+    auto mesh = buildMesh(bumpyGrid(6, 6));
+    const std::vector<float> s(pairs.size() / 2, 10.0f);
+    EXPECT_TRUE(mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data()));
+    return mesh;
+}
+
+using Values = std::vector<std::array<double, 9>>;
+
+Values evaluateAll(QelSubd& mesh, int offset) {
+    const double params[][2] = {{0, 0}, {0.3, 0.7}, {0.5, 0.5}, {0.9, 0.1}, {1, 1}};
+    const int faces = mesh.getNumFaces(false);
+    Values values(static_cast<size_t>(faces) * 5);
+    for (int k = 0; k < faces; ++k) {
+        const int f = (k + offset) % faces;  // each thread starts elsewhere
+        for (int p = 0; p < 5; ++p) {
+            double* x = values[static_cast<size_t>(5 * f + p)].data();
+            EXPECT_TRUE(mesh.evaluatePosition(f, params[p][0], params[p][1], x, x + 3, x + 6));
+        }
+    }
+    return values;
+}
+
+TEST(SharpCreaseEvalThreads, ColdMeshGivesEveryThreadTheSameResults) {
+    auto reference = crossedGrid();
+    const Values expected = evaluateAll(*reference, 0);
+    for (int round = 0; round < 4; ++round) {
+        auto mesh = crossedGrid();
+        constexpr int kThreads = 8;
+        std::vector<Values> results(kThreads);
+        std::atomic<int> ready{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ready.fetch_add(1);
+                while (ready.load() < kThreads) std::this_thread::yield();
+                results[t] = evaluateAll(*mesh, 7 * t);
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+        for (int t = 0; t < kThreads; ++t) EXPECT_EQ(results[t], expected) << "thread " << t;
+    }
+}
+
+}  // namespace
+}  // namespace qelsubd::test
