@@ -291,11 +291,16 @@ public:
     // holes. `subdivide`, the logical refinement, copies, assignment,
     // `write` and `read` carry all of it to the mesh they make. A face with
     // a sharp edge or vertex among the corners of the faces around its
-    // corners is not evaluated yet (nor its texture coordinates): such an
-    // evaluation fails with "Subd::eval() on face F: creased neighbourhoods
-    // are not evaluated yet", and one of a hole with "Subd::eval() called on
-    // hole face F", each message once per object until the creases or holes
-    // change. The setters are exclusive calls (see Threads), check all
+    // corners evaluates exactly when every such sharpness is infinite and
+    // every corner kept in place has one face on its side of the creases:
+    // each side of an infinitely sharp crease is then a boundary. Other
+    // creased faces are not evaluated yet: the evaluation fails with
+    // "Subd::eval() on face F: a dart is not evaluated yet" (one sharp edge
+    // at an inner vertex), "... a sharp corner is not evaluated yet" (a
+    // corner with several faces on a side) or "... semi-sharp creases are
+    // not evaluated yet" (a finite sharpness), and one of a hole with
+    // "Subd::eval() called on hole face F", each message once per object
+    // until the creases or holes change. The setters are exclusive calls (see Threads), check all
     // their input first and change nothing when any of it is refused, with
     // a message "Subd::setEdgeSharpness() refused: " (or the name of the
     // other call) and the fault: a negative count, a null array, a vertex or
