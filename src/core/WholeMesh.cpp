@@ -162,6 +162,8 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
 void QelSubdImpl::setRecordBudget(std::size_t bytes) {
     ExclusiveLockGuard guard(meshLock);
     records.setBudget(bytes);
+    // The cut mesh's records count against the same budget.
+    if (sharpCut->built.load(std::memory_order_acquire)) sharpCut->records.setBudget(bytes);
 }
 
 }  // namespace qelsubd

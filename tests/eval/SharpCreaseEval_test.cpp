@@ -264,8 +264,9 @@ TEST(SharpCreaseEval, ZeroSharpnessIsNoSharpness) {
     }
 }
 
-// The cut mesh's records keep to the budget the mesh had when the cut was
-// made: with none, nothing is stored and every call gathers alike.
+// The cut mesh's records keep to the mesh's budget, the one it had when the
+// cut was made and any set later: with none, nothing is stored and every
+// call gathers alike.
 TEST(SharpCreaseEval, CutRecordsKeepTheBudget) {
     auto mesh = buildMesh(bumpyGrid(6, 6));
     mesh->setRecordBudget(0);
@@ -276,6 +277,13 @@ TEST(SharpCreaseEval, CutRecordsKeepTheBudget) {
     EXPECT_EQ(records.budget(), 0u);
     EXPECT_EQ(records.findCellPatch(14).points, nullptr);
     ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, again, nullptr, nullptr));
+    EXPECT_TRUE(std::equal(first, first + 3, again));
+
+    // A budget set once the cut exists reaches its records too.
+    mesh->setRecordBudget(std::size_t(1) << 20);
+    EXPECT_EQ(records.budget(), std::size_t(1) << 20);
+    ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, again, nullptr, nullptr));
+    EXPECT_NE(records.findCellPatch(14).points, nullptr);
     EXPECT_TRUE(std::equal(first, first + 3, again));
 }
 
