@@ -1,11 +1,11 @@
 // Sharpness and holes from the host: checked whole before any of it is
 // stored, and the evaluations' refusal of what they cannot evaluate yet.
 #include <cmath>
-#include <optional>
 
 #include "base/Messages.h"
 #include "core/CallerCreases.h"
 #include "core/QelSubdImpl.h"
+#include "core/ShownCreases.h"
 
 namespace qelsubd {
 
@@ -170,22 +170,6 @@ qelsubd::QelSubdImpl* implOf(QelSubd* object) {
     return dynamic_cast<qelsubd::QelSubdImpl*>(object);
 }
 
-// The creases in the caller's ids: a copy only where some of them were split.
-class ShownCreases {
-public:
-    explicit ShownCreases(const QelSubd* object) {
-        const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(object);
-        if (impl && impl->showsCallerIds()) mapped_ = impl->shownCreases();
-        if (impl) shown_ = mapped_ ? &*mapped_ : &impl->creases;
-    }
-    const qelsubd::Creases* operator->() const { return shown_; }
-    explicit operator bool() const { return shown_ != nullptr; }
-
-private:
-    std::optional<qelsubd::Creases> mapped_;
-    const qelsubd::Creases* shown_ = nullptr;
-};
-
 }  // namespace
 
 bool QelSubd::setEdgeSharpness(int count, const int* vertexPairs, const float* sharpness) {
@@ -204,32 +188,32 @@ bool QelSubd::setFaceHoles(int count, const int* faces, bool hole) {
 }
 
 float QelSubd::getEdgeSharpness(int vertex0, int vertex1) const {
-    const ShownCreases c(this);
+    const qelsubd::ShownCreases c(this);
     return c ? c->edgeSharpness(vertex0, vertex1) : 0.0f;
 }
 
 float QelSubd::getVertexSharpness(int vertex) const {
-    const ShownCreases c(this);
+    const qelsubd::ShownCreases c(this);
     return c ? c->vertexSharpness(vertex) : 0.0f;
 }
 
 bool QelSubd::isFaceHole(int face) const {
-    const ShownCreases c(this);
+    const qelsubd::ShownCreases c(this);
     return c && c->isHole(face);
 }
 
 int QelSubd::getNumSharpEdges() const {
-    const ShownCreases c(this);
+    const qelsubd::ShownCreases c(this);
     return c ? static_cast<int>(c->edges.size()) : 0;
 }
 
 int QelSubd::getNumSharpVertices() const {
-    const ShownCreases c(this);
+    const qelsubd::ShownCreases c(this);
     return c ? static_cast<int>(c->vertices.size()) : 0;
 }
 
 int QelSubd::getNumHoleFaces() const {
-    const ShownCreases c(this);
+    const qelsubd::ShownCreases c(this);
     return c ? static_cast<int>(c->holes.size()) : 0;
 }
 

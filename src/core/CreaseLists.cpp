@@ -1,23 +1,11 @@
 // The creases and holes of the current mesh as whole lists, for hosts that
 // carry them on (a writer of another format, a copy into another object).
-#include <memory>
-
-#include "core/QelSubdImpl.h"
-
-namespace {
-
-// In the ids the other calls show: the caller's on an unrefined split mesh.
-std::unique_ptr<qelsubd::Creases> creasesOf(const QelSubd* object) {
-    const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(object);
-    return impl ? std::make_unique<qelsubd::Creases>(impl->shownCreases()) : nullptr;
-}
-
-}  // namespace
+#include "core/ShownCreases.h"
 
 void QelSubd::getSharpEdges(std::vector<int>& vertexPairs, std::vector<float>& sharpness) const {
     vertexPairs.clear();
     sharpness.clear();
-    const std::unique_ptr<qelsubd::Creases> c = creasesOf(this);
+    const qelsubd::ShownCreases c(this);
     if (!c) return;
     for (const qelsubd::SharpEdge& edge : c->edges) {
         vertexPairs.push_back(edge.lo);
@@ -29,7 +17,7 @@ void QelSubd::getSharpEdges(std::vector<int>& vertexPairs, std::vector<float>& s
 void QelSubd::getSharpVertices(std::vector<int>& vertices, std::vector<float>& sharpness) const {
     vertices.clear();
     sharpness.clear();
-    const std::unique_ptr<qelsubd::Creases> c = creasesOf(this);
+    const qelsubd::ShownCreases c(this);
     if (!c) return;
     for (const qelsubd::SharpVertex& vertex : c->vertices) {
         vertices.push_back(vertex.vertex);
@@ -38,6 +26,6 @@ void QelSubd::getSharpVertices(std::vector<int>& vertices, std::vector<float>& s
 }
 
 void QelSubd::getHoleFaces(std::vector<int>& faces) const {
-    const std::unique_ptr<qelsubd::Creases> c = creasesOf(this);
+    const qelsubd::ShownCreases c(this);
     faces = c ? c->holes : std::vector<int>();
 }
