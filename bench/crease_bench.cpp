@@ -4,8 +4,9 @@
 // ones with an edge on a line away from the crossings, and ones with a
 // crossing (four sharp edges, one face on each side) at a corner. Each is
 // timed on its first evaluation (the record budget is 0, so every call
-// gathers) and warm (every call finds its record). Semi-sharp lines are
-// refused, and their rows say so.
+// gathers) and warm (every call finds its record), for infinitely sharp
+// lines (through the cut mesh) and lines of sharpness 1 and 3 (through
+// local refinement).
 //
 // The machine may be shared: run with --benchmark_repetitions=8
 // --benchmark_enable_random_interleaving=true and compare ranges.
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/CountingHeap.h"
 #include "support/GatherMeshes.h"
 
 namespace {
@@ -93,7 +95,7 @@ bool allEvaluable(benchmark::State& state, QelSubd* mesh, const std::vector<int>
     }
     for (int f : faces) {
         if (!mesh->isFaceEvaluable(f)) {
-            state.SkipWithError("not evaluated yet (semi-sharp creases are refused)");
+            state.SkipWithError("a face of the kind is refused");
             return false;
         }
     }
@@ -142,11 +144,15 @@ BENCHMARK_CAPTURE(BM_First, crease_10, Kind::Crease, 10.0f);
 BENCHMARK_CAPTURE(BM_First, crossing_10, Kind::Crossing, 10.0f);
 BENCHMARK_CAPTURE(BM_First, crease_1, Kind::Crease, 1.0f);
 BENCHMARK_CAPTURE(BM_First, crease_3, Kind::Crease, 3.0f);
+BENCHMARK_CAPTURE(BM_First, crossing_1, Kind::Crossing, 1.0f);
+BENCHMARK_CAPTURE(BM_First, crossing_3, Kind::Crossing, 3.0f);
 BENCHMARK_CAPTURE(BM_Warm, smooth, Kind::Smooth, 10.0f);
 BENCHMARK_CAPTURE(BM_Warm, crease_10, Kind::Crease, 10.0f);
 BENCHMARK_CAPTURE(BM_Warm, crossing_10, Kind::Crossing, 10.0f);
 BENCHMARK_CAPTURE(BM_Warm, crease_1, Kind::Crease, 1.0f);
 BENCHMARK_CAPTURE(BM_Warm, crease_3, Kind::Crease, 3.0f);
+BENCHMARK_CAPTURE(BM_Warm, crossing_1, Kind::Crossing, 1.0f);
+BENCHMARK_CAPTURE(BM_Warm, crossing_3, Kind::Crossing, 3.0f);
 
 // The one-time cost that the first creased evaluation of a mesh pays, the
 // cut mesh, against building the mesh with its sharpness and its first
@@ -164,21 +170,32 @@ void BM_MeshBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshBuild)->Unit(benchmark::kMillisecond)->Iterations(8);
 
-void BM_CutBuild(benchmark::State& state) {
+// The one-time cost of the first creased evaluation: the cut mesh, and for
+// finite sharpness the local refinement of every face beside it, with the
+// memory that stays after it.
+void BM_CreasedBuild(benchmark::State& state, float sharpness) {
     const int smooth = facesOf(Kind::Smooth)[0];
     const int crease = facesOf(Kind::Crease)[0];
     double p[3];
+    long long kept = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<QelSubd> mesh = creasedGrid(10.0f, true);
+        std::unique_ptr<QelSubd> mesh = creasedGrid(sharpness, true);
         mesh->evaluatePosition(smooth, 0.3, 0.6, p, nullptr, nullptr);
+        const long long before = qelsubd::heap::liveBytes.load();
         state.ResumeTiming();
         benchmark::DoNotOptimize(mesh->evaluatePosition(crease, 0.3, 0.6, p, nullptr, nullptr));
         state.PauseTiming();
+        kept = qelsubd::heap::liveBytes.load() - before;
         mesh.reset();
         state.ResumeTiming();
     }
+    state.counters["kept_MB"] = static_cast<double>(kept) / (1 << 20);
 }
-BENCHMARK(BM_CutBuild)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_CreasedBuild, sharpness_10, 10.0f)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_CreasedBuild, sharpness_1, 1.0f)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_CreasedBuild, sharpness_3, 3.0f)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

@@ -291,16 +291,21 @@ public:
     // holes. `subdivide`, the logical refinement, copies, assignment,
     // `write` and `read` carry all of it to the mesh they make. A face with
     // a sharp edge or vertex among the corners of the faces around its
-    // corners evaluates exactly when every such sharpness is infinite and
-    // every corner kept in place has one face on its side of the creases:
-    // each side of an infinitely sharp crease is then a boundary. Other
-    // creased faces are not evaluated yet: the evaluation fails with
-    // "Subd::eval() on face F: a dart is not evaluated yet" (one sharp edge
-    // at an inner vertex), "... a sharp corner is not evaluated yet" (a
-    // corner with several faces on a side) or "... semi-sharp creases are
-    // not evaluated yet" (a finite sharpness), and one of a hole with
-    // "Subd::eval() called on hole face F", each message once per object
-    // until the creases or holes change. The setters are exclusive calls (see Threads), check all
+    // corners is creased. Where a finite sharpness s lies at its corners,
+    // the face and the ring of faces around it are refined on their own,
+    // with the crease rules, until none is left (ceil(s) steps), and each
+    // point is evaluated on the sub-face that holds it: exactly, like any
+    // face of the refined mesh. Beside infinitely sharp creases each side is
+    // a boundary; that is exact where every corner kept in place has one
+    // face on its side of the creases. Other creased faces are not
+    // evaluated yet: the evaluation fails with "Subd::eval() on face F: a
+    // dart is not evaluated yet" (one infinitely sharp edge at an inner
+    // vertex), "... a sharp corner is not evaluated yet" (a corner with
+    // several faces on a side) or "... semi-sharp creases are not evaluated
+    // yet" (local refinement that would pass 4 million sub-faces in one
+    // step), also when only a sub-face of the face meets the cause, and the
+    // one of a hole with "Subd::eval() called on hole face F", each message
+    // once per object until the creases or holes change. The setters are exclusive calls (see Threads), check all
     // their input first and change nothing when any of it is refused, with
     // a message "Subd::setEdgeSharpness() refused: " (or the name of the
     // other call) and the fault: a negative count, a null array, a vertex or

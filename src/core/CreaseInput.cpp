@@ -121,6 +121,23 @@ void QelSubdImpl::creasesChanged() {
     creaseReported->store(false);
 }
 
+namespace {
+
+const char* refusalOf(CutFace kind) {
+    return kind == CutFace::Dart     ? "a dart is"
+           : kind == CutFace::Corner ? "a sharp corner is"
+                                     : "semi-sharp creases are";
+}
+
+}  // namespace
+
+// A semi-sharp face is refused whole when any of its sub-faces would be.
+CutFace QelSubdImpl::creasedVerdict(int cell) {
+    ensureSharpCut();
+    const CutFace kind = sharpCut->cut.faces[cell];
+    return kind == CutFace::SemiSharp ? sharpCut->semiSharp.verdict[cell] : kind;
+}
+
 bool QelSubdImpl::cellIsEvaluable(int cell) {
     if (creases.empty()) return true;
     if (creases.isHole(cell)) {
@@ -129,14 +146,10 @@ bool QelSubdImpl::cellIsEvaluable(int cell) {
         return false;
     }
     if (!creases.isCreased(cell)) return true;
-    ensureSharpCut();
-    const CutFace kind = sharpCut->cut.faces[cell];
+    const CutFace kind = creasedVerdict(cell);
     if (kind == CutFace::Exact) return true;
-    const char* what = kind == CutFace::Dart     ? "a dart is"
-                       : kind == CutFace::Corner ? "a sharp corner is"
-                                                 : "semi-sharp creases are";
     if (!creaseReported->exchange(true))
-        reportMessage("Subd::eval() on face %d: %s not evaluated yet\n", cell, what);
+        reportMessage("Subd::eval() on face %d: %s not evaluated yet\n", cell, refusalOf(kind));
     return false;
 }
 
@@ -149,17 +162,43 @@ void QelSubdImpl::ensureSharpCut() {
     std::lock_guard<std::mutex> lock(buildMutex);
     if (state.built.load(std::memory_order_relaxed)) return;
     buildSharpCut(mesh, topology, creases, state.cut);
+    buildSemiSharpLevels(mesh, creases, state.cut, state.semiSharp);
     // The cut's records take the same budget as the mesh's own.
-    if (state.records.budget() != records.budget()) state.records.setBudget(records.budget());
+    const std::size_t budget = records.budget();
+    if (state.records.budget() != budget) state.records.setBudget(budget);
     state.records.resize(state.cut.mesh.faceCount());
+    state.levelRecords.clear();
+    for (const SemiSharpLevel& level : state.semiSharp.levels) {
+        state.levelRecords.push_back(std::make_unique<RecordSlots>());
+        if (budget != RecordSlots::kDefaultBudget) state.levelRecords.back()->setBudget(budget);
+        state.levelRecords.back()->resize(level.cut.mesh.faceCount());
+    }
     state.built.store(true, std::memory_order_release);
 }
 
-EvalMesh QelSubdImpl::positionMeshOf(int cell) {
-    if (!creases.isCreased(cell)) return evalMesh();
+bool QelSubdImpl::fetchCellPatch(const EvalMesh& plain, int cell, double& u, double& v,
+                                 PatchSource& source) {
+    if (!creases.isCreased(cell)) return qelsubd::fetchPositionPatch(plain, cell, u, v, source);
     ensureSharpCut();
     SharpCutState& state = sharpCut;
-    return {{state.cut.mesh, state.cut.topology, state.cut.fixedVertices.data()}, state.records};
+    // A face of other than four corners is refused by the cut mesh's fetch,
+    // with its message.
+    if (state.cut.faces[cell] != CutFace::SemiSharp || mesh.faceVertexCounts[cell] != 4) {
+        const EvalMesh cut{{state.cut.mesh, state.cut.topology, state.cut.fixedVertices.data()},
+                           state.records};
+        return qelsubd::fetchPositionPatch(cut, cell, u, v, source);
+    }
+    SemiSharpPoint at;
+    if (!locateSemiSharp(state.semiSharp, cell, u, v, at)) return false;
+    const SharpCut& level = state.semiSharp.levels[static_cast<size_t>(at.level)].cut;
+    const EvalMesh local{{level.mesh, level.topology, level.fixedVertices.data()},
+                         *state.levelRecords[static_cast<size_t>(at.level)]};
+    u = at.u;
+    v = at.v;
+    if (!qelsubd::fetchPositionPatch(local, at.face, u, v, source)) return false;
+    source.cell = cell;
+    source.derivativeScale = static_cast<double>(2 << at.level);
+    return true;
 }
 
 }  // namespace qelsubd
@@ -224,6 +263,5 @@ bool QelSubd::isFaceEvaluable(int face) const {
     if (!impl->creases.isCreased(face)) return true;
     auto* writable = const_cast<qelsubd::QelSubdImpl*>(impl);
     qelsubd::SharedLockGuard guard(writable->meshLock);
-    writable->ensureSharpCut();
-    return writable->sharpCut->cut.faces[face] == qelsubd::CutFace::Exact;
+    return writable->creasedVerdict(face) == qelsubd::CutFace::Exact;
 }

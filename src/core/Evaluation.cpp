@@ -35,7 +35,7 @@ bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v, PatchSource
     source = PatchSource{};
     int cell = 0;
     if (!mapEvaluationFace(face, u, v, cell)) return false;
-    return qelsubd::fetchPositionPatch(positionMeshOf(cell), cell, u, v, source);
+    return fetchCellPatch(evalMesh(), cell, u, v, source);
 }
 
 bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, double* position,

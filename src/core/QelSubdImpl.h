@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <iosfwd>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "eval/RecordSlots.h"
 #include "gather/Gathering.h"
 #include "refine/Refinement.h"
+#include "refine/SemiSharpLevels.h"
 #include "refine/SharpCut.h"
 #include "topology/FirstStepRecords.h"
 #include "topology/MeshArrays.h"
@@ -31,6 +33,9 @@ namespace qelsubd {
 struct SharpCutState {
     SharpCut cut;
     RecordSlots records;
+    // Faces beside finite sharpness, and the records of each level's cut.
+    SemiSharpLevels semiSharp;
+    std::vector<std::unique_ptr<RecordSlots>> levelRecords;
     std::atomic<bool> built{false};
 };
 
@@ -191,9 +196,13 @@ public:
     /// False, with its message once, for a hole or a creased cell that the
     /// cut mesh does not evaluate.
     bool cellIsEvaluable(int cell);
+    /// What the creased cell's evaluation gives: Exact, or what stops it.
+    CutFace creasedVerdict(int cell);
     void ensureSharpCut();
-    /// The mesh whose records evaluate the cell's positions.
-    EvalMesh positionMeshOf(int cell);
+    /// The record that evaluates the positions at (u, v) of the cell, from
+    /// `plain` (the mesh's own) or the mesh that holds the creased cell;
+    /// (u, v) become the record's own.
+    bool fetchCellPatch(const EvalMesh& plain, int cell, double& u, double& v, PatchSource& source);
 
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write

@@ -95,12 +95,13 @@ bool QelSubdImpl::evaluateBatchPoint(const EvalMesh& m, const BatchOutputs& out,
         return false;
     if (wantPosition || out.curvatures) {
         PatchSource source;
-        const bool creased = creases.isCreased(cell);
-        if (!qelsubd::fetchPositionPatch(creased ? positionMeshOf(cell) : m, cell, u, v, source))
-            return false;
+        // The record's own parameters; the texture coordinates keep the cell's.
+        double ru = u;
+        double rv = v;
+        if (!fetchCellPatch(m, cell, ru, rv, source)) return false;
         if (wantPosition) {
             Double3 P{}, Pu{}, Pv{};
-            evaluatePositionSource(source, u, v, wantDerivatives, P, Pu, Pv);
+            evaluatePositionSource(source, ru, rv, wantDerivatives, P, Pu, Pv);
             if (!positionIsFinite(P, Pu, Pv, wantDerivatives)) return false;
             writeOut(out.positions, i, P);
             writeOut(out.dPdu, i, Pu);
@@ -109,7 +110,7 @@ bool QelSubdImpl::evaluateBatchPoint(const EvalMesh& m, const BatchOutputs& out,
         if (out.curvatures) {
             double& ku = out.curvatures[2 * i];
             double& kv = out.curvatures[2 * i + 1];
-            if (!evaluateCurvatureSource(source, u, v, ku, kv) || !std::isfinite(ku) ||
+            if (!evaluateCurvatureSource(source, ru, rv, ku, kv) || !std::isfinite(ku) ||
                 !std::isfinite(kv))
                 return false;
         }
@@ -163,7 +164,9 @@ void QelSubdImpl::setRecordBudget(std::size_t bytes) {
     ExclusiveLockGuard guard(meshLock);
     records.setBudget(bytes);
     // The cut mesh's records count against the same budget.
-    if (sharpCut->built.load(std::memory_order_acquire)) sharpCut->records.setBudget(bytes);
+    if (!sharpCut->built.load(std::memory_order_acquire)) return;
+    sharpCut->records.setBudget(bytes);
+    for (auto& level : sharpCut->levelRecords) level->setBudget(bytes);
 }
 
 }  // namespace qelsubd

@@ -25,13 +25,17 @@ struct PatchSource {
     QuadrantPatchView<Float3> quadrantPatch;
     const RecordSlots* slots = nullptr;  // keeps the sub-patch nets of stored records
     bool fresh = false;
+    // The record's face is a sub-face of the cell, this many times smaller
+    // along u and v.
+    double derivativeScale = 1.0;
     bool isFace() const { return facePatch.points != nullptr; }
 };
 
 /// The position record covering (u, v) of `cell`; false, with a message for
 /// a non-quad or a broken cache entry, when there is none.
 bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSource& source);
-/// Position and, when asked for, derivatives in the face's (u, v).
+/// Position and, when asked for, derivatives in the record's (u, v), the
+/// derivatives scaled to the cell's.
 void evaluatePositionSource(const PatchSource& source, double u, double v, bool wantDerivatives,
                             Double3& P, Double3& Pu, Double3& Pv);
 /// Curvature along the face's u and v; false when it is not defined there.

@@ -38,7 +38,7 @@ void expectTextRoundTrip(QelSubd& mesh) {
 }
 
 // Vertex 0 of the bowtie is two working vertices: sharp, both are, and both
-// fans are creased. The copy's id is no caller vertex.
+// fans are creased (and evaluate). The copy's id is no caller vertex.
 TEST(CallerIdCreases, SplitVertexIsSharpInEveryFan) {
     auto mesh = buildMesh(twoFansAtOneVertex());
     const int vertex = 0;
@@ -48,8 +48,10 @@ TEST(CallerIdCreases, SplitVertexIsSharpInEveryFan) {
     EXPECT_EQ(mesh->getNumSharpVertices(), 1);
     EXPECT_EQ(mesh->getVertexSharpness(0), s);
     EXPECT_EQ(mesh->getVertexSharpness(7), 0.0f);
-    EXPECT_FALSE(mesh->isFaceEvaluable(0));
-    EXPECT_FALSE(mesh->isFaceEvaluable(1));
+    EXPECT_TRUE(implOf(*mesh).creases.isCreased(0));
+    EXPECT_TRUE(implOf(*mesh).creases.isCreased(1));
+    EXPECT_TRUE(mesh->isFaceEvaluable(0));
+    EXPECT_TRUE(mesh->isFaceEvaluable(1));
     const int copy = 7;
     EXPECT_FALSE(mesh->setVertexSharpness(1, &copy, &s));
     const std::string text = textOf(*mesh);

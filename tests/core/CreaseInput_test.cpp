@@ -164,8 +164,9 @@ TEST(CreaseInput, HolesAndCreasedNeighbourhoodsAreRefusedOnce) {
     const int hole = 0;
     ASSERT_TRUE(mesh->setFaceHoles(1, &hole, true));
     // Vertex 21 is corner (3, 3) of the 6 x 6 vertex grid.
+    // An infinitely sharp edge alone ends in two darts.
     const int pair[2] = {21, 22};
-    const float s = 2.0f;
+    const float s = 10.0f;
     ASSERT_TRUE(mesh->setEdgeSharpness(1, pair, &s));
     double p[3], q[3], st[2];
     for (int k = 0; k < 2; ++k) {
@@ -173,10 +174,9 @@ TEST(CreaseInput, HolesAndCreasedNeighbourhoodsAreRefusedOnce) {
         EXPECT_FALSE(mesh->evaluateUV(0, 0.5, 0.5, &st[0], &st[1]));
         EXPECT_FALSE(mesh->evaluatePosition(18, 0.5, 0.5, p, nullptr, nullptr));
     }
-    EXPECT_EQ(messages, (std::vector<std::string>{
-                            "Subd::eval() called on hole face 0\n",
-                            "Subd::eval() on face 18: semi-sharp creases are not evaluated "
-                            "yet\n"}));
+    EXPECT_EQ(messages,
+              (std::vector<std::string>{"Subd::eval() called on hole face 0\n",
+                                        "Subd::eval() on face 18: a dart is not evaluated yet\n"}));
     EXPECT_FALSE(mesh->isFaceEvaluable(0));
     EXPECT_FALSE(mesh->isFaceEvaluable(18));
     // Faces beside the hole, and clear of the crease, evaluate as without them.

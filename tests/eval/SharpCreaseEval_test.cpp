@@ -12,29 +12,11 @@
 #include "support/Internal.h"
 #include "support/MessageCapture.h"
 #include "support/OracleChecks.h"
+#include "support/SharpEdges.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
 namespace {
-
-// Vertex (i, j) of bumpyGrid(6, 6) is 7j + i.
-int at(int i, int j) { return 7 * j + i; }
-
-// The grid edges along straight runs between the points.
-std::vector<int> chain(const std::vector<std::pair<int, int>>& points) {
-    std::vector<int> pairs;
-    for (size_t k = 0; k + 1 < points.size(); ++k) {
-        auto [i, j] = points[k];
-        const auto [ti, tj] = points[k + 1];
-        while (i != ti || j != tj) {
-            pairs.push_back(at(i, j));
-            i += (ti > i) - (ti < i);
-            j += (tj > j) - (tj < j);
-            pairs.push_back(at(i, j));
-        }
-    }
-    return pairs;
-}
 
 void makeSharp(QelSubd& mesh, const std::vector<int>& pairs) {
     const std::vector<float> s(pairs.size() / 2, 10.0f);
@@ -68,25 +50,6 @@ OracleResult againstRefined(const std::vector<int>& pairs, int level) {
     return againstRefined({"grid", bumpyGrid(6, 6), pairs, {}}, level);
 }
 
-// Every edge of a mesh, once.
-std::vector<int> allEdges(const MeshData& mesh) {
-    std::vector<std::pair<int, int>> edges;
-    int offset = 0;
-    for (int n : mesh.faceVertexCounts) {
-        for (int c = 0; c < n; ++c) {
-            const int a = mesh.faceVertexIndices[offset + c];
-            const int b = mesh.faceVertexIndices[offset + (c + 1) % n];
-            edges.emplace_back(std::min(a, b), std::max(a, b));
-        }
-        offset += n;
-    }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<int> pairs;
-    for (const auto& [a, b] : edges) pairs.insert(pairs.end(), {a, b});
-    return pairs;
-}
-
 // A cube pulled out of square, so that no face is flat.
 MeshData skewedCube() {
     MeshData cube = cubeMesh();
@@ -100,7 +63,8 @@ MeshData skewedCube() {
 // A closed loop turns at its corners with two sharp edges each: a crease
 // everywhere, so every face evaluates as the refined mesh has it.
 TEST(SharpCreaseEval, ClosedCreaseAgreesWithRefinement) {
-    const std::vector<int> loop = chain({{1, 1}, {4, 1}, {4, 3}, {2, 3}, {2, 5}, {1, 5}, {1, 1}});
+    const std::vector<int> loop =
+        gridChain({{1, 1}, {4, 1}, {4, 3}, {2, 3}, {2, 5}, {1, 5}, {1, 1}});
     for (int level : {1, 2}) {
         const OracleResult r = againstRefined(loop, level);
         EXPECT_EQ(r.failed, 0) << "level " << level;
@@ -115,7 +79,7 @@ TEST(SharpCreaseEval, ClosedCreaseAgreesWithRefinement) {
 TEST(SharpCreaseEval, CreaseEndingInsideRefusesItsDarts) {
     MessageCapture capture;
     std::vector<std::string>& messages = capture.messages;
-    const std::vector<int> open = chain({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}});
+    const std::vector<int> open = gridChain({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}});
     auto mesh = buildMesh(bumpyGrid(6, 6));
     makeSharp(*mesh, open);
     // Face (i, j) is 6j + i: the darts are corners of faces 12, 13, 18, 19
@@ -140,9 +104,9 @@ TEST(SharpCreaseEval, CreaseEndingInsideRefusesItsDarts) {
 TEST(SharpCreaseEval, OneFaceCornersAgreeWithRefinement) {
     const MeshData cube = skewedCube();
     const SharpMesh cases[] = {
-        {"cube", cube, allEdges(cube), {}},
-        {"sharp grid corner", bumpyGrid(6, 6), {}, {at(0, 0), at(6, 6)}},
-        {"crease across the grid", bumpyGrid(6, 6), chain({{3, 0}, {3, 6}}), {}},
+        {"cube", cube, everyEdge(cube), {}},
+        {"sharp grid corner", bumpyGrid(6, 6), {}, {gridVertex(0, 0), gridVertex(6, 6)}},
+        {"crease across the grid", bumpyGrid(6, 6), gridChain({{3, 0}, {3, 6}}), {}},
     };
     for (const SharpMesh& m : cases) {
         auto mesh = buildMesh(m.data);
@@ -165,7 +129,7 @@ TEST(SharpCreaseEval, OneFaceCornersAgreeWithRefinement) {
 TEST(SharpCreaseEval, SharpCornerIsInterpolated) {
     const MeshData cube = skewedCube();
     auto mesh = buildMesh(cube);
-    makeSharp(*mesh, allEdges(cube));
+    makeSharp(*mesh, everyEdge(cube));
     const double corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     for (int f = 0; f < 6; ++f) {
         for (int c = 0; c < 4; ++c) {
@@ -188,7 +152,7 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAreRefused) {
         int evaluable;
     };
     // An interior vertex and a boundary one (two faces on its side).
-    const Case cases[] = {{at(3, 3), {14, 15, 20, 21}, 0}, {at(3, 0), {2, 3}, 9}};
+    const Case cases[] = {{gridVertex(3, 3), {14, 15, 20, 21}, 0}, {gridVertex(3, 0), {2, 3}, 9}};
     for (const Case& c : cases) {
         MessageCapture capture;
         auto mesh = buildMesh(bumpyGrid(6, 6));
@@ -207,7 +171,7 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAreRefused) {
 // back to 0, leaves every result as without any, to the bit.
 TEST(SharpCreaseEval, ZeroSharpnessIsNoSharpness) {
     const MeshData data = starMesh(5, 3, true).data;
-    const std::vector<int> edges = allEdges(data);
+    const std::vector<int> edges = everyEdge(data);
     std::vector<int> vertices(static_cast<size_t>(data.numVertices()));
     for (size_t v = 0; v < vertices.size(); ++v) vertices[v] = static_cast<int>(v);
     auto setAll = [&](QelSubd& mesh, float s) {
@@ -270,7 +234,7 @@ TEST(SharpCreaseEval, ZeroSharpnessIsNoSharpness) {
 TEST(SharpCreaseEval, CutRecordsKeepTheBudget) {
     auto mesh = buildMesh(bumpyGrid(6, 6));
     mesh->setRecordBudget(0);
-    makeSharp(*mesh, chain({{3, 0}, {3, 6}}));
+    makeSharp(*mesh, gridChain({{3, 0}, {3, 6}}));
     double first[3], again[3];
     ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, first, nullptr, nullptr));
     const RecordSlots& records = implOf(*mesh).sharpCut->records;

@@ -1,5 +1,6 @@
 // Threads that evaluate a creased mesh from cold race to build its cut
-// mesh and gather its records: each result equals the one thread's.
+// mesh and local refinements and to gather their records: each result
+// equals the one thread's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -16,16 +17,16 @@ namespace {
 // Vertex (i, j) of bumpyGrid(6, 6) is 7j + i.
 int at(int i, int j) { return 7 * j + i; }
 
-// Lines x = 3 and y = 3 across the grid: a crossing with one face on each
-// side, the lines' ends at the border, creases between.
+// Lines x = 3 (infinitely sharp) and y = 3 (sharpness 2.5) across the
+// grid: the cut mesh along the one, local refinement along the other.
 std::unique_ptr<QelSubd> crossedGrid() {
     std::vector<int> pairs;
+    std::vector<float> s;
     for (int t = 0; t < 6; ++t) {
-        pairs.insert(pairs.end(), {at(3, t), at(3, t + 1)});
-        pairs.insert(pairs.end(), {at(t, 3), at(t + 1, 3)});
+        pairs.insert(pairs.end(), {at(3, t), at(3, t + 1), at(t, 3), at(t + 1, 3)});
+        s.insert(s.end(), {10.0f, 2.5f});
     }
     auto mesh = buildMesh(bumpyGrid(6, 6));
-    const std::vector<float> s(pairs.size() / 2, 10.0f);
     EXPECT_TRUE(mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data()));
     return mesh;
 }

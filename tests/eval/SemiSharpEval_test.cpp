@@ -1,0 +1,121 @@
+// Faces beside finite sharpness evaluate through their local refinement and
+// agree with the refined mesh, values and derivatives, inside the faces and
+// at the refined vertices' limits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/GatherMeshes.h"
+#include "support/MessageCapture.h"
+#include "support/OracleChecks.h"
+#include "support/SharpEdges.h"
+#include "support/TestMeshes.h"
+
+namespace qelsubd::test {
+namespace {
+
+struct Run {
+    std::vector<int> pairs;
+    float sharpness;
+};
+
+struct Case {
+    const char* name;
+    MeshData data;
+    std::vector<Run> edges;
+    std::vector<std::pair<int, float>> vertices;
+};
+
+void applySharpness(QelSubd& mesh, const Case& c) {
+    for (const Run& run : c.edges) {
+        const std::vector<float> s(run.pairs.size() / 2, run.sharpness);
+        ASSERT_TRUE(mesh.setEdgeSharpness(static_cast<int>(s.size()), run.pairs.data(), s.data()));
+    }
+    for (const auto& [v, s] : c.vertices) ASSERT_TRUE(mesh.setVertexSharpness(1, &v, &s));
+}
+
+std::vector<Case> cases() {
+    const MeshData grid = bumpyGrid(6, 6);
+    const MeshData star = starMesh(5, 3, true).data;
+    return {
+        {"crease 2.5 across the grid", grid, {{gridChain({{0, 3}, {6, 3}}), 2.5f}}, {}},
+        {"closed loop at 1",
+         grid,
+         {{gridChain({{1, 1}, {4, 1}, {4, 4}, {1, 4}, {1, 1}}), 1.0f}},
+         {}},
+        {"open crease at 0.5 ending inside", grid, {{gridChain({{1, 2}, {5, 2}}), 0.5f}}, {}},
+        {"vertex sharpness 1.5", grid, {}, {{gridVertex(3, 3), 1.5f}}},
+        {"crease 3 crossing an infinite one",
+         grid,
+         {{gridChain({{3, 0}, {3, 6}}), 10.0f}, {gridChain({{0, 3}, {6, 3}}), 3.0f}},
+         {}},
+        {"every edge of a star at 1.7", star, {{everyEdge(star), 1.7f}}, {}},
+    };
+}
+
+// Sizes are about 6 (grid) and 2 (star); float control points refined a
+// few times leave errors of a few 1e-7 relative.
+constexpr double kTolerance = 6e-6;
+
+TEST(SemiSharpEval, AgreesWithRefinement) {
+    for (const Case& c : cases()) {
+        auto original = buildMesh(c.data);
+        applySharpness(*original, c);
+        for (int f = 0; f < c.data.numFaces(); ++f)
+            EXPECT_TRUE(original->isFaceEvaluable(f)) << c.name << " face " << f;
+        for (int level : {1, 3}) {
+            auto refined = buildMesh(c.data, true);
+            applySharpness(*refined, c);
+            refined->subdivide(level);
+            const OracleResult limits = compareVertexLimits(*original, *refined, level);
+            EXPECT_EQ(limits.failed, 0) << c.name << " level " << level;
+            EXPECT_GT(limits.compared, 0) << c.name;
+            EXPECT_LT(limits.worst, kTolerance) << c.name << " " << limits.where;
+            EXPECT_LT(limits.worstAtExtraordinary, kTolerance)
+                << c.name << " " << limits.whereExtraordinary;
+            const OracleResult inside =
+                compareCagePositions(*original, *refined, level, 300, 7u + level, 0.1);
+            EXPECT_EQ(inside.failed, 0) << c.name << " level " << level;
+            EXPECT_LT(inside.worst, kTolerance)
+                << c.name << " level " << level << " " << inside.where;
+        }
+    }
+}
+
+// The sharpness shows: the surface beside the crease is not the smooth one.
+TEST(SemiSharpEval, CreasePullsTheSurface) {
+    const Case c = cases()[0];
+    auto smooth = buildMesh(c.data);
+    auto creased = buildMesh(c.data);
+    applySharpness(*creased, c);
+    // Face 15 = (3, 2) has the crease along its top edge.
+    double a[3], b[3];
+    ASSERT_TRUE(smooth->evaluatePosition(15, 0.5, 1.0, a, nullptr, nullptr));
+    ASSERT_TRUE(creased->evaluatePosition(15, 0.5, 1.0, b, nullptr, nullptr));
+    EXPECT_GT(std::fabs(a[2] - b[2]), 1e-3);
+}
+
+// A semi-sharp face with a dart that stays (an infinitely sharp edge ending
+// inside) is refused whole, with the dart named.
+TEST(SemiSharpEval, InfiniteDartBesideFiniteSharpnessIsRefused) {
+    MessageCapture capture;
+    Case c{"dart",
+           bumpyGrid(6, 6),
+           {{gridChain({{3, 3}, {4, 3}}), 10.0f}},
+           {{gridVertex(4, 3), 1.0f}}};
+    auto mesh = buildMesh(c.data);
+    applySharpness(*mesh, c);
+    // Face 14 = (2, 2) has the dart at (3, 3) and no sharpness at (4, 3).
+    EXPECT_FALSE(mesh->isFaceEvaluable(14));
+    double p[3];
+    EXPECT_FALSE(mesh->evaluatePosition(21, 0.5, 0.5, p, nullptr, nullptr));
+    EXPECT_EQ(capture.messages,
+              std::vector<std::string>{"Subd::eval() on face 21: a dart is not evaluated yet\n"});
+}
+
+}  // namespace
+}  // namespace qelsubd::test
