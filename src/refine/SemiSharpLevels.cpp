@@ -4,6 +4,8 @@
 // children are right wherever the next step looks.
 #include "refine/SemiSharpLevels.h"
 
+#include <algorithm>
+
 #include "refine/LocalMesh.h"
 #include "refine/RefineStep.h"
 #include "topology/TopologyBuild.h"
@@ -37,11 +39,58 @@ void refineOnce(LocalMesh& local) {
     local.creases.markCreasedFaces(local.mesh);
 }
 
-// Still semi-sharp faces with the cell they come from.
+// Still semi-sharp faces, in the kept mesh, with the faces of the mesh
+// they come from.
 struct Active {
-    std::vector<int> faces;  // of the current kept mesh
-    std::vector<int> roots;  // faces of the mesh
+    std::vector<int> faces;
+    std::vector<int> roots;
 };
+
+std::vector<int> positionsIn(const std::vector<int>& sorted, const std::vector<int>& faces) {
+    std::vector<int> at(faces.size());
+    for (size_t k = 0; k < faces.size(); ++k)
+        at[k] = static_cast<int>(std::lower_bound(sorted.begin(), sorted.end(), faces[k]) -
+                                 sorted.begin());
+    return at;
+}
+
+// `faces` of `from` and the ring around them, as a mesh of its own; the
+// faces become their numbers in it.
+void keepAround(const MeshArrays& mesh, const Creases& creases, std::vector<int>& faces,
+                LocalMesh& kept) {
+    const std::vector<int> around = facesAround(mesh, faces);
+    faces = positionsIn(around, faces);
+    extractLocalMesh(mesh, creases, around, kept);
+}
+
+void buildLevelCut(LocalMesh& local, SharpCut& cut) {
+    Topology topology;
+    buildTopology(local.mesh, topology);
+    buildSharpCut(local.mesh, topology, local.creases, cut);
+    // Evaluation reads no edge by its ends.
+    cut.topology.edgeLookup.clear();
+}
+
+// Sorts the children of one step: those now free of finite sharpness
+// evaluate in this step's cut, the others go on.
+Active sortChildren(const std::vector<int>& children, const Active& active, SemiSharpLevel& level,
+                    std::vector<CutFace>& verdict) {
+    Active next;
+    level.children.resize(children.size());
+    for (size_t k = 0; k < children.size(); ++k) {
+        const int root = active.roots[k / 4];
+        const CutFace kind = level.cut.faces[children[k]];
+        if (kind == CutFace::SemiSharp) {
+            level.children[k] = -1 - static_cast<int>(next.faces.size());
+            next.faces.push_back(children[k]);
+            next.roots.push_back(root);
+        } else {
+            level.children[k] = children[k];
+            verdict[root] = worse(verdict[root], kind);
+        }
+    }
+    return next;
+}
 
 }  // namespace
 
@@ -54,57 +103,27 @@ void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const 
     for (int f = 0; f < mesh.faceCount(); ++f) {
         // Only quads are evaluated; their children keep the quad's frame.
         if (cut.faces[f] != CutFace::SemiSharp || mesh.faceVertexCounts[f] != 4) continue;
+        out.rootFace[f] = static_cast<int>(active.faces.size());
         active.faces.push_back(f);
         active.roots.push_back(f);
     }
     if (active.faces.empty()) return;
-    std::vector<int> kept = facesAround(mesh, active.faces);
     LocalMesh local;
-    extractLocalMesh(mesh, creases, kept, local);
-    // Faces of the kept mesh are numbered in the order of `kept`.
-    std::vector<int> keptId(static_cast<size_t>(mesh.faceCount()), -1);
-    for (size_t k = 0; k < kept.size(); ++k) keptId[kept[k]] = static_cast<int>(k);
-    for (int& f : active.faces) {
-        out.rootFace[f] = keptId[f];
-        f = keptId[f];
-    }
+    keepAround(mesh, creases, active.faces, local);
     for (int step = 0; step < kMaxSteps && !active.faces.empty(); ++step) {
         if (local.mesh.faceVertexIndices.size() > kMaxStepFaces) break;
+        const std::vector<int> firstChild = local.mesh.faceOffsets;
+        refineOnce(local);
+        std::vector<int> children;
+        for (int f : active.faces)
+            for (int q = 0; q < 4; ++q) children.push_back(firstChild[f] + q);
+        LocalMesh around;
+        keepAround(local.mesh, local.creases, children, around);
         out.levels.emplace_back();
         SemiSharpLevel& level = out.levels.back();
-        level.firstChild = local.mesh.faceOffsets;
-        refineOnce(local);
-        Topology topology;
-        buildTopology(local.mesh, topology);
-        buildSharpCut(local.mesh, topology, local.creases, level.cut);
-        level.nextFace.assign(static_cast<size_t>(local.mesh.faceCount()), -1);
-        Active next;
-        for (size_t a = 0; a < active.faces.size(); ++a) {
-            for (int q = 0; q < 4; ++q) {
-                const int child = level.firstChild[active.faces[a]] + q;
-                const CutFace kind = level.cut.faces[child];
-                if (kind == CutFace::SemiSharp) {
-                    next.faces.push_back(child);
-                    next.roots.push_back(active.roots[a]);
-                } else {
-                    CutFace& verdict = out.verdict[active.roots[a]];
-                    verdict = worse(verdict, kind);
-                }
-            }
-        }
-        active.roots.swap(next.roots);
-        active.faces.clear();
-        if (next.faces.empty()) break;
-        kept = facesAround(local.mesh, next.faces);
-        keptId.assign(static_cast<size_t>(local.mesh.faceCount()), -1);
-        for (size_t k = 0; k < kept.size(); ++k) keptId[kept[k]] = static_cast<int>(k);
-        for (int child : next.faces) {
-            level.nextFace[child] = keptId[child];
-            active.faces.push_back(keptId[child]);
-        }
-        LocalMesh smaller;
-        extractLocalMesh(local.mesh, local.creases, kept, smaller);
-        local = std::move(smaller);
+        buildLevelCut(around, level.cut);
+        active = sortChildren(children, active, level, out.verdict);
+        if (!active.faces.empty()) keepAround(around.mesh, around.creases, active.faces, local);
     }
     for (int root : active.roots) out.verdict[root] = CutFace::SemiSharp;
 }
@@ -115,18 +134,17 @@ bool locateSemiSharp(const SemiSharpLevels& levels, int face, double u, double v
         return false;
     int current = levels.rootFace[face];
     for (size_t l = 0; l < levels.levels.size(); ++l) {
-        const SemiSharpLevel& level = levels.levels[l];
         const int column = u >= 0.5 ? 1 : 0;
         const int row = v >= 0.5 ? 1 : 0;
         const int quadrant = row ? 3 - column : column;
         u = 2.0 * u - column;
         v = 2.0 * v - row;
-        const int child = level.firstChild[current] + quadrant;
-        if (level.nextFace[child] < 0) {
+        const int child = levels.levels[l].children[4 * static_cast<size_t>(current) + quadrant];
+        if (child >= 0) {
             at = {static_cast<int>(l), child, u, v};
             return true;
         }
-        current = level.nextFace[child];
+        current = -1 - child;
     }
     return false;
 }

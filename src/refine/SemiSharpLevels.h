@@ -12,18 +12,17 @@ namespace qelsubd {
 
 /// One refinement step of the neighbourhoods.
 struct SemiSharpLevel {
-    SharpCut cut;  // this step's faces, cut at their infinite creases
-    // Per face of the previous step's kept mesh: its first child here; the
-    // child in quadrant q (0 lower left, counter-clockwise) is first + q.
-    std::vector<int> firstChild;
-    // Per face here: its face in the next step's kept mesh when it still
-    // has finite sharpness at a corner, else -1 (it evaluates here).
-    std::vector<int> nextFace;
+    // The children of the faces still semi-sharp before the step and the
+    // ring of faces around them, cut at their infinite creases.
+    SharpCut cut;
+    // 4 per face still semi-sharp before the step, by quadrant (0 lower
+    // left, counter-clockwise): k >= 0 when that child evaluates here as
+    // face k of `cut`, -1 - k when it is the next step's semi-sharp face k.
+    std::vector<int> children;
 };
-
 struct SemiSharpLevels {
-    // Per face of the mesh: its face in the first kept mesh, -1 for faces
-    // without finite sharpness at a corner.
+    // Per face of the mesh: its number among the first step's semi-sharp
+    // faces, -1 for faces without finite sharpness at a corner.
     std::vector<int> rootFace;
     std::vector<SemiSharpLevel> levels;
     // Per face of the mesh: Exact when every sub-face it refines to
