@@ -151,8 +151,9 @@ TEST(CliRefine, CreasesOnACutAndSplitMeshFollowTheCopies) {
     }
 }
 
-// A hole is left out without being a gap; a face the library refuses for
-// sharpness near it is a gap, named, unless gaps are allowed.
+// A hole is left out without being a gap; a face beside finite sharpness is
+// covered; a face the library refuses for sharpness near it is a gap,
+// named, unless gaps are allowed.
 TEST(CliTessellate, LeavesHolesOutAndNamesCreasedFacesTheLibraryRefuses) {
     const Scratch scratch;
     const std::string holed = scratch.path("holed.obj");
@@ -173,22 +174,27 @@ TEST(CliTessellate, LeavesHolesOutAndNamesCreasedFacesTheLibraryRefuses) {
     EXPECT_EQ(rows[0].compare(0, 4, "nan "), 0) << rows[0];
     EXPECT_NE(rows[1].compare(0, 4, "nan "), 0) << rows[1];
 
+    // Finite sharpness evaluates through local refinement: no gap.
+    const std::string semiSharp = scratch.path("semi-sharp.obj");
+    std::ofstream(semiSharp) << gridObj("t crease 2/1/0 5 6 1.5\n");
+    EXPECT_TRUE(refusedByLibrary(semiSharp).empty());
+    const CliResult covered = runCli({"tessellate", semiSharp, "-n", "2", "-o", output});
+    EXPECT_EQ(covered.exitCode, 0) << covered.err;
+    EXPECT_EQ(readPly(output).faces.size(), 9u * 2 * 2 * 2);
+
+    // An infinitely sharp edge ending inside ends in darts.
     const std::string creased = scratch.path("creased.obj");
-    std::ofstream(creased) << gridObj("t crease 2/1/0 0 1 1\n");
+    std::ofstream(creased) << gridObj("t crease 2/1/0 5 6 10\n");
     std::string named;
     for (int f : refusedByLibrary(creased))
         named += (named.empty() ? "" : ", ") + std::to_string(f);
+    ASSERT_FALSE(named.empty());
     const CliResult gaps = runCli({"tessellate", creased, "-n", "2", "-o", output});
-    if (named.empty()) {
-        EXPECT_EQ(gaps.exitCode, 0) << gaps.err;
-    } else {
-        EXPECT_NE(gaps.exitCode, 0);
-        EXPECT_NE(gaps.err.find("not covered by the surface: " + named + "; pass --allow-gaps"),
-                  std::string::npos)
-            << gaps.err;
-        EXPECT_EQ(runCli({"tessellate", creased, "-n", "2", "-o", output, "--allow-gaps"}).exitCode,
-                  0);
-    }
+    EXPECT_NE(gaps.exitCode, 0);
+    EXPECT_NE(gaps.err.find("not covered by the surface: " + named + "; pass --allow-gaps"),
+              std::string::npos)
+        << gaps.err;
+    EXPECT_EQ(runCli({"tessellate", creased, "-n", "2", "-o", output, "--allow-gaps"}).exitCode, 0);
 }
 
 }  // namespace
