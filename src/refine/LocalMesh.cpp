@@ -60,15 +60,31 @@ std::vector<int> facesAround(const MeshArrays& mesh, const std::vector<int>& see
     return kept;
 }
 
+namespace {
+
+// Renumbers the marked points (0 marks one, -1 none) in their old order and
+// copies them.
+template <class Point>
+void keepMarked(std::vector<int>& ids, const std::vector<Point>& from, std::vector<Point>& to) {
+    to.reserve(static_cast<size_t>(std::count(ids.begin(), ids.end(), 0)));
+    for (size_t k = 0; k < ids.size(); ++k) {
+        if (ids[k] < 0) continue;
+        ids[k] = static_cast<int>(to.size());
+        to.push_back(from[k]);
+    }
+}
+
+}  // namespace
+
 void extractLocalMesh(const MeshArrays& mesh, const Creases& creases, const std::vector<int>& faces,
                       LocalMesh& out) {
     std::vector<int> vertexIds(mesh.positions.size(), -1);
     std::vector<int> uvIds(mesh.uvs.size(), -1);
-    MeshArrays& m = out.mesh;
-    m = MeshArrays();
     bool uvsInRange = true;
+    size_t corners = 0;
     for (int f : faces) {
         const int n = mesh.faceVertexCounts[f];
+        corners += static_cast<size_t>(n);
         for (int c = 0; c < n; ++c) {
             const int corner = mesh.faceOffsets[f] + c;
             vertexIds[mesh.faceVertexIndices[corner]] = 0;
@@ -80,19 +96,16 @@ void extractLocalMesh(const MeshArrays& mesh, const Creases& creases, const std:
         }
     }
     // Indices out of range keep their meaning only against the whole list.
-    if (!uvsInRange)
-        for (size_t t = 0; t < uvIds.size(); ++t) uvIds[t] = 0;
+    if (!uvsInRange) std::fill(uvIds.begin(), uvIds.end(), 0);
+    MeshArrays& m = out.mesh;
+    m = MeshArrays();
     // Old order kept, so the crease lists stay sorted.
-    for (size_t v = 0; v < vertexIds.size(); ++v) {
-        if (vertexIds[v] < 0) continue;
-        vertexIds[v] = static_cast<int>(m.positions.size());
-        m.positions.push_back(mesh.positions[v]);
-    }
-    for (size_t t = 0; t < uvIds.size(); ++t) {
-        if (uvIds[t] < 0) continue;
-        uvIds[t] = static_cast<int>(m.uvs.size());
-        m.uvs.push_back(mesh.uvs[t]);
-    }
+    keepMarked(vertexIds, mesh.positions, m.positions);
+    keepMarked(uvIds, mesh.uvs, m.uvs);
+    m.faceVertexCounts.reserve(faces.size());
+    m.faceIds.reserve(faces.size());
+    m.faceVertexIndices.reserve(corners);
+    m.faceUVIndices.reserve(corners);
     for (int f : faces) {
         const int n = mesh.faceVertexCounts[f];
         m.faceVertexCounts.push_back(n);

@@ -63,12 +63,12 @@ void keepAround(const MeshArrays& mesh, const Creases& creases, std::vector<int>
     extractLocalMesh(mesh, creases, around, kept);
 }
 
-void buildLevelCut(LocalMesh& local, SharpCut& cut) {
-    Topology topology;
-    buildTopology(local.mesh, topology);
-    buildSharpCut(local.mesh, topology, local.creases, cut);
+// Returns the uncut mesh, which the next step reads.
+const MeshArrays& buildLevelCut(LocalMesh& local, SharpCut& cut) {
+    const MeshArrays& uncut = buildSharpCutOf(local.mesh, local.creases, cut);
     // Evaluation reads no edge by its ends.
     cut.topology.edgeLookup.clear();
+    return uncut;
 }
 
 // Sorts the children of one step: those now free of finite sharpness
@@ -121,9 +121,9 @@ void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const 
         keepAround(local.mesh, local.creases, children, around);
         out.levels.emplace_back();
         SemiSharpLevel& level = out.levels.back();
-        buildLevelCut(around, level.cut);
+        const MeshArrays& uncut = buildLevelCut(around, level.cut);
         active = sortChildren(children, active, level, out.verdict);
-        if (!active.faces.empty()) keepAround(around.mesh, around.creases, active.faces, local);
+        if (!active.faces.empty()) keepAround(uncut, around.creases, active.faces, local);
     }
     for (int root : active.roots) out.verdict[root] = CutFace::SemiSharp;
 }

@@ -73,6 +73,32 @@ int originOf(const SharpCut& cut, int vertexCount, int v) {
 
 }  // namespace
 
+namespace {
+
+bool hasInfiniteEdge(const StepSharpness& step) {
+    for (float s : step.byEdge)
+        if (s >= kInfiniteSharpness) return true;
+    return false;
+}
+
+// What the cut makes of each vertex and face, its mesh and topology built.
+void classifyCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
+                 const std::vector<VertexSharpness>& at, SharpCut& cut) {
+    const int vertexCount = static_cast<int>(mesh.positions.size());
+    const size_t cutVertices = cut.mesh.positions.size();
+    cut.fixedVertices.assign(cutVertices, 0);
+    for (size_t v = 0; v < cutVertices; ++v) {
+        const int origin = originOf(cut, vertexCount, static_cast<int>(v));
+        const VertexSharpness& s = at[origin];
+        cut.fixedVertices[v] = !s.finite && staysPut(s, topology.vertexInfos[origin]);
+    }
+    cut.faces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
+    for (int f = 0; f < mesh.faceCount(); ++f)
+        if (creases.isCreased(f)) cut.faces[f] = kindOfFace(mesh, topology, cut, at, f);
+}
+
+}  // namespace
+
 void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
                    SharpCut& cut) {
     const int vertexCount = static_cast<int>(mesh.positions.size());
@@ -98,17 +124,26 @@ void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creas
     for (int origin : cut.vertexOrigins) cut.mesh.positions.push_back(mesh.positions[origin]);
     cut.topology.release();
     buildTopology(cut.mesh, cut.topology);
+    classifyCut(mesh, topology, creases, at, cut);
+}
 
-    const size_t cutVertices = cut.mesh.positions.size();
-    cut.fixedVertices.assign(cutVertices, 0);
-    for (size_t v = 0; v < cutVertices; ++v) {
-        const int origin = originOf(cut, vertexCount, static_cast<int>(v));
-        const VertexSharpness& s = at[origin];
-        cut.fixedVertices[v] = !s.finite && staysPut(s, topology.vertexInfos[origin]);
+const MeshArrays& buildSharpCutOf(MeshArrays& mesh, const Creases& creases, SharpCut& cut) {
+    Topology topology;
+    buildTopology(mesh, topology);
+    const int vertexCount = static_cast<int>(mesh.positions.size());
+    const StepSharpness step = stepSharpnessOf(creases, topology.edges, vertexCount);
+    if (hasInfiniteEdge(step)) {
+        buildSharpCut(mesh, topology, creases, cut);
+        return mesh;
     }
-    cut.faces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
-    for (int f = 0; f < mesh.faceCount(); ++f)
-        if (creases.isCreased(f)) cut.faces[f] = kindOfFace(mesh, topology, cut, at, f);
+    // Nothing to cut: the mesh is its own cut.
+    const std::vector<VertexSharpness> at = sharpnessAtVertices(topology, step, vertexCount);
+    cut.vertexOrigins.clear();
+    cut.mesh.swapLists(mesh);
+    cut.mesh.hasNonQuads.store(mesh.hasNonQuads.load());
+    cut.topology = std::move(topology);
+    classifyCut(cut.mesh, cut.topology, creases, at, cut);
+    return cut.mesh;
 }
 
 }  // namespace qelsubd

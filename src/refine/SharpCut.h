@@ -30,6 +30,10 @@ struct SharpCut {
 /// The cut of `mesh`, whose topology is built, at its infinitely sharp edges.
 void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
                    SharpCut& cut);
+/// The same for a mesh whose topology is not built. Without such edges the
+/// mesh becomes the cut itself, its topology built once, and is left
+/// empty. Returns the mesh as it was: `mesh`, or the cut's.
+const MeshArrays& buildSharpCutOf(MeshArrays& mesh, const Creases& creases, SharpCut& cut);
 
 }  // namespace qelsubd
 
