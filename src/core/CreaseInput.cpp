@@ -198,6 +198,7 @@ bool QelSubdImpl::fetchCellPatch(const EvalMesh& plain, int cell, double& u, dou
     if (!qelsubd::fetchPositionPatch(local, at.face, u, v, source)) return false;
     source.cell = cell;
     source.derivativeScale = static_cast<double>(2 << at.level);
+    source.origin = state.semiSharp.origin;
     return true;
 }
 

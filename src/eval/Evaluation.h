@@ -28,6 +28,8 @@ struct PatchSource {
     // The record's face is a sub-face of the cell, this many times smaller
     // along u and v.
     double derivativeScale = 1.0;
+    // Where the record's points have their origin.
+    Double3 origin{};
     bool isFace() const { return facePatch.points != nullptr; }
 };
 
@@ -35,7 +37,7 @@ struct PatchSource {
 /// a non-quad or a broken cache entry, when there is none.
 bool fetchPositionPatch(const EvalMesh& m, int cell, double u, double v, PatchSource& source);
 /// Position and, when asked for, derivatives in the record's (u, v), the
-/// derivatives scaled to the cell's.
+/// derivatives scaled to the cell's and the position moved to its origin.
 void evaluatePositionSource(const PatchSource& source, double u, double v, bool wantDerivatives,
                             Double3& P, Double3& Pu, Double3& Pv);
 /// Curvature along the face's u and v; false when it is not defined there.

@@ -92,6 +92,17 @@ Active sortChildren(const std::vector<int>& children, const Active& active, Semi
     return next;
 }
 
+// Makes the points relative to their mean, which it returns.
+Double3 moveToMean(std::vector<Float3>& points) {
+    Double3 mean{};
+    for (const Float3& p : points)
+        for (int k = 0; k < 3; ++k) mean[k] += p[k];
+    for (int k = 0; k < 3; ++k) mean[k] /= static_cast<double>(points.size());
+    for (Float3& p : points)
+        for (int k = 0; k < 3; ++k) p[k] = static_cast<float>(p[k] - mean[k]);
+    return mean;
+}
+
 }  // namespace
 
 void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const SharpCut& cut,
@@ -110,6 +121,7 @@ void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const 
     if (active.faces.empty()) return;
     LocalMesh local;
     keepAround(mesh, creases, active.faces, local);
+    out.origin = moveToMean(local.mesh.positions);
     for (int step = 0; step < kMaxSteps && !active.faces.empty(); ++step) {
         if (local.mesh.faceVertexIndices.size() > kMaxStepFaces) break;
         const std::vector<int> firstChild = local.mesh.faceOffsets;

@@ -28,6 +28,9 @@ struct SemiSharpLevels {
     // Per face of the mesh: Exact when every sub-face it refines to
     // evaluates, else what stops the worst of them.
     std::vector<CutFace> verdict;
+    // The local meshes' points are relative to this point, near them: a
+    // mesh far from the origin refines without rounding at its place.
+    Double3 origin{};
 };
 
 /// The levels of every face that `cut` (the mesh's own) finds semi-sharp.

@@ -99,6 +99,48 @@ TEST(SemiSharpEval, CreasePullsTheSurface) {
     EXPECT_GT(std::fabs(a[2] - b[2]), 1e-3);
 }
 
+// Worst position error, relative to the grid's size of 6, of the grid
+// moved by 10,000 times its size against the grid at home, over the faces
+// beside the crease of case 0.
+double movedGridError(float sharpness) {
+    const MeshData home = bumpyGrid(6, 6);
+    MeshData moved = home;
+    const double shift[3] = {6e4, -3.6e4, 1.8e4};
+    for (size_t i = 0; i < moved.positions.size(); ++i)
+        moved.positions[i] = static_cast<float>(home.positions[i] + shift[i % 3]);
+    Case c = cases()[0];
+    c.edges[0].sharpness = sharpness;
+    auto atHome = buildMesh(home);
+    auto away = buildMesh(moved);
+    applySharpness(*atHome, c);
+    applySharpness(*away, c);
+    double worst = 0.0;
+    for (int f : {14, 15, 20, 21}) {
+        for (double u : {0.1, 0.5, 0.9}) {
+            for (double v : {0.1, 0.5, 0.95}) {
+                double p[3], q[3];
+                EXPECT_TRUE(atHome->evaluatePosition(f, u, v, p, nullptr, nullptr));
+                EXPECT_TRUE(away->evaluatePosition(f, u, v, q, nullptr, nullptr));
+                double d = 0.0;
+                for (int k = 0; k < 3; ++k)
+                    d += (q[k] - shift[k] - p[k]) * (q[k] - shift[k] - p[k]);
+                worst = std::max(worst, std::sqrt(d) / 6.0);
+            }
+        }
+    }
+    return worst;
+}
+
+// Far from the origin the input's own rounding (about 1e-4 of the size
+// here) is all there is: the local refinement rounds near its points, and
+// adds no more than the infinitely sharp crease's path does (which refines
+// once, at the far place). Refining at the far place gave 3 times more.
+TEST(SemiSharpEval, FarFromTheOriginRoundsOnlyTheInput) {
+    const double infinite = movedGridError(10.0f);
+    EXPECT_GT(infinite, 0.0);
+    EXPECT_LT(movedGridError(2.5f), 1.5 * infinite);
+}
+
 // A semi-sharp face with a dart that stays (an infinitely sharp edge ending
 // inside) is refused whole, with the dart named.
 TEST(SemiSharpEval, InfiniteDartBesideFiniteSharpnessIsRefused) {
