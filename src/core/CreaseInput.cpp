@@ -132,11 +132,9 @@ bool QelSubdImpl::cellIsEvaluable(int cell) {
     ensureSharpCut();
     const CutFace kind = sharpCut->cut.faces[cell];
     if (kind == CutFace::Exact) return true;
-    const char* what = kind == CutFace::Dart     ? "a dart is"
-                       : kind == CutFace::Corner ? "a sharp corner is"
-                                                 : "semi-sharp creases are";
     if (!creaseReported->exchange(true))
-        reportMessage("Subd::eval() on face %d: %s not evaluated yet\n", cell, what);
+        reportMessage("Subd::eval() on face %d: %s not evaluated yet\n", cell,
+                      refusedKindName(kind));
     return false;
 }
 

@@ -194,6 +194,9 @@ public:
     void ensureSharpCut();
     /// The mesh whose records evaluate the cell's positions.
     EvalMesh positionMeshOf(int cell);
+    /// The cell's limit texture coordinate, creased cells on the cut mesh; false,
+    /// with the message once, where the cut does not evaluate them in texture space.
+    bool evaluateCellUV(const EvalMesh& m, int cell, double u, double v, Double2& uv);
 
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write
