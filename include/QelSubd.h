@@ -285,20 +285,28 @@ public:
     // sharpness of its own, is a corner and stays put, and one on a single
     // sharp edge (a dart) takes the smooth rule. On the boundary, whose
     // edges are creases already, any further sharpness makes a corner. The
-    // rules and `getLimitPosition` follow sharpness; texture coordinates do
-    // not. A hole face keeps its place in the rules (its neighbours' surface
+    // rules and `getLimitPosition` follow sharpness, and texture coordinates
+    // take the same rules within each texture fan, where a seam is a crease
+    // already as the boundary is (a sharp seam edge changes nothing in
+    // texture space; a coordinate with a seam and one sharp edge in its fan
+    // is a corner). A hole face keeps its place in the rules (its neighbours' surface
     // is that of the whole mesh) but is not evaluated; its children are
     // holes. `subdivide`, the logical refinement, copies, assignment,
     // `write` and `read` carry all of it to the mesh they make. A face with
     // a sharp edge or vertex among the corners of the faces around its
     // corners evaluates exactly when every such sharpness is infinite and
     // every corner kept in place has one face on its side of the creases:
-    // each side of an infinitely sharp crease is then a boundary. Other
+    // each side of an infinitely sharp crease is then a boundary (a texture
+    // boundary too). Other
     // creased faces are not evaluated yet: the evaluation fails with
     // "Subd::eval() on face F: a dart is not evaluated yet" (one sharp edge
     // at an inner vertex), "... a sharp corner is not evaluated yet" (a
     // corner with several faces on a side) or "... semi-sharp creases are
-    // not evaluated yet" (a finite sharpness), and one of a hole with
+    // not evaluated yet" (a finite sharpness); texture coordinates alone are
+    // refused where their fans make a corner with several faces on a side
+    // though the positions evaluate (a crease meeting a seam that ends
+    // there), with "... a sharp corner is not evaluated yet in texture
+    // space". The evaluation of a hole fails with
     // "Subd::eval() called on hole face F", each message once per object
     // until the creases or holes change. The setters are exclusive calls (see Threads), check all
     // their input first and change nothing when any of it is refused, with
@@ -334,7 +342,8 @@ public:
     /// Every hole face, ascending.
     void getHoleFaces(std::vector<int>& faces) const;
     /// True when `face` of the current mesh is neither a hole nor creased
-    /// (see above): the evaluations take it.
+    /// (see above): the evaluations take it, texture coordinates perhaps
+    /// excepted (see above).
     bool isFaceEvaluable(int face) const;
 
     /// What the build did to make the stored (level-0) mesh usable, in the

@@ -18,16 +18,6 @@
 namespace qelsubd::test {
 namespace {
 
-// Planar coordinates are linear, which the smooth and the crease rules
-// both keep: a little unevenness tells the rules apart.
-MeshData withUnevenUVs(MeshData mesh) {
-    for (int t = 0; t < mesh.numUVs(); ++t) {
-        mesh.uvs[2 * t] += 0.02f * static_cast<float>((t * 7) % 5);
-        mesh.uvs[2 * t + 1] += 0.02f * static_cast<float>((t * 3) % 4);
-    }
-    return mesh;
-}
-
 void setSharpness(QelSubd& mesh, const std::vector<int>& pairs, float s) {
     const std::vector<float> sharpness(pairs.size() / 2, s);
     ASSERT_TRUE(
