@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "support/GatherMeshes.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
@@ -238,6 +239,12 @@ std::vector<CreaseCase> creaseCases() {
     dart.edges.push_back({keyOf(gridVertex(4, 1, 0), gridVertex(4, 1, 1)), 0.5f});
     dart.edges.push_back({keyOf(gridVertex(4, 1, 1), gridVertex(4, 1, 2)), 0.5f});
     cases.push_back(dart);
+
+    // Texture fans with the seam and one sharp edge each, where it crosses.
+    CreaseCase seam{"a crease of sharpness 1.5 across a seam", seamGrid(), {}, {}, 3};
+    for (int i = 0; i < 4; ++i)
+        seam.edges.push_back({keyOf(gridVertex(4, i, 1), gridVertex(4, i + 1, 1)), 1.5f});
+    cases.push_back(seam);
     return cases;
 }
 
