@@ -12,7 +12,6 @@
 #include "support/GatherMeshes.h"
 #include "support/Internal.h"
 #include "support/MessageCapture.h"
-#include "support/OracleChecks.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
@@ -27,7 +26,8 @@ void setSharpness(QelSubd& mesh, const std::vector<int>& pairs, float s) {
 // Vertex (x, y) of bumpyGrid(n, m) and seamGrid (n = 4).
 int gridVertex(int n, int x, int y) { return y * (n + 1) + x; }
 
-// Edges along row y from x0 to x1, or along column x from y0 to y1.
+// The grid edges of `steps` steps from (x, y) by (dx, dy); rows run from x0
+// to x1, columns from y0 to y1.
 std::vector<int> run(int n, int x, int y, int dx, int dy, int steps) {
     std::vector<int> pairs;
     for (int k = 0; k < steps; ++k) {
