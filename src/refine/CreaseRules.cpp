@@ -119,10 +119,12 @@ void sortByPoint(std::vector<SharpEnd>& ends) {
                      [](const SharpEnd& x, const SharpEnd& y) { return x.point < y.point; });
 }
 
+// `ends` are grouped by point here, each group in the order given.
 template <class Point, class Info>
-std::vector<CreasePoint<Point>> planCreasePoints(const std::vector<SharpEnd>& ends,
+std::vector<CreasePoint<Point>> planCreasePoints(std::vector<SharpEnd> ends,
                                                  const std::vector<Info>& records,
                                                  const std::vector<Point>& points) {
+    sortByPoint(ends);
     std::vector<CreasePoint<Point>> plan;
     for (size_t first = 0; first < ends.size();) {
         size_t last = first;
@@ -166,7 +168,6 @@ std::vector<SharpEnd> vertexSharpEnds(const StepSharpness& step,
     std::vector<SharpEnd> ends = sharpEdgeEnds(step, edges, vertexEndsOf);
     for (size_t v = 0; v < step.byVertex.size(); ++v)
         if (step.byVertex[v] > 0.0f) ends.push_back({static_cast<int>(v), -1, step.byVertex[v]});
-    sortByPoint(ends);
     return ends;
 }
 
@@ -186,7 +187,6 @@ std::vector<SharpEnd> uvSharpEnds(const StepSharpness& step, const std::vector<E
             ends.push_back({t, -1, s});
         }
     }
-    sortByPoint(ends);
     return ends;
 }
 

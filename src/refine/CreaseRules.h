@@ -22,7 +22,7 @@ struct SharpEnd {
     float sharpness;
 };
 
-/// Sorted by point; the edges of a point in edge order, then its own.
+/// The edges' ends in edge order, then the points' own sharpness.
 std::vector<SharpEnd> vertexSharpEnds(const StepSharpness& step,
                                       const std::vector<EdgeInfo>& edges);
 /// The same for the texture coordinates of `mesh`, whose edges are `edges`.
