@@ -174,18 +174,30 @@ std::vector<SharpEnd> vertexSharpEnds(const StepSharpness& step,
 // A sharp vertex makes every texture coordinate at it sharp; the vertex's
 // corners name them, each once.
 std::vector<SharpEnd> uvSharpEnds(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
-                                  const MeshArrays& mesh) {
+                                  const MeshArrays& mesh, const CornerLists* vertexCorners) {
     std::vector<SharpEnd> ends = sharpEdgeEnds(step, edges, uvEndsOf);
-    if (!step.byVertex.empty()) {
-        std::vector<uint8_t> seen(mesh.uvs.size(), 0);
+    if (step.byVertex.empty()) return ends;
+    std::vector<uint8_t> seen(mesh.uvs.size(), 0);
+    auto addCorner = [&](int q, float s) {
+        const int t = mesh.faceUVIndices[static_cast<size_t>(q)];
+        if (seen[t]) return;
+        seen[t] = 1;
+        ends.push_back({t, -1, s});
+    };
+    if (!vertexCorners) {
         for (size_t q = 0; q < mesh.faceVertexIndices.size(); ++q) {
             const int v = mesh.faceVertexIndices[q];
-            const int t = mesh.faceUVIndices[q];
             const float s = static_cast<size_t>(v) < step.byVertex.size() ? step.byVertex[v] : 0;
-            if (s <= 0.0f || seen[t]) continue;
-            seen[t] = 1;
-            ends.push_back({t, -1, s});
+            if (s > 0.0f) addCorner(static_cast<int>(q), s);
         }
+        return ends;
+    }
+    const int vertices =
+        std::min(static_cast<int>(step.byVertex.size()), vertexCorners->pointCount());
+    for (int v = 0; v < vertices; ++v) {
+        if (step.byVertex[v] <= 0.0f) continue;
+        for (int k = vertexCorners->offsets[v]; k < vertexCorners->offsets[v + 1]; ++k)
+            addCorner(vertexCorners->corners[k], step.byVertex[v]);
     }
     return ends;
 }
@@ -209,9 +221,9 @@ std::vector<CreaseVertexPoint> planCreaseVertices(const StepSharpness& step,
 
 std::vector<CreaseUVPoint> planCreaseUVs(const StepSharpness& step,
                                          const std::vector<EdgeInfo>& edges,
-                                         const std::vector<UVInfo>& records,
-                                         const MeshArrays& mesh) {
-    return planCreasePoints(uvSharpEnds(step, edges, mesh), records, mesh.uvs);
+                                         const std::vector<UVInfo>& records, const MeshArrays& mesh,
+                                         const CornerLists& vertexCorners) {
+    return planCreasePoints(uvSharpEnds(step, edges, mesh, &vertexCorners), records, mesh.uvs);
 }
 
 void applyCreaseVertices(const std::vector<CreaseVertexPoint>& plan, std::vector<Float3>& points) {

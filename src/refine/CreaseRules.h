@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "refine/CornerLists.h"
 #include "refine/Creases.h"
 
 namespace qelsubd {
@@ -25,9 +26,11 @@ struct SharpEnd {
 /// The edges' ends in edge order, then the points' own sharpness.
 std::vector<SharpEnd> vertexSharpEnds(const StepSharpness& step,
                                       const std::vector<EdgeInfo>& edges);
-/// The same for the texture coordinates of `mesh`, whose edges are `edges`.
+/// The same for the texture coordinates of `mesh`, whose edges are `edges`;
+/// the corners of each vertex (`vertexCorners`, or null to look through all
+/// corners) find the coordinates of sharp vertices.
 std::vector<SharpEnd> uvSharpEnds(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
-                                  const MeshArrays& mesh);
+                                  const MeshArrays& mesh, const CornerLists* vertexCorners);
 
 /// A sharp point worked out from the old points, to be blended with the
 /// smooth rule's result once that has moved them.
@@ -57,8 +60,8 @@ std::vector<CreaseVertexPoint> planCreaseVertices(const StepSharpness& step,
 /// The same for the texture coordinates of `mesh`.
 std::vector<CreaseUVPoint> planCreaseUVs(const StepSharpness& step,
                                          const std::vector<EdgeInfo>& edges,
-                                         const std::vector<UVInfo>& records,
-                                         const MeshArrays& mesh);
+                                         const std::vector<UVInfo>& records, const MeshArrays& mesh,
+                                         const CornerLists& vertexCorners);
 
 /// Blends the planned points with the smooth results now in `points`.
 void applyCreaseVertices(const std::vector<CreaseVertexPoint>& plan, std::vector<Float3>& points);

@@ -227,7 +227,8 @@ void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& b
     faceSums(corners, lists.uvs, mesh.uvs, bases.uvFacePointBase, topology.uvInfos);
     uvEdgeSums(corners, topology, lists.uvs, mesh.uvs, topology.uvInfos);
     std::vector<CreaseUVPoint> uvPlan;
-    if (sharpUVs) uvPlan = planCreaseUVs(*sharpness, topology.edges, topology.uvInfos, mesh);
+    if (sharpUVs)
+        uvPlan = planCreaseUVs(*sharpness, topology.edges, topology.uvInfos, mesh, lists.vertices);
     smoothPoints(topology.uvInfos, bases.uvFacePointBase, options.hardUVBoundary, mesh.uvs);
     applyCreaseVertices(uvPlan, mesh.uvs);
 }

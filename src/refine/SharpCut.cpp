@@ -89,7 +89,7 @@ void classifyUVs(const MeshArrays& mesh, const Topology& topology, const Creases
                  const StepSharpness& step, SharpCut& cut) {
     const int uvCount = static_cast<int>(mesh.uvs.size());
     const std::vector<VertexSharpness> at =
-        sharpnessAt(uvSharpEnds(step, topology.edges, mesh), mesh.uvs.size());
+        sharpnessAt(uvSharpEnds(step, topology.edges, mesh, nullptr), mesh.uvs.size());
     const size_t cutUVs = cut.mesh.uvs.size();
     cut.fixedUVs = fixedPoints(at, topology.uvInfos, cut.uvOrigins, cutUVs);
     // A corner that the cut made and the rules move is no bicubic corner.
