@@ -226,6 +226,34 @@ TEST(SharpCreaseUV, ACreaseMeetingASeamMakesTextureCorners) {
     EXPECT_NE(p[2], data.positions[3 * vertex + 2]);
 }
 
+// Sharp vertices keep every texture coordinate of theirs in place: on a
+// cube of sharp edges and corners (its texture charts one face each, so
+// the edges alone change nothing there), each face's corner evaluates to
+// its own coordinate.
+TEST(SharpCreaseUV, SharpVerticesKeepTheirTextureCoordinates) {
+    const MeshData data = withUnevenUVs(cubeMesh());
+    auto mesh = buildMesh(data);
+    std::vector<int> edges;
+    for (int q = 0; q < 24; ++q) {
+        edges.push_back(data.faceVertexIndices[q]);
+        edges.push_back(data.faceVertexIndices[q % 4 == 3 ? q - 3 : q + 1]);
+    }
+    setSharpness(*mesh, edges, 10.0f);
+    const std::vector<int> vertices = {0, 1, 2, 3, 4, 5, 6, 7};
+    const std::vector<float> sharpness(8, 10.0f);
+    ASSERT_TRUE(mesh->setVertexSharpness(8, vertices.data(), sharpness.data()));
+    const double corner[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int f = 0; f < 6; ++f) {
+        for (int c = 0; c < 4; ++c) {
+            const int uv = data.faceUVIndices[4 * f + c];
+            double s, t;
+            ASSERT_TRUE(mesh->evaluateUV(f, corner[c][0], corner[c][1], &s, &t));
+            EXPECT_NEAR(s, data.uvs[2 * uv], 1e-6) << "face " << f << " corner " << c;
+            EXPECT_NEAR(t, data.uvs[2 * uv + 1], 1e-6) << "face " << f << " corner " << c;
+        }
+    }
+}
+
 // A seam that ends at a crease vertex leaves one fan there, a texture
 // boundary with two sharp edges: a corner, with two faces on the side away
 // from the seam. Those faces evaluate positions but not texture
