@@ -4,7 +4,8 @@
 // ones with an edge on a line away from the crossings, and ones with a
 // crossing (four sharp edges, one face on each side) at a corner. Each is
 // timed on its first evaluation (the record budget is 0, so every call
-// gathers) and warm (every call finds its record), for infinitely sharp
+// gathers) and warm (every call finds its record), positions with their
+// derivatives and (rows uv_) texture coordinates, for infinitely sharp
 // lines (through the cut mesh) and lines of sharpness 1 and 3 (through
 // local refinement).
 //
@@ -102,17 +103,25 @@ bool allEvaluable(benchmark::State& state, QelSubd* mesh, const std::vector<int>
     return true;
 }
 
+enum class Output { Position, UV };
+
+// A position with derivatives, or a texture coordinate.
+bool evaluateOne(QelSubd* mesh, Output output, int face, double u, double v) {
+    double p[3], du[3], dv[3];
+    return output == Output::Position ? mesh->evaluatePosition(face, u, v, p, du, dv)
+                                      : mesh->evaluateUV(face, u, v, &p[0], &p[1]);
+}
+
 // First evaluations: nothing is stored, so every call gathers its patch,
-// one point with derivatives per face, the faces in turn.
-void BM_First(benchmark::State& state, Kind kind, float sharpness) {
+// one point per face, the faces in turn.
+void BM_First(benchmark::State& state, Kind kind, float sharpness, Output output) {
     QelSubd* mesh = meshFor(sharpness, false);
     const std::vector<int> faces = facesOf(kind);
     if (!allEvaluable(state, mesh, faces)) return;
-    double p[3], du[3], dv[3];
-    mesh->evaluatePosition(faces[0], 0.3, 0.6, p, du, dv);  // builds the topology and the cut
+    evaluateOne(mesh, output, faces[0], 0.3, 0.6);  // builds the topology and the cut
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(mesh->evaluatePosition(faces[i], 0.3, 0.6, p, du, dv));
+        benchmark::DoNotOptimize(evaluateOne(mesh, output, faces[i], 0.3, 0.6));
         i = i + 1 < faces.size() ? i + 1 : 0;
     }
     state.SetItemsProcessed(state.iterations());
@@ -120,39 +129,48 @@ void BM_First(benchmark::State& state, Kind kind, float sharpness) {
 
 // Warm: an 8 x 8 grid of points on 64 faces of the kind, evaluated once
 // before, so that every timed call finds its record.
-void BM_Warm(benchmark::State& state, Kind kind, float sharpness) {
+void BM_Warm(benchmark::State& state, Kind kind, float sharpness, Output output) {
     QelSubd* mesh = meshFor(sharpness, true);
     std::vector<int> faces = facesOf(kind);
     faces.resize(64);
     if (!allEvaluable(state, mesh, faces)) return;
     const Points points = gridPoints();
-    double p[3], du[3], dv[3];
     for (int f : faces)
-        for (const auto& uv : points) mesh->evaluatePosition(f, uv[0], uv[1], p, du, dv);
+        for (const auto& uv : points) evaluateOne(mesh, output, f, uv[0], uv[1]);
     std::size_t i = 0;
     for (auto _ : state) {
         const auto& uv = points[i % points.size()];
         const int f = faces[(i / points.size()) % faces.size()];
-        benchmark::DoNotOptimize(mesh->evaluatePosition(f, uv[0], uv[1], p, du, dv));
+        benchmark::DoNotOptimize(evaluateOne(mesh, output, f, uv[0], uv[1]));
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK_CAPTURE(BM_First, smooth, Kind::Smooth, 10.0f);
-BENCHMARK_CAPTURE(BM_First, crease_10, Kind::Crease, 10.0f);
-BENCHMARK_CAPTURE(BM_First, crossing_10, Kind::Crossing, 10.0f);
-BENCHMARK_CAPTURE(BM_First, crease_1, Kind::Crease, 1.0f);
-BENCHMARK_CAPTURE(BM_First, crease_3, Kind::Crease, 3.0f);
-BENCHMARK_CAPTURE(BM_First, crossing_1, Kind::Crossing, 1.0f);
-BENCHMARK_CAPTURE(BM_First, crossing_3, Kind::Crossing, 3.0f);
-BENCHMARK_CAPTURE(BM_Warm, smooth, Kind::Smooth, 10.0f);
-BENCHMARK_CAPTURE(BM_Warm, crease_10, Kind::Crease, 10.0f);
-BENCHMARK_CAPTURE(BM_Warm, crossing_10, Kind::Crossing, 10.0f);
-BENCHMARK_CAPTURE(BM_Warm, crease_1, Kind::Crease, 1.0f);
-BENCHMARK_CAPTURE(BM_Warm, crease_3, Kind::Crease, 3.0f);
-BENCHMARK_CAPTURE(BM_Warm, crossing_1, Kind::Crossing, 1.0f);
-BENCHMARK_CAPTURE(BM_Warm, crossing_3, Kind::Crossing, 3.0f);
+BENCHMARK_CAPTURE(BM_First, smooth, Kind::Smooth, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, crease_10, Kind::Crease, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, crossing_10, Kind::Crossing, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, crease_1, Kind::Crease, 1.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, crease_3, Kind::Crease, 3.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, smooth, Kind::Smooth, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, crease_10, Kind::Crease, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, crossing_10, Kind::Crossing, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, crease_1, Kind::Crease, 1.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, crease_3, Kind::Crease, 3.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, uv_smooth, Kind::Smooth, 10.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_First, uv_crease_10, Kind::Crease, 10.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_First, uv_crossing_10, Kind::Crossing, 10.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_Warm, uv_smooth, Kind::Smooth, 10.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_Warm, uv_crease_10, Kind::Crease, 10.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_Warm, uv_crossing_10, Kind::Crossing, 10.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_First, crossing_1, Kind::Crossing, 1.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, crossing_3, Kind::Crossing, 3.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, crossing_1, Kind::Crossing, 1.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, crossing_3, Kind::Crossing, 3.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, uv_crease_1, Kind::Crease, 1.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_First, uv_crease_3, Kind::Crease, 3.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_Warm, uv_crease_1, Kind::Crease, 1.0f, Output::UV);
+BENCHMARK_CAPTURE(BM_Warm, uv_crease_3, Kind::Crease, 3.0f, Output::UV);
 
 // The one-time cost that the first creased evaluation of a mesh pays, the
 // cut mesh, against building the mesh with its sharpness and its first

@@ -123,9 +123,12 @@
 ///       id when it lies outside its own numbering; N is getNumFaces(false);
 ///   "Subd::eval(F, U, V) called on a non-quad with K verts"
 ///       position or curvature on a face of K != 4 corners;
-///   "valence K exceeds max boundary valence of M"
-///       a corner beyond the tables: M is 50 inside and 20 on the
-///       boundary, for positions and texture coordinates alike;
+///   "valence K exceeds max interior valence of 512" (or "... max boundary
+///       valence of 512")
+///       a corner of more faces than the eigenstructures are made for, for
+///       positions and texture coordinates alike;
+///   "no eigenstructure for interior valence K" (or "boundary")
+///       one computed on first use failed its checks;
 ///   "empty cache entry for faceId F, cell Q (this should not happen)"
 ///   "empty UV cache entry for faceId F, cell Q (this should not happen)"
 ///       a cached record of quadrant Q of no known kind.
@@ -285,8 +288,11 @@ public:
     // sharpness of its own, is a corner and stays put, and one on a single
     // sharp edge (a dart) takes the smooth rule. On the boundary, whose
     // edges are creases already, any further sharpness makes a corner. The
-    // rules and `getLimitPosition` follow sharpness; texture coordinates do
-    // not. A hole face keeps its place in the rules (its neighbours' surface
+    // rules and `getLimitPosition` follow sharpness, and texture coordinates
+    // take the same rules within each texture fan, where a seam is a crease
+    // already as the boundary is (a sharp seam edge changes nothing in
+    // texture space; a coordinate with a seam and one sharp edge in its fan
+    // is a corner). A hole face keeps its place in the rules (its neighbours' surface
     // is that of the whole mesh) but is not evaluated; its children are
     // holes. `subdivide`, the logical refinement, copies, assignment,
     // `write` and `read` carry all of it to the mesh they make. A face with
@@ -296,16 +302,20 @@ public:
     // with the crease rules, until none is left (ceil(s) steps), and each
     // point is evaluated on the sub-face that holds it: exactly, like any
     // face of the refined mesh. Beside infinitely sharp creases each side is
-    // a boundary; that is exact where every corner kept in place has one
-    // face on its side of the creases. Other creased faces are not
-    // evaluated yet: the evaluation fails with "Subd::eval() on face F: a
-    // dart is not evaluated yet" (one infinitely sharp edge at an inner
-    // vertex), "... a sharp corner is not evaluated yet" (a corner with
-    // several faces on a side) or "... semi-sharp creases are not evaluated
-    // yet" (local refinement that would pass 4 million sub-faces in one
-    // step), also when only a sub-face of the face meets the cause, and the
-    // one of a hole with "Subd::eval() called on hole face F", each message
-    // once per object until the creases or holes change. The setters are exclusive calls (see Threads), check all
+    // a boundary (a texture boundary too); that is exact where every corner
+    // kept in place has one face on its side of the creases. Other creased
+    // faces are not evaluated yet: the evaluation fails with "Subd::eval()
+    // on face F: a dart is not evaluated yet" (one infinitely sharp edge at
+    // an inner vertex), "... a sharp corner is not evaluated yet" (a corner
+    // with several faces on a side) or "... semi-sharp creases are not
+    // evaluated yet" (local refinement that would pass 4 million sub-faces
+    // in one step), also when only a sub-face of the face meets the cause.
+    // Texture coordinates alone are refused where their fans make a corner
+    // with several faces on a side though the positions evaluate (a crease
+    // meeting a seam that ends there), with "... a sharp corner is not
+    // evaluated yet in texture space". The evaluation of a hole fails with
+    // "Subd::eval() called on hole face F", each message once per object
+    // until the creases or holes change. The setters are exclusive calls (see Threads), check all
     // their input first and change nothing when any of it is refused, with
     // a message "Subd::setEdgeSharpness() refused: " (or the name of the
     // other call) and the fault: a negative count, a null array, a vertex or
@@ -339,7 +349,8 @@ public:
     /// Every hole face, ascending.
     void getHoleFaces(std::vector<int>& faces) const;
     /// True when `face` of the current mesh is neither a hole nor creased
-    /// (see above): the evaluations take it.
+    /// (see above): the evaluations take it, texture coordinates perhaps
+    /// excepted (see above).
     bool isFaceEvaluable(int face) const;
 
     /// What the build did to make the stored (level-0) mesh usable, in the

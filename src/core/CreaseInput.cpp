@@ -121,16 +121,6 @@ void QelSubdImpl::creasesChanged() {
     creaseReported->store(false);
 }
 
-namespace {
-
-const char* refusalOf(CutFace kind) {
-    return kind == CutFace::Dart     ? "a dart is"
-           : kind == CutFace::Corner ? "a sharp corner is"
-                                     : "semi-sharp creases are";
-}
-
-}  // namespace
-
 // A semi-sharp face is refused whole when any of its sub-faces would be.
 CutFace QelSubdImpl::creasedVerdict(int cell) {
     ensureSharpCut();
@@ -149,7 +139,8 @@ bool QelSubdImpl::cellIsEvaluable(int cell) {
     const CutFace kind = creasedVerdict(cell);
     if (kind == CutFace::Exact) return true;
     if (!creaseReported->exchange(true))
-        reportMessage("Subd::eval() on face %d: %s not evaluated yet\n", cell, refusalOf(kind));
+        reportMessage("Subd::eval() on face %d: %s not evaluated yet\n", cell,
+                      refusedKindName(kind));
     return false;
 }
 

@@ -67,7 +67,7 @@ bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, double* uv) {
     int cell = 0;
     if (!mapEvaluationFace(face, u, v, cell)) return false;
     Double2 T{};
-    if (!evaluateUVOfCell(evalMesh(), cell, u, v, T) || !allFinite(T)) return false;
+    if (!evaluateCellUV(evalMesh(), cell, u, v, T) || !allFinite(T)) return false;
     uv[0] = T[0];
     uv[1] = T[1];
     return true;

@@ -203,6 +203,9 @@ public:
     /// `plain` (the mesh's own) or the mesh that holds the creased cell;
     /// (u, v) become the record's own.
     bool fetchCellPatch(const EvalMesh& plain, int cell, double& u, double& v, PatchSource& source);
+    /// The cell's limit texture coordinate, creased cells on the cut mesh; false,
+    /// with the message once, where the cut does not evaluate them in texture space.
+    bool evaluateCellUV(const EvalMesh& m, int cell, double u, double v, Double2& uv);
 
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write

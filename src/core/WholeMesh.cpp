@@ -117,7 +117,7 @@ bool QelSubdImpl::evaluateBatchPoint(const EvalMesh& m, const BatchOutputs& out,
     }
     if (out.uvs) {
         Double2 T{};
-        if (mesh.hasNonQuads.load() || !evaluateUVOfCell(m, cell, u, v, T) || !allFinite(T))
+        if (mesh.hasNonQuads.load() || !evaluateCellUV(m, cell, u, v, T) || !allFinite(T))
             return false;
         out.uvs[2 * i] = T[0];
         out.uvs[2 * i + 1] = T[1];

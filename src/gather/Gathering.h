@@ -22,6 +22,10 @@ struct GatherMesh {
     // Per vertex, 1 where the point stays put in refinement (sharp corners
     // of a mesh cut at its creases); null when none does.
     const uint8_t* fixedVertices = nullptr;
+    // The same per texture coordinate, and 1 where a texture corner with one
+    // face is moved by the rules (a crease turning there): no bicubic corner.
+    const uint8_t* fixedUVs = nullptr;
+    const uint8_t* movingUVCorners = nullptr;
 };
 
 /// Face and edge lists around a vertex, in walk order (see computeVertexPoint).

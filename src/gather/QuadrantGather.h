@@ -19,6 +19,7 @@ namespace qelsubd {
 struct GatherRules {
     bool cornerIsRegular;                    // a corner with one face as a bicubic net
     const uint8_t* fixedVertices = nullptr;  // by index of the space: 1 keeps its point
+    const uint8_t* movingCorners = nullptr;  // by index: 1 where a corner with one face moves
 };
 
 /// A corner whose point stays put keeps it after the step too; its ring's
@@ -172,8 +173,9 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     record.valence = n;
     // A corner that stays put is interpolated by the net, as refinement
     // leaves it.
+    const bool moves = rules.movingCorners && rules.movingCorners[index];
     const bool cornerIsRegular =
-        rules.cornerIsRegular || (rules.fixedVertices && rules.fixedVertices[index]);
+        (rules.cornerIsRegular && !moves) || (rules.fixedVertices && rules.fixedVertices[index]);
     const bool ok = interior
                         ? gatherInteriorCorner(ring, corners, n, record)
                         : gatherBoundaryCorner(ring, count, corners, n, space.edgeIsBoundary(edgeQ),

@@ -1,6 +1,7 @@
 // Crease rules over the smooth results of one step. Only points at sharp
 // edges and vertices are touched, so a mesh without sharpness refines as
-// before, bit for bit.
+// before, bit for bit. Vertices and texture coordinates differ only in the
+// ends they collect; the rules over them are one.
 #include "refine/CreaseRules.h"
 
 #include <algorithm>
@@ -13,22 +14,61 @@ namespace {
 
 enum class Rule { Smooth, Crease, Corner };
 
-// One sharp edge seen from one of its ends.
-struct SharpEnd {
-    int vertex;
-    int other;  // -1 for the vertex's own sharpness
-    float sharpness;
-};
-
 float lowered(float s) { return s >= kInfiniteSharpness ? s : s - 1.0f; }
 
-Float3 blend(const Float3& a, const Float3& b, float wa) {
-    Float3 r;
-    for (int k = 0; k < 3; ++k) r[k] = wa * a[k] + (1.0f - wa) * b[k];
+// An edge's ends in the space of vertices or of texture coordinates; false
+// for a boundary of the space.
+bool vertexEndsOf(const EdgeInfo& e, int& a, int& b) {
+    a = e.vertexLo;
+    b = e.vertexHi;
+    return !e.isBoundary;
+}
+
+bool uvEndsOf(const EdgeInfo& e, int& a, int& b) {
+    a = e.uvLo0;
+    b = e.uvHi0;
+    return !e.isUVBoundary;
+}
+
+// Both ends of every sharp edge that is no boundary of the space.
+template <class Ends>
+std::vector<SharpEnd> sharpEdgeEnds(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
+                                    Ends endsOf) {
+    std::vector<SharpEnd> ends;
+    for (size_t id = 0; id < step.byEdge.size(); ++id) {
+        const float s = step.byEdge[id];
+        int a = 0;
+        int b = 0;
+        if (s <= 0.0f || !endsOf(edges[id], a, b)) continue;
+        ends.push_back({a, b, s});
+        ends.push_back({b, a, s});
+    }
+    return ends;
+}
+
+template <class Point>
+Point blend(const Point& a, const Point& b, float wa) {
+    Point r;
+    for (size_t k = 0; k < r.size(); ++k) r[k] = wa * a[k] + (1.0f - wa) * b[k];
     return r;
 }
 
-// The rule of a vertex from the sharpness at it after `steps` (0 or 1)
+// The sharp edges' points over the smooth ones at `base`.
+template <class Point, class Ends>
+void sharpenEdgePoints(const StepSharpness& step, const std::vector<EdgeInfo>& edges, int base,
+                       std::vector<Point>& points, Ends ends) {
+    for (size_t id = 0; id < step.byEdge.size(); ++id) {
+        const float s = step.byEdge[id];
+        int a = 0;
+        int b = 0;
+        if (s <= 0.0f || !ends(edges[id], a, b)) continue;
+        const Point mid = edgeMidpointRule(points[a], points[b]);
+        Point& point = points[base + id];
+        point = s >= 1.0f ? mid : blend(mid, point, s);
+    }
+}
+
+// The rule of a point from the sharpness at it after `steps` (0 or 1)
 // lowerings. On the boundary the boundary edges already make the crease;
 // any sharpness beyond them makes a corner.
 Rule ruleOf(const SharpEnd* ends, int count, bool boundary, int steps, int* creaseEnds) {
@@ -48,13 +88,14 @@ Rule ruleOf(const SharpEnd* ends, int count, bool boundary, int steps, int* crea
     return sharpEdges == 2 ? Rule::Crease : Rule::Smooth;
 }
 
-Float3 sharpPoint(Rule rule, const Float3& v, const int* creaseEnds,
-                  const std::vector<Float3>& positions) {
+template <class Point>
+Point sharpPoint(Rule rule, const Point& v, const int* creaseEnds,
+                 const std::vector<Point>& points) {
     if (rule == Rule::Corner) return v;
-    const Float3& a = positions[creaseEnds[0]];
-    const Float3& b = positions[creaseEnds[1]];
-    Float3 p;
-    for (int k = 0; k < 3; ++k) p[k] = 0.75f * v[k] + 0.125f * (a[k] + b[k]);
+    const Point& a = points[creaseEnds[0]];
+    const Point& b = points[creaseEnds[1]];
+    Point p;
+    for (size_t k = 0; k < p.size(); ++k) p[k] = 0.75f * v[k] + 0.125f * (a[k] + b[k]);
     return p;
 }
 
@@ -73,46 +114,22 @@ float transitionWeight(const SharpEnd* ends, int count) {
     return transitions ? sum / static_cast<float>(transitions) : 1.0f;
 }
 
-std::vector<SharpEnd> sharpEnds(const Creases& creases, const StepSharpness& step,
-                                const std::vector<EdgeInfo>& edges) {
-    std::vector<SharpEnd> ends;
-    for (size_t id = 0; id < step.byEdge.size(); ++id) {
-        const float s = step.byEdge[id];
-        // A boundary edge is a crease already.
-        if (s <= 0.0f || edges[id].isBoundary) continue;
-        ends.push_back({edges[id].vertexLo, edges[id].vertexHi, s});
-        ends.push_back({edges[id].vertexHi, edges[id].vertexLo, s});
-    }
-    for (const SharpVertex& v : creases.vertices) ends.push_back({v.vertex, -1, v.sharpness});
+void sortByPoint(std::vector<SharpEnd>& ends) {
     std::stable_sort(ends.begin(), ends.end(),
-                     [](const SharpEnd& x, const SharpEnd& y) { return x.vertex < y.vertex; });
-    return ends;
+                     [](const SharpEnd& x, const SharpEnd& y) { return x.point < y.point; });
 }
 
-}  // namespace
-
-void applySharpEdgePoints(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
-                          int edgePointBase, std::vector<Float3>& positions) {
-    for (size_t id = 0; id < step.byEdge.size(); ++id) {
-        const float s = step.byEdge[id];
-        if (s <= 0.0f || edges[id].isBoundary) continue;
-        const Float3 mid =
-            edgeMidpointRule(positions[edges[id].vertexLo], positions[edges[id].vertexHi]);
-        Float3& point = positions[edgePointBase + id];
-        point = s >= 1.0f ? mid : blend(mid, point, s);
-    }
-}
-
-std::vector<CreaseVertexPoint> planCreaseVertices(const Creases& creases, const StepSharpness& step,
-                                                  const std::vector<EdgeInfo>& edges,
-                                                  const std::vector<VertexInfo>& records,
-                                                  const std::vector<Float3>& positions) {
-    const std::vector<SharpEnd> ends = sharpEnds(creases, step, edges);
-    std::vector<CreaseVertexPoint> plan;
+// `ends` are grouped by point here, each group in the order given.
+template <class Point, class Info>
+std::vector<CreasePoint<Point>> planCreasePoints(std::vector<SharpEnd> ends,
+                                                 const std::vector<Info>& records,
+                                                 const std::vector<Point>& points) {
+    sortByPoint(ends);
+    std::vector<CreasePoint<Point>> plan;
     for (size_t first = 0; first < ends.size();) {
         size_t last = first;
-        while (last < ends.size() && ends[last].vertex == ends[first].vertex) ++last;
-        const int v = ends[first].vertex;
+        while (last < ends.size() && ends[last].point == ends[first].point) ++last;
+        const int v = ends[first].point;
         const SharpEnd* group = ends.data() + first;
         const int count = static_cast<int>(last - first);
         first = last;
@@ -123,25 +140,98 @@ std::vector<CreaseVertexPoint> planCreaseVertices(const Creases& creases, const 
         const Rule parent = ruleOf(group, count, boundary, 0, parentEnds);
         const Rule child = ruleOf(group, count, boundary, 1, childEnds);
         if (parent == Rule::Smooth) continue;
-        const Float3& point = positions[v];
-        CreaseVertexPoint p;
-        p.vertex = v;
+        const Point& point = points[v];
+        CreasePoint<Point> p;
+        p.index = v;
         p.childSmooth = child == Rule::Smooth;
-        p.parentPoint = sharpPoint(parent, point, parentEnds, positions);
-        p.childPoint = p.childSmooth ? point : sharpPoint(child, point, childEnds, positions);
+        p.parentPoint = sharpPoint(parent, point, parentEnds, points);
+        p.childPoint = p.childSmooth ? point : sharpPoint(child, point, childEnds, points);
         p.weight = parent == child ? 1.0f : transitionWeight(group, count);
         plan.push_back(p);
     }
     return plan;
 }
 
-void applyCreaseVertices(const std::vector<CreaseVertexPoint>& plan,
-                         std::vector<Float3>& positions) {
-    for (const CreaseVertexPoint& p : plan) {
-        Float3& point = positions[p.vertex];
-        const Float3 child = p.childSmooth ? point : p.childPoint;
+template <class Point>
+void applyPlan(const std::vector<CreasePoint<Point>>& plan, std::vector<Point>& points) {
+    for (const CreasePoint<Point>& p : plan) {
+        Point& point = points[p.index];
+        const Point child = p.childSmooth ? point : p.childPoint;
         point = p.weight >= 1.0f ? p.parentPoint : blend(p.parentPoint, child, p.weight);
     }
+}
+
+}  // namespace
+
+std::vector<SharpEnd> vertexSharpEnds(const StepSharpness& step,
+                                      const std::vector<EdgeInfo>& edges) {
+    std::vector<SharpEnd> ends = sharpEdgeEnds(step, edges, vertexEndsOf);
+    for (size_t v = 0; v < step.byVertex.size(); ++v)
+        if (step.byVertex[v] > 0.0f) ends.push_back({static_cast<int>(v), -1, step.byVertex[v]});
+    return ends;
+}
+
+// A sharp vertex makes every texture coordinate at it sharp; the vertex's
+// corners name them, each once.
+std::vector<SharpEnd> uvSharpEnds(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
+                                  const MeshArrays& mesh, const CornerLists* vertexCorners) {
+    std::vector<SharpEnd> ends = sharpEdgeEnds(step, edges, uvEndsOf);
+    if (step.byVertex.empty()) return ends;
+    std::vector<uint8_t> seen(mesh.uvs.size(), 0);
+    auto addCorner = [&](int q, float s) {
+        const int t = mesh.faceUVIndices[static_cast<size_t>(q)];
+        if (seen[t]) return;
+        seen[t] = 1;
+        ends.push_back({t, -1, s});
+    };
+    if (!vertexCorners) {
+        for (size_t q = 0; q < mesh.faceVertexIndices.size(); ++q) {
+            const int v = mesh.faceVertexIndices[q];
+            const float s = static_cast<size_t>(v) < step.byVertex.size() ? step.byVertex[v] : 0;
+            if (s > 0.0f) addCorner(static_cast<int>(q), s);
+        }
+        return ends;
+    }
+    const int vertices =
+        std::min(static_cast<int>(step.byVertex.size()), vertexCorners->pointCount());
+    for (int v = 0; v < vertices; ++v) {
+        if (step.byVertex[v] <= 0.0f) continue;
+        for (int k = vertexCorners->offsets[v]; k < vertexCorners->offsets[v + 1]; ++k)
+            addCorner(vertexCorners->corners[k], step.byVertex[v]);
+    }
+    return ends;
+}
+
+void applySharpEdgePoints(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
+                          int edgePointBase, std::vector<Float3>& positions) {
+    sharpenEdgePoints(step, edges, edgePointBase, positions, vertexEndsOf);
+}
+
+void applySharpUVEdgePoints(const StepSharpness& step, const std::vector<EdgeInfo>& edges,
+                            int uvEdgePointBase, std::vector<Float2>& uvs) {
+    sharpenEdgePoints(step, edges, uvEdgePointBase, uvs, uvEndsOf);
+}
+
+std::vector<CreaseVertexPoint> planCreaseVertices(const StepSharpness& step,
+                                                  const std::vector<EdgeInfo>& edges,
+                                                  const std::vector<VertexInfo>& records,
+                                                  const std::vector<Float3>& positions) {
+    return planCreasePoints(vertexSharpEnds(step, edges), records, positions);
+}
+
+std::vector<CreaseUVPoint> planCreaseUVs(const StepSharpness& step,
+                                         const std::vector<EdgeInfo>& edges,
+                                         const std::vector<UVInfo>& records, const MeshArrays& mesh,
+                                         const CornerLists& vertexCorners) {
+    return planCreasePoints(uvSharpEnds(step, edges, mesh, &vertexCorners), records, mesh.uvs);
+}
+
+void applyCreaseVertices(const std::vector<CreaseVertexPoint>& plan, std::vector<Float3>& points) {
+    applyPlan(plan, points);
+}
+
+void applyCreaseVertices(const std::vector<CreaseUVPoint>& plan, std::vector<Float2>& points) {
+    applyPlan(plan, points);
 }
 
 }  // namespace qelsubd

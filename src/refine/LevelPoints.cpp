@@ -210,7 +210,7 @@ void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& b
         positionEdgeSums(corners, topology, lists.vertices, mesh.positions, topology.vertexInfos);
         std::vector<CreaseVertexPoint> plan;
         if (sharp)
-            plan = planCreaseVertices(*creases, *sharpness, topology.edges, topology.vertexInfos,
+            plan = planCreaseVertices(*sharpness, topology.edges, topology.vertexInfos,
                                       mesh.positions);
         smoothPoints(topology.vertexInfos, bases.facePointBase, options.hardBoundary,
                      mesh.positions);
@@ -219,10 +219,18 @@ void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& b
     if (!topology.hasUVTopology) return;
     facePoints(mesh, mesh.faceUVIndices, mesh.uvs, bases.uvFacePointBase);
     uvEdgePoints(topology, bases, mesh.uvs);
+    // One texture coordinate everywhere stays that point.
+    const bool sharpUVs = sharp && !topology.hasUniformUVs;
+    if (sharpUVs)
+        applySharpUVEdgePoints(*sharpness, topology.edges, bases.uvEdgePointBase, mesh.uvs);
     if (options.linear) return;
     faceSums(corners, lists.uvs, mesh.uvs, bases.uvFacePointBase, topology.uvInfos);
     uvEdgeSums(corners, topology, lists.uvs, mesh.uvs, topology.uvInfos);
+    std::vector<CreaseUVPoint> uvPlan;
+    if (sharpUVs)
+        uvPlan = planCreaseUVs(*sharpness, topology.edges, topology.uvInfos, mesh, lists.vertices);
     smoothPoints(topology.uvInfos, bases.uvFacePointBase, options.hardUVBoundary, mesh.uvs);
+    applyCreaseVertices(uvPlan, mesh.uvs);
 }
 
 }  // namespace qelsubd

@@ -65,8 +65,7 @@ void refineLogicalLevelOne(const RefinableMesh& target, const RefineOptions& opt
     if (!options.linear) {
         std::vector<CreaseVertexPoint> plan;
         if (sharp)
-            plan = planCreaseVertices(creases, sharpness, base.savedEdges, base.savedVertexInfos,
-                                      positions);
+            plan = planCreaseVertices(sharpness, base.savedEdges, base.savedVertexInfos, positions);
         const int vertices =
             std::min(baseVertexCount, static_cast<int>(base.savedVertexInfos.size()));
         for (int i = 0; i < vertices; ++i)

@@ -2,6 +2,7 @@
 // cut evaluates as refinement makes them.
 #include "refine/SharpCut.h"
 
+#include "refine/CreaseRules.h"
 #include "topology/CornerFans.h"
 #include "topology/TopologyBuild.h"
 
@@ -15,35 +16,30 @@ struct VertexSharpness {
     bool sharpVertex = false;
 };
 
-std::vector<VertexSharpness> sharpnessAtVertices(const Topology& topology,
-                                                 const StepSharpness& step, int vertexCount) {
-    std::vector<VertexSharpness> at(static_cast<size_t>(vertexCount));
-    for (size_t id = 0; id < step.byEdge.size(); ++id) {
-        const float s = step.byEdge[id];
-        const EdgeInfo& e = topology.edges[id];
-        if (s <= 0.0f || e.isBoundary) continue;
-        for (int v : {e.vertexLo, e.vertexHi}) {
-            if (s >= kInfiniteSharpness)
-                ++at[v].infiniteEdges;
-            else
-                at[v].finite = true;
-        }
-    }
-    for (size_t v = 0; v < step.byVertex.size(); ++v) {
-        if (step.byVertex[v] <= 0.0f) continue;
-        at[v].sharpVertex = true;
-        if (step.byVertex[v] < kInfiniteSharpness) at[v].finite = true;
+// What the sharp ends of each point (vertex or texture coordinate) make of it.
+std::vector<VertexSharpness> sharpnessAt(const std::vector<SharpEnd>& ends, size_t count) {
+    std::vector<VertexSharpness> at(count);
+    for (const SharpEnd& end : ends) {
+        VertexSharpness& s = at[static_cast<size_t>(end.point)];
+        const bool infinite = end.sharpness >= kInfiniteSharpness;
+        if (end.other < 0)
+            s.sharpVertex = true;
+        else if (infinite)
+            ++s.infiniteEdges;
+        if (!infinite) s.finite = true;
     }
     return at;
 }
 
-bool staysPut(const VertexSharpness& s, const VertexInfo& info) {
+template <class Info>
+bool staysPut(const VertexSharpness& s, const Info& info) {
     return s.sharpVertex || s.infiniteEdges >= 3 || (info.isBoundary && s.infiniteEdges >= 1);
 }
 
 // A corner that stays put is exact where its side is one face: the patch
 // there interpolates it, as refinement does.
-CutFace kindOfCorner(const VertexSharpness& s, const VertexInfo& info, const VertexInfo& side) {
+template <class Info>
+CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& side) {
     if (s.finite) return CutFace::SemiSharp;
     if (staysPut(s, info)) {
         const bool oneFace = side.isCorner && side.valence == 2;
@@ -54,26 +50,63 @@ CutFace kindOfCorner(const VertexSharpness& s, const VertexInfo& info, const Ver
 
 // The worst kind among the face's corners: finite sharpness first, as it
 // hides what the corner becomes.
-CutFace kindOfFace(const MeshArrays& mesh, const Topology& topology, const SharpCut& cut,
-                   const std::vector<VertexSharpness>& at, int f) {
+template <class Info>
+CutFace kindOfFace(const int* corners, const int* sides, int n,
+                   const std::vector<VertexSharpness>& at, const std::vector<Info>& infos,
+                   const std::vector<Info>& sideInfos) {
     CutFace kind = CutFace::Exact;
-    const int* corners = mesh.faceVertexIndices.data() + mesh.faceOffsets[f];
-    const int* sides = cut.mesh.faceVertexIndices.data() + cut.mesh.faceOffsets[f];
-    for (int c = 0; c < mesh.faceVertexCounts[f]; ++c) {
-        const CutFace k = kindOfCorner(at[corners[c]], topology.vertexInfos[corners[c]],
-                                       cut.topology.vertexInfos[sides[c]]);
+    for (int c = 0; c < n; ++c) {
+        const CutFace k = kindOfCorner(at[corners[c]], infos[corners[c]], sideInfos[sides[c]]);
         if (static_cast<uint8_t>(k) > static_cast<uint8_t>(kind)) kind = k;
     }
     return kind;
 }
 
-int originOf(const SharpCut& cut, int vertexCount, int v) {
-    return v < vertexCount ? v : cut.vertexOrigins[static_cast<size_t>(v - vertexCount)];
+int originOf(const std::vector<int>& origins, int count, int v) {
+    return v < count ? v : origins[static_cast<size_t>(v - count)];
 }
 
-}  // namespace
+// Per point of the cut mesh: whether the rules keep it in place.
+template <class Info>
+std::vector<uint8_t> fixedPoints(const std::vector<VertexSharpness>& at,
+                                 const std::vector<Info>& infos, const std::vector<int>& origins,
+                                 size_t cutCount) {
+    const int count = static_cast<int>(at.size());
+    std::vector<uint8_t> fixed(cutCount, 0);
+    for (size_t v = 0; v < cutCount; ++v) {
+        const int origin = originOf(origins, count, static_cast<int>(v));
+        const VertexSharpness& s = at[origin];
+        fixed[v] = !s.finite && staysPut(s, infos[origin]);
+    }
+    return fixed;
+}
 
-namespace {
+bool oneFaceCorner(const UVInfo& info) { return info.isCorner && info.valence == 2; }
+
+// The fixed and moving texture corners of the cut mesh and what the cut
+// makes of each creased face in texture space.
+void classifyUVs(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
+                 const StepSharpness& step, SharpCut& cut) {
+    const int uvCount = static_cast<int>(mesh.uvs.size());
+    const std::vector<VertexSharpness> at =
+        sharpnessAt(uvSharpEnds(step, topology.edges, mesh, nullptr), mesh.uvs.size());
+    const size_t cutUVs = cut.mesh.uvs.size();
+    cut.fixedUVs = fixedPoints(at, topology.uvInfos, cut.uvOrigins, cutUVs);
+    // A corner that the cut made and the rules move is no bicubic corner.
+    cut.movingUVCorners.assign(cutUVs, 0);
+    for (size_t t = 0; t < cutUVs; ++t) {
+        const int origin = originOf(cut.uvOrigins, uvCount, static_cast<int>(t));
+        cut.movingUVCorners[t] = oneFaceCorner(cut.topology.uvInfos[t]) && !cut.fixedUVs[t] &&
+                                 !oneFaceCorner(topology.uvInfos[origin]);
+    }
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        if (!creases.isCreased(f)) continue;
+        cut.uvFaces[f] =
+            kindOfFace(mesh.faceUVIndices.data() + mesh.faceOffsets[f],
+                       cut.mesh.faceUVIndices.data() + cut.mesh.faceOffsets[f],
+                       mesh.faceVertexCounts[f], at, topology.uvInfos, cut.topology.uvInfos);
+    }
+}
 
 bool hasInfiniteEdge(const StepSharpness& step) {
     for (float s : step.byEdge)
@@ -81,37 +114,53 @@ bool hasInfiniteEdge(const StepSharpness& step) {
     return false;
 }
 
-// What the cut makes of each vertex and face, its mesh and topology built.
+// What the cut makes of each point and creased face, its mesh and topology
+// built from `mesh` and `topology`.
 void classifyCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
-                 const std::vector<VertexSharpness>& at, SharpCut& cut) {
-    const int vertexCount = static_cast<int>(mesh.positions.size());
-    const size_t cutVertices = cut.mesh.positions.size();
-    cut.fixedVertices.assign(cutVertices, 0);
-    for (size_t v = 0; v < cutVertices; ++v) {
-        const int origin = originOf(cut, vertexCount, static_cast<int>(v));
-        const VertexSharpness& s = at[origin];
-        cut.fixedVertices[v] = !s.finite && staysPut(s, topology.vertexInfos[origin]);
-    }
+                 const StepSharpness& step, const std::vector<VertexSharpness>& at, SharpCut& cut) {
+    cut.fixedVertices =
+        fixedPoints(at, topology.vertexInfos, cut.vertexOrigins, cut.mesh.positions.size());
     cut.faces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
-    for (int f = 0; f < mesh.faceCount(); ++f)
-        if (creases.isCreased(f)) cut.faces[f] = kindOfFace(mesh, topology, cut, at, f);
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        if (!creases.isCreased(f)) continue;
+        cut.faces[f] = kindOfFace(mesh.faceVertexIndices.data() + mesh.faceOffsets[f],
+                                  cut.mesh.faceVertexIndices.data() + cut.mesh.faceOffsets[f],
+                                  mesh.faceVertexCounts[f], at, topology.vertexInfos,
+                                  cut.topology.vertexInfos);
+    }
+    cut.fixedUVs.clear();
+    cut.movingUVCorners.clear();
+    cut.uvFaces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
+    if (topology.hasUVTopology && !topology.hasUniformUVs)
+        classifyUVs(mesh, topology, creases, step, cut);
 }
 
 }  // namespace
+
+const char* refusedKindName(CutFace kind) {
+    return kind == CutFace::Dart     ? "a dart is"
+           : kind == CutFace::Corner ? "a sharp corner is"
+                                     : "semi-sharp creases are";
+}
 
 void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
                    SharpCut& cut) {
     const int vertexCount = static_cast<int>(mesh.positions.size());
     const StepSharpness step = stepSharpnessOf(creases, topology.edges, vertexCount);
-    const std::vector<VertexSharpness> at = sharpnessAtVertices(topology, step, vertexCount);
+    const std::vector<VertexSharpness> at =
+        sharpnessAt(vertexSharpEnds(step, topology.edges), mesh.positions.size());
+    // Without texture coordinates to cut every face evaluates them as the
+    // mesh does.
+    const bool withUVs = topology.hasUVTopology && !topology.hasUniformUVs;
     // The fans are walked over a copy of the edges in which the infinitely
-    // sharp ones join nothing.
+    // sharp ones join nothing, in either space.
     Topology marked;
     marked.edges = topology.edges;
     marked.cornerEdges = topology.cornerEdges;
     marked.vertexInfos = topology.vertexInfos;
     for (size_t id = 0; id < step.byEdge.size(); ++id)
-        if (step.byEdge[id] >= kInfiniteSharpness) marked.edges[id].isBoundary = 1;
+        if (step.byEdge[id] >= kInfiniteSharpness)
+            marked.edges[id].isBoundary = marked.edges[id].isUVBoundary = 1;
     cut.mesh.positions = mesh.positions;
     cut.mesh.uvs = mesh.uvs;
     cut.mesh.faceIds = mesh.faceIds;
@@ -122,9 +171,15 @@ void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creas
     cut.vertexOrigins.clear();
     splitFans(cut.mesh, marked, FanSpace::Vertices, vertexCount, cut.vertexOrigins);
     for (int origin : cut.vertexOrigins) cut.mesh.positions.push_back(mesh.positions[origin]);
+    cut.uvOrigins.clear();
+    if (withUVs) {
+        splitFans(cut.mesh, marked, FanSpace::UVs, static_cast<int>(mesh.uvs.size()),
+                  cut.uvOrigins);
+        for (int origin : cut.uvOrigins) cut.mesh.uvs.push_back(mesh.uvs[origin]);
+    }
     cut.topology.release();
     buildTopology(cut.mesh, cut.topology);
-    classifyCut(mesh, topology, creases, at, cut);
+    classifyCut(mesh, topology, creases, step, at, cut);
 }
 
 const MeshArrays& buildSharpCutOf(MeshArrays& mesh, const Creases& creases, SharpCut& cut) {
@@ -137,12 +192,14 @@ const MeshArrays& buildSharpCutOf(MeshArrays& mesh, const Creases& creases, Shar
         return mesh;
     }
     // Nothing to cut: the mesh is its own cut.
-    const std::vector<VertexSharpness> at = sharpnessAtVertices(topology, step, vertexCount);
+    const std::vector<VertexSharpness> at =
+        sharpnessAt(vertexSharpEnds(step, topology.edges), mesh.positions.size());
     cut.vertexOrigins.clear();
+    cut.uvOrigins.clear();
     cut.mesh.swapLists(mesh);
     cut.mesh.hasNonQuads.store(mesh.hasNonQuads.load());
     cut.topology = std::move(topology);
-    classifyCut(cut.mesh, cut.topology, creases, at, cut);
+    classifyCut(cut.mesh, cut.topology, creases, step, at, cut);
     return cut.mesh;
 }
 

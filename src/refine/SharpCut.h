@@ -1,6 +1,7 @@
 // The mesh that evaluates faces beside infinitely sharp creases: every such
 // edge cut, so that each side is a boundary, and the vertices split into
-// the fans the cuts leave. The boundary rules then are the crease rules.
+// the fans the cuts leave. The boundary rules then are the crease rules,
+// for positions and texture coordinates alike.
 #ifndef QELSUBD_REFINE_SHARP_CUT_H
 #define QELSUBD_REFINE_SHARP_CUT_H
 
@@ -19,12 +20,22 @@ enum class CutFace : uint8_t {
     SemiSharp,  // finite sharpness at a corner
 };
 
+/// The words for what a refused kind is: "a dart is", "a sharp corner is",
+/// "semi-sharp creases are".
+const char* refusedKindName(CutFace kind);
+
 struct SharpCut {
     MeshArrays mesh;
     Topology topology;
     std::vector<int> vertexOrigins;      // vertex of the cut mesh's copy k
     std::vector<uint8_t> fixedVertices;  // per vertex of the cut mesh: the rules keep it
     std::vector<CutFace> faces;          // per face of the mesh
+    // Texture space, cut at the same edges where there are coordinates to
+    // cut: each side of a crease is a texture boundary too.
+    std::vector<int> uvOrigins;            // texture coordinate of the cut mesh's copy k
+    std::vector<uint8_t> fixedUVs;         // per coordinate of the cut mesh: the rules keep it
+    std::vector<uint8_t> movingUVCorners;  // one face on its side, and the crease moves it
+    std::vector<CutFace> uvFaces;          // per face of the mesh, for texture coordinates
 };
 
 /// The cut of `mesh`, whose topology is built, at its infinitely sharp edges.

@@ -226,6 +226,14 @@ TEST(SharpCreaseEval, ZeroSharpnessIsNoSharpness) {
             EXPECT_TRUE(std::equal(limit, limit + 3, expected)) << v;
         }
     }
+    const int uvCount = none->getNumUVs();
+    for (QelSubd* mesh : {zero.get(), takenBack.get()}) {
+        ASSERT_EQ(mesh->getNumUVs(), uvCount);
+        for (int t = 0; t < uvCount; ++t) {
+            const float* uv = mesh->getUV(static_cast<unsigned>(t));
+            EXPECT_TRUE(std::equal(uv, uv + 2, none->getUV(static_cast<unsigned>(t)))) << t;
+        }
+    }
 }
 
 // The cut mesh's records keep to the mesh's budget, the one it had when the

@@ -31,7 +31,7 @@ std::unique_ptr<QelSubd> crossedGrid() {
     return mesh;
 }
 
-using Values = std::vector<std::array<double, 9>>;
+using Values = std::vector<std::array<double, 11>>;
 
 Values evaluateAll(QelSubd& mesh, int offset) {
     const double params[][2] = {{0, 0}, {0.3, 0.7}, {0.5, 0.5}, {0.9, 0.1}, {1, 1}};
@@ -42,6 +42,7 @@ Values evaluateAll(QelSubd& mesh, int offset) {
         for (int p = 0; p < 5; ++p) {
             double* x = values[static_cast<size_t>(5 * f + p)].data();
             EXPECT_TRUE(mesh.evaluatePosition(f, params[p][0], params[p][1], x, x + 3, x + 6));
+            EXPECT_TRUE(mesh.evaluateUV(f, params[p][0], params[p][1], x + 9, x + 10));
         }
     }
     return values;

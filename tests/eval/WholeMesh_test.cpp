@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/EvalMeshes.h"
+#include "support/GatherMeshes.h"
 #include "support/Internal.h"
 
 namespace qelsubd::test {
@@ -135,6 +136,22 @@ TEST(WholeMesh, BatchEqualsSingleCallsOutputForOutput) {
         auto singleMesh = c.build();
         expectBatchEqualsSingleCalls(*batchMesh, *singleMesh, pointsOver(c.faces));
     }
+}
+
+// Creased faces evaluate on the cut mesh, texture coordinates included:
+// here with corners that stay put where the crease crosses the seam.
+TEST(WholeMesh, CreasedFacesInABatchEqualSingleCalls) {
+    const MeshData seams = seamGrid();
+    auto build = [&seams] {
+        auto mesh = buildMesh(seams);
+        const int row[8] = {5, 6, 6, 7, 7, 8, 8, 9};
+        const float s[4] = {10, 10, 10, 10};
+        EXPECT_TRUE(mesh->setEdgeSharpness(4, row, s));
+        return mesh;
+    };
+    auto batchMesh = build();
+    auto singleMesh = build();
+    expectBatchEqualsSingleCalls(*batchMesh, *singleMesh, pointsOver(seams.numFaces()));
 }
 
 TEST(WholeMesh, NullOutputsAreLeftOutAndPositionsAloneStillAgree) {

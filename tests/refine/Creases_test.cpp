@@ -9,6 +9,7 @@
 #include <map>
 #include <utility>
 
+#include "support/GatherMeshes.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
@@ -161,6 +162,31 @@ Cage cageOf(const MeshData& mesh) {
     return cage;
 }
 
+// The texture coordinates as a cage of their own (z = 0), each sharp edge's
+// sharpness on its texture edges and each sharp vertex's on its
+// coordinates: within texture fans the rules are those of positions, and
+// seams are boundaries.
+Cage uvCageOf(const MeshData& mesh, const Cage& cage) {
+    Cage uv;
+    for (int t = 0; t < mesh.numUVs(); ++t)
+        uv.points.push_back({mesh.uvs[2 * t], mesh.uvs[2 * t + 1], 0.0});
+    int offset = 0;
+    for (int n : mesh.faceVertexCounts) {
+        const int* v = mesh.faceVertexIndices.data() + offset;
+        const int* t = mesh.faceUVIndices.data() + offset;
+        uv.faces.emplace_back(t, t + n);
+        for (int i = 0; i < n; ++i) {
+            const auto edge = cage.edgeSharpness.find(keyOf(v[i], v[(i + 1) % n]));
+            if (edge != cage.edgeSharpness.end())
+                uv.edgeSharpness[keyOf(t[i], t[(i + 1) % n])] = edge->second;
+            const auto vertex = cage.vertexSharpness.find(v[i]);
+            if (vertex != cage.vertexSharpness.end()) uv.vertexSharpness[t[i]] = vertex->second;
+        }
+        offset += n;
+    }
+    return uv;
+}
+
 // A grid bent out of its plane, so that every rule moves points.
 MeshData bentGrid(int n, int m) {
     MeshData mesh = gridMesh(n, m);
@@ -213,14 +239,22 @@ std::vector<CreaseCase> creaseCases() {
     dart.edges.push_back({keyOf(gridVertex(4, 1, 0), gridVertex(4, 1, 1)), 0.5f});
     dart.edges.push_back({keyOf(gridVertex(4, 1, 1), gridVertex(4, 1, 2)), 0.5f});
     cases.push_back(dart);
+
+    // Texture fans with the seam and one sharp edge each, where it crosses.
+    CreaseCase seam{"a crease of sharpness 1.5 across a seam", seamGrid(), {}, {}, 3};
+    for (int i = 0; i < 4; ++i)
+        seam.edges.push_back({keyOf(gridVertex(4, i, 1), gridVertex(4, i + 1, 1)), 1.5f});
+    cases.push_back(seam);
     return cases;
 }
 
 TEST(Creases, RefinementFollowsTheSharpRulesAtEveryLevel) {
     for (const CreaseCase& test : creaseCases()) {
         SCOPED_TRACE(test.name);
-        auto mesh = buildMesh(test.mesh);
-        Cage cage = cageOf(test.mesh);
+        const MeshData data = withUnevenUVs(test.mesh);
+        auto mesh = buildMesh(data);
+        mesh->setIsUVBndHard(false);  // the reference's boundary corners move
+        Cage cage = cageOf(data);
         std::vector<int> pairs;
         std::vector<float> sharpness;
         for (const auto& [e, s] : test.edges) {
@@ -234,9 +268,11 @@ TEST(Creases, RefinementFollowsTheSharpRulesAtEveryLevel) {
             ASSERT_TRUE(mesh->setVertexSharpness(1, &v, &s));
             cage.vertexSharpness[v] = s;
         }
+        Cage uvCage = uvCageOf(data, cage);
         for (int level = 1; level <= test.levels; ++level) {
             mesh->subdivide(1);
             cage = refineByHand(cage);
+            uvCage = refineByHand(uvCage);
             ASSERT_EQ(mesh->getNumFaces(true), static_cast<int>(cage.faces.size()));
             for (int f = 0; f < static_cast<int>(cage.faces.size()); ++f) {
                 const int* corners = mesh->getFaceVertexIndices(f);
@@ -245,6 +281,10 @@ TEST(Creases, RefinementFollowsTheSharpRulesAtEveryLevel) {
                     const auto& q = cage.points[cage.faces[f][k]];
                     for (int d = 0; d < 3; ++d)
                         ASSERT_NEAR(p[d], q[d], 2e-6) << "level " << level << " face " << f;
+                    const float* t = mesh->getUV(mesh->getFaceUVIndices()[4 * f + k]);
+                    const auto& r = uvCage.points[uvCage.faces[f][k]];
+                    for (int d = 0; d < 2; ++d)
+                        ASSERT_NEAR(t[d], r[d], 1e-6) << "uv, level " << level << " face " << f;
                 }
             }
             EXPECT_EQ(mesh->getNumSharpEdges(), static_cast<int>(cage.edgeSharpness.size()));

@@ -91,6 +91,28 @@ TEST(PositionUpdate, LogicalLevelOneFollowsTheBaseVertices) {
     }
 }
 
+// The logical level-1 mesh of a creased mesh is subdivide(1) of it, texture
+// coordinates included, before and after a position update derives it again.
+TEST(PositionUpdate, LogicalLevelOneOfACreasedMeshIsOneStep) {
+    const MeshData data = withUnevenUVs(mixedPolygonMesh());
+    const int pairs[4] = {1, 2, 3, 4};  // the edges between the three faces
+    const float sharpness[2] = {10.0f, 0.5f};
+    auto logical = buildMesh(data);
+    auto once = buildMesh(data);
+    auto smooth = buildMesh(data);
+    for (QelSubd* m : {logical.get(), once.get()})
+        ASSERT_TRUE(m->setEdgeSharpness(2, pairs, sharpness));
+    logical->setUseLogicalIds(true);
+    impl(*logical).ensureLogicalMesh();
+    once->subdivide(1);
+    smooth->subdivide(1);
+    EXPECT_NE(impl(*smooth).mesh.uvs, impl(*once).mesh.uvs);
+    EXPECT_EQ(impl(*logical).mesh.uvs, impl(*once).mesh.uvs);
+    logical->setVertexPositions(data.positions.data(), 0, -1);
+    EXPECT_EQ(impl(*logical).mesh.positions, impl(*once).mesh.positions);
+    EXPECT_EQ(impl(*logical).mesh.uvs, impl(*once).mesh.uvs);
+}
+
 // Vertices that a partial update leaves alone keep their base positions,
 // not the smoothed level-1 positions that share their indices.
 TEST(PositionUpdate, PartialLogicalUpdateKeepsTheOtherBaseVertices) {

@@ -34,6 +34,14 @@ void planarUVs(MeshData& mesh) {
         mesh.uvs.insert(mesh.uvs.end(), {mesh.positions[3 * v], mesh.positions[3 * v + 1]});
 }
 
+MeshData withUnevenUVs(MeshData mesh) {
+    for (int t = 0; t < mesh.numUVs(); ++t) {
+        mesh.uvs[2 * t] += 0.02f * static_cast<float>((t * 7) % 5);
+        mesh.uvs[2 * t + 1] += 0.02f * static_cast<float>((t * 3) % 4);
+    }
+    return mesh;
+}
+
 std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder, bool recordBaseFaces) {
     return std::unique_ptr<QelSubd>(QelSubd::build(
         mesh.numVertices(), mesh.positions.data(), mesh.numUVs(), mesh.uvs.data(), mesh.numFaces(),

@@ -37,6 +37,10 @@ void addFace(MeshData& mesh, const std::vector<int>& corners, const std::vector<
 void addQuad(MeshData& mesh, int a, int b, int c, int d);
 /// Replaces the texture coordinates by one per vertex, equal to its x and y.
 void planarUVs(MeshData& mesh);
+/// The mesh with every texture coordinate moved a little and unevenly:
+/// planar coordinates are linear, which most rules keep, so these tell the
+/// rules apart.
+MeshData withUnevenUVs(MeshData mesh);
 
 std::unique_ptr<QelSubd> buildMesh(const MeshData& mesh, bool gridCellOrder = false,
                                    bool recordBaseFaces = false);

@@ -1,0 +1,47 @@
+// Texture coordinates of creased cells: evaluated on the mesh cut at its
+// infinitely sharp edges, whose texture fans are cut there too, so that
+// each side of a crease is a texture boundary as refinement makes it, and
+// beside finite sharpness on the sub-face of the local refinement.
+#include "base/Messages.h"
+#include "core/QelSubdImpl.h"
+
+namespace qelsubd {
+
+namespace {
+
+// The texture coordinate at (u, v) of `face` of a cut mesh; false where the
+// cut does not evaluate it.
+bool uvOnCut(const SharpCut& cut, RecordSlots& records, int face, double u, double v, Double2& uv) {
+    if (cut.uvFaces[face] != CutFace::Exact) return false;
+    const GatherMesh gather{cut.mesh, cut.topology, cut.fixedVertices.data(),
+                            cut.fixedUVs.empty() ? nullptr : cut.fixedUVs.data(),
+                            cut.movingUVCorners.empty() ? nullptr : cut.movingUVCorners.data()};
+    return evaluateUVOfCell({gather, records}, face, u, v, uv);
+}
+
+}  // namespace
+
+bool QelSubdImpl::evaluateCellUV(const EvalMesh& m, int cell, double u, double v, Double2& uv) {
+    if (!creases.isCreased(cell)) return evaluateUVOfCell(m, cell, u, v, uv);
+    ensureSharpCut();
+    SharpCutState& state = sharpCut;
+    SemiSharpPoint at;
+    CutFace kind = state.cut.uvFaces[cell];
+    bool ok = false;
+    if (locateSemiSharp(state.semiSharp, cell, u, v, at)) {
+        const size_t level = static_cast<size_t>(at.level);
+        const SharpCut& cut = state.semiSharp.levels[level].cut;
+        kind = cut.uvFaces[at.face];
+        ok = uvOnCut(cut, *state.levelRecords[level], at.face, at.u, at.v, uv);
+    } else if (kind == CutFace::Exact) {
+        // Without texture coordinates to cut the mesh's own answer is the same.
+        if (state.cut.fixedUVs.empty()) return evaluateUVOfCell(m, cell, u, v, uv);
+        ok = uvOnCut(state.cut, state.records, cell, u, v, uv);
+    }
+    if (kind != CutFace::Exact && !creaseReported->exchange(true))
+        reportMessage("Subd::eval() on face %d: %s not evaluated yet in texture space\n", cell,
+                      refusedKindName(kind));
+    return ok;
+}
+
+}  // namespace qelsubd
