@@ -9,6 +9,6 @@ go to the logger ``qelsubd`` at level WARNING, logged by the thread whose
 call returns after they were reported.
 """
 
-from ._qelsubd import Evaluation, Mesh
+from ._qelsubd import Evaluation, Mesh, Repairs
 
-__all__ = ["Evaluation", "Mesh"]
+__all__ = ["Evaluation", "Mesh", "Repairs"]
