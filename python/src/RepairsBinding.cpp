@@ -66,10 +66,10 @@ void bindRepairs(py::module_& module, MeshClass& cls) {
         .def_readonly("uv_copies", &Repairs::uvCopies, "Texture coordinates the splits added.")
         .def_readonly("corner_vertices", &Repairs::cornerVertices,
                       "Corner vertex indices of the cut and split mesh, face after face; "
-                      "empty when nothing was split.")
+                      "empty when nothing was split, and after subdivide.")
         .def_readonly("corner_uvs", &Repairs::cornerUVs,
-                      "Corner texture indices of the cut and split mesh; empty when nothing "
-                      "was split.")
+                      "Corner texture indices of the cut and split mesh; empty as "
+                      "corner_vertices.")
         .def("__repr__", &describe);
 
     cls.def_property_readonly("repairs", &repairsOf,
