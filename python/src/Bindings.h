@@ -16,6 +16,10 @@ void bindMesh(MeshClass& mesh);
 void bindQueries(MeshClass& mesh);
 /// prepare, evaluate and its result class.
 void bindEvaluation(pybind11::module_& module, MeshClass& mesh);
+/// Sharpness of edges and vertices, holes, and which faces evaluate.
+void bindCreases(MeshClass& mesh);
+/// The repairs of a non-manifold mesh and their class.
+void bindRepairs(pybind11::module_& module, MeshClass& mesh);
 
 }  // namespace qelsubd_python
 

@@ -123,15 +123,6 @@ py::array_t<float> limitPositions(MeshHandle& handle) {
     return out;
 }
 
-// A property of the mesh read under exclusive use.
-template <typename Read>
-auto reading(Read read) {
-    return [read](MeshHandle& handle) {
-        Exclusive access(handle);
-        return read(access.mesh());
-    };
-}
-
 template <typename Get, typename Set>
 void option(MeshClass& cls, const char* name, Get get, Set set, const char* doc) {
     cls.def_property(

@@ -46,6 +46,15 @@ private:
     std::unique_lock<std::shared_mutex> lock_;
 };
 
+/// A property of the mesh, read under exclusive use.
+template <typename Read>
+auto reading(Read read) {
+    return [read](MeshHandle& handle) {
+        Exclusive access(handle);
+        return read(access.mesh());
+    };
+}
+
 /// Runs the logical refinement when it is due, so that batches started
 /// afterwards find every face a quad. Call with `handle.access` held
 /// exclusively.

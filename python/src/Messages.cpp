@@ -37,10 +37,16 @@ Pending& pending() {
     return *instance;
 }
 
+thread_local MessageCapture* capturing = nullptr;
+
 void holdMessage(const char* message, void*) {
-    Pending& p = pending();
     std::string line(message);
     while (!line.empty() && line.back() == '\n') line.pop_back();
+    if (capturing) {
+        capturing->add(std::move(line));
+        return;
+    }
+    Pending& p = pending();
     std::lock_guard<std::mutex> lock(p.mutex);
     if (p.lines.size() < kMaxHeld)
         p.lines.push_back(std::move(line));
@@ -50,6 +56,16 @@ void holdMessage(const char* message, void*) {
 }
 
 }  // namespace
+
+MessageCapture::MessageCapture() : outer_(capturing) { capturing = this; }
+
+MessageCapture::~MessageCapture() { capturing = outer_; }
+
+std::string MessageCapture::text() const {
+    std::string joined;
+    for (const std::string& line : lines_) joined += (joined.empty() ? "" : "; ") + line;
+    return joined;
+}
 
 void installMessageChannel() { QelSubd::setMessageCallback(holdMessage, nullptr); }
 

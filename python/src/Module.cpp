@@ -14,4 +14,6 @@ PYBIND11_MODULE(_qelsubd, module) {
     bindMesh(mesh);
     bindQueries(mesh);
     bindEvaluation(module, mesh);
+    bindCreases(mesh);
+    bindRepairs(module, mesh);
 }

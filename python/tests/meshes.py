@@ -54,3 +54,23 @@ def fan(sectors, closed=True):
     faces = [[0, 1 + 2 * s, 2 + 2 * s, 1 + (2 * s + 2) % (2 * sectors)]
              for s in range(sectors if closed else sectors - 1)]
     return dict(positions=positions, faces=faces)
+
+
+def bowtie():
+    """Two fans of two quads each, on opposite sides of vertex 0 and
+    sharing nothing else: a vertex with two fans."""
+    angles = np.radians([-60, -30, 0, 30, 60])
+    radii = [1.0, 1.5, 1.0, 1.5, 1.0]
+    half = [[r * np.cos(a), r * np.sin(a), 0.0] for r, a in zip(radii, angles)]
+    positions = np.array([[0.0, 0.0, 0.0]] + half + [[-x, -y, z] for x, y, z in half])
+    faces = [[0, 1, 2, 3], [0, 3, 4, 5], [0, 6, 7, 8], [0, 8, 9, 10]]
+    return dict(positions=positions, faces=faces)
+
+
+def fin():
+    """Three quads on the edge (0, 1): two make a folded sheet, the third
+    stands up from it."""
+    positions = np.array([[0, 0, 0], [1, 0, 0], [1, 1, 0], [0, 1, 0], [0, -1, 0], [1, -1, 0],
+                          [1, 0, 1], [0, 0, 1]], dtype=float)
+    faces = [[0, 1, 2, 3], [1, 0, 4, 5], [0, 1, 6, 7]]
+    return dict(positions=positions, faces=faces)

@@ -1,7 +1,8 @@
 """Python threads sharing a mesh: batches from many threads at once give
-the serial results, a change of positions is never seen half-way through
-a batch, and a batch lets other Python threads run."""
+the serial results, a change of positions or sharpness is never seen
+half-way through a batch, and a batch lets other Python threads run."""
 
+import logging
 import threading
 import time
 
@@ -104,3 +105,45 @@ def test_a_batch_leaves_the_gil_to_other_threads():
     worker.join()
     # Held through the batch, the GIL would stop this thread for all of it.
     assert max(np.diff(ticks)) < 0.5 * took[0]
+
+
+def test_sharpness_changes_fall_between_batches_and_keep_their_refusals():
+    arrays = meshes.grid(20, 20)
+    line = [[r * 21 + 10, (r + 1) * 21 + 10] for r in range(20)]
+    rng = np.random.default_rng(14)
+    n = 20000
+    faces, u, v = rng.integers(0, 400, n), rng.uniform(0, 1, n), rng.uniform(0, 1, n)
+    faces[::1000] = 400  # failing points: their messages flow meanwhile
+
+    def surface(sharpness):
+        mesh = qelsubd.Mesh(**arrays)
+        mesh.set_edge_sharpness(line, sharpness)
+        return mesh.evaluate(faces, u, v).position
+
+    surfaces = [surface(0), surface(10)]
+    assert not np.array_equal(*surfaces, equal_nan=True)
+    mesh = qelsubd.Mesh(**arrays)
+    seen, refusals = [], []
+
+    def work(i):
+        for round in range(15):
+            if i == 0:
+                mesh.set_edge_sharpness(line, 10 if round % 2 == 0 else 0)
+                try:
+                    mesh.set_edge_sharpness([[0, 1]], -1)
+                except ValueError as e:
+                    refusals.append(str(e))
+            else:
+                seen.append(mesh.evaluate(faces, u, v).position)
+
+    logging.getLogger("qelsubd").disabled = True
+    try:
+        run_together(work, count=4)
+    finally:
+        logging.getLogger("qelsubd").disabled = False
+    assert len(seen) == 45
+    for position in seen:
+        assert any(np.array_equal(position, s, equal_nan=True) for s in surfaces), \
+            "a batch saw two meshes"
+    assert refusals == ["Subd::setEdgeSharpness() refused: sharpness -1 of edge (0, 1) is "
+                        "negative or not finite"] * 15
