@@ -291,14 +291,18 @@ public:
     // holes. `subdivide`, the logical refinement, copies, assignment,
     // `write` and `read` carry all of it to the mesh they make. A face with
     // a sharp edge or vertex among the corners of the faces around its
-    // corners evaluates exactly when every such sharpness is infinite and
-    // every corner kept in place has one face on its side of the creases:
-    // each side of an infinitely sharp crease is then a boundary. Other
-    // creased faces are not evaluated yet: the evaluation fails with
-    // "Subd::eval() on face F: a dart is not evaluated yet" (one sharp edge
-    // at an inner vertex), "... a sharp corner is not evaluated yet" (a
-    // corner with several faces on a side) or "... semi-sharp creases are
-    // not evaluated yet" (a finite sharpness), and one of a hole with
+    // corners evaluates exactly when every such sharpness is infinite: each
+    // side of an infinitely sharp crease is then a boundary. A corner kept
+    // in place with several faces on its side, or inside, is a point
+    // without a tangent plane: `evaluateCurvature` fails there and the
+    // derivatives are those just inside the face; such a corner with more
+    // than 32 edges on its side is not evaluated. Other creased faces are
+    // not evaluated yet: the evaluation fails with "Subd::eval() on face F:
+    // a dart is not evaluated yet" (one sharp edge at an inner vertex),
+    // "... a sharp corner is not evaluated yet" (vertex sharpness at an
+    // inner vertex with one sharp edge, whose other end the creases do not
+    // split) or "... semi-sharp creases are not evaluated yet" (a finite
+    // sharpness), and one of a hole with
     // "Subd::eval() called on hole face F", each message once per object
     // until the creases or holes change. The setters are exclusive calls (see Threads), check all
     // their input first and change nothing when any of it is refused, with

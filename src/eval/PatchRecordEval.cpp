@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "eval/EvalThreadBuffers.h"
+#include "patch/CornerPatch.h"
 #include "patch/PatchEval.h"
 #include "patch/QuadrantFrame.h"
 
@@ -51,12 +52,17 @@ void evalExtraordinary(const QuadrantPatchView<Float3>& record, const RecordSlot
                        double t, Double3& P, Double3& Ps, Double3& Pt) {
     // A transposed record's frame is (U, V) = (t, s): its derivatives land
     // swapped.
-    const bool swapped = record.kind == BoundaryPatch && record.transposed;
+    const bool swapped = isBoundaryKind(record.kind) && record.transposed;
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
+    const CornerEigenView* corner = cornerEigenOf(record.kind, record.valence, record.k);
     const SubPatchNet<Float3>* net =
-        hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
+        !corner && hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
     const Float3* points = record.points;
-    if (net) {
+    if (corner && swapped) {
+        evalCornerPatch(*corner, points, t, s, P, Pt, Ps);
+    } else if (corner) {
+        evalCornerPatch(*corner, points, s, t, P, Ps, Pt);
+    } else if (net) {
         if (swapped)
             evalSubPatchNet(*net, sub, P, Pt, Ps);
         else
@@ -90,7 +96,9 @@ bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlo
             evalRegularPatch(record.points, s, t, P, Ps, Pt);
             break;
         case InteriorPatch:
-        case BoundaryPatch: evalExtraordinary(record, slots, s, t, P, Ps, Pt); break;
+        case BoundaryPatch:
+        case InteriorCornerPatch:
+        case BoundaryCornerPatch: evalExtraordinary(record, slots, s, t, P, Ps, Pt); break;
         default: return false;
     }
     fromQuadrantFrame(q, Ps, Pt, Pu, Pv);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,6 +98,24 @@ MeshData skewedCube() {
     return cube;
 }
 
+// Every face evaluable, and the refined mesh's limits met at levels 1
+// and 2. Float control points of size about 1 (the cube) and 6 (grids,
+// stars).
+void expectAgreement(const SharpMesh& m) {
+    auto mesh = buildMesh(m.data);
+    makeSharp(*mesh, m.edgePairs);
+    makeSharpVertices(*mesh, m.vertices);
+    for (int f = 0; f < m.data.numFaces(); ++f) EXPECT_TRUE(mesh->isFaceEvaluable(f)) << m.name;
+    const double tolerance = m.data.numVertices() == 8 ? 1e-6 : 6e-6;
+    for (int level : {1, 2}) {
+        const OracleResult r = againstRefined(m, level);
+        EXPECT_EQ(r.failed, 0) << m.name << " level " << level;
+        EXPECT_GT(r.compared, 0) << m.name;
+        EXPECT_LT(r.worst, tolerance) << m.name << " " << r.where;
+        EXPECT_LT(r.worstAtExtraordinary, tolerance) << m.name << " " << r.whereExtraordinary;
+    }
+}
+
 // A closed loop turns at its corners with two sharp edges each: a crease
 // everywhere, so every face evaluates as the refined mesh has it.
 TEST(SharpCreaseEval, ClosedCreaseAgreesWithRefinement) {
@@ -144,21 +163,7 @@ TEST(SharpCreaseEval, OneFaceCornersAgreeWithRefinement) {
         {"sharp grid corner", bumpyGrid(6, 6), {}, {at(0, 0), at(6, 6)}},
         {"crease across the grid", bumpyGrid(6, 6), chain({{3, 0}, {3, 6}}), {}},
     };
-    for (const SharpMesh& m : cases) {
-        auto mesh = buildMesh(m.data);
-        makeSharp(*mesh, m.edgePairs);
-        makeSharpVertices(*mesh, m.vertices);
-        for (int f = 0; f < m.data.numFaces(); ++f) EXPECT_TRUE(mesh->isFaceEvaluable(f)) << m.name;
-        // The sizes are about 1 (cube) and 6 (grid).
-        const double tolerance = m.data.numVertices() == 8 ? 1e-6 : 6e-6;
-        for (int level : {1, 2}) {
-            const OracleResult r = againstRefined(m, level);
-            EXPECT_EQ(r.failed, 0) << m.name << " level " << level;
-            EXPECT_GT(r.compared, 0) << m.name;
-            EXPECT_LT(r.worst, tolerance) << m.name << " " << r.where;
-            EXPECT_LT(r.worstAtExtraordinary, tolerance) << m.name << " " << r.whereExtraordinary;
-        }
-    }
+    for (const SharpMesh& m : cases) expectAgreement(m);
 }
 
 // The cage's own corner point is the limit there, seen from every face.
@@ -179,28 +184,93 @@ TEST(SharpCreaseEval, SharpCornerIsInterpolated) {
     }
 }
 
-// Where the side of a corner that stays put has several faces, the faces at
-// it are refused with the reason; the rest still evaluate.
-TEST(SharpCreaseEval, CornersWithSeveralFacesAreRefused) {
-    struct Case {
-        int vertex;
-        std::vector<int> refused;
-        int evaluable;
-    };
-    // An interior vertex and a boundary one (two faces on its side).
-    const Case cases[] = {{at(3, 3), {14, 15, 20, 21}, 0}, {at(3, 0), {2, 3}, 9}};
-    for (const Case& c : cases) {
-        MessageCapture capture;
-        auto mesh = buildMesh(bumpyGrid(6, 6));
-        makeSharpVertices(*mesh, {c.vertex});
-        for (int f : c.refused) EXPECT_FALSE(mesh->isFaceEvaluable(f)) << f;
-        EXPECT_TRUE(mesh->isFaceEvaluable(c.evaluable));
-        double p[3];
-        EXPECT_FALSE(mesh->evaluatePosition(c.refused[0], 0.5, 0.5, p, nullptr, nullptr));
-        EXPECT_EQ(capture.messages,
-                  std::vector<std::string>{"Subd::eval() on face " + std::to_string(c.refused[0]) +
-                                           ": a sharp corner is not evaluated yet\n"});
+// Sharp edges along whole spokes of a star, centre to rim.
+std::vector<int> spokes(const StarMesh& star, const std::vector<int>& which) {
+    std::vector<int> pairs;
+    for (int s : which) {
+        for (int i = 0; i < star.rings; ++i)
+            pairs.insert(pairs.end(), {star.vertex(s, i, 0), star.vertex(s, i + 1, 0)});
     }
+    return pairs;
+}
+
+// Corners that stay put with several faces on their side, or inside with
+// none of their edges sharp, evaluate with the eigenstructure of the fixed
+// point: interior valences 3, 4, 5 and boundary ones 3, 4 (both face
+// positions) and 5 (a Jordan chain at 1/2).
+TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithRefinement) {
+    const StarMesh five = starMesh(5, 3, true);
+    const StarMesh half = starMesh(4, 3, false);
+    const SharpMesh cases[] = {
+        {"sharp inner vertex", bumpyGrid(6, 6), {}, {at(3, 3)}},
+        {"sharp boundary vertex", bumpyGrid(6, 6), {}, {at(3, 0)}},
+        {"three creases meeting",
+         bumpyGrid(6, 6),
+         chain({{3, 0}, {3, 3}, {6, 3}, {3, 3}, {0, 3}}),
+         {}},
+        {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
+        {"sharp centre of five", five.data, {}, {0}},
+        {"sharp centre of a half fan", half.data, {}, {0}},
+        {"sharp cube corners", skewedCube(), {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+    };
+    for (const SharpMesh& m : cases) expectAgreement(m);
+}
+
+// Next to such a corner the derivatives are those of the positions, and
+// curvature is there; at the corner, which has no tangent plane, the
+// derivatives are those just inside and curvature is refused.
+TEST(SharpCreaseEval, DerivativesAndCurvatureAtCornersWithSeveralFaces) {
+    const StarMesh five = starMesh(5, 3, true);
+    const SharpMesh cases[] = {
+        {"sharp centre of five", five.data, {}, {0}},
+        {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
+    };
+    for (const SharpMesh& m : cases) {
+        auto mesh = buildMesh(m.data);
+        makeSharp(*mesh, m.edgePairs);
+        makeSharpVertices(*mesh, m.vertices);
+        // Faces of sectors 2 and 4 at the centre: the first and last of the
+        // three-face side, one placed transposed.
+        for (int f : {five.face(2, 0, 0), five.face(4, 0, 0)}) {
+            for (const auto& [u, v] : {std::pair{0.01, 0.02}, std::pair{2e-4, 1e-4}}) {
+                double P[3], Pu[3], Pv[3], ahead[3], behind[3];
+                ASSERT_TRUE(mesh->evaluatePosition(f, u, v, P, Pu, Pv)) << m.name;
+                const double h = u * 1e-3;
+                mesh->evaluatePosition(f, u + h, v, ahead, nullptr, nullptr);
+                mesh->evaluatePosition(f, u - h, v, behind, nullptr, nullptr);
+                for (int d = 0; d < 3; ++d)
+                    EXPECT_NEAR(Pu[d], (ahead[d] - behind[d]) / (2 * h),
+                                1e-3 * (1 + std::abs(Pu[d])))
+                        << m.name << " face " << f << " at " << u;
+                double ku = 0, kv = 0;
+                EXPECT_TRUE(mesh->evaluateCurvature(f, u, v, &ku, &kv)) << m.name;
+            }
+            double P[3], Pu[3], Pv[3];
+            ASSERT_TRUE(mesh->evaluatePosition(f, 0, 0, P, Pu, Pv));
+            for (int d = 0; d < 3; ++d) EXPECT_EQ(P[d], m.data.positions[d]) << m.name;
+            const double normal = std::abs(Pu[1] * Pv[2] - Pu[2] * Pv[1]) +
+                                  std::abs(Pu[2] * Pv[0] - Pu[0] * Pv[2]) +
+                                  std::abs(Pu[0] * Pv[1] - Pu[1] * Pv[0]);
+            EXPECT_GT(normal, 0.0) << m.name;
+            double ku = 0, kv = 0;
+            EXPECT_FALSE(mesh->evaluateCurvature(f, 0, 0, &ku, &kv)) << m.name;
+        }
+    }
+}
+
+// A vertex kept in place on a single sharp edge whose other end the cut
+// does not split keeps that edge closed: its faces are refused.
+TEST(SharpCreaseEval, CornerOnAClosedSharpEdgeIsRefused) {
+    MessageCapture capture;
+    auto mesh = buildMesh(bumpyGrid(6, 6));
+    makeSharp(*mesh, chain({{2, 3}, {3, 3}}));
+    makeSharpVertices(*mesh, {at(3, 3)});
+    EXPECT_FALSE(mesh->isFaceEvaluable(14));
+    double p[3];
+    EXPECT_FALSE(mesh->evaluatePosition(14, 0.5, 0.5, p, nullptr, nullptr));
+    EXPECT_EQ(capture.messages,
+              std::vector<std::string>{"Subd::eval() on face 14: a sharp corner is not "
+                                       "evaluated yet\n"});
 }
 
 // Sharpness 0 given for every edge and vertex, or given 10 and then taken

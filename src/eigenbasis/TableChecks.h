@@ -1,0 +1,41 @@
+// The checks every generated configuration passes, and the conversion of
+// its decomposition into the doubles the evaluator reads.
+#ifndef QELSUBD_EIGENBASIS_TABLE_CHECKS_H
+#define QELSUBD_EIGENBASIS_TABLE_CHECKS_H
+
+#include <string>
+#include <vector>
+
+#include "eigenbasis/Eigenstructure.h"
+#include "eigenbasis/SlotLayout.h"
+#include "eigenbasis/TableBuilder.h"
+
+namespace qelsubd::tables {
+
+/// Both checks must hold for every configuration.
+constexpr double kResidualLimit = 1e-12;
+
+Real infNorm(const Matrix& M);
+
+/// ||L R - I||, in extended precision.
+double productResidual(const Matrix& L, const Matrix& R);
+
+/// ||A V - V J|| / ||A||.
+double eigenResidual(const Matrix& A, const Decomposition& d);
+
+Matrix roundedToDouble(const Matrix& M);
+
+/// Records both residuals in the report; throws std::runtime_error naming
+/// the configuration when one misses the limit.
+void check(double eigen, double inverse, const std::string& name, TableReport& report);
+
+void append(std::vector<double>& out, const Matrix& M);
+void append(std::vector<double>& out, const std::vector<Real>& values);
+
+/// Row i of block b: the bicubic net of eigenbasis function i on sub-patch b.
+void appendBlocks(std::vector<double>& out, const SlotLayout& layout, const Matrix& A,
+                  const Matrix& V, RingMethod method);
+
+}  // namespace qelsubd::tables
+
+#endif

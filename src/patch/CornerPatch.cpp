@@ -1,0 +1,42 @@
+#include "patch/CornerPatch.h"
+
+#include "patch/EigenPatchSum.h"
+
+namespace qelsubd {
+
+namespace {
+
+EigenPatch<3> cornerEigenPatch(const CornerEigenView& view, const Float3* coeffs) {
+    EigenPatch<3> patch;
+    patch.eigenvalues = view.eigenvalues;
+    for (int b = 0; b < 3; ++b) patch.blocks[b] = view.blocks[b];
+    patch.coeffs = coeffs;
+    patch.K = view.K;
+    patch.jordanIndex = view.jordan.index;
+    patch.jordanLambda = view.jordan.lambda;
+    patch.powers = view.powers;
+    return patch;
+}
+
+}  // namespace
+
+const CornerEigenView* cornerEigenOf(int kind, int valence, int k) {
+    if (kind == InteriorCornerPatch) return interiorCornerEigen(valence);
+    if (kind == BoundaryCornerPatch) return boundaryCornerEigen(valence, k);
+    return nullptr;
+}
+
+void evalCornerPatch(const CornerEigenView& view, const Float3* coeffs, double u, double v,
+                     Double3& P, Double3& Pu, Double3& Pv) {
+    Double3* out[3] = {&P, &Pu, &Pv};
+    sumEigenPatch(cornerEigenPatch(view, coeffs), DerivativeOrder::First, u, v, out,
+                  CornerTangents::Floored);
+}
+
+void evalCornerPatchSecond(const CornerEigenView& view, const Float3* coeffs, double u, double v,
+                           Double3& Puu, Double3& Pvv, Double3& Puv) {
+    Double3* out[3] = {&Puu, &Pvv, &Puv};
+    sumEigenPatch(cornerEigenPatch(view, coeffs), DerivativeOrder::Second, u, v, out);
+}
+
+}  // namespace qelsubd
