@@ -98,15 +98,28 @@ MeshData skewedCube() {
     return cube;
 }
 
+// The largest span of the mesh along an axis.
+double extentOf(const MeshData& mesh) {
+    double extent = 0.0;
+    for (int d = 0; d < 3; ++d) {
+        float lo = mesh.positions[d], hi = lo;
+        for (size_t i = d; i < mesh.positions.size(); i += 3) {
+            lo = std::min(lo, mesh.positions[i]);
+            hi = std::max(hi, mesh.positions[i]);
+        }
+        extent = std::max(extent, static_cast<double>(hi - lo));
+    }
+    return extent;
+}
+
 // Every face evaluable, and the refined mesh's limits met at levels 1
-// and 2. Float control points of size about 1 (the cube) and 6 (grids,
-// stars).
+// and 2. Float control points: a few float steps of the mesh's size.
 void expectAgreement(const SharpMesh& m) {
     auto mesh = buildMesh(m.data);
     makeSharp(*mesh, m.edgePairs);
     makeSharpVertices(*mesh, m.vertices);
     for (int f = 0; f < m.data.numFaces(); ++f) EXPECT_TRUE(mesh->isFaceEvaluable(f)) << m.name;
-    const double tolerance = m.data.numVertices() == 8 ? 1e-6 : 6e-6;
+    const double tolerance = 1e-6 * std::max(1.0, extentOf(m.data));
     for (int level : {1, 2}) {
         const OracleResult r = againstRefined(m, level);
         EXPECT_EQ(r.failed, 0) << m.name << " level " << level;
@@ -194,6 +207,32 @@ std::vector<int> spokes(const StarMesh& star, const std::vector<int>& which) {
     return pairs;
 }
 
+// The skewed cube with all its edges sharp, refined once, as a cage of its
+// own with those creases and every vertex kept in place: the cube's
+// corners (one face on each side), the edges' midpoints (two on each side)
+// and the faces' centres (inside, no sharp edge).
+SharpMesh refinedSharpCube() {
+    const MeshData cube = skewedCube();
+    auto mesh = buildMesh(cube);
+    makeSharp(*mesh, allEdges(cube));
+    mesh->subdivide(1);
+    SharpMesh m{"refined sharp cube", {}, {}, {}};
+    const int vertices = mesh->getNumVertices(false);
+    for (int v = 0; v < vertices; ++v) {
+        const float* p = mesh->getVertexPosition(static_cast<unsigned>(v));
+        m.data.positions.insert(m.data.positions.end(), p, p + 3);
+        m.vertices.push_back(v);
+    }
+    for (int f = 0; f < mesh->getNumFaces(false); ++f) {
+        const int* c = mesh->getFaceVertexIndices(f);
+        addQuad(m.data, c[0], c[1], c[2], c[3]);
+    }
+    planarUVs(m.data);
+    std::vector<float> sharpness;
+    mesh->getSharpEdges(m.edgePairs, sharpness);
+    return m;
+}
+
 // Corners that stay put with several faces on their side, or inside with
 // none of their edges sharp, evaluate with the eigenstructure of the fixed
 // point: interior valences 3, 4, 5 and boundary ones 3, 4 (both face
@@ -212,6 +251,7 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithRefinement) {
         {"sharp centre of five", five.data, {}, {0}},
         {"sharp centre of a half fan", half.data, {}, {0}},
         {"sharp cube corners", skewedCube(), {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        refinedSharpCube(),
     };
     for (const SharpMesh& m : cases) expectAgreement(m);
 }
