@@ -17,7 +17,8 @@ namespace {
 int at(int i, int j) { return 7 * j + i; }
 
 // Lines x = 3 and y = 3 across the grid: a crossing with one face on each
-// side, the lines' ends at the border, creases between.
+// side, the lines' ends at the border, creases between; and two vertices
+// kept in place with several faces around them, inside and on the border.
 std::unique_ptr<QelSubd> crossedGrid() {
     std::vector<int> pairs;
     for (int t = 0; t < 6; ++t) {
@@ -27,6 +28,9 @@ std::unique_ptr<QelSubd> crossedGrid() {
     auto mesh = buildMesh(bumpyGrid(6, 6));
     const std::vector<float> s(pairs.size() / 2, 10.0f);
     EXPECT_TRUE(mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data()));
+    const int corners[] = {at(1, 1), at(5, 0)};
+    const float cornerSharpness[] = {10.0f, 10.0f};
+    EXPECT_TRUE(mesh->setVertexSharpness(2, corners, cornerSharpness));
     return mesh;
 }
 
