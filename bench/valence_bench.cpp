@@ -37,7 +37,7 @@ BENCHMARK(BM_ComputeBoundary)
     ->Arg(300)
     ->Unit(benchmark::kMillisecond);
 
-// A vertex kept in place (a sharp corner): the whole matrix decomposed,
+// A vertex kept in place (a sharp corner): its ring decomposed whole, and
 // every face position of a boundary valence.
 void BM_ComputeInteriorCorner(benchmark::State& state) {
     for (auto _ : state) {
@@ -45,7 +45,7 @@ void BM_ComputeInteriorCorner(benchmark::State& state) {
         benchmark::DoNotOptimize(data.data.data());
     }
 }
-BENCHMARK(BM_ComputeInteriorCorner)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeInteriorCorner)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 void BM_ComputeBoundaryCorner(benchmark::State& state) {
     for (auto _ : state) {
@@ -53,7 +53,7 @@ void BM_ComputeBoundaryCorner(benchmark::State& state) {
         benchmark::DoNotOptimize(faces.data());
     }
 }
-BENCHMARK(BM_ComputeBoundaryCorner)->Arg(8)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeBoundaryCorner)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
 
 // Positions with derivatives near the centre of a fan (valence = sectors
 // when closed, sectors + 1 when open), records warm.

@@ -296,7 +296,7 @@ public:
     // in place with several faces on its side, or inside, is a point
     // without a tangent plane: `evaluateCurvature` fails there and the
     // derivatives are those just inside the face; such a corner with more
-    // than 32 edges on its side is not evaluated. Other creased faces are
+    // than 64 edges on its side is not evaluated. Other creased faces are
     // not evaluated yet: the evaluation fails with "Subd::eval() on face F:
     // a dart is not evaluated yet" (one sharp edge at an inner vertex),
     // "... a sharp corner is not evaluated yet" (vertex sharpness at an

@@ -20,15 +20,7 @@ namespace qelsubd::tables {
 
 namespace {
 
-const std::vector<Real> kOuter7 = {1 / 64.0L, 1 / 8.0L,  1 / 16.0L, 1 / 32.0L,
-                                   1 / 8.0L,  1 / 16.0L, 1 / 32.0L};
-const std::vector<Real> kOuter6(kOuter7.begin(), kOuter7.begin() + 6);
 const std::vector<Real> kOuter5 = {1 / 64.0L, 1 / 16.0L, 1 / 8.0L, 1 / 16.0L, 1 / 8.0L};
-
-BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
-    const int m = static_cast<int>(A.rows()) - ring;
-    return decomposeOuter(A.bottomRightCorner(m, m), order);
-}
 
 // The inverse of a ring's eigenvectors: the committed tables were made
 // with full pivoting in extended precision. At run time the inverse is

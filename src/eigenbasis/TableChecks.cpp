@@ -22,6 +22,15 @@ double infNormD(const MatrixD& M) { return M.cwiseAbs().rowwise().sum().maxCoeff
 
 }  // namespace
 
+const std::vector<Real> kOuter7 = {1 / 64.0L, 1 / 8.0L,  1 / 16.0L, 1 / 32.0L,
+                                   1 / 8.0L,  1 / 16.0L, 1 / 32.0L};
+const std::vector<Real> kOuter6(kOuter7.begin(), kOuter7.begin() + 6);
+
+BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
+    const int m = static_cast<int>(A.rows()) - ring;
+    return decomposeOuter(A.bottomRightCorner(m, m), order);
+}
+
 Real infNorm(const Matrix& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
 
 // In extended precision: the rounding of a product in double over a large

@@ -1,5 +1,6 @@
-// The checks every generated configuration passes, and the conversion of
-// its decomposition into the doubles the evaluator reads.
+// What the generated configurations share: the outer block, the checks
+// every one passes, and the conversion of its decomposition into the
+// doubles the evaluator reads.
 #ifndef QELSUBD_EIGENBASIS_TABLE_CHECKS_H
 #define QELSUBD_EIGENBASIS_TABLE_CHECKS_H
 
@@ -11,6 +12,14 @@
 #include "eigenbasis/TableBuilder.h"
 
 namespace qelsubd::tables {
+
+/// Eigenvalues of the outer block of seven slots (six where the column
+/// x = -1 is missing), in slot order.
+extern const std::vector<Real> kOuter7;
+extern const std::vector<Real> kOuter6;
+
+/// The outer block of A beyond `ring`, its eigenvalues in `order`.
+BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order);
 
 /// Both checks must hold for every configuration.
 constexpr double kResidualLimit = 1e-12;

@@ -1,6 +1,5 @@
 #include "eigenbasis/ValenceData.h"
 
-#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -52,8 +51,8 @@ std::vector<CornerEigenData> computeBoundaryCornerEigenData(int n) {
     std::vector<CornerEigenData> faces;
     try {
         tables::TableReport report;
-        for (int k = 0; k < std::max(1, n >> 1); ++k)
-            faces.push_back(dataOf(tables::boundaryCorner(n, k, report)));
+        for (tables::CornerConfiguration& c : tables::boundaryCorners(n, report))
+            faces.push_back(dataOf(std::move(c)));
     } catch (const std::exception&) {
         return {};
     }

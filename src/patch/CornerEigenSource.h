@@ -10,10 +10,10 @@
 
 namespace qelsubd {
 
-/// The largest corner valence evaluated. The decomposition is of the whole
-/// matrix, about K^4 operations per face position: some 3 s for a boundary
-/// corner of this valence, a minute at twice it.
-constexpr int kMaxCornerValence = 32;
+/// The largest corner valence evaluated. The ring block is decomposed
+/// whole, in about (ring size)^4 operations: some 1 s for an interior
+/// corner of this valence and 2 s for a boundary one, 5 and 10 s at 96.
+constexpr int kMaxCornerValence = 64;
 
 /// One configuration, K coefficients.
 struct CornerEigenView {

@@ -298,6 +298,18 @@ TEST(SharpCreaseEval, DerivativesAndCurvatureAtCornersWithSeveralFaces) {
     }
 }
 
+// A corner beyond the valences whose eigenstructure is computed fails its
+// faces' evaluation with the reason, as a smooth valence beyond the limit.
+TEST(SharpCreaseEval, CornerBeyondTheLimitFailsWithTheReason) {
+    MessageCapture capture;
+    auto mesh = buildMesh(starMesh(65, 1, true).data);
+    makeSharpVertices(*mesh, {0});
+    double p[3];
+    EXPECT_FALSE(mesh->evaluatePosition(0, 0.1, 0.1, p, nullptr, nullptr));
+    ASSERT_FALSE(capture.messages.empty());
+    EXPECT_EQ(capture.messages[0], "sharp corner valence 65 exceeds max of 64\n");
+}
+
 // A vertex kept in place on a single sharp edge whose other end the cut
 // does not split keeps that edge closed: its faces are refused.
 TEST(SharpCreaseEval, CornerOnAClosedSharpEdgeIsRefused) {
