@@ -54,19 +54,19 @@ void evalExtraordinary(const QuadrantPatchView<Float3>& record, const RecordSlot
     // swapped.
     const bool swapped = isBoundaryKind(record.kind) && record.transposed;
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
-    const CornerEigenView* corner = cornerEigenOf(record.kind, record.valence, record.k);
     const SubPatchNet<Float3>* net =
-        !corner && hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
+        hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
+    const CornerEigenView* corner = cornerEigenOf(record.kind, record.valence, record.k);
     const Float3* points = record.points;
-    if (corner && swapped) {
-        evalCornerPatch(*corner, points, t, s, P, Pt, Ps);
-    } else if (corner) {
-        evalCornerPatch(*corner, points, s, t, P, Ps, Pt);
-    } else if (net) {
+    if (net) {
         if (swapped)
             evalSubPatchNet(*net, sub, P, Pt, Ps);
         else
             evalSubPatchNet(*net, sub, P, Ps, Pt);
+    } else if (corner && swapped) {
+        evalCornerPatch(*corner, points, t, s, P, Pt, Ps);
+    } else if (corner) {
+        evalCornerPatch(*corner, points, s, t, P, Ps, Pt);
     } else if (record.kind == InteriorPatch) {
         evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt);
     } else if (swapped) {

@@ -1,24 +1,9 @@
 #include "patch/CornerPatch.h"
 
 #include "patch/EigenPatchSum.h"
+#include "patch/EigenPatchViews.h"
 
 namespace qelsubd {
-
-namespace {
-
-EigenPatch<3> cornerEigenPatch(const CornerEigenView& view, const Float3* coeffs) {
-    EigenPatch<3> patch;
-    patch.eigenvalues = view.eigenvalues;
-    for (int b = 0; b < 3; ++b) patch.blocks[b] = view.blocks[b];
-    patch.coeffs = coeffs;
-    patch.K = view.K;
-    patch.jordanIndex = view.jordan.index;
-    patch.jordanLambda = view.jordan.lambda;
-    patch.powers = view.powers;
-    return patch;
-}
-
-}  // namespace
 
 const CornerEigenView* cornerEigenOf(int kind, int valence, int k) {
     if (kind == InteriorCornerPatch) return interiorCornerEigen(valence);
