@@ -207,8 +207,9 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     const RingPoints<Point> ring{walked.facePoints, walked.edgePoints, walked.ids.faceCount,
                                  walked.ids.edgeCount};
     record.valence = n;
-    // A corner that stays put is interpolated by the net, as refinement
-    // leaves it.
+    // A corner that stays put with one face on its side is interpolated by
+    // the net, as refinement leaves it; with more, or inside, it has an
+    // eigenstructure of its own.
     const bool cornerIsRegular = rules.cornerIsRegular || fixed;
     bool ok = false;
     if (fixed && (interior || n >= 3))

@@ -98,9 +98,7 @@ EigenPowerRows boundaryEigenPowers(int n) {
 
 std::vector<float> eigenPowerRows(const double* eigenvalues, int count) {
     std::vector<float> rows(static_cast<std::size_t>(count) * kSubPatchLevels);
-    for (int level = 0; level < kSubPatchLevels; ++level) {
-        for (int i = 0; i < count; ++i) rows[level * count + i] = eigenPower(eigenvalues[i], level);
-    }
+    fillRows(eigenvalues, count, rows.data());
     return rows;
 }
 
