@@ -12,6 +12,7 @@
 #include "support/GatherMeshes.h"
 #include "support/Internal.h"
 #include "support/MessageCapture.h"
+#include "support/NearCorner.h"
 #include "support/OracleChecks.h"
 #include "support/TestMeshes.h"
 
@@ -295,6 +296,70 @@ TEST(SharpCreaseEval, DerivativesAndCurvatureAtCornersWithSeveralFaces) {
             double ku = 0, kv = 0;
             EXPECT_FALSE(mesh->evaluateCurvature(f, 0, 0, &ku, &kv)) << m.name;
         }
+    }
+}
+
+// Next to such corners the surface, its derivatives and its curvature are
+// those of the mesh refined twice (evaluated on its cage faces), where the
+// points lie four times farther out: the sub-patch levels, the nets and the
+// sums of both meet. The refined control points are floats, whose rounding
+// grows against the shrinking cells; measured at most 6e-10 of the size in
+// position, 2e-7 relative in the derivatives and 1.4e-5 in curvature (where
+// it nearly vanishes), the bounds keep a margin of 15 or more.
+TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
+    const StarMesh five = starMesh(5, 3, true);
+    const StarMesh half = starMesh(4, 3, false);
+    const SharpMesh cases[] = {
+        {"sharp centre of five", five.data, {}, {0}},
+        {"sharp centre of a half fan", half.data, {}, {0}},
+        {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
+    };
+    auto near = [](const double* a, const double* b, double tolerance) {
+        double worst = 0.0;
+        for (int d = 0; d < 3; ++d) worst = std::max(worst, std::abs(a[d] - b[d]));
+        return worst <= tolerance;
+    };
+    for (const SharpMesh& m : cases) {
+        auto mesh = buildMesh(m.data, true);
+        auto refined = buildMesh(m.data, true);
+        for (QelSubd* q : {mesh.get(), refined.get()}) {
+            makeSharp(*q, m.edgePairs);
+            makeSharpVertices(*q, m.vertices);
+        }
+        refined->subdivide(2);
+        refined->setIsCageFaceEvaluation(true);
+        const double size = extentOf(m.data);
+        int compared = 0;
+        for (int f = 0; f < m.data.numFaces(); ++f) {
+            const int corner = cornerAt(*mesh, f, 0);
+            if (corner < 0) continue;
+            for (double d : {1e-2, 1e-3, 1e-4}) {
+                double u, v;
+                nearCorner(corner, d, 0.6 * d, u, v);
+                SCOPED_TRACE(testing::Message() << m.name << " face " << f << " at " << d);
+                double P[3], Pu[3], Pv[3], want[3], wantU[3], wantV[3];
+                ASSERT_TRUE(mesh->evaluatePosition(f, u, v, P, Pu, Pv));
+                ASSERT_TRUE(refined->evaluatePosition(f, u, v, want, wantU, wantV));
+                // The refined derivatives are along its cells, a quarter of the face.
+                for (int i = 0; i < 3; ++i) {
+                    wantU[i] *= 4;
+                    wantV[i] *= 4;
+                }
+                EXPECT_TRUE(near(P, want, 1e-8 * size));
+                const double scale = std::max(length({wantU[0], wantU[1], wantU[2]}),
+                                              length({wantV[0], wantV[1], wantV[2]}));
+                EXPECT_TRUE(near(Pu, wantU, 1e-5 * scale));
+                EXPECT_TRUE(near(Pv, wantV, 1e-5 * scale));
+                double ku, kv, wantKu, wantKv;
+                ASSERT_TRUE(mesh->evaluateCurvature(f, u, v, &ku, &kv));
+                ASSERT_TRUE(refined->evaluateCurvature(f, u, v, &wantKu, &wantKv));
+                const double k = std::max(std::abs(wantKu), std::abs(wantKv));
+                EXPECT_LE(std::abs(ku - wantKu), 2e-4 * k);
+                EXPECT_LE(std::abs(kv - wantKv), 2e-4 * k);
+                ++compared;
+            }
+        }
+        EXPECT_GE(compared, 12) << m.name;
     }
 }
 
