@@ -2,7 +2,9 @@
 // bumpy 256 x 256 grid with sharp lines along every eighth grid line both
 // ways. Three kinds of face: smooth ones in the middle of each square,
 // ones with an edge on a line away from the crossings, and ones with a
-// crossing (four sharp edges, one face on each side) at a corner. Each is
+// crossing (four sharp edges, one face on each side) at a corner; and, on
+// a mesh that also has a sharp vertex inside every square, faces with
+// such a corner (kept in place, several faces around it). Each is
 // timed on its first evaluation (the record budget is 0, so every call
 // gathers) and warm (every call finds its record), positions with their
 // derivatives and (rows uv_) texture coordinates, for infinitely sharp
@@ -16,6 +18,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -44,7 +47,11 @@ std::vector<int> sharpLines() {
     return pairs;
 }
 
-enum class Kind { Smooth, Crease, Crossing };
+enum class Kind { Smooth, Crease, Crossing, Corner };
+
+// Inside each square, away from the faces of the other kinds: corner 3 of
+// the square's corner face, whose quadrant (0.3, 0.6) lies in.
+int cornerVertex(int a, int b) { return vertexAt(a + 6, b + 2); }
 
 // The faces of a kind, one per square the lines make (each away from the
 // mesh border, so that all three kinds count alike).
@@ -56,27 +63,37 @@ std::vector<int> facesOf(Kind kind) {
                 case Kind::Smooth: faces.push_back(faceAt(a + 3, b + 3)); break;
                 case Kind::Crease: faces.push_back(faceAt(a, b + 3)); break;
                 case Kind::Crossing: faces.push_back(faceAt(a, b)); break;
+                case Kind::Corner: faces.push_back(faceAt(a + 6, b + 1)); break;
             }
         }
     }
     return faces;
 }
 
-std::unique_ptr<QelSubd> creasedGrid(float sharpness, bool storeRecords) {
+// With `corners`, the sharp vertex of every square too.
+std::unique_ptr<QelSubd> creasedGrid(float sharpness, bool storeRecords, bool corners = false) {
     static const MeshData data = qelsubd::test::bumpyGrid(kSide, kSide);
     static const std::vector<int> pairs = sharpLines();
     auto mesh = qelsubd::test::buildMesh(data);
     if (!storeRecords) mesh->setRecordBudget(0);
     const std::vector<float> s(pairs.size() / 2, sharpness);
     if (!mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data())) return nullptr;
+    if (!corners) return mesh;
+    std::vector<int> vertices;
+    for (int a = kSpacing; a < kSide; a += kSpacing)
+        for (int b = kSpacing; b < kSide; b += kSpacing) vertices.push_back(cornerVertex(a, b));
+    const std::vector<float> vs(vertices.size(), sharpness);
+    if (!mesh->setVertexSharpness(static_cast<int>(vs.size()), vertices.data(), vs.data()))
+        return nullptr;
     return mesh;
 }
 
-// One mesh per sharpness and budget, built on first use.
-QelSubd* meshFor(float sharpness, bool storeRecords) {
-    static std::map<std::pair<float, bool>, std::unique_ptr<QelSubd>> meshes;
-    std::unique_ptr<QelSubd>& mesh = meshes[{sharpness, storeRecords}];
-    if (!mesh) mesh = creasedGrid(sharpness, storeRecords);
+// One mesh per sharpness, budget and kind of mesh, built on first use.
+QelSubd* meshFor(float sharpness, bool storeRecords, Kind kind) {
+    const bool corners = kind == Kind::Corner;
+    static std::map<std::tuple<float, bool, bool>, std::unique_ptr<QelSubd>> meshes;
+    std::unique_ptr<QelSubd>& mesh = meshes[{sharpness, storeRecords, corners}];
+    if (!mesh) mesh = creasedGrid(sharpness, storeRecords, corners);
     return mesh.get();
 }
 
@@ -115,7 +132,7 @@ bool evaluateOne(QelSubd* mesh, Output output, int face, double u, double v) {
 // First evaluations: nothing is stored, so every call gathers its patch,
 // one point per face, the faces in turn.
 void BM_First(benchmark::State& state, Kind kind, float sharpness, Output output) {
-    QelSubd* mesh = meshFor(sharpness, false);
+    QelSubd* mesh = meshFor(sharpness, false, kind);
     const std::vector<int> faces = facesOf(kind);
     if (!allEvaluable(state, mesh, faces)) return;
     evaluateOne(mesh, output, faces[0], 0.3, 0.6);  // builds the topology and the cut
@@ -130,7 +147,7 @@ void BM_First(benchmark::State& state, Kind kind, float sharpness, Output output
 // Warm: an 8 x 8 grid of points on 64 faces of the kind, evaluated once
 // before, so that every timed call finds its record.
 void BM_Warm(benchmark::State& state, Kind kind, float sharpness, Output output) {
-    QelSubd* mesh = meshFor(sharpness, true);
+    QelSubd* mesh = meshFor(sharpness, true, kind);
     std::vector<int> faces = facesOf(kind);
     faces.resize(64);
     if (!allEvaluable(state, mesh, faces)) return;
@@ -150,11 +167,13 @@ void BM_Warm(benchmark::State& state, Kind kind, float sharpness, Output output)
 BENCHMARK_CAPTURE(BM_First, smooth, Kind::Smooth, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_First, crease_10, Kind::Crease, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_First, crossing_10, Kind::Crossing, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, corner_10, Kind::Corner, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_First, crease_1, Kind::Crease, 1.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_First, crease_3, Kind::Crease, 3.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, smooth, Kind::Smooth, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, crease_10, Kind::Crease, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, crossing_10, Kind::Crossing, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, corner_10, Kind::Corner, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, crease_1, Kind::Crease, 1.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, crease_3, Kind::Crease, 3.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_First, uv_smooth, Kind::Smooth, 10.0f, Output::UV);

@@ -37,6 +37,24 @@ BENCHMARK(BM_ComputeBoundary)
     ->Arg(300)
     ->Unit(benchmark::kMillisecond);
 
+// A vertex kept in place (a sharp corner): its ring decomposed whole, and
+// every face position of a boundary valence.
+void BM_ComputeInteriorCorner(benchmark::State& state) {
+    for (auto _ : state) {
+        auto data = qelsubd::computeInteriorCornerEigenData(static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(data.data.data());
+    }
+}
+BENCHMARK(BM_ComputeInteriorCorner)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeBoundaryCorner(benchmark::State& state) {
+    for (auto _ : state) {
+        auto faces = qelsubd::computeBoundaryCornerEigenData(static_cast<int>(state.range(0)));
+        benchmark::DoNotOptimize(faces.data());
+    }
+}
+BENCHMARK(BM_ComputeBoundaryCorner)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
 // Positions with derivatives near the centre of a fan (valence = sectors
 // when closed, sectors + 1 when open), records warm.
 void evaluateNearCentre(benchmark::State& state, bool closed) {

@@ -302,17 +302,19 @@ public:
     // with the crease rules, until none is left (ceil(s) steps), and each
     // point is evaluated on the sub-face that holds it: exactly, like any
     // face of the refined mesh. Beside infinitely sharp creases each side is
-    // a boundary (a texture boundary too); that is exact where every corner
-    // kept in place has one face on its side of the creases. Other creased
-    // faces are not evaluated yet: the evaluation fails with "Subd::eval()
-    // on face F: a dart is not evaluated yet" (one infinitely sharp edge at
-    // an inner vertex), "... a sharp corner is not evaluated yet" (a corner
-    // with several faces on a side) or "... semi-sharp creases are not
-    // evaluated yet" (local refinement that would pass 4 million sub-faces
-    // in one step), also when only a sub-face of the face meets the cause.
-    // Texture coordinates alone are refused where their fans make a corner
-    // with several faces on a side though the positions evaluate (a crease
-    // meeting a seam that ends there), with "... a sharp corner is not
+    // a boundary (a texture boundary too). A corner kept in place with
+    // several faces on its side, or inside, is a point without a tangent
+    // plane: `evaluateCurvature` fails there and the derivatives are those
+    // just inside the face; such a corner with more than 64 edges on its
+    // side is not evaluated. Other creased faces are not evaluated yet: the
+    // evaluation fails with "Subd::eval() on face F: a dart is not evaluated
+    // yet" (one infinitely sharp edge at an inner vertex), "... a sharp
+    // corner is not evaluated yet" (vertex sharpness at an inner vertex with
+    // one sharp edge, whose other end the creases do not split) or "...
+    // semi-sharp creases are not evaluated yet" (local refinement that would
+    // pass 4 million sub-faces in one step), also when only a sub-face of
+    // the face meets the cause. Texture coordinates alone are refused where
+    // their fans make a corner the positions do not have, with "... not
     // evaluated yet in texture space". The evaluation of a hole fails with
     // "Subd::eval() called on hole face F", each message once per object
     // until the creases or holes change. The setters are exclusive calls (see Threads), check all

@@ -284,6 +284,14 @@ Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values) {
     return d;
 }
 
+std::vector<Real> realEigenvalues(const Matrix& A) {
+    Real largestImaginary = 0;
+    std::vector<Real> values;
+    for (const Cluster& cluster : realClusters(A, largestImaginary))
+        values.insert(values.end(), static_cast<std::size_t>(cluster.size), cluster.value);
+    return values;
+}
+
 Decomposition permute(const Decomposition& d, const std::vector<int>& order) {
     const int K = static_cast<int>(order.size());
     Decomposition p;

@@ -66,6 +66,12 @@ constexpr Real kClusterTolerance = 1e-6L;
 /// itself plus the eigenvector). The eigenvector of 1 is all ones.
 Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values);
 
+/// Eigenvalues of a matrix whose spectrum is real, descending, each as
+/// often as its multiplicity: a cluster of the solver's values averaged and
+/// snapped to an exact dyadic value where it is one. Throws on a complex
+/// eigenvalue.
+std::vector<Real> realEigenvalues(const Matrix& A);
+
 /// Reorders eigen indices: new index i is old index order[i].
 Decomposition permute(const Decomposition& d, const std::vector<int>& order);
 

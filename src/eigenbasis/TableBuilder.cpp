@@ -1,6 +1,5 @@
 #include "eigenbasis/TableBuilder.h"
 
-#include <Eigen/SparseCore>
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -15,87 +14,13 @@
 #include "eigenbasis/RingSymmetry.h"
 #include "eigenbasis/SlotLayout.h"
 #include "eigenbasis/Subdivision.h"
+#include "eigenbasis/TableChecks.h"
 
 namespace qelsubd::tables {
 
 namespace {
 
-// Both checks must hold for every configuration.
-constexpr double kResidualLimit = 1e-12;
-
-const std::vector<Real> kOuter7 = {1 / 64.0L, 1 / 8.0L,  1 / 16.0L, 1 / 32.0L,
-                                   1 / 8.0L,  1 / 16.0L, 1 / 32.0L};
-const std::vector<Real> kOuter6(kOuter7.begin(), kOuter7.begin() + 6);
 const std::vector<Real> kOuter5 = {1 / 64.0L, 1 / 16.0L, 1 / 8.0L, 1 / 16.0L, 1 / 8.0L};
-
-using Sparse = Eigen::SparseMatrix<Real>;
-
-Real infNorm(const Matrix& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
-
-// ||L R - I||. In extended precision: the rounding of a product in double
-// over a large ring (some 5e-13 at valence 300) would come near the limit.
-double productResidual(const Matrix& L, const Matrix& R) {
-    return static_cast<double>(infNorm(L * R - Matrix::Identity(L.rows(), R.cols())));
-}
-
-// The eigen residual's products are taken in double: their rounding (some
-// 1e-15 of ||A||) stays far below the limit, and at large valences the
-// extended-precision products would take much of the time.
-using MatrixD = Eigen::MatrixXd;
-using SparseD = Eigen::SparseMatrix<double>;
-
-double infNorm(const MatrixD& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); }
-
-Matrix roundedToDouble(const Matrix& M) { return M.cast<double>().cast<Real>(); }
-
-// ||A V - V J|| / ||A||, with A and J as the sparse matrices they are.
-double eigenResidual(const Matrix& A, const Decomposition& d) {
-    const MatrixD Ad = A.cast<double>();
-    const SparseD As = Ad.sparseView();
-    const SparseD Js = MatrixD(d.J.cast<double>()).sparseView();
-    const MatrixD V = d.V.cast<double>();
-    const MatrixD R = As * V - V * Js;
-    return infNorm(R) / infNorm(Ad);
-}
-
-void check(double eigen, double inverse, const std::string& name, TableReport& report) {
-    report.eigen = std::max(report.eigen, eigen);
-    report.inverse = std::max(report.inverse, inverse);
-    if (!(eigen < kResidualLimit) || !(inverse < kResidualLimit)) {
-        throw std::runtime_error(name + ": residual " + std::to_string(eigen) + ", inverse " +
-                                 std::to_string(inverse));
-    }
-}
-
-void append(std::vector<double>& out, const Matrix& M) {
-    for (int i = 0; i < M.rows(); ++i) {
-        for (int j = 0; j < M.cols(); ++j) out.push_back(static_cast<double>(M(i, j)));
-    }
-}
-
-void append(std::vector<double>& out, const std::vector<Real>& values) {
-    for (Real v : values) out.push_back(static_cast<double>(v));
-}
-
-// Row i of block b: the bicubic net of eigenbasis function i on sub-patch b.
-// The nets are sparse; the committed tables come from the dense product.
-void appendBlocks(std::vector<double>& out, const SlotLayout& layout, const Matrix& A,
-                  const Matrix& V, RingMethod method) {
-    for (int b = 0; b < 3; ++b) {
-        const Matrix net = subPatchNet(layout, A, b);
-        if (method == RingMethod::General) {
-            append(out, (net * V).transpose());
-        } else {
-            const Sparse sparse = net.sparseView();
-            append(out, Matrix(sparse * V).transpose());
-        }
-    }
-}
-
-BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
-    const int m = static_cast<int>(A.rows()) - ring;
-    return decomposeOuter(A.bottomRightCorner(m, m), order);
-}
 
 // The inverse of a ring's eigenvectors: the committed tables were made
 // with full pivoting in extended precision. At run time the inverse is
@@ -104,7 +29,7 @@ BlockEigen outerOf(const Matrix& A, int ring, const std::vector<Real>& order) {
 // conditioned bases, and about three times faster at large valences.
 Matrix ringInverse(const Matrix& vectors, RingMethod method) {
     if (method == RingMethod::General) return vectors.fullPivLu().inverse();
-    const MatrixD inverse = vectors.cast<double>().partialPivLu().inverse();
+    const Eigen::MatrixXd inverse = vectors.cast<double>().partialPivLu().inverse();
     const Matrix X = inverse.cast<Real>();
     const Matrix residual = Matrix::Identity(vectors.rows(), vectors.cols()) - vectors * X;
     return X + (inverse * residual.cast<double>()).cast<Real>();

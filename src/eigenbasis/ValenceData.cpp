@@ -1,7 +1,9 @@
 #include "eigenbasis/ValenceData.h"
 
 #include <stdexcept>
+#include <utility>
 
+#include "eigenbasis/CornerBuilder.h"
 #include "eigenbasis/TableBuilder.h"
 
 namespace qelsubd {
@@ -24,6 +26,37 @@ std::vector<double> computeBoundaryEigenData(int n) {
     } catch (const std::exception&) {
         return {};
     }
+}
+
+namespace {
+
+CornerEigenData dataOf(tables::CornerConfiguration&& c) {
+    return {std::move(c.data), c.K, c.jordan};
+}
+
+}  // namespace
+
+CornerEigenData computeInteriorCornerEigenData(int N) {
+    if (N < 2) return {};
+    try {
+        tables::TableReport report;
+        return dataOf(tables::interiorCorner(N, report));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+std::vector<CornerEigenData> computeBoundaryCornerEigenData(int n) {
+    if (n < 3) return {};
+    std::vector<CornerEigenData> faces;
+    try {
+        tables::TableReport report;
+        for (tables::CornerConfiguration& c : tables::boundaryCorners(n, report))
+            faces.push_back(dataOf(std::move(c)));
+    } catch (const std::exception&) {
+        return {};
+    }
+    return faces;
 }
 
 }  // namespace qelsubd

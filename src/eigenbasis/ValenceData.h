@@ -17,6 +17,23 @@ std::vector<double> computeInteriorEigenData(int N);
 /// fails.
 std::vector<double> computeBoundaryEigenData(int n);
 
+/// One configuration of a vertex that stays put: K eigenvalues, V^-1
+/// (K x K), x_0, x_1, x_2 (K x 16 each), and the first index of its Jordan
+/// chain or -1.
+struct CornerEigenData {
+    std::vector<double> data;
+    int K = 0;
+    int jordan = -1;
+};
+
+/// Interior valence N >= 2 whose vertex stays put. Empty data when a check
+/// fails.
+CornerEigenData computeInteriorCornerEigenData(int N);
+
+/// Boundary valence n >= 3 whose vertex stays put, per face position
+/// k < max(1, n >> 1). Empty when a check fails.
+std::vector<CornerEigenData> computeBoundaryCornerEigenData(int n);
+
 }  // namespace qelsubd
 
 #endif

@@ -24,6 +24,9 @@ bool evaluateCurvatureSource(const PatchSource& source, double u, double v, doub
             return regularPatchCurvature(record.points, s, t, dirs, curvatureU, curvatureV);
         case InteriorPatch:
             return interiorPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
+        case InteriorCornerPatch:
+        case BoundaryCornerPatch:
+            return cornerPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
         default: return boundaryPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
     }
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "eval/EvalThreadBuffers.h"
+#include "patch/CornerPatch.h"
 #include "patch/PatchEval.h"
 #include "patch/QuadrantFrame.h"
 
@@ -51,16 +52,21 @@ void evalExtraordinary(const QuadrantPatchView<Float3>& record, const RecordSlot
                        double t, Double3& P, Double3& Ps, Double3& Pt) {
     // A transposed record's frame is (U, V) = (t, s): its derivatives land
     // swapped.
-    const bool swapped = record.kind == BoundaryPatch && record.transposed;
+    const bool swapped = isBoundaryKind(record.kind) && record.transposed;
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
     const SubPatchNet<Float3>* net =
         hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
+    const CornerEigenView* corner = cornerEigenOf(record.kind, record.valence, record.k);
     const Float3* points = record.points;
     if (net) {
         if (swapped)
             evalSubPatchNet(*net, sub, P, Pt, Ps);
         else
             evalSubPatchNet(*net, sub, P, Ps, Pt);
+    } else if (corner && swapped) {
+        evalCornerPatch(*corner, points, t, s, P, Pt, Ps);
+    } else if (corner) {
+        evalCornerPatch(*corner, points, s, t, P, Ps, Pt);
     } else if (record.kind == InteriorPatch) {
         evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt);
     } else if (swapped) {
@@ -90,7 +96,9 @@ bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlo
             evalRegularPatch(record.points, s, t, P, Ps, Pt);
             break;
         case InteriorPatch:
-        case BoundaryPatch: evalExtraordinary(record, slots, s, t, P, Ps, Pt); break;
+        case BoundaryPatch:
+        case InteriorCornerPatch:
+        case BoundaryCornerPatch: evalExtraordinary(record, slots, s, t, P, Ps, Pt); break;
         default: return false;
     }
     fromQuadrantFrame(q, Ps, Pt, Pu, Pv);
@@ -115,13 +123,18 @@ bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, const RecordS
         evalRegularPatchUV(points, s, t, P);
         return true;
     }
-    if (record.kind != InteriorPatch && record.kind != BoundaryPatch) return false;
-    const bool swapped = record.kind == BoundaryPatch && record.transposed;
+    if (!isEigenKind(record.kind)) return false;
+    const bool swapped = isBoundaryKind(record.kind) && record.transposed;
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
     const SubPatchNet<Float2>* net =
         hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().netUV) : nullptr;
+    const CornerEigenView* corner = cornerEigenOf(record.kind, record.valence, record.k);
     if (net)
         evalSubPatchNetUVValue(*net, sub, P);
+    else if (corner && swapped)
+        evalCornerPatchUVValue(*corner, points, t, s, P);
+    else if (corner)
+        evalCornerPatchUVValue(*corner, points, s, t, P);
     else if (record.kind == InteriorPatch)
         evalInteriorPatchUVValue(record.valence, points, s, t, P);
     else if (swapped)

@@ -14,9 +14,7 @@ namespace {
 const char* const kEmptyEntryMessage =
     "empty cache entry for faceId %d, cell %d (this should not happen)\n";
 
-bool isKnownKind(int kind) {
-    return kind == RegularPatch || kind == InteriorPatch || kind == BoundaryPatch;
-}
+bool isKnownKind(int kind) { return kind == RegularPatch || isEigenKind(kind); }
 
 // A whole-face record published or, past the budget, the thread's own.
 bool gatherWholeFace(const EvalMesh& m, int cell, PatchSource& source) {

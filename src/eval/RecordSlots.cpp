@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "patch/CornerPatch.h"
+
 namespace qelsubd {
 
 namespace {
@@ -46,7 +48,7 @@ FacePatchView<Point> faceView(const char* record) {
 // slot, 0 until that net is built.
 using NetRef = std::atomic<uint32_t>;
 
-bool hasNets(int kind) { return kind == InteriorPatch || kind == BoundaryPatch; }
+bool hasNets(int kind) { return isEigenKind(kind); }
 
 std::size_t netTableOffset(std::size_t pointBytes) {
     return (sizeof(StoredQuadrant) + pointBytes + alignof(NetRef) - 1) / alignof(NetRef) *
@@ -69,6 +71,8 @@ QuadrantPatchView<Point> quadrantView(const char* record) {
 }
 
 bool buildNet(const QuadrantPatchView<Float3>& r, const SubPatch& sub, SubPatchNet<Float3>& net) {
+    if (const CornerEigenView* corner = cornerEigenOf(r.kind, r.valence, r.k))
+        return buildCornerSubPatchNet(*corner, r.points, sub.level, sub.block, net);
     return r.kind == InteriorPatch
                ? buildInteriorSubPatchNet(r.valence, r.points, sub.level, sub.block, net)
                : buildBoundarySubPatchNet(r.valence, r.k, r.points, r.count, sub.level, sub.block,
@@ -76,6 +80,9 @@ bool buildNet(const QuadrantPatchView<Float3>& r, const SubPatch& sub, SubPatchN
 }
 
 bool buildNet(const QuadrantPatchView<Float2>& r, const SubPatch& sub, SubPatchNet<Float2>& net) {
+    if (const CornerEigenView* corner = cornerEigenOf(r.kind, r.valence, r.k))
+        return buildCornerSubPatchNet(*corner, r.points, sub.level, sub.block, net);
+    if (r.kind != InteriorPatch && r.kind != BoundaryPatch) return false;
     return r.kind == InteriorPatch
                ? buildInteriorSubPatchNet(r.valence, r.points, sub.level, sub.block, net)
                : buildBoundarySubPatchNet(r.valence, r.k, r.points, r.count, sub.level, sub.block,

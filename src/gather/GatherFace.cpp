@@ -95,8 +95,10 @@ bool gatherBoundaryFace(const Space& space, int face, int b, Net& net) {
     return ok;
 }
 
+// A corner that stays put (fixed) is no regular corner, whatever its
+// valence.
 template <class Space>
-bool gatherRegularFace(const Space& space, int face,
+bool gatherRegularFace(const Space& space, int face, const uint8_t* fixed,
                        FacePatchRecord<typename Space::Point>& record) {
     if (!space.ready() || !space.allQuads() || !space.validFace(face) || space.faceSize(face) != 4)
         return false;
@@ -104,7 +106,7 @@ bool gatherRegularFace(const Space& space, int face,
     int b = -1;
     for (int c = 0; c < 4; ++c) {
         const int index = space.cornerIndex(face, c);
-        if (!space.validIndex(index)) return false;
+        if (!space.validIndex(index) || (fixed && fixed[index])) return false;
         const int n = space.valence(index);
         if (space.isBoundary(index) ? n != 3 : n != 4) return false;
         const int e = space.edgeOfCorner(face, c);
@@ -127,11 +129,11 @@ bool gatherRegularFace(const Space& space, int face,
 }  // namespace
 
 bool gatherFacePatch(const GatherMesh& g, int face, FacePatchRecord<Float3>& record) {
-    return gatherRegularFace(PositionSpace(g.mesh, g.topology), face, record);
+    return gatherRegularFace(PositionSpace(g.mesh, g.topology), face, g.fixedVertices, record);
 }
 
 bool gatherFacePatchUV(const GatherMesh& g, int face, FacePatchRecord<Float2>& record) {
-    return gatherRegularFace(UVSpace(g.mesh, g.topology), face, record);
+    return gatherRegularFace(UVSpace(g.mesh, g.topology), face, g.fixedUVs, record);
 }
 
 }  // namespace qelsubd

@@ -10,6 +10,7 @@
 #include "gather/CornerRing.h"
 #include "gather/NeighbourhoodPrefetch.h"
 #include "gather/QuadrantSlots.h"
+#include "patch/CornerPatch.h"
 #include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchRecords.h"
@@ -41,6 +42,20 @@ inline bool eigenstructureAvailable(int n, bool interior) {
     if (!needed) return true;
     if (interior ? interiorEigen(n) != nullptr : boundaryEigen(n) != nullptr) return true;
     printValenceUnavailable(n, interior);
+    return false;
+}
+
+/// The same for a corner that stays put: interior of any valence, on a
+/// boundary from valence 3 (one face is a plain net).
+inline bool cornerEigenstructureAvailable(int n, bool interior) {
+    if (!interior && n == 2) return true;
+    if (n > kMaxCornerValence) {
+        printCornerValenceExceeded(n, kMaxCornerValence);
+        return false;
+    }
+    if (interior ? interiorCornerEigen(n) != nullptr : boundaryCornerEigen(n, 0) != nullptr)
+        return true;
+    printCornerValenceUnavailable(n, interior);
     return false;
 }
 
@@ -131,6 +146,25 @@ bool gatherBoundaryCorner(const RingPoints<Point>& ring, int count,
     return true;
 }
 
+/// A corner that stays put, interior or with several faces on its side.
+template <class Point>
+bool gatherFixedCorner(const RingPoints<Point>& ring, int count,
+                       const QuadrantCorners<Point>& corners, int n, bool interior,
+                       QuadrantPatchRecord<Point>& record) {
+    std::vector<Point>& points = slotScratch<Point>();
+    BoundaryPlacement place;
+    const bool ok = interior ? fillInteriorRing(ring, corners, n, points)
+                             : fillBoundaryRing(ring, corners, n, count, points, place);
+    const CornerEigenView* view =
+        interior ? interiorCornerEigen(n) : boundaryCornerEigen(n, place.k);
+    if (!ok || !view) return false;
+    record.kind = interior ? InteriorCornerPatch : BoundaryCornerPatch;
+    record.k = place.k;
+    record.transposed = place.transposed;
+    projectCornerPoints(*view, points, record.points, record.origin);
+    return true;
+}
+
 /// An empty record that keeps its storage for the next gather.
 template <class Point>
 void clearRecord(QuadrantPatchRecord<Point>& record) {
@@ -156,14 +190,17 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     if (!space.validIndex(index) || edgeQ < 0) return false;
     const int n = space.valence(index);
     const bool interior = !space.isBoundary(index);
-    if (n < 2 || !eigenstructureAvailable(n, interior)) return false;
+    const bool fixed = rules.fixedVertices && rules.fixedVertices[index];
+    if (n < 2 || !(fixed ? cornerEigenstructureAvailable(n, interior)
+                         : eigenstructureAvailable(n, interior)))
+        return false;
 
     CornerRing<Point> walked;
     QuadrantCorners<Point> corners;
     if (!gatherQuadrantCorners(space, rules, face, q, n, walked, corners)) return false;
     // A boundary ring of the tables runs from the boundary; every other one
     // starts at the face.
-    const bool fromBoundary = !interior && n >= 4;
+    const bool fromBoundary = !interior && (n >= 4 || (fixed && n == 3));
     const int count = walked.walk.count;
     if (!fromBoundary)
         rotateRingToFace(walked.facePoints, walked.ids.faceCount, walked.edgePoints,
@@ -171,15 +208,19 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     const RingPoints<Point> ring{walked.facePoints, walked.edgePoints, walked.ids.faceCount,
                                  walked.ids.edgeCount};
     record.valence = n;
-    // A corner that stays put is interpolated by the net, as refinement
-    // leaves it.
+    // A corner that stays put with one face on its side is interpolated by
+    // the net, as refinement leaves it; with more, or inside, it has an
+    // eigenstructure of its own.
     const bool moves = rules.movingCorners && rules.movingCorners[index];
-    const bool cornerIsRegular =
-        (rules.cornerIsRegular && !moves) || (rules.fixedVertices && rules.fixedVertices[index]);
-    const bool ok = interior
-                        ? gatherInteriorCorner(ring, corners, n, record)
-                        : gatherBoundaryCorner(ring, count, corners, n, space.edgeIsBoundary(edgeQ),
-                                               cornerIsRegular, record);
+    const bool cornerIsRegular = (rules.cornerIsRegular && !moves) || fixed;
+    bool ok = false;
+    if (fixed && (interior || n >= 3))
+        ok = gatherFixedCorner(ring, count, corners, n, interior, record);
+    else if (interior)
+        ok = gatherInteriorCorner(ring, corners, n, record);
+    else
+        ok = gatherBoundaryCorner(ring, count, corners, n, space.edgeIsBoundary(edgeQ),
+                                  cornerIsRegular, record);
     if (!ok) clearRecord(record);
     return ok;
 }

@@ -33,6 +33,17 @@ inline void printValenceUnavailable(int valence, bool interior) {
                   valence);
 }
 
+/// The same for a corner that stays put, whose eigenstructure is computed
+/// for smaller valences only.
+inline void printCornerValenceExceeded(int valence, int limit) {
+    reportMessage("sharp corner valence %d exceeds max of %d\n", valence, limit);
+}
+
+inline void printCornerValenceUnavailable(int valence, bool interior) {
+    reportMessage("no eigenstructure for sharp %s corner valence %d\n",
+                  interior ? "interior" : "boundary", valence);
+}
+
 /// The face points F_j and edge points E_j of the ring of corner q.
 template <class Point>
 struct RingPoints {
@@ -193,13 +204,14 @@ struct BoundaryPlacement {
     bool transposed = false;
 };
 
-/// Boundary corner of valence n >= 4 from its ring in walk order from the
-/// boundary (count = position of the face). Faces in the first half are
-/// placed transposed, (U,V) = (t,s); the others with the ring reversed.
+/// Boundary corner of valence n >= 4 (n = 3 for a corner that stays put)
+/// from its ring in walk order from the boundary (count = position of the
+/// face). Faces in the first half are placed transposed, (U,V) = (t,s);
+/// the others with the ring reversed.
 template <class Point>
 bool fillBoundaryRing(const RingPoints<Point>& ring, const QuadrantCorners<Point>& c, int n,
                       int count, std::vector<Point>& points, BoundaryPlacement& place) {
-    if (n < 4 || count < 0 || count > n - 2) return false;
+    if (n < 3 || count < 0 || count > n - 2) return false;
     place.transposed = count < (n + 1) / 2 - 1;
     place.k = place.transposed ? count : n - 2 - count;
     const bool inner = place.k >= 1;  // the patch has a face on both sides

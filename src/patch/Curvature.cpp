@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "patch/CornerPatch.h"
 #include "patch/PatchEval.h"
 
 namespace qelsubd {
@@ -96,6 +97,22 @@ bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, d
     } else {
         evalBoundaryPatch(n, record.k, coeffs, K, s, t, P, d.Ps, d.Pt);
         evalBoundaryPatchSecond(n, record.k, coeffs, K, s, t, d.Pss, d.Ptt, d.Pst);
+    }
+    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
+}
+
+bool cornerPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
+                          const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
+    const CornerEigenView* view = cornerEigenOf(record.kind, record.valence, record.k);
+    if (!view || selectSubPatch(s, t).corner) return false;
+    PatchDerivatives d;
+    Double3 P;
+    if (record.transposed) {
+        evalCornerPatch(*view, record.points, t, s, P, d.Pt, d.Ps);
+        evalCornerPatchSecond(*view, record.points, t, s, d.Ptt, d.Pss, d.Pst);
+    } else {
+        evalCornerPatch(*view, record.points, s, t, P, d.Ps, d.Pt);
+        evalCornerPatchSecond(*view, record.points, s, t, d.Pss, d.Ptt, d.Pst);
     }
     return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
 }

@@ -40,6 +40,10 @@ bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, d
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV);
 bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV);
+/// A corner record (InteriorCornerPatch, BoundaryCornerPatch): false at the
+/// vertex, where the surface has no tangent plane.
+bool cornerPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
+                          const PatchDirections& dirs, double& curvatureU, double& curvatureV);
 
 }  // namespace qelsubd
 

@@ -166,17 +166,25 @@ void keepLength(const std::array<double, D>& from, std::array<double, D>& to) {
     for (std::size_t d = 0; d < D; ++d) to[d] *= scale;
 }
 
+/// What the derivatives at the corner are: turned to the limit tangents,
+/// or, where the surface has no tangent plane there (a corner that stays
+/// put), those of the floored point as they are.
+enum class CornerTangents { Limit, Floored };
+
 /// Evaluates out[0..2] = (P, Pu, Pv) or (Puu, Pvv, Puv) at (u,v): the
 /// position at (u, v) itself, derivatives at derivativeSubPatch. At the
-/// corner, P = c_0 and the derivatives turn to the limit tangents.
+/// corner, P = c_0 and the derivatives turn to the limit tangents unless
+/// `tangents` says otherwise.
 template <std::size_t D>
 void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, double v,
-                   std::array<double, D>* out[3]) {
+                   std::array<double, D>* out[3], CornerTangents tangents = CornerTangents::Limit) {
     const SubPatch sub = selectSubPatch(u, v);
     const SubPatch at = derivativeSubPatch(sub);
     sumEigenTerms(patch, order, at, EigenTerms::All, out);
     if (order == DerivativeOrder::Second) return;
-    if (sub.corner) {
+    if (sub.corner && tangents == CornerTangents::Floored) {
+        for (std::size_t d = 0; d < D; ++d) (*out[0])[d] = patch.coeffs[0][d];
+    } else if (sub.corner) {
         std::array<double, D> P, Pu, Pv;
         std::array<double, D>* tangents[3] = {&P, &Pu, &Pv};
         sumEigenTerms(patch, order, at, EigenTerms::Subdominant, tangents);

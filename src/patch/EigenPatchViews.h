@@ -1,11 +1,12 @@
-// Table views of one interior or boundary configuration, shared by the
-// eigenbasis sum and the sub-patch nets.
+// Table views of one interior, boundary or corner configuration, shared by
+// the eigenbasis sum and the sub-patch nets.
 #ifndef QELSUBD_PATCH_EIGEN_PATCH_VIEWS_H
 #define QELSUBD_PATCH_EIGEN_PATCH_VIEWS_H
 
 #include <array>
 #include <cstddef>
 
+#include "patch/CornerEigenSource.h"
 #include "patch/EigenPatchSum.h"
 #include "patch/EigenPowers.h"
 #include "patch/EigenSource.h"
@@ -42,6 +43,20 @@ EigenPatch<D> boundaryEigenPatch(int n, int k, const std::array<float, D>* coeff
     const JordanPair pair = boundaryJordanPair(n);
     patch.jordanIndex = pair.index;
     patch.jordanLambda = pair.lambda;
+    patch.powers = view.powers;
+    return patch;
+}
+
+/// A corner configuration.
+template <std::size_t D>
+EigenPatch<D> cornerEigenPatch(const CornerEigenView& view, const std::array<float, D>* coeffs) {
+    EigenPatch<D> patch;
+    patch.eigenvalues = view.eigenvalues;
+    for (int b = 0; b < 3; ++b) patch.blocks[b] = view.blocks[b];
+    patch.coeffs = coeffs;
+    patch.K = view.K;
+    patch.jordanIndex = view.jordan.index;
+    patch.jordanLambda = view.jordan.lambda;
     patch.powers = view.powers;
     return patch;
 }

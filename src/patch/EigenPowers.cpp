@@ -96,4 +96,17 @@ EigenPowerRows boundaryEigenPowers(int n) {
     return {table.boundary + boundaryStart(n), boundaryCount(n), jordan};
 }
 
+std::vector<float> eigenPowerRows(const double* eigenvalues, int count) {
+    std::vector<float> rows(static_cast<std::size_t>(count) * kSubPatchLevels);
+    fillRows(eigenvalues, count, rows.data());
+    return rows;
+}
+
+std::vector<float> jordanPowerRow(float lambda) {
+    std::vector<float> row(kSubPatchLevels, 0.0f);
+    for (int level = 1; level < kSubPatchLevels; ++level)
+        row[level] = jordanCoefficient(lambda, level);
+    return row;
+}
+
 }  // namespace qelsubd

@@ -3,6 +3,7 @@
 #define QELSUBD_PATCH_EIGEN_POWERS_H
 
 #include <cmath>
+#include <vector>
 
 namespace qelsubd {
 
@@ -35,6 +36,13 @@ struct EigenPowerRows {
         return data + level * count;
     }
 };
+
+/// eigenPower of `count` eigenvalues at every level, level 0 first: the
+/// rows of a valence computed at run time.
+std::vector<float> eigenPowerRows(const double* eigenvalues, int count);
+
+/// jordanCoefficient of lambda at every level (0 at level 0).
+std::vector<float> jordanPowerRow(float lambda);
 
 /// Interior valence N = 3..50: 2N+8 values per level.
 EigenPowerRows interiorEigenPowers(int N);

@@ -5,12 +5,11 @@
 #include "patch/EigenSource.h"
 
 #include <array>
-#include <atomic>
 #include <memory>
-#include <mutex>
 
 #include "eigenbasis/ValenceData.h"
 #include "patch/EigenTables.h"
+#include "patch/PublishedValences.h"
 
 namespace qelsubd {
 
@@ -19,21 +18,9 @@ namespace {
 constexpr int interiorCount(int N) { return 2 * N + 8; }
 constexpr int boundaryCount(int n) { return n == 2 ? 9 : n == 3 ? 12 : 2 * n + 7; }
 
-// Powers at each level as the tables' rows hold them.
-std::vector<float> powerRows(const double* eigenvalues, int count) {
-    std::vector<float> rows(static_cast<std::size_t>(count) * kSubPatchLevels);
-    for (int level = 0; level < kSubPatchLevels; ++level) {
-        for (int i = 0; i < count; ++i) rows[level * count + i] = eigenPower(eigenvalues[i], level);
-    }
-    return rows;
-}
-
 std::vector<float> jordanRow(const JordanPair& pair) {
     if (pair.index < 0) return {};
-    std::vector<float> row(kSubPatchLevels, 0.0f);
-    for (int level = 1; level < kSubPatchLevels; ++level)
-        row[level] = jordanCoefficient(pair.lambda, level);
-    return row;
+    return jordanPowerRow(pair.lambda);
 }
 
 struct ComputedInterior {
@@ -92,7 +79,7 @@ std::unique_ptr<ComputedInterior> computeInterior(int N) {
     auto out = std::make_unique<ComputedInterior>();
     out->data = computeInteriorEigenData(N);
     if (out->data.empty()) return out;
-    out->powers = powerRows(out->data.data(), interiorCount(N));
+    out->powers = eigenPowerRows(out->data.data(), interiorCount(N));
     out->jordan = jordanRow(interiorJordanPair(N));
     out->view = interiorView(N, out->data.data());
     out->view.powers = {out->powers.data(), interiorCount(N),
@@ -105,34 +92,13 @@ std::unique_ptr<ComputedBoundary> computeBoundary(int n) {
     auto out = std::make_unique<ComputedBoundary>();
     out->data = computeBoundaryEigenData(n);
     if (out->data.empty()) return out;
-    out->powers = powerRows(out->data.data(), boundaryCount(n));
+    out->powers = eigenPowerRows(out->data.data(), boundaryCount(n));
     out->jordan = jordanRow(boundaryJordanPair(n));
     out->view = boundaryView(n, out->data.data());
     out->view.powers = {out->powers.data(), boundaryCount(n),
                         out->jordan.empty() ? nullptr : out->jordan.data()};
     return out;
 }
-
-// Valences computed at run time, each once.
-template <class Computed>
-class Published {
-public:
-    template <class Compute>
-    const Computed* get(int valence, Compute compute) {
-        std::atomic<const Computed*>& slot = slots_[valence];
-        if (const Computed* ready = slot.load(std::memory_order_acquire)) return ready;
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (const Computed* ready = slot.load(std::memory_order_relaxed)) return ready;
-        owned_[valence] = compute(valence);
-        slot.store(owned_[valence].get(), std::memory_order_release);
-        return owned_[valence].get();
-    }
-
-private:
-    std::array<std::atomic<const Computed*>, kMaxValence + 1> slots_{};
-    std::array<std::unique_ptr<Computed>, kMaxValence + 1> owned_;
-    std::mutex mutex_;
-};
 
 struct TableViews {
     std::array<InteriorEigenView, kMaxInteriorValence + 1> interior;
@@ -161,7 +127,7 @@ const TableViews& tableViews() {
 const InteriorEigenView* interiorEigen(int N) {
     if (N < 2 || N > kMaxValence) return nullptr;
     if (N >= kMinInteriorValence && N <= kMaxInteriorValence) return &tableViews().interior[N];
-    static Published<ComputedInterior> computed;
+    static Published<ComputedInterior, kMaxValence> computed;
     const ComputedInterior* c = computed.get(N, computeInterior);
     return c->data.empty() ? nullptr : &c->view;
 }
@@ -169,7 +135,7 @@ const InteriorEigenView* interiorEigen(int N) {
 const BoundaryEigenView* boundaryEigen(int n) {
     if (n < 2 || n > kMaxValence) return nullptr;
     if (n <= kMaxBoundaryValence) return &tableViews().boundary[n];
-    static Published<ComputedBoundary> computed;
+    static Published<ComputedBoundary, kMaxValence> computed;
     const ComputedBoundary* c = computed.get(n, computeBoundary);
     return c->data.empty() ? nullptr : &c->view;
 }

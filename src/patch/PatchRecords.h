@@ -14,7 +14,19 @@ enum PatchKind : int32_t {
     RegularPatch = 0,   // 16-point bicubic net
     InteriorPatch = 1,  // projected interior eigen-coefficients
     BoundaryPatch = 2,  // projected boundary eigen-coefficients
+    // The same where the corner stays put (a sharp corner): inside, or on
+    // the boundary of its side of the creases.
+    InteriorCornerPatch = 3,
+    BoundaryCornerPatch = 4,
 };
+
+/// Records evaluated through an eigenbasis.
+inline bool isEigenKind(int kind) { return kind >= InteriorPatch && kind <= BoundaryCornerPatch; }
+
+/// Records whose frame may be transposed.
+inline bool isBoundaryKind(int kind) {
+    return kind == BoundaryPatch || kind == BoundaryCornerPatch;
+}
 
 /// A whole regular face: its 16-point net in the frame rotated so that
 /// corner `rotation` sits at (0,0), or unrotated when rotation is -1.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "patch/CornerPatch.h"
 #include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
 
@@ -46,11 +47,10 @@ std::array<float, D> rounded(const std::array<double, D>& c) {
     return out;
 }
 
+// A whole K x K inverse.
 template <std::size_t D>
-void projectInterior(int N, const std::vector<std::array<float, D>>& points,
-                     std::vector<std::array<float, D>>& out, std::array<float, D>& origin) {
-    const int K = 2 * N + 8;
-    const double* inverse = interiorEigen(N)->inverse;
+void projectWhole(const double* inverse, int K, const std::vector<std::array<float, D>>& points,
+                  std::vector<std::array<float, D>>& out, std::array<float, D>& origin) {
     const Offsets<D>& p = offsetsFrom(points, origin);
     out.resize(points.size());
     for (int i = 0; i < K; ++i) {
@@ -58,6 +58,12 @@ void projectInterior(int N, const std::vector<std::array<float, D>>& points,
         addRowTimesPoints(inverse + i * K, p, 0, K, c);
         out[i] = rounded(c);
     }
+}
+
+template <std::size_t D>
+void projectInterior(int N, const std::vector<std::array<float, D>>& points,
+                     std::vector<std::array<float, D>>& out, std::array<float, D>& origin) {
+    projectWhole(interiorEigen(N)->inverse, 2 * N + 8, points, out, origin);
 }
 
 // V^-1 = [[U, 0], [E_k, W]]: ring rows see only the 2n ring points.
@@ -106,6 +112,16 @@ void projectBoundaryPoints(int n, int k, const std::vector<Float3>& points,
 void projectBoundaryPoints(int n, int k, const std::vector<Float2>& points,
                            std::vector<Float2>& out, Float2& origin) {
     projectBoundary(n, k, points, out, origin);
+}
+
+void projectCornerPoints(const CornerEigenView& view, const std::vector<Float3>& points,
+                         std::vector<Float3>& out, Float3& origin) {
+    projectWhole(view.inverse, view.K, points, out, origin);
+}
+
+void projectCornerPoints(const CornerEigenView& view, const std::vector<Float2>& points,
+                         std::vector<Float2>& out, Float2& origin) {
+    projectWhole(view.inverse, view.K, points, out, origin);
 }
 
 }  // namespace qelsubd

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "patch/CornerPatch.h"
 #include "patch/EigenPatchSum.h"
 #include "patch/EigenPatchViews.h"
 #include "patch/EigenSource.h"
@@ -148,6 +149,16 @@ bool buildBoundarySubPatchNet(int n, int k, const Float2* coeffs, int K, int lev
                               SubPatchNet<Float2>& out) {
     return boundaryConfiguration(n, k, K) &&
            buildNet(boundaryEigenPatch(n, k, coeffs, K), level, block, out);
+}
+
+bool buildCornerSubPatchNet(const CornerEigenView& view, const Float3* coeffs, int level, int block,
+                            SubPatchNet<Float3>& out) {
+    return buildNet(cornerEigenPatch(view, coeffs), level, block, out);
+}
+
+bool buildCornerSubPatchNet(const CornerEigenView& view, const Float2* coeffs, int level, int block,
+                            SubPatchNet<Float2>& out) {
+    return buildNet(cornerEigenPatch(view, coeffs), level, block, out);
 }
 
 void evalSubPatchNetValue(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& P) {

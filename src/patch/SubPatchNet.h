@@ -20,6 +20,7 @@
 #define QELSUBD_PATCH_SUB_PATCH_NET_H
 
 #include "base/PointTypes.h"
+#include "patch/CornerEigenSource.h"
 #include "patch/EigenPowers.h"
 #include "patch/PatchEval.h"
 
@@ -70,6 +71,14 @@ bool buildBoundarySubPatchNet(int n, int k, const Float3* coeffs, int K, int lev
                               SubPatchNet<Float3>& out);
 bool buildBoundarySubPatchNet(int n, int k, const Float2* coeffs, int K, int level, int block,
                               SubPatchNet<Float2>& out);
+
+/// Net of (level, block) of a corner patch (CornerPatch.h) from its view.K
+/// coefficients; false, with `out` untouched, for a level or block out of
+/// range.
+bool buildCornerSubPatchNet(const CornerEigenView& view, const Float3* coeffs, int level, int block,
+                            SubPatchNet<Float3>& out);
+bool buildCornerSubPatchNet(const CornerEigenView& view, const Float2* coeffs, int level, int block,
+                            SubPatchNet<Float2>& out);
 
 static_assert(kDeepestDerivativeLevel == kSubPatchLevels - 1, "nets reach the deepest level");
 

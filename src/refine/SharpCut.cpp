@@ -36,14 +36,16 @@ bool staysPut(const VertexSharpness& s, const Info& info) {
     return s.sharpVertex || s.infiniteEdges >= 3 || (info.isBoundary && s.infiniteEdges >= 1);
 }
 
-// A corner that stays put is exact where its side is one face: the patch
-// there interpolates it, as refinement does.
+// A corner that stays put is exact where its side is a boundary of the cut,
+// or inside without a sharp edge: its patch has the fixed point's
+// eigenstructure. A sharp edge that the cut did not open (one at a vertex
+// whose other end is not split) would take the smooth rule there.
 template <class Info>
 CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& side) {
     if (s.finite) return CutFace::SemiSharp;
     if (staysPut(s, info)) {
-        const bool oneFace = side.isCorner && side.valence == 2;
-        return oneFace ? CutFace::Exact : CutFace::Corner;
+        const bool exact = side.isBoundary || s.infiniteEdges == 0;
+        return exact ? CutFace::Exact : CutFace::Corner;
     }
     return s.infiniteEdges == 1 ? CutFace::Dart : CutFace::Exact;
 }

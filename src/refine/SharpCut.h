@@ -16,7 +16,7 @@ namespace qelsubd {
 enum class CutFace : uint8_t {
     Exact,      // the cut mesh evaluates it as refinement makes it
     Dart,       // a corner ends one sharp edge inside: the smooth rule holds there
-    Corner,     // a corner that stays put with several faces on its side
+    Corner,     // a corner that stays put beside a sharp edge the cut left closed
     SemiSharp,  // finite sharpness at a corner
 };
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "support/GatherMeshes.h"
 #include "support/Internal.h"
 #include "support/MessageCapture.h"
+#include "support/NearCorner.h"
 #include "support/OracleChecks.h"
 #include "support/SharpEdges.h"
 #include "support/TestMeshes.h"
@@ -58,6 +60,37 @@ MeshData skewedCube() {
     for (int v = 0; v < 8; ++v)
         for (int d = 0; d < 3; ++d) cube.positions[3 * v + d] += moves[v][d];
     return cube;
+}
+
+// The largest span of the mesh along an axis.
+double extentOf(const MeshData& mesh) {
+    double extent = 0.0;
+    for (int d = 0; d < 3; ++d) {
+        float lo = mesh.positions[d], hi = lo;
+        for (size_t i = d; i < mesh.positions.size(); i += 3) {
+            lo = std::min(lo, mesh.positions[i]);
+            hi = std::max(hi, mesh.positions[i]);
+        }
+        extent = std::max(extent, static_cast<double>(hi - lo));
+    }
+    return extent;
+}
+
+// Every face evaluable, and the refined mesh's limits met at levels 1
+// and 2. Float control points: a few float steps of the mesh's size.
+void expectAgreement(const SharpMesh& m) {
+    auto mesh = buildMesh(m.data);
+    makeSharp(*mesh, m.edgePairs);
+    makeSharpVertices(*mesh, m.vertices);
+    for (int f = 0; f < m.data.numFaces(); ++f) EXPECT_TRUE(mesh->isFaceEvaluable(f)) << m.name;
+    const double tolerance = 1e-6 * std::max(1.0, extentOf(m.data));
+    for (int level : {1, 2}) {
+        const OracleResult r = againstRefined(m, level);
+        EXPECT_EQ(r.failed, 0) << m.name << " level " << level;
+        EXPECT_GT(r.compared, 0) << m.name;
+        EXPECT_LT(r.worst, tolerance) << m.name << " " << r.where;
+        EXPECT_LT(r.worstAtExtraordinary, tolerance) << m.name << " " << r.whereExtraordinary;
+    }
 }
 
 // A closed loop turns at its corners with two sharp edges each: a crease
@@ -108,21 +141,7 @@ TEST(SharpCreaseEval, OneFaceCornersAgreeWithRefinement) {
         {"sharp grid corner", bumpyGrid(6, 6), {}, {gridVertex(0, 0), gridVertex(6, 6)}},
         {"crease across the grid", bumpyGrid(6, 6), gridChain({{3, 0}, {3, 6}}), {}},
     };
-    for (const SharpMesh& m : cases) {
-        auto mesh = buildMesh(m.data);
-        makeSharp(*mesh, m.edgePairs);
-        makeSharpVertices(*mesh, m.vertices);
-        for (int f = 0; f < m.data.numFaces(); ++f) EXPECT_TRUE(mesh->isFaceEvaluable(f)) << m.name;
-        // The sizes are about 1 (cube) and 6 (grid).
-        const double tolerance = m.data.numVertices() == 8 ? 1e-6 : 6e-6;
-        for (int level : {1, 2}) {
-            const OracleResult r = againstRefined(m, level);
-            EXPECT_EQ(r.failed, 0) << m.name << " level " << level;
-            EXPECT_GT(r.compared, 0) << m.name;
-            EXPECT_LT(r.worst, tolerance) << m.name << " " << r.where;
-            EXPECT_LT(r.worstAtExtraordinary, tolerance) << m.name << " " << r.whereExtraordinary;
-        }
-    }
+    for (const SharpMesh& m : cases) expectAgreement(m);
 }
 
 // The cage's own corner point is the limit there, seen from every face.
@@ -143,28 +162,196 @@ TEST(SharpCreaseEval, SharpCornerIsInterpolated) {
     }
 }
 
-// Where the side of a corner that stays put has several faces, the faces at
-// it are refused with the reason; the rest still evaluate.
-TEST(SharpCreaseEval, CornersWithSeveralFacesAreRefused) {
-    struct Case {
-        int vertex;
-        std::vector<int> refused;
-        int evaluable;
-    };
-    // An interior vertex and a boundary one (two faces on its side).
-    const Case cases[] = {{gridVertex(3, 3), {14, 15, 20, 21}, 0}, {gridVertex(3, 0), {2, 3}, 9}};
-    for (const Case& c : cases) {
-        MessageCapture capture;
-        auto mesh = buildMesh(bumpyGrid(6, 6));
-        makeSharpVertices(*mesh, {c.vertex});
-        for (int f : c.refused) EXPECT_FALSE(mesh->isFaceEvaluable(f)) << f;
-        EXPECT_TRUE(mesh->isFaceEvaluable(c.evaluable));
-        double p[3];
-        EXPECT_FALSE(mesh->evaluatePosition(c.refused[0], 0.5, 0.5, p, nullptr, nullptr));
-        EXPECT_EQ(capture.messages,
-                  std::vector<std::string>{"Subd::eval() on face " + std::to_string(c.refused[0]) +
-                                           ": a sharp corner is not evaluated yet\n"});
+// Sharp edges along whole spokes of a star, centre to rim.
+std::vector<int> spokes(const StarMesh& star, const std::vector<int>& which) {
+    std::vector<int> pairs;
+    for (int s : which) {
+        for (int i = 0; i < star.rings; ++i)
+            pairs.insert(pairs.end(), {star.vertex(s, i, 0), star.vertex(s, i + 1, 0)});
     }
+    return pairs;
+}
+
+// The skewed cube with all its edges sharp, refined once, as a cage of its
+// own with those creases and every vertex kept in place: the cube's
+// corners (one face on each side), the edges' midpoints (two on each side)
+// and the faces' centres (inside, no sharp edge).
+SharpMesh refinedSharpCube() {
+    const MeshData cube = skewedCube();
+    auto mesh = buildMesh(cube);
+    makeSharp(*mesh, everyEdge(cube));
+    mesh->subdivide(1);
+    SharpMesh m{"refined sharp cube", {}, {}, {}};
+    const int vertices = mesh->getNumVertices(false);
+    for (int v = 0; v < vertices; ++v) {
+        const float* p = mesh->getVertexPosition(static_cast<unsigned>(v));
+        m.data.positions.insert(m.data.positions.end(), p, p + 3);
+        m.vertices.push_back(v);
+    }
+    for (int f = 0; f < mesh->getNumFaces(false); ++f) {
+        const int* c = mesh->getFaceVertexIndices(f);
+        addQuad(m.data, c[0], c[1], c[2], c[3]);
+    }
+    planarUVs(m.data);
+    std::vector<float> sharpness;
+    mesh->getSharpEdges(m.edgePairs, sharpness);
+    return m;
+}
+
+// Corners that stay put with several faces on their side, or inside with
+// none of their edges sharp, evaluate with the eigenstructure of the fixed
+// point: interior valences 3, 4, 5 and boundary ones 3, 4 (both face
+// positions) and 5 (a Jordan chain at 1/2).
+TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithRefinement) {
+    const StarMesh five = starMesh(5, 3, true);
+    const StarMesh half = starMesh(4, 3, false);
+    const SharpMesh cases[] = {
+        {"sharp inner vertex", bumpyGrid(6, 6), {}, {gridVertex(3, 3)}},
+        {"sharp boundary vertex", bumpyGrid(6, 6), {}, {gridVertex(3, 0)}},
+        {"three creases meeting",
+         bumpyGrid(6, 6),
+         gridChain({{3, 0}, {3, 3}, {6, 3}, {3, 3}, {0, 3}}),
+         {}},
+        {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
+        {"sharp centre of five", five.data, {}, {0}},
+        {"sharp centre of a half fan", half.data, {}, {0}},
+        {"sharp cube corners", skewedCube(), {}, {0, 1, 2, 3, 4, 5, 6, 7}},
+        refinedSharpCube(),
+    };
+    for (const SharpMesh& m : cases) expectAgreement(m);
+}
+
+// Next to such a corner the derivatives are those of the positions, and
+// curvature is there; at the corner, which has no tangent plane, the
+// derivatives are those just inside and curvature is refused.
+TEST(SharpCreaseEval, DerivativesAndCurvatureAtCornersWithSeveralFaces) {
+    const StarMesh five = starMesh(5, 3, true);
+    const SharpMesh cases[] = {
+        {"sharp centre of five", five.data, {}, {0}},
+        {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
+    };
+    for (const SharpMesh& m : cases) {
+        auto mesh = buildMesh(m.data);
+        makeSharp(*mesh, m.edgePairs);
+        makeSharpVertices(*mesh, m.vertices);
+        // Faces of sectors 2 and 4 at the centre: the first and last of the
+        // three-face side, one placed transposed.
+        for (int f : {five.face(2, 0, 0), five.face(4, 0, 0)}) {
+            for (const auto& [u, v] : {std::pair{0.01, 0.02}, std::pair{2e-4, 1e-4}}) {
+                double P[3], Pu[3], Pv[3], ahead[3], behind[3];
+                ASSERT_TRUE(mesh->evaluatePosition(f, u, v, P, Pu, Pv)) << m.name;
+                const double h = u * 1e-3;
+                mesh->evaluatePosition(f, u + h, v, ahead, nullptr, nullptr);
+                mesh->evaluatePosition(f, u - h, v, behind, nullptr, nullptr);
+                for (int d = 0; d < 3; ++d)
+                    EXPECT_NEAR(Pu[d], (ahead[d] - behind[d]) / (2 * h),
+                                1e-3 * (1 + std::abs(Pu[d])))
+                        << m.name << " face " << f << " at " << u;
+                double ku = 0, kv = 0;
+                EXPECT_TRUE(mesh->evaluateCurvature(f, u, v, &ku, &kv)) << m.name;
+            }
+            double P[3], Pu[3], Pv[3];
+            ASSERT_TRUE(mesh->evaluatePosition(f, 0, 0, P, Pu, Pv));
+            for (int d = 0; d < 3; ++d) EXPECT_EQ(P[d], m.data.positions[d]) << m.name;
+            const double normal = std::abs(Pu[1] * Pv[2] - Pu[2] * Pv[1]) +
+                                  std::abs(Pu[2] * Pv[0] - Pu[0] * Pv[2]) +
+                                  std::abs(Pu[0] * Pv[1] - Pu[1] * Pv[0]);
+            EXPECT_GT(normal, 0.0) << m.name;
+            double ku = 0, kv = 0;
+            EXPECT_FALSE(mesh->evaluateCurvature(f, 0, 0, &ku, &kv)) << m.name;
+        }
+    }
+}
+
+// Next to such corners the surface, its derivatives and its curvature are
+// those of the mesh refined twice (evaluated on its cage faces), where the
+// points lie four times farther out: the sub-patch levels, the nets and the
+// sums of both meet. The refined control points are floats, whose rounding
+// grows against the shrinking cells; measured at most 6e-10 of the size in
+// position, 2e-7 relative in the derivatives and 1.4e-5 in curvature (where
+// it nearly vanishes), the bounds keep a margin of 15 or more.
+TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
+    const StarMesh five = starMesh(5, 3, true);
+    const StarMesh half = starMesh(4, 3, false);
+    const SharpMesh cases[] = {
+        {"sharp centre of five", five.data, {}, {0}},
+        {"sharp centre of a half fan", half.data, {}, {0}},
+        {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
+    };
+    auto near = [](const double* a, const double* b, double tolerance) {
+        double worst = 0.0;
+        for (int d = 0; d < 3; ++d) worst = std::max(worst, std::abs(a[d] - b[d]));
+        return worst <= tolerance;
+    };
+    for (const SharpMesh& m : cases) {
+        auto mesh = buildMesh(m.data, true);
+        auto refined = buildMesh(m.data, true);
+        for (QelSubd* q : {mesh.get(), refined.get()}) {
+            makeSharp(*q, m.edgePairs);
+            makeSharpVertices(*q, m.vertices);
+        }
+        refined->subdivide(2);
+        refined->setIsCageFaceEvaluation(true);
+        const double size = extentOf(m.data);
+        int compared = 0;
+        for (int f = 0; f < m.data.numFaces(); ++f) {
+            const int corner = cornerAt(*mesh, f, 0);
+            if (corner < 0) continue;
+            for (double d : {1e-2, 1e-3, 1e-4}) {
+                double u, v;
+                nearCorner(corner, d, 0.6 * d, u, v);
+                SCOPED_TRACE(testing::Message() << m.name << " face " << f << " at " << d);
+                double P[3], Pu[3], Pv[3], want[3], wantU[3], wantV[3];
+                ASSERT_TRUE(mesh->evaluatePosition(f, u, v, P, Pu, Pv));
+                ASSERT_TRUE(refined->evaluatePosition(f, u, v, want, wantU, wantV));
+                // The refined derivatives are along its cells, a quarter of the face.
+                for (int i = 0; i < 3; ++i) {
+                    wantU[i] *= 4;
+                    wantV[i] *= 4;
+                }
+                EXPECT_TRUE(near(P, want, 1e-8 * size));
+                const double scale = std::max(length({wantU[0], wantU[1], wantU[2]}),
+                                              length({wantV[0], wantV[1], wantV[2]}));
+                EXPECT_TRUE(near(Pu, wantU, 1e-5 * scale));
+                EXPECT_TRUE(near(Pv, wantV, 1e-5 * scale));
+                double ku, kv, wantKu, wantKv;
+                ASSERT_TRUE(mesh->evaluateCurvature(f, u, v, &ku, &kv));
+                ASSERT_TRUE(refined->evaluateCurvature(f, u, v, &wantKu, &wantKv));
+                const double k = std::max(std::abs(wantKu), std::abs(wantKv));
+                EXPECT_LE(std::abs(ku - wantKu), 2e-4 * k);
+                EXPECT_LE(std::abs(kv - wantKv), 2e-4 * k);
+                ++compared;
+            }
+        }
+        EXPECT_GE(compared, 12) << m.name;
+    }
+}
+
+// A corner beyond the valences whose eigenstructure is computed fails its
+// faces' evaluation with the reason, as a smooth valence beyond the limit.
+TEST(SharpCreaseEval, CornerBeyondTheLimitFailsWithTheReason) {
+    MessageCapture capture;
+    auto mesh = buildMesh(starMesh(65, 1, true).data);
+    makeSharpVertices(*mesh, {0});
+    double p[3];
+    EXPECT_FALSE(mesh->evaluatePosition(0, 0.1, 0.1, p, nullptr, nullptr));
+    ASSERT_FALSE(capture.messages.empty());
+    EXPECT_EQ(capture.messages[0], "sharp corner valence 65 exceeds max of 64\n");
+}
+
+// A vertex kept in place on a single sharp edge whose other end the cut
+// does not split keeps that edge closed: its faces are refused.
+TEST(SharpCreaseEval, CornerOnAClosedSharpEdgeIsRefused) {
+    MessageCapture capture;
+    auto mesh = buildMesh(bumpyGrid(6, 6));
+    makeSharp(*mesh, gridChain({{2, 3}, {3, 3}}));
+    makeSharpVertices(*mesh, {gridVertex(3, 3)});
+    EXPECT_FALSE(mesh->isFaceEvaluable(14));
+    double p[3];
+    EXPECT_FALSE(mesh->evaluatePosition(14, 0.5, 0.5, p, nullptr, nullptr));
+    EXPECT_EQ(capture.messages,
+              std::vector<std::string>{"Subd::eval() on face 14: a sharp corner is not "
+                                       "evaluated yet\n"});
 }
 
 // Sharpness 0 given for every edge and vertex, or given 10 and then taken

@@ -18,7 +18,9 @@ namespace {
 int at(int i, int j) { return 7 * j + i; }
 
 // Lines x = 3 (infinitely sharp) and y = 3 (sharpness 2.5) across the
-// grid: the cut mesh along the one, local refinement along the other.
+// grid: the cut mesh along the one, local refinement along the other; and
+// two vertices kept in place with several faces around them, inside and on
+// the border.
 std::unique_ptr<QelSubd> crossedGrid() {
     std::vector<int> pairs;
     std::vector<float> s;
@@ -28,6 +30,9 @@ std::unique_ptr<QelSubd> crossedGrid() {
     }
     auto mesh = buildMesh(bumpyGrid(6, 6));
     EXPECT_TRUE(mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data()));
+    const int corners[] = {at(1, 1), at(5, 0)};
+    const float cornerSharpness[] = {10.0f, 10.0f};
+    EXPECT_TRUE(mesh->setVertexSharpness(2, corners, cornerSharpness));
     return mesh;
 }
 

@@ -49,7 +49,15 @@ struct CreasedCase {
     MeshData data;
     std::vector<int> edgePairs;
     bool changesUVs;
+    std::vector<int> vertices = {};  // kept in place
 };
+
+void applyCase(QelSubd& mesh, const CreasedCase& c, float s) {
+    setSharpness(mesh, c.edgePairs, s);
+    const std::vector<float> sharpness(c.vertices.size(), s);
+    ASSERT_TRUE(mesh.setVertexSharpness(static_cast<int>(c.vertices.size()), c.vertices.data(),
+                                        sharpness.data()));
+}
 
 std::vector<CreasedCase> creasedCases() {
     // A loop that turns at four corners: the faces inside the turns have one
@@ -62,6 +70,8 @@ std::vector<CreasedCase> creasedCases() {
         {"crease across a seam", withUnevenUVs(seamGrid()), row(4, 1, 0, 4), true},
         // Sharp seam edges are texture boundaries already.
         {"crease along a seam", withUnevenUVs(seamGrid()), column(4, 2, 0, 3), false},
+        // Inside, with no sharp edge: its own eigenstructure.
+        {"vertex kept in place", withUnevenUVs(bumpyGrid(6, 6)), {}, true, {gridVertex(6, 3, 3)}},
     };
 }
 
@@ -88,11 +98,11 @@ TEST(SharpCreaseUV, EvaluationAgreesWithRefinement) {
     for (const float sharpness : {10.0f, 2.5f}) {
         for (const CreasedCase& c : creasedCases()) {
             auto original = buildMesh(c.data);
-            setSharpness(*original, c.edgePairs, sharpness);
+            applyCase(*original, c, sharpness);
             const std::vector<char> skipped = facesAtTextureCorners(*original, c.data);
             for (int level : {1, 2}) {
                 auto refined = buildMesh(c.data, true);
-                setSharpness(*refined, c.edgePairs, sharpness);
+                applyCase(*refined, c, sharpness);
                 refined->setIsUVBndHard(false);  // evaluation uses the smooth rules
                 refined->subdivide(level);
                 refined->setIsCageFaceEvaluation(true);
@@ -104,7 +114,11 @@ TEST(SharpCreaseUV, EvaluationAgreesWithRefinement) {
                     for (double u : {0.0, 0.3, 0.5, 0.9, 1.0}) {
                         for (double v : {0.0, 0.2, 0.5, 1.0}) {
                             double s0, t0, s1, t1;
-                            ASSERT_TRUE(original->evaluateUV(f, u, v, &s0, &t0))
+                            // Cage ids take the far edges 1e-7 inside, which
+                            // matters at a vertex kept in place (no tangent
+                            // plane there): the original is asked there too.
+                            ASSERT_TRUE(original->evaluateUV(f, std::min(u, 0.9999999),
+                                                             std::min(v, 0.9999999), &s0, &t0))
                                 << c.name << " " << f;
                             ASSERT_TRUE(refined->evaluateUV(f, u, v, &s1, &t1))
                                 << c.name << " " << f;
@@ -133,7 +147,7 @@ TEST(SharpCreaseUV, CreasesChangeTextureCoordinatesOffSeams) {
     for (const CreasedCase& c : creasedCases()) {
         auto smooth = buildMesh(c.data);
         auto creased = buildMesh(c.data);
-        setSharpness(*creased, c.edgePairs, 10.0f);
+        applyCase(*creased, c, 10.0f);
         double largest = 0.0;
         for (int f = 0; f < c.data.numFaces(); ++f) {
             for (double u : {0.0, 0.5, 1.0}) {
@@ -262,32 +276,45 @@ TEST(SharpCreaseUV, SharpVerticesKeepTheirTextureCoordinates) {
 }
 
 // A seam that ends at a crease vertex leaves one fan there, a texture
-// boundary with two sharp edges: a corner, with two faces on the side away
-// from the seam. Those faces evaluate positions but not texture
-// coordinates; the faces beside the seam evaluate both.
-TEST(SharpCreaseUV, TextureCornersWithSeveralFacesAreRefused) {
+// boundary with two sharp edges: a corner kept in place with two faces on
+// the side away from the seam, which its own eigenstructure evaluates. Near
+// it (the quadrants at vertex 4, which see nothing of the grid's corners)
+// the texture coordinates agree with the refined mesh's.
+TEST(SharpCreaseUV, TextureCornersWithSeveralFacesAgreeWithRefinement) {
     // 2 x 2 grid; face 3 has a coordinate of its own at vertex 7, so edge
     // 4-7 is a seam that ends at vertex 4.
     MeshData data = withUnevenUVs(gridMesh(2, 2));
     data.uvs.insert(data.uvs.end(), {data.uvs[14] + 0.5f, data.uvs[15]});
     data.faceUVIndices[4 * 3 + 3] = 9;
-    MessageCapture capture;
     auto mesh = buildMesh(data);
     setSharpness(*mesh, row(2, 1, 0, 2), 10.0f);
-    double s, t, p[3];
-    for (int f = 0; f < 4; ++f)
-        EXPECT_TRUE(mesh->evaluatePosition(f, 0.5, 0.5, p, nullptr, nullptr));
-    EXPECT_FALSE(mesh->evaluateUV(0, 0.5, 0.5, &s, &t));
-    EXPECT_FALSE(mesh->evaluateUV(1, 0.5, 0.5, &s, &t));
-    EXPECT_EQ(
-        capture.messages,
-        std::vector<std::string>{
-            "Subd::eval() on face 0: a sharp corner is not evaluated yet in texture space\n"});
+    auto refined = buildMesh(data, true);
+    setSharpness(*refined, row(2, 1, 0, 2), 10.0f);
+    refined->setIsUVBndHard(false);  // evaluation uses the smooth rules
+    refined->subdivide(2);
+    refined->setIsCageFaceEvaluation(true);
     // Face 2 has vertex 4 at its corner 1, and keeps its coordinate there.
+    double s, t;
     ASSERT_TRUE(mesh->evaluateUV(2, 1.0, 0.0, &s, &t));
     EXPECT_NEAR(s, data.uvs[8], 1e-6);
     EXPECT_NEAR(t, data.uvs[9], 1e-6);
-    EXPECT_TRUE(mesh->evaluateUV(3, 0.5, 0.5, &s, &t));
+    // Vertex 4 is corner 2 of face 0, 3 of face 1, 1 of face 2, 0 of face 3.
+    const double towards[4][2] = {{1, 1}, {0, 1}, {1, 0}, {0, 0}};
+    double worst = 0.0;
+    for (int f = 0; f < 4; ++f) {
+        for (double a : {0.0, 0.2, 0.45}) {
+            for (double b : {0.0, 0.3, 0.45}) {
+                const double u = towards[f][0] == 1 ? 1 - a : a;
+                const double v = towards[f][1] == 1 ? 1 - b : b;
+                double s0, t0, s1, t1;
+                ASSERT_TRUE(mesh->evaluateUV(f, u, v, &s0, &t0)) << f;
+                ASSERT_TRUE(refined->evaluateUV(f, u, v, &s1, &t1)) << f;
+                worst = std::max({worst, std::abs(s1 - s0), std::abs(t1 - t0)});
+            }
+        }
+    }
+    // Texture coordinates of about 1; float refinement of two steps.
+    EXPECT_LT(worst, 2e-6);
 }
 
 }  // namespace

@@ -1,0 +1,44 @@
+// Eigenstructures at a vertex that stays put (a sharp corner): the
+// subdivision matrix of the interior or boundary layout with the vertex's
+// row the identity. Made at run time with the checks of the tables: the
+// ring block decomposed whole (it holds any Jordan chain), the outer block
+// joined to it as for the smooth tables.
+//
+// Their spectra differ from the smooth ones. Interior valence N: 1, then
+// (3 + sqrt 5)/8 and (3 - sqrt 5)/8 of the rotation-invariant edge and
+// face mode, which the fixed vertex no longer pulls in, the smooth ring's
+// pairs of the other frequencies and the outer block; no Jordan chain.
+// Boundary valence n: 1, 1/2 twice (the boundary edges), 1/4, the smooth
+// ring's pairs of the sine modes and the outer block. For odd n a sine mode
+// also has 1/2 and the three make one Jordan chain of length 2; every other
+// eigenvalue has all its eigenvectors.
+#ifndef QELSUBD_EIGENBASIS_CORNER_BUILDER_H
+#define QELSUBD_EIGENBASIS_CORNER_BUILDER_H
+
+#include <vector>
+
+#include "eigenbasis/TableBuilder.h"
+
+namespace qelsubd::tables {
+
+/// One configuration: K eigenvalues in descending order, V^-1 (K x K,
+/// row-major), x_0, x_1, x_2 (K x 16 each), and the first index m of the
+/// Jordan chain (m, m+1), or -1.
+struct CornerConfiguration {
+    std::vector<double> data;
+    int K = 0;
+    int jordan = -1;
+};
+
+/// Interior valence N >= 2, K = 2N+8. Throws std::runtime_error when a
+/// check fails.
+CornerConfiguration interiorCorner(int N, TableReport& report);
+
+/// Boundary valence n >= 3, every face position k < max(1, n >> 1), K =
+/// 2n+6 for k = 0 and 2n+7 otherwise, in the slots of the smooth boundary
+/// layout. Throws std::runtime_error when a check fails.
+std::vector<CornerConfiguration> boundaryCorners(int n, TableReport& report);
+
+}  // namespace qelsubd::tables
+
+#endif

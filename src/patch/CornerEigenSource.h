@@ -1,0 +1,39 @@
+// Eigenstructures of vertices that stay put (sharp corners), computed on
+// first use of a valence and published as the computed smooth valences
+// are. Every configuration is one whole matrix: eigenvalues, V^-1 and the
+// coefficient blocks, with at most one Jordan chain.
+#ifndef QELSUBD_PATCH_CORNER_EIGEN_SOURCE_H
+#define QELSUBD_PATCH_CORNER_EIGEN_SOURCE_H
+
+#include "patch/EigenPowers.h"
+#include "patch/EigenTables.h"
+
+namespace qelsubd {
+
+/// The largest corner valence evaluated. The ring block is decomposed
+/// whole, in about (ring size)^4 operations: some 1 s for an interior
+/// corner of this valence and 2 s for a boundary one, 5 and 10 s at 96.
+constexpr int kMaxCornerValence = 64;
+
+/// One configuration, K coefficients.
+struct CornerEigenView {
+    const double* eigenvalues = nullptr;  // K, descending
+    const double* inverse = nullptr;      // V^-1, K x K, row-major
+    const double* blocks[3] = {};         // x_0, x_1, x_2, K x 16 each
+    int K = 0;
+    EigenPowerRows powers;
+    JordanPair jordan;  // the 1/2 of an odd boundary valence
+};
+
+/// Interior valence N = 2..kMaxCornerValence; null outside or where the
+/// computation missed its checks.
+const CornerEigenView* interiorCornerEigen(int N);
+
+/// Boundary valence n = 3..kMaxCornerValence, face position
+/// k < max(1, n >> 1) (positions beyond are placed by reflection, as for a
+/// smooth boundary); null otherwise or where the computation failed.
+const CornerEigenView* boundaryCornerEigen(int n, int k);
+
+}  // namespace qelsubd
+
+#endif

@@ -1,0 +1,93 @@
+// Eigenstructures of vertices that stay put, checked against the
+// subdivision matrix built here from the layouts, through the stored
+// V^-1 alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "eigenbasis/CornerBuilder.h"
+#include "eigenbasis/SlotLayout.h"
+#include "eigenbasis/Subdivision.h"
+#include "eigenbasis/ValenceData.h"
+
+namespace qelsubd {
+namespace {
+
+using tables::Matrix;
+using tables::Real;
+
+Matrix fixedMatrix(const tables::SlotLayout& layout) {
+    Matrix A = tables::subdivisionMatrix(layout);
+    for (int j = 0; j < layout.K; ++j) A(0, j) = j == 0 ? 1 : 0;
+    return A;
+}
+
+// Vinv A Vinv^-1 is J: the stored eigenvalues on its diagonal, 1 at
+// (m, m+1) of the chain, 0 elsewhere. The stored doubles carry some 1e-16
+// relative error, which the well-conditioned small bases keep well below
+// 1e-12.
+void expectJordanForm(const Matrix& A, const CornerEigenData& c) {
+    const int K = c.K;
+    ASSERT_EQ(static_cast<int>(c.data.size()), K + K * K + 48 * K);
+    Matrix Vinv(K, K);
+    for (int i = 0; i < K; ++i)
+        for (int j = 0; j < K; ++j) Vinv(i, j) = c.data[K + i * K + j];
+    const Matrix J = Vinv * A * Vinv.inverse();
+    double worst = 0.0;
+    for (int i = 0; i < K; ++i) {
+        for (int j = 0; j < K; ++j) {
+            const Real expected = i == j ? Real(c.data[i]) : (j == i + 1 && i == c.jordan ? 1 : 0);
+            worst = std::max(worst, static_cast<double>(std::abs(J(i, j) - expected)));
+        }
+    }
+    EXPECT_LT(worst, 1e-12);
+    for (int i = 1; i < K; ++i) EXPECT_LE(c.data[i], c.data[i - 1]);
+    EXPECT_EQ(c.data[0], 1.0);
+}
+
+int countOf(const CornerEigenData& c, double value) {
+    int count = 0;
+    for (int i = 0; i < c.K; ++i) count += c.data[i] == value ? 1 : 0;
+    return count;
+}
+
+TEST(CornerEigen, InteriorValences) {
+    for (int N : {2, 3, 4, 5, 6, 7}) {
+        SCOPED_TRACE(N);
+        const CornerEigenData c = computeInteriorCornerEigenData(N);
+        ASSERT_EQ(c.K, 2 * N + 8);
+        expectJordanForm(fixedMatrix(tables::interiorLayout(N)), c);
+        EXPECT_EQ(c.jordan, -1);
+        // The mode the fixed vertex leaves behind leads: a cone point.
+        EXPECT_NEAR(c.data[1], (3.0 + std::sqrt(5.0)) / 8.0, 1e-15);
+    }
+}
+
+// Even and odd valences: 1/2 twice without a chain, or three times with one.
+TEST(CornerEigen, BoundaryValences) {
+    for (int n : {3, 4, 5, 6, 7, 9}) {
+        const std::vector<CornerEigenData> faces = computeBoundaryCornerEigenData(n);
+        ASSERT_EQ(static_cast<int>(faces.size()), std::max(1, n >> 1)) << "n = " << n;
+        for (int k = 0; k < static_cast<int>(faces.size()); ++k) {
+            SCOPED_TRACE(testing::Message() << "n = " << n << ", k = " << k);
+            const CornerEigenData& c = faces[k];
+            ASSERT_EQ(c.K, k == 0 ? 2 * n + 6 : 2 * n + 7);
+            expectJordanForm(fixedMatrix(tables::boundaryLayout(n, k)), c);
+            const bool odd = (n & 1) != 0;
+            EXPECT_EQ(countOf(c, 0.5), odd ? 3 : 2);
+            EXPECT_EQ(c.jordan >= 0, odd);
+            if (odd) {
+                EXPECT_EQ(c.data[c.jordan], 0.5);
+            }
+        }
+    }
+}
+
+TEST(CornerEigen, RefusesValencesWithoutAPatch) {
+    EXPECT_TRUE(computeInteriorCornerEigenData(1).data.empty());
+    EXPECT_TRUE(computeBoundaryCornerEigenData(2).empty());
+}
+
+}  // namespace
+}  // namespace qelsubd
