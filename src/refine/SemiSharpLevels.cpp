@@ -26,7 +26,8 @@ CutFace worse(CutFace a, CutFace b) {
 }
 
 // Refines the kept mesh once in grid order, so that every child quad runs
-// in its parent's frame.
+// in its parent's frame, by the smooth boundary rules that evaluation
+// follows whatever the options of the mesh's own refinement.
 void refineOnce(LocalMesh& local) {
     Topology topology;
     FirstStepRecords firstStep;
@@ -34,6 +35,8 @@ void refineOnce(LocalMesh& local) {
     RefinableMesh target{local.mesh, topology, firstStep, levelOneBase, &local.creases};
     RefineOptions options;
     options.gridCellOrder = true;
+    options.hardBoundary = false;
+    options.hardUVBoundary = false;
     StepIncidence lists;
     refineStep(target, options, false, false, lists);
     local.creases.markCreasedFaces(local.mesh);
