@@ -2,6 +2,7 @@
 // cut evaluates as refinement makes them.
 #include "refine/SharpCut.h"
 
+#include "patch/CornerEigenSource.h"
 #include "refine/CreaseRules.h"
 #include "topology/CornerFans.h"
 #include "topology/TopologyBuild.h"
@@ -36,18 +37,29 @@ bool staysPut(const VertexSharpness& s, const Info& info) {
     return s.sharpVertex || s.infiniteEdges >= 3 || (info.isBoundary && s.infiniteEdges >= 1);
 }
 
+// A dart whose sharp edge the cut opened (its other end is split) is a
+// boundary point of the cut that moves by the smooth rule, with an
+// eigenstructure of its own up to kMaxDartValence. Texture coordinates
+// take none.
+template <class Info>
+bool isOpenDart(const VertexSharpness& s, const Info& info, const Info& side, bool darts) {
+    return darts && !s.finite && !s.sharpVertex && !info.isBoundary && s.infiniteEdges == 1 &&
+           side.isBoundary && info.valence >= 2 && info.valence <= kMaxDartValence;
+}
+
 // A corner that stays put is exact where its side is a boundary of the cut,
 // or inside without a sharp edge: its patch has the fixed point's
 // eigenstructure. A sharp edge that the cut did not open (one at a vertex
 // whose other end is not split) would take the smooth rule there.
 template <class Info>
-CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& side) {
+CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& side, bool darts) {
     if (s.finite) return CutFace::SemiSharp;
     if (staysPut(s, info)) {
         const bool exact = side.isBoundary || s.infiniteEdges == 0;
         return exact ? CutFace::Exact : CutFace::Corner;
     }
-    return s.infiniteEdges == 1 ? CutFace::Dart : CutFace::Exact;
+    if (s.infiniteEdges != 1) return CutFace::Exact;
+    return isOpenDart(s, info, side, darts) ? CutFace::Exact : CutFace::Dart;
 }
 
 // The worst kind among the face's corners: finite sharpness first, as it
@@ -55,10 +67,11 @@ CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& sid
 template <class Info>
 CutFace kindOfFace(const int* corners, const int* sides, int n,
                    const std::vector<VertexSharpness>& at, const std::vector<Info>& infos,
-                   const std::vector<Info>& sideInfos) {
+                   const std::vector<Info>& sideInfos, bool darts) {
     CutFace kind = CutFace::Exact;
     for (int c = 0; c < n; ++c) {
-        const CutFace k = kindOfCorner(at[corners[c]], infos[corners[c]], sideInfos[sides[c]]);
+        const CutFace k =
+            kindOfCorner(at[corners[c]], infos[corners[c]], sideInfos[sides[c]], darts);
         if (static_cast<uint8_t>(k) > static_cast<uint8_t>(kind)) kind = k;
     }
     return kind;
@@ -68,17 +81,21 @@ int originOf(const std::vector<int>& origins, int count, int v) {
     return v < count ? v : origins[static_cast<size_t>(v - count)];
 }
 
-// Per point of the cut mesh: whether the rules keep it in place.
+// Per point of the cut mesh: whether the rules keep it in place or move it
+// as a dart.
 template <class Info>
 std::vector<uint8_t> fixedPoints(const std::vector<VertexSharpness>& at,
                                  const std::vector<Info>& infos, const std::vector<int>& origins,
-                                 size_t cutCount) {
+                                 const std::vector<Info>& cutInfos, bool darts) {
     const int count = static_cast<int>(at.size());
-    std::vector<uint8_t> fixed(cutCount, 0);
-    for (size_t v = 0; v < cutCount; ++v) {
+    std::vector<uint8_t> fixed(cutInfos.size(), kCutMoves);
+    for (size_t v = 0; v < cutInfos.size(); ++v) {
         const int origin = originOf(origins, count, static_cast<int>(v));
         const VertexSharpness& s = at[origin];
-        fixed[v] = !s.finite && staysPut(s, infos[origin]);
+        if (!s.finite && staysPut(s, infos[origin]))
+            fixed[v] = kCutStaysPut;
+        else if (isOpenDart(s, infos[origin], cutInfos[v], darts))
+            fixed[v] = kCutDart;
     }
     return fixed;
 }
@@ -93,7 +110,7 @@ void classifyUVs(const MeshArrays& mesh, const Topology& topology, const Creases
     const std::vector<VertexSharpness> at =
         sharpnessAt(uvSharpEnds(step, topology.edges, mesh, nullptr), mesh.uvs.size());
     const size_t cutUVs = cut.mesh.uvs.size();
-    cut.fixedUVs = fixedPoints(at, topology.uvInfos, cut.uvOrigins, cutUVs);
+    cut.fixedUVs = fixedPoints(at, topology.uvInfos, cut.uvOrigins, cut.topology.uvInfos, false);
     // A corner that the cut made and the rules move is no bicubic corner.
     cut.movingUVCorners.assign(cutUVs, 0);
     for (size_t t = 0; t < cutUVs; ++t) {
@@ -106,7 +123,7 @@ void classifyUVs(const MeshArrays& mesh, const Topology& topology, const Creases
         cut.uvFaces[f] =
             kindOfFace(mesh.faceUVIndices.data() + mesh.faceOffsets[f],
                        cut.mesh.faceUVIndices.data() + cut.mesh.faceOffsets[f],
-                       mesh.faceVertexCounts[f], at, topology.uvInfos, cut.topology.uvInfos);
+                       mesh.faceVertexCounts[f], at, topology.uvInfos, cut.topology.uvInfos, false);
     }
 }
 
@@ -121,14 +138,14 @@ bool hasInfiniteEdge(const StepSharpness& step) {
 void classifyCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
                  const StepSharpness& step, const std::vector<VertexSharpness>& at, SharpCut& cut) {
     cut.fixedVertices =
-        fixedPoints(at, topology.vertexInfos, cut.vertexOrigins, cut.mesh.positions.size());
+        fixedPoints(at, topology.vertexInfos, cut.vertexOrigins, cut.topology.vertexInfos, true);
     cut.faces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
     for (int f = 0; f < mesh.faceCount(); ++f) {
         if (!creases.isCreased(f)) continue;
         cut.faces[f] = kindOfFace(mesh.faceVertexIndices.data() + mesh.faceOffsets[f],
                                   cut.mesh.faceVertexIndices.data() + cut.mesh.faceOffsets[f],
                                   mesh.faceVertexCounts[f], at, topology.vertexInfos,
-                                  cut.topology.vertexInfos);
+                                  cut.topology.vertexInfos, true);
     }
     cut.fixedUVs.clear();
     cut.movingUVCorners.clear();
