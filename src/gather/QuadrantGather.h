@@ -30,14 +30,12 @@ inline uint8_t cutRuleOf(const GatherRules& rules, int index) {
 
 /// A corner whose point stays put keeps it after the step too, a dart moves
 /// by the smooth rule; their rings' other points follow the boundary rules
-/// as before.
+/// as before. False where a dart's ring is not one.
 template <class Space, class Point>
-void keepFixedVertex(const Space& space, const GatherRules& rules, CornerRing<Point>& ring) {
+bool keepFixedVertex(const Space& space, const GatherRules& rules, CornerRing<Point>& ring) {
     const uint8_t rule = cutRuleOf(rules, ring.walk.index);
-    if (rule == kCutStaysPut)
-        ring.vertex = space.point(ring.walk.index);
-    else if (rule == kCutDart)
-        applyDartRule(space, ring);
+    if (rule == kCutStaysPut) ring.vertex = space.point(ring.walk.index);
+    return rule != kCutDart || applyDartRule(space, ring);
 }
 
 /// Whether the corner's eigenstructure is at hand (computing it on first
@@ -79,8 +77,8 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
     RingTail<Space> tail(space);
     prefetchNeighbourhood(space, face, q, n, tail);
     CornerRing<Point>& other = ring;
-    if (!walkCorner(space, face, q + 1, other)) return false;
-    keepFixedVertex(space, rules, other);
+    if (!walkCorner(space, face, q + 1, other) || !keepFixedVertex(space, rules, other))
+        return false;
     tail.step();
     corners.vertex[1] = other.vertex;
     const int nextEdges = other.ids.edgeCount;
@@ -90,12 +88,12 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
                         (nextEdges == 2 && !space.isBoundary(space.cornerIndex(face, (q + 1) & 3)));
     if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, other, 0);
     if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, other, 2);
-    if (!walkCorner(space, face, q + 2, other)) return false;
-    keepFixedVertex(space, rules, other);
+    if (!walkCorner(space, face, q + 2, other) || !keepFixedVertex(space, rules, other))
+        return false;
     tail.step();
     corners.vertex[2] = other.vertex;
-    if (!walkCorner(space, face, q + 3, other)) return false;
-    keepFixedVertex(space, rules, other);
+    if (!walkCorner(space, face, q + 3, other) || !keepFixedVertex(space, rules, other))
+        return false;
     tail.step();
     corners.vertex[3] = other.vertex;
     const int prevEdges = other.ids.edgeCount;
@@ -105,8 +103,7 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
     if (corners.hasLastPrev) corners.lastPrev = edgePointFromFace(space, other, prevEdges - 1);
     while (tail.step()) {
     }
-    if (!walkCorner(space, face, q, ring)) return false;
-    keepFixedVertex(space, rules, ring);
+    if (!walkCorner(space, face, q, ring) || !keepFixedVertex(space, rules, ring)) return false;
     corners.vertex[0] = ring.vertex;
     fillEdgePoints(space, ring);
     return true;

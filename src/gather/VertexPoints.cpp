@@ -48,10 +48,10 @@ bool walkCorner(const PositionSpace& space, int face, int corner, CornerRing<Flo
 
 // The ring's last edge is the other side of the first one's sharp edge: the
 // far end counts once, as in refinement of the mesh before the cut.
-void applyDartRule(const PositionSpace& space, CornerRing<Float3>& ring) {
+bool applyDartRule(const PositionSpace& space, CornerRing<Float3>& ring) {
     const RingIds& ids = ring.ids;
     const int v = ring.walk.index;
-    if (!ring.walk.boundary || ids.edgeCount != ids.faceCount + 1) return;
+    if (!ring.walk.boundary || ids.edgeCount != ids.faceCount + 1) return false;
     IndexedSum<3> facePoints;
     for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
     IndexedSum<3> neighbours;
@@ -59,6 +59,7 @@ void applyDartRule(const PositionSpace& space, CornerRing<Float3>& ring) {
         neighbours.add(ids.edges[j], otherEnd(space, ids.edges[j], v));
     ring.vertex =
         interiorVertexRule(space.point(v), neighbours.sum(), facePoints.sum(), ids.faceCount);
+    return true;
 }
 
 // Edge j lies between faces j-1 and j of the walk (around an interior

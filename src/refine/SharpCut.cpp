@@ -39,11 +39,10 @@ bool staysPut(const VertexSharpness& s, const Info& info) {
 
 // A dart whose sharp edge the cut opened (its other end is split) is a
 // boundary point of the cut that moves by the smooth rule, with an
-// eigenstructure of its own up to kMaxDartValence. Texture coordinates
-// take none.
+// eigenstructure of its own up to kMaxDartValence, in either space.
 template <class Info>
-bool isOpenDart(const VertexSharpness& s, const Info& info, const Info& side, bool darts) {
-    return darts && !s.finite && !s.sharpVertex && !info.isBoundary && s.infiniteEdges == 1 &&
+bool isOpenDart(const VertexSharpness& s, const Info& info, const Info& side) {
+    return !s.finite && !s.sharpVertex && !info.isBoundary && s.infiniteEdges == 1 &&
            side.isBoundary && info.valence >= 2 && info.valence <= kMaxDartValence;
 }
 
@@ -52,14 +51,14 @@ bool isOpenDart(const VertexSharpness& s, const Info& info, const Info& side, bo
 // eigenstructure. A sharp edge that the cut did not open (one at a vertex
 // whose other end is not split) would take the smooth rule there.
 template <class Info>
-CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& side, bool darts) {
+CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& side) {
     if (s.finite) return CutFace::SemiSharp;
     if (staysPut(s, info)) {
         const bool exact = side.isBoundary || s.infiniteEdges == 0;
         return exact ? CutFace::Exact : CutFace::Corner;
     }
     if (s.infiniteEdges != 1) return CutFace::Exact;
-    return isOpenDart(s, info, side, darts) ? CutFace::Exact : CutFace::Dart;
+    return isOpenDart(s, info, side) ? CutFace::Exact : CutFace::Dart;
 }
 
 // The worst kind among the face's corners: finite sharpness first, as it
@@ -67,11 +66,10 @@ CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& sid
 template <class Info>
 CutFace kindOfFace(const int* corners, const int* sides, int n,
                    const std::vector<VertexSharpness>& at, const std::vector<Info>& infos,
-                   const std::vector<Info>& sideInfos, bool darts) {
+                   const std::vector<Info>& sideInfos) {
     CutFace kind = CutFace::Exact;
     for (int c = 0; c < n; ++c) {
-        const CutFace k =
-            kindOfCorner(at[corners[c]], infos[corners[c]], sideInfos[sides[c]], darts);
+        const CutFace k = kindOfCorner(at[corners[c]], infos[corners[c]], sideInfos[sides[c]]);
         if (static_cast<uint8_t>(k) > static_cast<uint8_t>(kind)) kind = k;
     }
     return kind;
@@ -86,7 +84,7 @@ int originOf(const std::vector<int>& origins, int count, int v) {
 template <class Info>
 std::vector<uint8_t> fixedPoints(const std::vector<VertexSharpness>& at,
                                  const std::vector<Info>& infos, const std::vector<int>& origins,
-                                 const std::vector<Info>& cutInfos, bool darts) {
+                                 const std::vector<Info>& cutInfos) {
     const int count = static_cast<int>(at.size());
     std::vector<uint8_t> fixed(cutInfos.size(), kCutMoves);
     for (size_t v = 0; v < cutInfos.size(); ++v) {
@@ -94,7 +92,7 @@ std::vector<uint8_t> fixedPoints(const std::vector<VertexSharpness>& at,
         const VertexSharpness& s = at[origin];
         if (!s.finite && staysPut(s, infos[origin]))
             fixed[v] = kCutStaysPut;
-        else if (isOpenDart(s, infos[origin], cutInfos[v], darts))
+        else if (isOpenDart(s, infos[origin], cutInfos[v]))
             fixed[v] = kCutDart;
     }
     return fixed;
@@ -110,7 +108,7 @@ void classifyUVs(const MeshArrays& mesh, const Topology& topology, const Creases
     const std::vector<VertexSharpness> at =
         sharpnessAt(uvSharpEnds(step, topology.edges, mesh, nullptr), mesh.uvs.size());
     const size_t cutUVs = cut.mesh.uvs.size();
-    cut.fixedUVs = fixedPoints(at, topology.uvInfos, cut.uvOrigins, cut.topology.uvInfos, false);
+    cut.fixedUVs = fixedPoints(at, topology.uvInfos, cut.uvOrigins, cut.topology.uvInfos);
     // A corner that the cut made and the rules move is no bicubic corner.
     cut.movingUVCorners.assign(cutUVs, 0);
     for (size_t t = 0; t < cutUVs; ++t) {
@@ -123,7 +121,7 @@ void classifyUVs(const MeshArrays& mesh, const Topology& topology, const Creases
         cut.uvFaces[f] =
             kindOfFace(mesh.faceUVIndices.data() + mesh.faceOffsets[f],
                        cut.mesh.faceUVIndices.data() + cut.mesh.faceOffsets[f],
-                       mesh.faceVertexCounts[f], at, topology.uvInfos, cut.topology.uvInfos, false);
+                       mesh.faceVertexCounts[f], at, topology.uvInfos, cut.topology.uvInfos);
     }
 }
 
@@ -138,14 +136,14 @@ bool hasInfiniteEdge(const StepSharpness& step) {
 void classifyCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
                  const StepSharpness& step, const std::vector<VertexSharpness>& at, SharpCut& cut) {
     cut.fixedVertices =
-        fixedPoints(at, topology.vertexInfos, cut.vertexOrigins, cut.topology.vertexInfos, true);
+        fixedPoints(at, topology.vertexInfos, cut.vertexOrigins, cut.topology.vertexInfos);
     cut.faces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
     for (int f = 0; f < mesh.faceCount(); ++f) {
         if (!creases.isCreased(f)) continue;
         cut.faces[f] = kindOfFace(mesh.faceVertexIndices.data() + mesh.faceOffsets[f],
                                   cut.mesh.faceVertexIndices.data() + cut.mesh.faceOffsets[f],
                                   mesh.faceVertexCounts[f], at, topology.vertexInfos,
-                                  cut.topology.vertexInfos, true);
+                                  cut.topology.vertexInfos);
     }
     cut.fixedUVs.clear();
     cut.movingUVCorners.clear();
