@@ -339,14 +339,18 @@ TEST(SharpCreaseEval, DerivativesAndCurvatureAtCornersWithSeveralFaces) {
 // sums of both meet. The refined control points are floats, whose rounding
 // grows against the shrinking cells; measured at most 6e-10 of the size in
 // position, 2e-7 relative in the derivatives and 1.4e-5 in curvature (where
-// it nearly vanishes), the bounds keep a margin of 15 or more.
+// it nearly vanishes), the bounds keep a margin of 15 or more. Darts
+// (valences 3 and 5) meet it too.
 TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
+    const StarMesh three = starMesh(3, 3, true);
     const StarMesh five = starMesh(5, 3, true);
     const StarMesh half = starMesh(4, 3, false);
     const SharpMesh cases[] = {
         {"sharp centre of five", five.data, {}, {0}},
         {"sharp centre of a half fan", half.data, {}, {0}},
         {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
+        {"dart at the centre of three", three.data, spokes(three, {0}), {}},
+        {"dart at the centre of five", five.data, spokes(five, {1}), {}},
     };
     auto near = [](const double* a, const double* b, double tolerance) {
         double worst = 0.0;
@@ -393,7 +397,7 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
                 ++compared;
             }
         }
-        EXPECT_GE(compared, 12) << m.name;
+        EXPECT_GE(compared, 9) << m.name;  // three faces or more at the corner
     }
 }
 
