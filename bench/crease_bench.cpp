@@ -4,7 +4,9 @@
 // ones with an edge on a line away from the crossings, and ones with a
 // crossing (four sharp edges, one face on each side) at a corner; and, on
 // a mesh that also has a sharp vertex inside every square, faces with
-// such a corner (kept in place, several faces around it). Each is
+// such a corner (kept in place, several faces around it), and on one with
+// a sharp spur from a line into every square, faces at the spur's inner
+// end (a dart). Each is
 // timed on its first evaluation (the record budget is 0, so every call
 // gathers) and warm (every call finds its record), positions with their
 // derivatives and (rows uv_) texture coordinates, for infinitely sharp
@@ -47,11 +49,21 @@ std::vector<int> sharpLines() {
     return pairs;
 }
 
-enum class Kind { Smooth, Crease, Crossing, Corner };
+enum class Kind { Smooth, Crease, Crossing, Corner, Dart };
 
 // Inside each square, away from the faces of the other kinds: corner 3 of
 // the square's corner face, whose quadrant (0.3, 0.6) lies in.
 int cornerVertex(int a, int b) { return vertexAt(a + 6, b + 2); }
+
+// The spur from line x = a at y = b + 5 one edge into the square: its inner
+// end, corner 0 of the dart face, is the dart.
+std::vector<int> spurs() {
+    std::vector<int> pairs;
+    for (int a = kSpacing; a < kSide; a += kSpacing)
+        for (int b = kSpacing; b < kSide; b += kSpacing)
+            pairs.insert(pairs.end(), {vertexAt(a, b + 5), vertexAt(a + 1, b + 5)});
+    return pairs;
+}
 
 // The faces of a kind, one per square the lines make (each away from the
 // mesh border, so that all three kinds count alike).
@@ -64,21 +76,31 @@ std::vector<int> facesOf(Kind kind) {
                 case Kind::Crease: faces.push_back(faceAt(a, b + 3)); break;
                 case Kind::Crossing: faces.push_back(faceAt(a, b)); break;
                 case Kind::Corner: faces.push_back(faceAt(a + 6, b + 1)); break;
+                case Kind::Dart: faces.push_back(faceAt(a + 1, b + 5)); break;
             }
         }
     }
     return faces;
 }
 
-// With `corners`, the sharp vertex of every square too.
-std::unique_ptr<QelSubd> creasedGrid(float sharpness, bool storeRecords, bool corners = false) {
+// With Kind::Corner, the sharp vertex of every square too; with Kind::Dart,
+// the spurs.
+std::unique_ptr<QelSubd> creasedGrid(float sharpness, bool storeRecords,
+                                     Kind extras = Kind::Smooth) {
     static const MeshData data = qelsubd::test::bumpyGrid(kSide, kSide);
-    static const std::vector<int> pairs = sharpLines();
+    static const std::vector<int> lines = sharpLines();
+    static const std::vector<int> linesAndSpurs = [] {
+        std::vector<int> pairs = sharpLines();
+        const std::vector<int> more = spurs();
+        pairs.insert(pairs.end(), more.begin(), more.end());
+        return pairs;
+    }();
+    const std::vector<int>& pairs = extras == Kind::Dart ? linesAndSpurs : lines;
     auto mesh = qelsubd::test::buildMesh(data);
     if (!storeRecords) mesh->setRecordBudget(0);
     const std::vector<float> s(pairs.size() / 2, sharpness);
     if (!mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data())) return nullptr;
-    if (!corners) return mesh;
+    if (extras != Kind::Corner) return mesh;
     std::vector<int> vertices;
     for (int a = kSpacing; a < kSide; a += kSpacing)
         for (int b = kSpacing; b < kSide; b += kSpacing) vertices.push_back(cornerVertex(a, b));
@@ -90,10 +112,10 @@ std::unique_ptr<QelSubd> creasedGrid(float sharpness, bool storeRecords, bool co
 
 // One mesh per sharpness, budget and kind of mesh, built on first use.
 QelSubd* meshFor(float sharpness, bool storeRecords, Kind kind) {
-    const bool corners = kind == Kind::Corner;
-    static std::map<std::tuple<float, bool, bool>, std::unique_ptr<QelSubd>> meshes;
-    std::unique_ptr<QelSubd>& mesh = meshes[{sharpness, storeRecords, corners}];
-    if (!mesh) mesh = creasedGrid(sharpness, storeRecords, corners);
+    const Kind extras = kind == Kind::Corner || kind == Kind::Dart ? kind : Kind::Smooth;
+    static std::map<std::tuple<float, bool, Kind>, std::unique_ptr<QelSubd>> meshes;
+    std::unique_ptr<QelSubd>& mesh = meshes[{sharpness, storeRecords, extras}];
+    if (!mesh) mesh = creasedGrid(sharpness, storeRecords, extras);
     return mesh.get();
 }
 
@@ -174,6 +196,8 @@ BENCHMARK_CAPTURE(BM_Warm, smooth, Kind::Smooth, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, crease_10, Kind::Crease, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, crossing_10, Kind::Crossing, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, corner_10, Kind::Corner, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_First, dart_10, Kind::Dart, 10.0f, Output::Position);
+BENCHMARK_CAPTURE(BM_Warm, dart_10, Kind::Dart, 10.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, crease_1, Kind::Crease, 1.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_Warm, crease_3, Kind::Crease, 3.0f, Output::Position);
 BENCHMARK_CAPTURE(BM_First, uv_smooth, Kind::Smooth, 10.0f, Output::UV);

@@ -306,24 +306,28 @@ public:
     // several faces on its side, or inside, is a point without a tangent
     // plane: `evaluateCurvature` fails there and the derivatives are those
     // just inside the face; such a corner with more than 64 edges on its
-    // side is not evaluated. Other creased faces are not evaluated yet: the
-    // evaluation fails with "Subd::eval() on face F: a dart is not evaluated
-    // yet" (one infinitely sharp edge at an inner vertex), "... a sharp
-    // corner is not evaluated yet" (vertex sharpness at an inner vertex with
-    // one sharp edge, whose other end the creases do not split) or "...
-    // semi-sharp creases are not evaluated yet" (local refinement that would
-    // pass 4 million sub-faces in one step), also when only a sub-face of
-    // the face meets the cause. Texture coordinates alone are refused where
-    // their fans make a corner the positions do not have, with "... not
-    // evaluated yet in texture space". The evaluation of a hole fails with
-    // "Subd::eval() called on hole face F", each message once per object
-    // until the creases or holes change. The setters are exclusive calls (see Threads), check all
-    // their input first and change nothing when any of it is refused, with
-    // a message "Subd::setEdgeSharpness() refused: " (or the name of the
-    // other call) and the fault: a negative count, a null array, a vertex or
-    // face index outside the current mesh, a pair of vertices that is no
-    // edge of it, a sharpness that is negative or not finite. They drop the
-    // limit positions and the position records.
+    // side is not evaluated. A dart on an infinitely sharp edge whose other
+    // end the creases split (the crease goes on there, or meets a corner or
+    // the boundary) is exact too, with a tangent plane (`evaluateCurvature`
+    // fails at the dart itself), up to 5 edges. Other creased faces are not
+    // evaluated yet: the evaluation fails with "Subd::eval() on face F: a
+    // dart is not evaluated yet" (one infinitely sharp edge at an inner
+    // vertex of more than 5 edges, or whose other end the creases do not
+    // split), "... a sharp corner is not evaluated yet" (vertex sharpness at
+    // an inner vertex with one sharp edge, whose other end the creases do
+    // not split) or "... semi-sharp creases are not evaluated yet" (local
+    // refinement that would pass 4 million sub-faces in one step), also when
+    // only a sub-face of the face meets the cause. Texture coordinates alone
+    // are refused where their fans make a corner the positions do not have,
+    // with "... not evaluated yet in texture space". The evaluation of a hole
+    // fails with "Subd::eval() called on hole face F", each message once per
+    // object until the creases or holes change. The setters are exclusive
+    // calls (see Threads), check all their input first and change nothing
+    // when any of it is refused, with a message "Subd::setEdgeSharpness()
+    // refused: " (or the name of the other call) and the fault: a negative
+    // count, a null array, a vertex or face index outside the current mesh,
+    // a pair of vertices that is no edge of it, a sharpness that is negative
+    // or not finite. They drop the limit positions and the position records.
 
     /// Sharpness of `count` edges: edge i joins vertices vertexPairs[2i] and
     /// vertexPairs[2i + 1] (either order) and gets sharpness[i]; a later

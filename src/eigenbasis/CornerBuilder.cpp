@@ -14,17 +14,34 @@ namespace qelsubd::tables {
 
 namespace {
 
-// The point of slot 0 is left where it is.
-Matrix fixedCentre(const SlotLayout& layout) {
+enum class CentreRule { Fixed, Dart };
+
+// The point of slot 0 is left where it is, or, at a dart of boundary
+// valence n, moves by the smooth rule of interior valence n-1: the two
+// sides of the sharp edge share that spoke's weight.
+Matrix replacedCentre(const SlotLayout& layout, CentreRule rule) {
     Matrix A = subdivisionMatrix(layout);
     A.row(0).setZero();
-    A(0, 0) = 1;
+    if (rule == CentreRule::Fixed) {
+        A(0, 0) = 1;
+        return A;
+    }
+    const int n = layout.ring / 2;
+    const Real N = n - 1;
+    A(0, 0) = 1.0L - 7.0L / (4.0L * N);
+    for (int j = 0; j < n; ++j) {
+        const bool side = j == 0 || j == n - 1;
+        A(0, 2 * j + 1) = (side ? 0.5L : 1.0L) * 3.0L / (2.0L * N * N);
+    }
+    for (int j = 0; j + 1 < n; ++j) A(0, 2 * j + 2) = 1.0L / (4.0L * N * N);
     return A;
 }
 
 // The evaluator adds a Jordan term only where it expects one: at the 1/2
-// of an odd boundary valence, nowhere else.
-int jordanIndex(const Decomposition& d, bool expectChain, const std::string& name) {
+// of an odd boundary valence, nowhere else; a dart may have one there.
+enum class Chains { None, OneAtHalf, AtMostOneAtHalf };
+
+int jordanIndex(const Decomposition& d, Chains expect, const std::string& name) {
     int chains = 0;
     int found = -1;
     for (int i = 0; i + 1 < static_cast<int>(d.J.rows()); ++i) {
@@ -32,23 +49,28 @@ int jordanIndex(const Decomposition& d, bool expectChain, const std::string& nam
         ++chains;
         found = i;
     }
-    const bool expected = expectChain ? chains == 1 && d.values[found] == 0.5L : chains == 0;
+    const bool atHalf = chains == 1 && d.values[found] == 0.5L;
+    const bool expected = expect == Chains::None        ? chains == 0
+                          : expect == Chains::OneAtHalf ? atHalf
+                                                        : chains == 0 || atHalf;
     if (!expected) throw std::runtime_error("unexpected Jordan structure for " + name);
     return found;
 }
 
-// The ring block with its centre fixed, decomposed whole: it holds every
+// The ring block with its centre row replaced, decomposed whole: it holds every
 // Jordan chain and every eigenvalue that is not an outer one, and the face
 // positions of a boundary valence share it.
 struct FixedRing {
     Matrix S;
     BlockEigen eigen;
     Matrix inverse;
+    CentreRule rule = CentreRule::Fixed;
 };
 
-FixedRing fixedRing(const SlotLayout& layout) {
+FixedRing fixedRing(const SlotLayout& layout, CentreRule rule) {
     FixedRing r;
-    r.S = fixedCentre(layout).topLeftCorner(layout.ring, layout.ring);
+    r.rule = rule;
+    r.S = replacedCentre(layout, rule).topLeftCorner(layout.ring, layout.ring);
     const Decomposition d = decomposeWhole(r.S, realEigenvalues(r.S));
     r.eigen.values = d.values;
     r.eigen.vectors = d.V;
@@ -61,9 +83,9 @@ FixedRing fixedRing(const SlotLayout& layout) {
 // The outer block's eigenvectors extend the ring's; the result in
 // descending order, which keeps a chain's pair together (no outer
 // eigenvalue is 1/2).
-CornerConfiguration configuration(const SlotLayout& layout, const FixedRing& ring, bool expectChain,
+CornerConfiguration configuration(const SlotLayout& layout, const FixedRing& ring, Chains expect,
                                   const std::string& name, TableReport& report) {
-    const Matrix A = fixedCentre(layout);
+    const Matrix A = replacedCentre(layout, ring.rule);
     if (A.topLeftCorner(layout.ring, layout.ring) != ring.S)
         throw std::logic_error("ring block depends on the face position");
     const std::vector<Real>& order = layout.K - layout.ring == 7 ? kOuter7 : kOuter6;
@@ -76,7 +98,7 @@ CornerConfiguration configuration(const SlotLayout& layout, const FixedRing& rin
     const Decomposition d = permute(blocks, sorted);
     CornerConfiguration c;
     c.K = layout.K;
-    c.jordan = jordanIndex(d, expectChain, name);
+    c.jordan = jordanIndex(d, expect, name);
     const Matrix storedVinv = roundedToDouble(d.Vinv);
     check(eigenResidual(A, d), productResidual(storedVinv, d.V), name, report);
     report.jordanChains += c.jordan >= 0 ? 1 : 0;
@@ -87,25 +109,36 @@ CornerConfiguration configuration(const SlotLayout& layout, const FixedRing& rin
     return c;
 }
 
+std::vector<CornerConfiguration> boundaryFaces(int n, CentreRule rule, Chains expect,
+                                               const std::string& what, TableReport& report) {
+    const FixedRing ring = fixedRing(boundaryLayout(n, 0), rule);
+    std::vector<CornerConfiguration> faces;
+    for (int k = 0; k < std::max(1, n >> 1); ++k) {
+        faces.push_back(configuration(
+            boundaryLayout(n, k), ring, expect,
+            what + " n = " + std::to_string(n) + ", k = " + std::to_string(k), report));
+    }
+    return faces;
+}
+
 }  // namespace
 
 CornerConfiguration interiorCorner(int N, TableReport& report) {
     if (N < 2) throw std::logic_error("interior corner valence");
     const SlotLayout layout = interiorLayout(N);
-    return configuration(layout, fixedRing(layout), false,
+    return configuration(layout, fixedRing(layout, CentreRule::Fixed), Chains::None,
                          "interior corner N = " + std::to_string(N), report);
 }
 
 std::vector<CornerConfiguration> boundaryCorners(int n, TableReport& report) {
     if (n < 3) throw std::logic_error("boundary corner valence");
-    const FixedRing ring = fixedRing(boundaryLayout(n, 0));
-    std::vector<CornerConfiguration> faces;
-    for (int k = 0; k < std::max(1, n >> 1); ++k) {
-        faces.push_back(configuration(
-            boundaryLayout(n, k), ring, (n & 1) != 0,
-            "boundary corner n = " + std::to_string(n) + ", k = " + std::to_string(k), report));
-    }
-    return faces;
+    return boundaryFaces(n, CentreRule::Fixed, (n & 1) != 0 ? Chains::OneAtHalf : Chains::None,
+                         "boundary corner", report);
+}
+
+std::vector<CornerConfiguration> boundaryDarts(int n, TableReport& report) {
+    if (n < 3) throw std::logic_error("dart valence");
+    return boundaryFaces(n, CentreRule::Dart, Chains::AtMostOneAtHalf, "dart", report);
 }
 
 }  // namespace qelsubd::tables

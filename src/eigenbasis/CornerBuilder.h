@@ -12,6 +12,12 @@
 // ring's pairs of the sine modes and the outer block. For odd n a sine mode
 // also has 1/2 and the three make one Jordan chain of length 2; every other
 // eigenvalue has all its eigenvectors.
+//
+// A dart, cut open along its sharp edge, is the boundary layout with the
+// centre moving by the smooth interior rule instead. Its ring's spectrum is
+// real for interior valence 2 to 5 (valence 4 has 1/2 three times in one
+// chain); from 6 on a pair is complex at most valences (up to 32 all but
+// 20, 24, 28 and 32), which no real eigenbasis holds, and the build throws.
 #ifndef QELSUBD_EIGENBASIS_CORNER_BUILDER_H
 #define QELSUBD_EIGENBASIS_CORNER_BUILDER_H
 
@@ -38,6 +44,11 @@ CornerConfiguration interiorCorner(int N, TableReport& report);
 /// 2n+6 for k = 0 and 2n+7 otherwise, in the slots of the smooth boundary
 /// layout. Throws std::runtime_error when a check fails.
 std::vector<CornerConfiguration> boundaryCorners(int n, TableReport& report);
+
+/// A dart: boundary valence n >= 3 whose two boundary edges are the sides
+/// of one sharp edge, the centre moving by the smooth rule of interior
+/// valence n-1; the face positions and slots of boundaryCorners.
+std::vector<CornerConfiguration> boundaryDarts(int n, TableReport& report);
 
 }  // namespace qelsubd::tables
 

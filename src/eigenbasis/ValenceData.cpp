@@ -46,17 +46,30 @@ CornerEigenData computeInteriorCornerEigenData(int N) {
     }
 }
 
-std::vector<CornerEigenData> computeBoundaryCornerEigenData(int n) {
+namespace {
+
+template <class Build>
+std::vector<CornerEigenData> boundaryFacesOf(int n, Build build) {
     if (n < 3) return {};
     std::vector<CornerEigenData> faces;
     try {
         tables::TableReport report;
-        for (tables::CornerConfiguration& c : tables::boundaryCorners(n, report))
+        for (tables::CornerConfiguration& c : build(n, report))
             faces.push_back(dataOf(std::move(c)));
     } catch (const std::exception&) {
         return {};
     }
     return faces;
+}
+
+}  // namespace
+
+std::vector<CornerEigenData> computeBoundaryCornerEigenData(int n) {
+    return boundaryFacesOf(n, tables::boundaryCorners);
+}
+
+std::vector<CornerEigenData> computeBoundaryDartEigenData(int n) {
+    return boundaryFacesOf(n, tables::boundaryDarts);
 }
 
 }  // namespace qelsubd

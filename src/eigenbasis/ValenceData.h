@@ -34,6 +34,10 @@ CornerEigenData computeInteriorCornerEigenData(int N);
 /// k < max(1, n >> 1). Empty when a check fails.
 std::vector<CornerEigenData> computeBoundaryCornerEigenData(int n);
 
+/// A dart of boundary valence n >= 3 (interior valence n-1 with one sharp
+/// edge, cut open), per face position as above. Empty when a check fails.
+std::vector<CornerEigenData> computeBoundaryDartEigenData(int n);
+
 }  // namespace qelsubd
 
 #endif

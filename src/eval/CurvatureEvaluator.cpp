@@ -26,6 +26,7 @@ bool evaluateCurvatureSource(const PatchSource& source, double u, double v, doub
             return interiorPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
         case InteriorCornerPatch:
         case BoundaryCornerPatch:
+        case BoundaryDartPatch:
             return cornerPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
         default: return boundaryPatchCurvature(record, s, t, dirs, curvatureU, curvatureV);
     }

@@ -98,7 +98,8 @@ bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlo
         case InteriorPatch:
         case BoundaryPatch:
         case InteriorCornerPatch:
-        case BoundaryCornerPatch: evalExtraordinary(record, slots, s, t, P, Ps, Pt); break;
+        case BoundaryCornerPatch:
+        case BoundaryDartPatch: evalExtraordinary(record, slots, s, t, P, Ps, Pt); break;
         default: return false;
     }
     fromQuadrantFrame(q, Ps, Pt, Pu, Pv);

@@ -48,6 +48,12 @@ Float3 edgePointOf(const PositionSpace& space, const EdgeInfo& info, FacePoint f
 bool walkCorner(const PositionSpace& space, int face, int corner, CornerRing<Float3>& ring);
 bool walkCorner(const UVSpace& space, int face, int corner, CornerRing<Float2>& ring);
 
+/// The vertex point of a walked boundary ring that is a dart cut open along
+/// its sharp edge: the smooth rule of the vertex before the cut. False when
+/// the ring is no such dart or a coordinate is missing.
+bool applyDartRule(const PositionSpace& space, CornerRing<Float3>& ring);
+bool applyDartRule(const UVSpace& space, CornerRing<Float2>& ring);
+
 /// Edge point of ids.edges[j] of a walked ring.
 Float3 ringEdgePoint(const PositionSpace& space, const CornerRing<Float3>& ring, int j);
 inline Float2 ringEdgePoint(const UVSpace&, const CornerRing<Float2>& ring, int j) {

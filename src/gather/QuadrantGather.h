@@ -14,21 +14,28 @@
 #include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchRecords.h"
+#include "refine/SharpCut.h"
 
 namespace qelsubd {
 
 struct GatherRules {
     bool cornerIsRegular;                    // a corner with one face as a bicubic net
-    const uint8_t* fixedVertices = nullptr;  // by index of the space: 1 keeps its point
+    const uint8_t* fixedVertices = nullptr;  // by index of the space: a CutRule
     const uint8_t* movingCorners = nullptr;  // by index: 1 where a corner with one face moves
 };
 
-/// A corner whose point stays put keeps it after the step too; its ring's
-/// other points follow the boundary rules as before.
+inline uint8_t cutRuleOf(const GatherRules& rules, int index) {
+    return rules.fixedVertices ? rules.fixedVertices[index] : kCutMoves;
+}
+
+/// A corner whose point stays put keeps it after the step too, a dart moves
+/// by the smooth rule; their rings' other points follow the boundary rules
+/// as before. False where a dart's ring is not one.
 template <class Space, class Point>
-void keepFixedVertex(const Space& space, const GatherRules& rules, CornerRing<Point>& ring) {
-    if (rules.fixedVertices && rules.fixedVertices[ring.walk.index])
-        ring.vertex = space.point(ring.walk.index);
+bool keepFixedVertex(const Space& space, const GatherRules& rules, CornerRing<Point>& ring) {
+    const uint8_t rule = cutRuleOf(rules, ring.walk.index);
+    if (rule == kCutStaysPut) ring.vertex = space.point(ring.walk.index);
+    return rule != kCutDart || applyDartRule(space, ring);
 }
 
 /// Whether the corner's eigenstructure is at hand (computing it on first
@@ -70,8 +77,8 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
     RingTail<Space> tail(space);
     prefetchNeighbourhood(space, face, q, n, tail);
     CornerRing<Point>& other = ring;
-    if (!walkCorner(space, face, q + 1, other)) return false;
-    keepFixedVertex(space, rules, other);
+    if (!walkCorner(space, face, q + 1, other) || !keepFixedVertex(space, rules, other))
+        return false;
     tail.step();
     corners.vertex[1] = other.vertex;
     const int nextEdges = other.ids.edgeCount;
@@ -81,12 +88,12 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
                         (nextEdges == 2 && !space.isBoundary(space.cornerIndex(face, (q + 1) & 3)));
     if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, other, 0);
     if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, other, 2);
-    if (!walkCorner(space, face, q + 2, other)) return false;
-    keepFixedVertex(space, rules, other);
+    if (!walkCorner(space, face, q + 2, other) || !keepFixedVertex(space, rules, other))
+        return false;
     tail.step();
     corners.vertex[2] = other.vertex;
-    if (!walkCorner(space, face, q + 3, other)) return false;
-    keepFixedVertex(space, rules, other);
+    if (!walkCorner(space, face, q + 3, other) || !keepFixedVertex(space, rules, other))
+        return false;
     tail.step();
     corners.vertex[3] = other.vertex;
     const int prevEdges = other.ids.edgeCount;
@@ -96,8 +103,7 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
     if (corners.hasLastPrev) corners.lastPrev = edgePointFromFace(space, other, prevEdges - 1);
     while (tail.step()) {
     }
-    if (!walkCorner(space, face, q, ring)) return false;
-    keepFixedVertex(space, rules, ring);
+    if (!walkCorner(space, face, q, ring) || !keepFixedVertex(space, rules, ring)) return false;
     corners.vertex[0] = ring.vertex;
     fillEdgePoints(space, ring);
     return true;
@@ -146,19 +152,21 @@ bool gatherBoundaryCorner(const RingPoints<Point>& ring, int count,
     return true;
 }
 
-/// A corner that stays put, interior or with several faces on its side.
+/// A corner that stays put, interior or with several faces on its side, or
+/// a dart (on the boundary of the cut).
 template <class Point>
 bool gatherFixedCorner(const RingPoints<Point>& ring, int count,
-                       const QuadrantCorners<Point>& corners, int n, bool interior,
+                       const QuadrantCorners<Point>& corners, int n, bool interior, bool dart,
                        QuadrantPatchRecord<Point>& record) {
     std::vector<Point>& points = slotScratch<Point>();
     BoundaryPlacement place;
     const bool ok = interior ? fillInteriorRing(ring, corners, n, points)
                              : fillBoundaryRing(ring, corners, n, count, points, place);
-    const CornerEigenView* view =
-        interior ? interiorCornerEigen(n) : boundaryCornerEigen(n, place.k);
+    const CornerEigenView* view = interior ? interiorCornerEigen(n)
+                                  : dart   ? boundaryDartEigen(n, place.k)
+                                           : boundaryCornerEigen(n, place.k);
     if (!ok || !view) return false;
-    record.kind = interior ? InteriorCornerPatch : BoundaryCornerPatch;
+    record.kind = interior ? InteriorCornerPatch : dart ? BoundaryDartPatch : BoundaryCornerPatch;
     record.k = place.k;
     record.transposed = place.transposed;
     projectCornerPoints(*view, points, record.points, record.origin);
@@ -190,10 +198,15 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     if (!space.validIndex(index) || edgeQ < 0) return false;
     const int n = space.valence(index);
     const bool interior = !space.isBoundary(index);
-    const bool fixed = rules.fixedVertices && rules.fixedVertices[index];
-    if (n < 2 || !(fixed ? cornerEigenstructureAvailable(n, interior)
-                         : eigenstructureAvailable(n, interior)))
-        return false;
+    const uint8_t rule = cutRuleOf(rules, index);
+    const bool dart = rule == kCutDart && !interior;
+    const bool fixed = rule == kCutStaysPut || dart;
+    // The cut classifies darts beyond the valences with an eigenstructure
+    // as refused.
+    const bool available = dart    ? boundaryDartEigen(n, 0) != nullptr
+                           : fixed ? cornerEigenstructureAvailable(n, interior)
+                                   : eigenstructureAvailable(n, interior);
+    if (n < 2 || !available) return false;
 
     CornerRing<Point> walked;
     QuadrantCorners<Point> corners;
@@ -215,7 +228,7 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     const bool cornerIsRegular = (rules.cornerIsRegular && !moves) || fixed;
     bool ok = false;
     if (fixed && (interior || n >= 3))
-        ok = gatherFixedCorner(ring, count, corners, n, interior, record);
+        ok = gatherFixedCorner(ring, count, corners, n, interior, dart, record);
     else if (interior)
         ok = gatherInteriorCorner(ring, corners, n, record);
     else

@@ -46,6 +46,22 @@ bool walkCorner(const PositionSpace& space, int face, int corner, CornerRing<Flo
     return true;
 }
 
+// The ring's last edge is the other side of the first one's sharp edge: the
+// far end counts once, as in refinement of the mesh before the cut.
+bool applyDartRule(const PositionSpace& space, CornerRing<Float3>& ring) {
+    const RingIds& ids = ring.ids;
+    const int v = ring.walk.index;
+    if (!ring.walk.boundary || ids.edgeCount != ids.faceCount + 1) return false;
+    IndexedSum<3> facePoints;
+    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
+    IndexedSum<3> neighbours;
+    for (int j = 0; j + 1 < ids.edgeCount; ++j)
+        neighbours.add(ids.edges[j], otherEnd(space, ids.edges[j], v));
+    ring.vertex =
+        interiorVertexRule(space.point(v), neighbours.sum(), facePoints.sum(), ids.faceCount);
+    return true;
+}
+
 // Edge j lies between faces j-1 and j of the walk (around an interior
 // vertex edge 0 closes the ring after the last face), whose points the walk
 // has just computed; a face of the record that the ring does not hold

@@ -86,6 +86,29 @@ bool vertexPointUV(const UVSpace& space, CornerRing<Float2>& ring) {
 
 }  // namespace
 
+// The ring's last edge is the other side of the first one's sharp edge, with
+// the same coordinate at its far end: that end counts once.
+bool applyDartRule(const UVSpace& space, CornerRing<Float2>& ring) {
+    const RingIds& ids = ring.ids;
+    const RingWalk& walk = ring.walk;
+    if (!walk.boundary || ids.edgeCount != ids.faceCount + 1) return false;
+    IndexedSum<2> facePoints;
+    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
+    IndexedSum<2> neighbours;
+    const int first = neighbourUV(space, ids.faces[0], walk.firstCorner, walk.index);
+    if (!space.validIndex(first)) return false;
+    neighbours.add(ids.edges[0], space.point(first));
+    for (int j = 1; j + 1 < ids.edgeCount; ++j) {
+        const EdgeInfo& info = space.edge(ids.edges[j]);
+        const int other = info.uvLo0 == walk.index ? info.uvHi0 : info.uvLo0;
+        if (!space.validIndex(other)) return false;
+        neighbours.add(ids.edges[j], space.point(other));
+    }
+    ring.vertex = interiorVertexRule(space.point(walk.index), neighbours.sum(), facePoints.sum(),
+                                     ids.faceCount);
+    return true;
+}
+
 bool walkCorner(const UVSpace& space, int face, int corner, CornerRing<Float2>& ring) {
     if (!walkVertexRing(space, face, corner, ring.ids, ring.walk)) return false;
     for (int j = 0; j < ring.ids.faceCount; ++j)

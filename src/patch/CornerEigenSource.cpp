@@ -39,12 +39,14 @@ struct ComputedValence {
     std::vector<ComputedCorner> faces;
 };
 
-std::unique_ptr<ComputedValence> valenceOf(std::vector<CornerEigenData> faces) {
+std::unique_ptr<ComputedValence> valenceOf(std::vector<CornerEigenData> faces,
+                                           bool limitTangents = false) {
     auto out = std::make_unique<ComputedValence>();
     out->faces.resize(faces.size());
     for (std::size_t k = 0; k < faces.size(); ++k) {
         out->faces[k].data = std::move(faces[k]);
         makeView(out->faces[k]);
+        out->faces[k].view.limitTangents = limitTangents;
     }
     return out;
 }
@@ -58,6 +60,10 @@ std::unique_ptr<ComputedValence> computeInterior(int N) {
 
 std::unique_ptr<ComputedValence> computeBoundary(int n) {
     return valenceOf(computeBoundaryCornerEigenData(n));
+}
+
+std::unique_ptr<ComputedValence> computeDart(int n) {
+    return valenceOf(computeBoundaryDartEigenData(n), true);
 }
 
 const CornerEigenView* faceOf(const ComputedValence& valence, int k) {
@@ -77,6 +83,12 @@ const CornerEigenView* boundaryCornerEigen(int n, int k) {
     if (n < 3 || n > kMaxCornerValence || k < 0 || k >= std::max(1, n >> 1)) return nullptr;
     static Published<ComputedValence, kMaxCornerValence> computed;
     return faceOf(*computed.get(n, computeBoundary), k);
+}
+
+const CornerEigenView* boundaryDartEigen(int n, int k) {
+    if (n < 3 || n > kMaxDartValence + 1 || k < 0 || k >= std::max(1, n >> 1)) return nullptr;
+    static Published<ComputedValence, kMaxDartValence + 1> computed;
+    return faceOf(*computed.get(n, computeDart), k);
 }
 
 }  // namespace qelsubd

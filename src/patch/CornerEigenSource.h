@@ -15,6 +15,10 @@ namespace qelsubd {
 /// corner of this valence and 2 s for a boundary one, 5 and 10 s at 96.
 constexpr int kMaxCornerValence = 64;
 
+/// The largest interior valence of a dart evaluated: beyond it the spectrum
+/// of its cut ring is complex at most valences.
+constexpr int kMaxDartValence = 5;
+
 /// One configuration, K coefficients.
 struct CornerEigenView {
     const double* eigenvalues = nullptr;  // K, descending
@@ -23,6 +27,8 @@ struct CornerEigenView {
     int K = 0;
     EigenPowerRows powers;
     JordanPair jordan;  // the 1/2 of an odd boundary valence
+    // A dart keeps a tangent plane: the corner's derivatives turn to it.
+    bool limitTangents = false;
 };
 
 /// Interior valence N = 2..kMaxCornerValence; null outside or where the
@@ -33,6 +39,11 @@ const CornerEigenView* interiorCornerEigen(int N);
 /// k < max(1, n >> 1) (positions beyond are placed by reflection, as for a
 /// smooth boundary); null otherwise or where the computation failed.
 const CornerEigenView* boundaryCornerEigen(int n, int k);
+
+/// A dart cut open along its sharp edge: boundary valence n = 3 ..
+/// kMaxDartValence + 1, face positions as above; null otherwise or where
+/// the computation failed.
+const CornerEigenView* boundaryDartEigen(int n, int k);
 
 }  // namespace qelsubd
 

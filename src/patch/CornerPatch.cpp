@@ -5,9 +5,18 @@
 
 namespace qelsubd {
 
+namespace {
+
+CornerTangents tangentsOf(const CornerEigenView& view) {
+    return view.limitTangents ? CornerTangents::Limit : CornerTangents::Floored;
+}
+
+}  // namespace
+
 const CornerEigenView* cornerEigenOf(int kind, int valence, int k) {
     if (kind == InteriorCornerPatch) return interiorCornerEigen(valence);
     if (kind == BoundaryCornerPatch) return boundaryCornerEigen(valence, k);
+    if (kind == BoundaryDartPatch) return boundaryDartEigen(valence, k);
     return nullptr;
 }
 
@@ -15,7 +24,7 @@ void evalCornerPatch(const CornerEigenView& view, const Float3* coeffs, double u
                      Double3& P, Double3& Pu, Double3& Pv) {
     Double3* out[3] = {&P, &Pu, &Pv};
     sumEigenPatch(cornerEigenPatch(view, coeffs), DerivativeOrder::First, u, v, out,
-                  CornerTangents::Floored);
+                  tangentsOf(view));
 }
 
 void evalCornerPatchUVValue(const CornerEigenView& view, const Float2* coeffs, double u, double v,
@@ -23,7 +32,7 @@ void evalCornerPatchUVValue(const CornerEigenView& view, const Float2* coeffs, d
     Double2 Pu, Pv;
     Double2* out[3] = {&P, &Pu, &Pv};
     sumEigenPatch(cornerEigenPatch(view, coeffs), DerivativeOrder::First, u, v, out,
-                  CornerTangents::Floored);
+                  tangentsOf(view));
 }
 
 void evalCornerPatchSecond(const CornerEigenView& view, const Float3* coeffs, double u, double v,

@@ -6,7 +6,8 @@
 // one belongs to a mode that vanishes on the boundary curves (or, inside,
 // to the rotation-invariant mode), so the surface meets the vertex in a
 // cone. At the vertex itself the position is c_0 and the derivatives are
-// those of the floored point (kCornerFloor) of the face.
+// those of the floored point (kCornerFloor) of the face. A dart has a
+// tangent plane: there the derivatives turn to it, as at a smooth vertex.
 #ifndef QELSUBD_PATCH_CORNER_PATCH_H
 #define QELSUBD_PATCH_CORNER_PATCH_H
 
@@ -18,8 +19,8 @@
 
 namespace qelsubd {
 
-/// The configuration of a record of kind InteriorCornerPatch or
-/// BoundaryCornerPatch; null for any other.
+/// The configuration of a record of kind InteriorCornerPatch,
+/// BoundaryCornerPatch or BoundaryDartPatch; null for any other.
 const CornerEigenView* cornerEigenOf(int kind, int valence, int k);
 
 /// Coefficients of view.K gathered points less `origin`, the first point.

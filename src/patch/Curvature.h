@@ -41,7 +41,9 @@ bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, d
 bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                             const PatchDirections& dirs, double& curvatureU, double& curvatureV);
 /// A corner record (InteriorCornerPatch, BoundaryCornerPatch): false at the
-/// vertex, where the surface has no tangent plane.
+/// vertex, where the surface has no tangent plane. A dart's record
+/// (BoundaryDartPatch) is refused there too: no value there is known to
+/// be the limit of the curvature around it.
 bool cornerPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
                           const PatchDirections& dirs, double& curvatureU, double& curvatureV);
 

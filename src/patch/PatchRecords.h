@@ -18,14 +18,17 @@ enum PatchKind : int32_t {
     // the boundary of its side of the creases.
     InteriorCornerPatch = 3,
     BoundaryCornerPatch = 4,
+    // A dart: the boundary of the cut open along its one sharp edge, where
+    // the corner moves by the smooth rule.
+    BoundaryDartPatch = 5,
 };
 
 /// Records evaluated through an eigenbasis.
-inline bool isEigenKind(int kind) { return kind >= InteriorPatch && kind <= BoundaryCornerPatch; }
+inline bool isEigenKind(int kind) { return kind >= InteriorPatch && kind <= BoundaryDartPatch; }
 
 /// Records whose frame may be transposed.
 inline bool isBoundaryKind(int kind) {
-    return kind == BoundaryPatch || kind == BoundaryCornerPatch;
+    return kind == BoundaryPatch || kind == BoundaryCornerPatch || kind == BoundaryDartPatch;
 }
 
 /// A whole regular face: its 16-point net in the frame rotated so that

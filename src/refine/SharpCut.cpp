@@ -2,6 +2,7 @@
 // cut evaluates as refinement makes them.
 #include "refine/SharpCut.h"
 
+#include "patch/CornerEigenSource.h"
 #include "refine/CreaseRules.h"
 #include "topology/CornerFans.h"
 #include "topology/TopologyBuild.h"
@@ -36,6 +37,15 @@ bool staysPut(const VertexSharpness& s, const Info& info) {
     return s.sharpVertex || s.infiniteEdges >= 3 || (info.isBoundary && s.infiniteEdges >= 1);
 }
 
+// A dart whose sharp edge the cut opened (its other end is split) is a
+// boundary point of the cut that moves by the smooth rule, with an
+// eigenstructure of its own up to kMaxDartValence, in either space.
+template <class Info>
+bool isOpenDart(const VertexSharpness& s, const Info& info, const Info& side) {
+    return !s.finite && !s.sharpVertex && !info.isBoundary && s.infiniteEdges == 1 &&
+           side.isBoundary && info.valence >= 2 && info.valence <= kMaxDartValence;
+}
+
 // A corner that stays put is exact where its side is a boundary of the cut,
 // or inside without a sharp edge: its patch has the fixed point's
 // eigenstructure. A sharp edge that the cut did not open (one at a vertex
@@ -47,7 +57,8 @@ CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& sid
         const bool exact = side.isBoundary || s.infiniteEdges == 0;
         return exact ? CutFace::Exact : CutFace::Corner;
     }
-    return s.infiniteEdges == 1 ? CutFace::Dart : CutFace::Exact;
+    if (s.infiniteEdges != 1) return CutFace::Exact;
+    return isOpenDart(s, info, side) ? CutFace::Exact : CutFace::Dart;
 }
 
 // The worst kind among the face's corners: finite sharpness first, as it
@@ -68,17 +79,21 @@ int originOf(const std::vector<int>& origins, int count, int v) {
     return v < count ? v : origins[static_cast<size_t>(v - count)];
 }
 
-// Per point of the cut mesh: whether the rules keep it in place.
+// Per point of the cut mesh: whether the rules keep it in place or move it
+// as a dart.
 template <class Info>
 std::vector<uint8_t> fixedPoints(const std::vector<VertexSharpness>& at,
                                  const std::vector<Info>& infos, const std::vector<int>& origins,
-                                 size_t cutCount) {
+                                 const std::vector<Info>& cutInfos) {
     const int count = static_cast<int>(at.size());
-    std::vector<uint8_t> fixed(cutCount, 0);
-    for (size_t v = 0; v < cutCount; ++v) {
+    std::vector<uint8_t> fixed(cutInfos.size(), kCutMoves);
+    for (size_t v = 0; v < cutInfos.size(); ++v) {
         const int origin = originOf(origins, count, static_cast<int>(v));
         const VertexSharpness& s = at[origin];
-        fixed[v] = !s.finite && staysPut(s, infos[origin]);
+        if (!s.finite && staysPut(s, infos[origin]))
+            fixed[v] = kCutStaysPut;
+        else if (isOpenDart(s, infos[origin], cutInfos[v]))
+            fixed[v] = kCutDart;
     }
     return fixed;
 }
@@ -93,7 +108,7 @@ void classifyUVs(const MeshArrays& mesh, const Topology& topology, const Creases
     const std::vector<VertexSharpness> at =
         sharpnessAt(uvSharpEnds(step, topology.edges, mesh, nullptr), mesh.uvs.size());
     const size_t cutUVs = cut.mesh.uvs.size();
-    cut.fixedUVs = fixedPoints(at, topology.uvInfos, cut.uvOrigins, cutUVs);
+    cut.fixedUVs = fixedPoints(at, topology.uvInfos, cut.uvOrigins, cut.topology.uvInfos);
     // A corner that the cut made and the rules move is no bicubic corner.
     cut.movingUVCorners.assign(cutUVs, 0);
     for (size_t t = 0; t < cutUVs; ++t) {
@@ -121,7 +136,7 @@ bool hasInfiniteEdge(const StepSharpness& step) {
 void classifyCut(const MeshArrays& mesh, const Topology& topology, const Creases& creases,
                  const StepSharpness& step, const std::vector<VertexSharpness>& at, SharpCut& cut) {
     cut.fixedVertices =
-        fixedPoints(at, topology.vertexInfos, cut.vertexOrigins, cut.mesh.positions.size());
+        fixedPoints(at, topology.vertexInfos, cut.vertexOrigins, cut.topology.vertexInfos);
     cut.faces.assign(static_cast<size_t>(mesh.faceCount()), CutFace::Exact);
     for (int f = 0; f < mesh.faceCount(); ++f) {
         if (!creases.isCreased(f)) continue;

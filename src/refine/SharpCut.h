@@ -12,6 +12,11 @@
 
 namespace qelsubd {
 
+/// What refinement does with a point of the cut mesh.
+constexpr uint8_t kCutMoves = 0;     // the rules of the cut mesh
+constexpr uint8_t kCutStaysPut = 1;  // a sharp corner
+constexpr uint8_t kCutDart = 2;      // opened along its one sharp edge, moved by the smooth rule
+
 /// What the cut mesh makes of a face; only creased faces are looked at.
 enum class CutFace : uint8_t {
     Exact,      // the cut mesh evaluates it as refinement makes it
@@ -28,7 +33,7 @@ struct SharpCut {
     MeshArrays mesh;
     Topology topology;
     std::vector<int> vertexOrigins;      // vertex of the cut mesh's copy k
-    std::vector<uint8_t> fixedVertices;  // per vertex of the cut mesh: the rules keep it
+    std::vector<uint8_t> fixedVertices;  // per vertex of the cut mesh: kCutStaysPut, kCutDart
     std::vector<CutFace> faces;          // per face of the mesh
     // Texture space, cut at the same edges where there are coordinates to
     // cut: each side of a crease is a texture boundary too.

@@ -84,9 +84,41 @@ TEST(CornerEigen, BoundaryValences) {
     }
 }
 
+// The boundary matrix of valence N+1 whose centre takes the smooth rule of
+// interior valence N, read from the interior layout: the two sides of the
+// sharp edge share its spoke.
+Matrix dartMatrix(int N, int k) {
+    const int n = N + 1;
+    const tables::SlotLayout layout = tables::boundaryLayout(n, k);
+    Matrix A = tables::subdivisionMatrix(layout);
+    const Matrix smooth = tables::interiorLayout(N).ringRows;
+    A.row(0).setZero();
+    A(0, 0) = smooth(0, 0);
+    for (int j = 0; j < n; ++j) A(0, 2 * j + 1) = smooth(0, 1) / (j == 0 || j == N ? 2 : 1);
+    for (int j = 0; j < N; ++j) A(0, 2 * j + 2) = smooth(0, 2);
+    return A;
+}
+
+// Interior valence 4 has 1/2 three times in one chain, as a smooth odd
+// boundary does; from valence 6 on a pair of the ring's eigenvalues is
+// complex at most valences and no real eigenbasis is made.
+TEST(CornerEigen, DartValences) {
+    for (int N : {2, 3, 4, 5}) {
+        const std::vector<CornerEigenData> faces = computeBoundaryDartEigenData(N + 1);
+        ASSERT_EQ(static_cast<int>(faces.size()), std::max(1, (N + 1) >> 1)) << "N = " << N;
+        for (int k = 0; k < static_cast<int>(faces.size()); ++k) {
+            SCOPED_TRACE(testing::Message() << "N = " << N << ", k = " << k);
+            expectJordanForm(dartMatrix(N, k), faces[k]);
+            EXPECT_EQ(faces[k].jordan >= 0, N == 4);
+        }
+    }
+    for (int N : {6, 7, 12}) EXPECT_TRUE(computeBoundaryDartEigenData(N + 1).empty()) << N;
+}
+
 TEST(CornerEigen, RefusesValencesWithoutAPatch) {
     EXPECT_TRUE(computeInteriorCornerEigenData(1).data.empty());
     EXPECT_TRUE(computeBoundaryCornerEigenData(2).empty());
+    EXPECT_TRUE(computeBoundaryDartEigenData(2).empty());
 }
 
 }  // namespace

@@ -141,9 +141,11 @@ TEST(SemiSharpEval, FarFromTheOriginRoundsOnlyTheInput) {
     EXPECT_LT(movedGridError(2.5f), 1.5 * infinite);
 }
 
-// A semi-sharp face with a dart that stays (an infinitely sharp edge ending
-// inside) is refused whole, with the dart named.
-TEST(SemiSharpEval, InfiniteDartBesideFiniteSharpnessIsRefused) {
+// A dart whose sharp edge ends at finite vertex sharpness: the cut leaves
+// that end whole, so the faces at the dart alone are refused, with the dart
+// named. The semi-sharp faces refine locally, where the edge's half at the
+// dart ends in a crease vertex, and agree with the refined mesh.
+TEST(SemiSharpEval, DartBesideFiniteSharpness) {
     MessageCapture capture;
     Case c{"dart",
            bumpyGrid(6, 6),
@@ -153,10 +155,22 @@ TEST(SemiSharpEval, InfiniteDartBesideFiniteSharpnessIsRefused) {
     applySharpness(*mesh, c);
     // Face 14 = (2, 2) has the dart at (3, 3) and no sharpness at (4, 3).
     EXPECT_FALSE(mesh->isFaceEvaluable(14));
-    double p[3];
-    EXPECT_FALSE(mesh->evaluatePosition(21, 0.5, 0.5, p, nullptr, nullptr));
+    double at[3];
+    EXPECT_FALSE(mesh->evaluatePosition(14, 0.5, 0.5, at, nullptr, nullptr));
     EXPECT_EQ(capture.messages,
-              std::vector<std::string>{"Subd::eval() on face 21: a dart is not evaluated yet\n"});
+              std::vector<std::string>{"Subd::eval() on face 14: a dart is not evaluated yet\n"});
+    auto refined = buildMesh(c.data, true);
+    applySharpness(*refined, c);
+    refined->subdivide(2);
+    refined->setIsCageFaceEvaluation(true);
+    for (int f : {15, 21}) {
+        for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{0.3, 0.7}, std::pair{0.9, 0.1}}) {
+            double p[3], q[3];
+            ASSERT_TRUE(mesh->evaluatePosition(f, u, v, p, nullptr, nullptr)) << f;
+            ASSERT_TRUE(refined->evaluatePosition(f, u, v, q, nullptr, nullptr)) << f;
+            for (int d = 0; d < 3; ++d) EXPECT_NEAR(p[d], q[d], kTolerance) << f;
+        }
+    }
 }
 
 }  // namespace

@@ -107,29 +107,6 @@ TEST(SharpCreaseEval, ClosedCreaseAgreesWithRefinement) {
     }
 }
 
-// An open crease ends in darts inside the grid: the faces at them are
-// refused with the reason, the others agree with refinement.
-TEST(SharpCreaseEval, CreaseEndingInsideRefusesItsDarts) {
-    MessageCapture capture;
-    std::vector<std::string>& messages = capture.messages;
-    const std::vector<int> open = gridChain({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}});
-    auto mesh = buildMesh(bumpyGrid(6, 6));
-    makeSharp(*mesh, open);
-    // Face (i, j) is 6j + i: the darts are corners of faces 12, 13, 18, 19
-    // and 16, 17, 22, 23; the four between them lie along the crease.
-    for (int f : {12, 13, 18, 19, 16, 17, 22, 23}) EXPECT_FALSE(mesh->isFaceEvaluable(f)) << f;
-    for (int f : {14, 15, 20, 21}) EXPECT_TRUE(mesh->isFaceEvaluable(f)) << f;
-    double p[3];
-    EXPECT_FALSE(mesh->evaluatePosition(12, 0.5, 0.5, p, nullptr, nullptr));
-    EXPECT_EQ(messages,
-              std::vector<std::string>{"Subd::eval() on face 12: a dart is not evaluated yet\n"});
-
-    const OracleResult r = againstRefined(open, 2);
-    EXPECT_GT(r.failed, 0);
-    EXPECT_GT(r.compared, r.failed);
-    EXPECT_LT(r.worst, 6e-6) << r.where;
-}
-
 // A corner that stays put and has one face on its side in the cut mesh is
 // interpolated by that face's patch: the cube's corners (three sharp edges
 // each), a sharp corner of the grid, and the ends of a crease across the
@@ -170,6 +147,99 @@ std::vector<int> spokes(const StarMesh& star, const std::vector<int>& which) {
             pairs.insert(pairs.end(), {star.vertex(s, i, 0), star.vertex(s, i + 1, 0)});
     }
     return pairs;
+}
+
+// A vertex with one sharp edge is a dart: it moves by the smooth rule. Where
+// the edge's other end is split by the cut, the faces around evaluate as
+// refinement makes them, inside and at the vertices: darts of valence 4
+// (a Jordan chain at 1/2), 3 and 5, on a crease ending inside at both ends,
+// on one from the border, and at the centres of stars.
+TEST(SharpCreaseEval, DartsAgreeWithRefinement) {
+    const StarMesh three = starMesh(3, 3, true);
+    const StarMesh five = starMesh(5, 3, true);
+    const SharpMesh cases[] = {
+        {"crease ending inside",
+         bumpyGrid(6, 6),
+         gridChain({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}),
+         {}},
+        {"crease from the border", bumpyGrid(6, 6), gridChain({{0, 3}, {1, 3}, {2, 3}}), {}},
+        {"dart at the centre of three", three.data, spokes(three, {0}), {}},
+        {"dart at the centre of five", five.data, spokes(five, {1}), {}},
+    };
+    for (const SharpMesh& m : cases) {
+        expectAgreement(m);
+        auto original = buildMesh(m.data);
+        auto refined = buildMesh(m.data, true);
+        for (QelSubd* mesh : {original.get(), refined.get()}) makeSharp(*mesh, m.edgePairs);
+        refined->subdivide(2);
+        const OracleResult inside = compareCagePositions(*original, *refined, 2, 300, 11u, 0.1);
+        EXPECT_EQ(inside.failed, 0) << m.name;
+        EXPECT_LT(inside.worst, 1e-5 * std::max(1.0, extentOf(m.data)))
+            << m.name << " " << inside.where;
+    }
+}
+
+// The dart has a tangent plane: the normal at it is the limit of the
+// normals just inside each face around it, and curvature is there nearby.
+TEST(SharpCreaseEval, DartHasATangentPlane) {
+    const StarMesh five = starMesh(5, 3, true);
+    auto mesh = buildMesh(five.data);
+    makeSharp(*mesh, spokes(five, {1}));
+    auto normalAt = [&](int f, double u, double v, double n[3]) {
+        double P[3], Pu[3], Pv[3];
+        ASSERT_TRUE(mesh->evaluatePosition(f, u, v, P, Pu, Pv));
+        n[0] = Pu[1] * Pv[2] - Pu[2] * Pv[1];
+        n[1] = Pu[2] * Pv[0] - Pu[0] * Pv[2];
+        n[2] = Pu[0] * Pv[1] - Pu[1] * Pv[0];
+        const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        ASSERT_GT(length, 0.0);
+        for (int d = 0; d < 3; ++d) n[d] /= length;
+    };
+    double first[3];
+    normalAt(five.face(0, 0, 0), 0, 0, first);
+    for (int s = 0; s < 5; ++s) {
+        const int f = five.face(s, 0, 0);
+        double atDart[3], inside[3];
+        normalAt(f, 0, 0, atDart);
+        normalAt(f, 1e-6, 1e-6, inside);
+        double cosFirst = 0, cosInside = 0;
+        for (int d = 0; d < 3; ++d) {
+            cosFirst += atDart[d] * first[d];
+            cosInside += atDart[d] * inside[d];
+        }
+        EXPECT_GT(cosFirst, 1 - 1e-9) << "sector " << s;
+        EXPECT_GT(cosInside, 1 - 1e-3) << "sector " << s;
+        double ku = 0, kv = 0;
+        EXPECT_TRUE(mesh->evaluateCurvature(f, 0.01, 0.02, &ku, &kv)) << "sector " << s;
+    }
+}
+
+// A single sharp edge whose ends are both darts is closed again by the
+// cut, and a dart of interior valence 6 has no real eigenstructure: their
+// faces are refused with the reason, the others agree with refinement.
+TEST(SharpCreaseEval, DartsTheCutCannotOpenAreRefused) {
+    MessageCapture capture;
+    const std::vector<int> single = gridChain({{2, 3}, {3, 3}});
+    auto mesh = buildMesh(bumpyGrid(6, 6));
+    makeSharp(*mesh, single);
+    // Face (i, j) is 6j + i: faces 13, 14, 19, 20 are at (2, 3), faces 14,
+    // 15, 20, 21 at (3, 3).
+    for (int f : {13, 14, 15, 19, 20, 21}) EXPECT_FALSE(mesh->isFaceEvaluable(f)) << f;
+    EXPECT_TRUE(mesh->isFaceEvaluable(0));
+    double p[3];
+    EXPECT_FALSE(mesh->evaluatePosition(13, 0.5, 0.5, p, nullptr, nullptr));
+    EXPECT_EQ(capture.messages,
+              std::vector<std::string>{"Subd::eval() on face 13: a dart is not evaluated yet\n"});
+    const OracleResult r = againstRefined(single, 2);
+    EXPECT_GT(r.failed, 0);
+    EXPECT_GT(r.compared, r.failed);
+    EXPECT_LT(r.worst, 6e-6) << r.where;
+
+    const StarMesh six = starMesh(6, 2, true);
+    auto star = buildMesh(six.data);
+    makeSharp(*star, spokes(six, {0}));
+    EXPECT_FALSE(star->isFaceEvaluable(six.face(0, 0, 0)));
+    EXPECT_TRUE(star->isFaceEvaluable(six.face(3, 1, 1)));
 }
 
 // The skewed cube with all its edges sharp, refined once, as a cage of its
@@ -269,14 +339,18 @@ TEST(SharpCreaseEval, DerivativesAndCurvatureAtCornersWithSeveralFaces) {
 // sums of both meet. The refined control points are floats, whose rounding
 // grows against the shrinking cells; measured at most 6e-10 of the size in
 // position, 2e-7 relative in the derivatives and 1.4e-5 in curvature (where
-// it nearly vanishes), the bounds keep a margin of 15 or more.
+// it nearly vanishes), the bounds keep a margin of 15 or more. Darts
+// (valences 3 and 5) meet it too.
 TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
+    const StarMesh three = starMesh(3, 3, true);
     const StarMesh five = starMesh(5, 3, true);
     const StarMesh half = starMesh(4, 3, false);
     const SharpMesh cases[] = {
         {"sharp centre of five", five.data, {}, {0}},
         {"sharp centre of a half fan", half.data, {}, {0}},
         {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
+        {"dart at the centre of three", three.data, spokes(three, {0}), {}},
+        {"dart at the centre of five", five.data, spokes(five, {1}), {}},
     };
     auto near = [](const double* a, const double* b, double tolerance) {
         double worst = 0.0;
@@ -323,7 +397,7 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
                 ++compared;
             }
         }
-        EXPECT_GE(compared, 12) << m.name;
+        EXPECT_GE(compared, 9) << m.name;  // three faces or more at the corner
     }
 }
 

@@ -72,6 +72,8 @@ std::vector<CreasedCase> creasedCases() {
         {"crease along a seam", withUnevenUVs(seamGrid()), column(4, 2, 0, 3), false},
         // Inside, with no sharp edge: its own eigenstructure.
         {"vertex kept in place", withUnevenUVs(bumpyGrid(6, 6)), {}, true, {gridVertex(6, 3, 3)}},
+        // Both ends inside: darts, moved by the smooth rule.
+        {"crease ending in darts", withUnevenUVs(bumpyGrid(6, 6)), row(6, 3, 1, 5), true},
     };
 }
 
