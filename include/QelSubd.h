@@ -306,16 +306,15 @@ public:
     // several faces on its side, or inside, is a point without a tangent
     // plane: `evaluateCurvature` fails there and the derivatives are those
     // just inside the face; such a corner with more than 64 edges on its
-    // side is not evaluated. A dart on an infinitely sharp edge whose other
-    // end the creases split (the crease goes on there, or meets a corner or
-    // the boundary) is exact too, with a tangent plane (`evaluateCurvature`
-    // fails at the dart itself), up to 5 edges. Other creased faces are not
-    // evaluated yet: the evaluation fails with "Subd::eval() on face F: a
-    // dart is not evaluated yet" (one infinitely sharp edge at an inner
-    // vertex of more than 5 edges, or whose other end the creases do not
-    // split), "... a sharp corner is not evaluated yet" (vertex sharpness at
-    // an inner vertex with one sharp edge, whose other end the creases do
-    // not split) or "... semi-sharp creases are not evaluated yet" (local
+    // side is not evaluated. A dart (an inner vertex on one infinitely sharp
+    // edge, whose two sides the cut keeps apart) is exact too, with a
+    // tangent plane (`evaluateCurvature` fails at the dart itself), up to 5
+    // edges. Other creased faces are not evaluated yet: the evaluation
+    // fails with "Subd::eval() on face F: a dart is not evaluated yet" (one
+    // infinitely sharp edge at an inner vertex of more than 5 edges, whose
+    // spectrum is complex), "... a sharp corner is not evaluated yet" (a
+    // corner whose side the cut leaves closed, which no mesh is known to
+    // make) or "... semi-sharp creases are not evaluated yet" (local
     // refinement that would pass 4 million sub-faces in one step), also when
     // only a sub-face of the face meets the cause. Texture coordinates alone
     // are refused where their fans make a corner the positions do not have,

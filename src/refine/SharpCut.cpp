@@ -37,7 +37,7 @@ bool staysPut(const VertexSharpness& s, const Info& info) {
     return s.sharpVertex || s.infiniteEdges >= 3 || (info.isBoundary && s.infiniteEdges >= 1);
 }
 
-// A dart whose sharp edge the cut opened (its other end is split) is a
+// A dart whose sharp edge the cut opened (its sides are kept apart) is a
 // boundary point of the cut that moves by the smooth rule, with an
 // eigenstructure of its own up to kMaxDartValence, in either space.
 template <class Info>
@@ -48,8 +48,9 @@ bool isOpenDart(const VertexSharpness& s, const Info& info, const Info& side) {
 
 // A corner that stays put is exact where its side is a boundary of the cut,
 // or inside without a sharp edge: its patch has the fixed point's
-// eigenstructure. A sharp edge that the cut did not open (one at a vertex
-// whose other end is not split) would take the smooth rule there.
+// eigenstructure. The cut opens every infinitely sharp edge, so an inner
+// side with one is only guarded against: its edge would take the smooth
+// rule there.
 template <class Info>
 CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& side) {
     if (s.finite) return CutFace::SemiSharp;
@@ -171,13 +172,18 @@ void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creas
     const bool withUVs = topology.hasUVTopology && !topology.hasUniformUVs;
     // The fans are walked over a copy of the edges in which the infinitely
     // sharp ones join nothing, in either space.
+    // Where neither end splits (a single sharp edge between two darts) the
+    // two sides would join again in the cut's build: they are kept apart.
     Topology marked;
     marked.edges = topology.edges;
     marked.cornerEdges = topology.cornerEdges;
     marked.vertexInfos = topology.vertexInfos;
-    for (size_t id = 0; id < step.byEdge.size(); ++id)
-        if (step.byEdge[id] >= kInfiniteSharpness)
-            marked.edges[id].isBoundary = marked.edges[id].isUVBoundary = 1;
+    std::vector<std::pair<int, int>> keptApart;
+    for (size_t id = 0; id < step.byEdge.size(); ++id) {
+        if (step.byEdge[id] < kInfiniteSharpness || topology.edges[id].isBoundary) continue;
+        marked.edges[id].isBoundary = marked.edges[id].isUVBoundary = 1;
+        keptApart.emplace_back(topology.edges[id].vertexLo, topology.edges[id].vertexHi);
+    }
     cut.mesh.positions = mesh.positions;
     cut.mesh.uvs = mesh.uvs;
     cut.mesh.faceIds = mesh.faceIds;
@@ -195,7 +201,7 @@ void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creas
         for (int origin : cut.uvOrigins) cut.mesh.uvs.push_back(mesh.uvs[origin]);
     }
     cut.topology.release();
-    buildTopology(cut.mesh, cut.topology);
+    buildTopology(cut.mesh, cut.topology, keptApart);
     classifyCut(mesh, topology, creases, step, at, cut);
 }
 

@@ -128,6 +128,20 @@ void splitOverfullEdges(const ConnectivityInput& in, Topology& out) {
         e.seamIndex = e.face1 >= 0 && e.isUVBoundary ? out.seamEdgeCount++ : 0;
 }
 
+// Joined edges that must stay apart are split as a third side splits one.
+void markKeptApart(const ConnectivityInput& in, Topology& out) {
+    if (!in.keptApart) return;
+    for (const auto& [lo, hi] : *in.keptApart) {
+        const int index = out.edgeLookup.findOrInsert(lo, hi);
+        if (index < 0) continue;
+        EdgeInfo& e = out.edges[static_cast<size_t>(index)];
+        if (e.face1 < 0 || e.isCut) continue;
+        e.isCut = 1;
+        ++out.cutEdgeCount;
+        out.overfullEdges.push_back(index);
+    }
+}
+
 }  // namespace
 
 void buildConnectivity(const ConnectivityInput& in, Topology& out) {
@@ -150,6 +164,7 @@ void buildConnectivity(const ConnectivityInput& in, Topology& out) {
         if (f + kPrefetchFaces < in.numFaces) prefetchFaceEdges(in, out, f + kPrefetchFaces);
         addFaceEdges(in, out, f);
     }
+    markKeptApart(in, out);
     splitOverfullEdges(in, out);
     markBoundaries(out);
     for (int f = 0; f < in.numFaces; ++f) markFaceCorners(in, out, f);

@@ -3,6 +3,7 @@
 #ifndef QELSUBD_TOPOLOGY_CONNECTIVITY_BUILD_H
 #define QELSUBD_TOPOLOGY_CONNECTIVITY_BUILD_H
 
+#include <utility>
 #include <vector>
 
 #include "topology/MeshArrays.h"
@@ -18,6 +19,9 @@ struct ConnectivityInput {
     const int* faceOffsets = nullptr;
     const int* faceVertexIndices = nullptr;
     const int* faceUVIndices = nullptr;  // null: texture coordinates take no part
+    // Vertex pairs (lo < hi) whose two sides stay two boundary edges even
+    // where they would join; null for none.
+    const std::vector<std::pair<int, int>>* keptApart = nullptr;
 };
 
 /// Replaces every list of `out` and starts every record at zero;

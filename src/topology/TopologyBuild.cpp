@@ -13,6 +13,15 @@ void buildTopology(MeshArrays& mesh, Topology& topology) {
     publishTopology(mesh, topology);
 }
 
+void buildTopology(MeshArrays& mesh, Topology& topology,
+                   const std::vector<std::pair<int, int>>& keptApart) {
+    if (topology.topologyBuilt.load()) return;
+    ConnectivityInput in = connectivityInputOf(mesh);
+    in.keptApart = &keptApart;
+    buildConnectivity(in, topology);
+    publishTopology(mesh, topology);
+}
+
 void publishTopology(MeshArrays& mesh, Topology& topology) {
     const bool nonQuads = std::any_of(mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(),
                                       [](int n) { return n != 4; });

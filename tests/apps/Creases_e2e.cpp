@@ -2,6 +2,7 @@
 // refine writes back, and which faces the samplers leave out.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -31,6 +32,23 @@ std::string gridObj(const std::string& tags) {
                     std::to_string(v + 5) + " " + std::to_string(v + 4) + "\n";
         }
     return text + tags;
+}
+
+// Six quads around vertex 0 (0-based), each from the centre to two rim
+// corners with a spoke end between; the spoke to vertex 1 is sharp, a dart
+// of six edges at the centre, which the library does not evaluate yet.
+std::string dartFanObj() {
+    const double pi = 3.14159265358979;
+    std::string text = "v 0 0 0.3\n";
+    for (int k = 0; k < 12; ++k) {
+        const double r = k % 2 ? 1.2 : 1.0;
+        text += "v " + std::to_string(r * std::cos(k * pi / 6)) + " " +
+                std::to_string(r * std::sin(k * pi / 6)) + " 0\n";
+    }
+    for (int q = 0; q < 6; ++q)
+        text += "f 1 " + std::to_string(2 * q + 2) + " " + std::to_string(2 * q + 3) + " " +
+                std::to_string((2 * q + 2) % 12 + 2) + "\n";
+    return text + "t crease 2/1/0 0 1 10\n";
 }
 
 const std::string kTags =
@@ -182,9 +200,8 @@ TEST(CliTessellate, LeavesHolesOutAndNamesCreasedFacesTheLibraryRefuses) {
     EXPECT_EQ(covered.exitCode, 0) << covered.err;
     EXPECT_EQ(readPly(output).faces.size(), 9u * 2 * 2 * 2);
 
-    // An infinitely sharp edge ending inside ends in darts.
     const std::string creased = scratch.path("creased.obj");
-    std::ofstream(creased) << gridObj("t crease 2/1/0 5 6 10\n");
+    std::ofstream(creased) << dartFanObj();
     std::string named;
     for (int f : refusedByLibrary(creased))
         named += (named.empty() ? "" : ", ") + std::to_string(f);

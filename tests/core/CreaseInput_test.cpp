@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/GatherMeshes.h"
 #include "support/MessageCapture.h"
 #include "support/TestMeshes.h"
 
@@ -156,37 +157,44 @@ TEST(CreaseInput, TextWithoutCreasesIsAsBefore) {
     }
 }
 
+// A star of six sectors of 3 x 3 faces: an infinitely sharp spoke from the
+// centre to the rim makes a dart of six edges at the centre, which is
+// refused (its spectrum is complex); a hole on the far side.
 TEST(CreaseInput, HolesAndCreasedNeighbourhoodsAreRefusedOnce) {
     MessageCapture capture;
     std::vector<std::string>& messages = capture.messages;
-    auto mesh = buildMesh(gridMesh(5, 5));
-    auto whole = buildMesh(gridMesh(5, 5));
-    const int hole = 0;
+    const StarMesh star = starMesh(6, 3, true);
+    auto mesh = buildMesh(star.data);
+    auto whole = buildMesh(star.data);
+    const int hole = star.face(3, 2, 2);
     ASSERT_TRUE(mesh->setFaceHoles(1, &hole, true));
-    // Vertex 21 is corner (3, 3) of the 6 x 6 vertex grid.
-    // An infinitely sharp edge alone ends in two darts.
-    const int pair[2] = {21, 22};
-    const float s = 10.0f;
-    ASSERT_TRUE(mesh->setEdgeSharpness(1, pair, &s));
+    std::vector<int> spoke;
+    for (int i = 0; i < 3; ++i)
+        spoke.insert(spoke.end(), {star.vertex(0, i, 0), star.vertex(0, i + 1, 0)});
+    const float s[3] = {10.0f, 10.0f, 10.0f};
+    ASSERT_TRUE(mesh->setEdgeSharpness(3, spoke.data(), s));
+    const int dart = star.face(0, 0, 0);
     double p[3], q[3], st[2];
     for (int k = 0; k < 2; ++k) {
-        EXPECT_FALSE(mesh->evaluatePosition(0, 0.5, 0.5, p, nullptr, nullptr));
-        EXPECT_FALSE(mesh->evaluateUV(0, 0.5, 0.5, &st[0], &st[1]));
-        EXPECT_FALSE(mesh->evaluatePosition(18, 0.5, 0.5, p, nullptr, nullptr));
+        EXPECT_FALSE(mesh->evaluatePosition(hole, 0.5, 0.5, p, nullptr, nullptr));
+        EXPECT_FALSE(mesh->evaluateUV(hole, 0.5, 0.5, &st[0], &st[1]));
+        EXPECT_FALSE(mesh->evaluatePosition(dart, 0.5, 0.5, p, nullptr, nullptr));
     }
-    EXPECT_EQ(messages,
-              (std::vector<std::string>{"Subd::eval() called on hole face 0\n",
-                                        "Subd::eval() on face 18: a dart is not evaluated yet\n"}));
-    EXPECT_FALSE(mesh->isFaceEvaluable(0));
-    EXPECT_FALSE(mesh->isFaceEvaluable(18));
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Subd::eval() called on hole face " + std::to_string(hole) + "\n",
+                            "Subd::eval() on face " + std::to_string(dart) +
+                                ": a dart is not evaluated yet\n"}));
+    EXPECT_FALSE(mesh->isFaceEvaluable(hole));
+    EXPECT_FALSE(mesh->isFaceEvaluable(dart));
     // Faces beside the hole, and clear of the crease, evaluate as without them.
-    for (int f : {1, 5, 10, 20}) {
+    const int beside[3] = {star.face(3, 1, 2), star.face(3, 2, 1), star.face(2, 2, 2)};
+    for (int f : beside) {
         EXPECT_TRUE(mesh->isFaceEvaluable(f));
         ASSERT_TRUE(mesh->evaluatePosition(f, 0.25, 0.75, p, nullptr, nullptr));
         ASSERT_TRUE(whole->evaluatePosition(f, 0.25, 0.75, q, nullptr, nullptr));
         EXPECT_EQ(std::memcmp(p, q, sizeof p), 0);
     }
-    const int faces[3] = {0, 18, 1};
+    const int faces[3] = {hole, dart, beside[0]};
     const double uv[3] = {0.5, 0.5, 0.5};
     bool ok[3];
     EXPECT_EQ(mesh->evaluateMany(3, faces, uv, uv, nullptr, nullptr, nullptr, nullptr, nullptr, ok),

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "support/GatherMeshes.h"
-#include "support/MessageCapture.h"
 #include "support/OracleChecks.h"
 #include "support/SharpEdges.h"
 #include "support/TestMeshes.h"
@@ -141,29 +140,24 @@ TEST(SemiSharpEval, FarFromTheOriginRoundsOnlyTheInput) {
     EXPECT_LT(movedGridError(2.5f), 1.5 * infinite);
 }
 
-// A dart whose sharp edge ends at finite vertex sharpness: the cut leaves
-// that end whole, so the faces at the dart alone are refused, with the dart
-// named. The semi-sharp faces refine locally, where the edge's half at the
-// dart ends in a crease vertex, and agree with the refined mesh.
+// A dart whose sharp edge ends at finite vertex sharpness: the cut keeps
+// the edge's sides apart, the faces at the dart take its eigenstructure
+// (the far end's rule reaches no point they need) and those at the sharp
+// vertex refine locally; all agree with the refined mesh.
 TEST(SemiSharpEval, DartBesideFiniteSharpness) {
-    MessageCapture capture;
     Case c{"dart",
            bumpyGrid(6, 6),
            {{gridChain({{3, 3}, {4, 3}}), 10.0f}},
            {{gridVertex(4, 3), 1.0f}}};
     auto mesh = buildMesh(c.data);
     applySharpness(*mesh, c);
-    // Face 14 = (2, 2) has the dart at (3, 3) and no sharpness at (4, 3).
-    EXPECT_FALSE(mesh->isFaceEvaluable(14));
-    double at[3];
-    EXPECT_FALSE(mesh->evaluatePosition(14, 0.5, 0.5, at, nullptr, nullptr));
-    EXPECT_EQ(capture.messages,
-              std::vector<std::string>{"Subd::eval() on face 14: a dart is not evaluated yet\n"});
     auto refined = buildMesh(c.data, true);
     applySharpness(*refined, c);
     refined->subdivide(2);
     refined->setIsCageFaceEvaluation(true);
-    for (int f : {15, 21}) {
+    // Faces 14 and 20 are at the dart (3, 3) only, 15 and 21 at (4, 3) too.
+    for (int f : {14, 15, 20, 21}) {
+        EXPECT_TRUE(mesh->isFaceEvaluable(f)) << f;
         for (const auto& [u, v] : {std::pair{0.0, 0.0}, std::pair{0.3, 0.7}, std::pair{0.9, 0.1}}) {
             double p[3], q[3];
             ASSERT_TRUE(mesh->evaluatePosition(f, u, v, p, nullptr, nullptr)) << f;

@@ -163,6 +163,13 @@ TEST(SharpCreaseEval, DartsAgreeWithRefinement) {
          gridChain({{1, 3}, {2, 3}, {3, 3}, {4, 3}, {5, 3}}),
          {}},
         {"crease from the border", bumpyGrid(6, 6), gridChain({{0, 3}, {1, 3}, {2, 3}}), {}},
+        // The cut keeps the two sides of a single edge apart: darts at
+        // both ends, or a dart and a corner kept in place.
+        {"single sharp edge", bumpyGrid(6, 6), gridChain({{2, 3}, {3, 3}}), {}},
+        {"single sharp edge to a sharp vertex",
+         bumpyGrid(6, 6),
+         gridChain({{2, 3}, {3, 3}}),
+         {gridVertex(3, 3)}},
         {"dart at the centre of three", three.data, spokes(three, {0}), {}},
         {"dart at the centre of five", five.data, spokes(five, {1}), {}},
     };
@@ -170,7 +177,10 @@ TEST(SharpCreaseEval, DartsAgreeWithRefinement) {
         expectAgreement(m);
         auto original = buildMesh(m.data);
         auto refined = buildMesh(m.data, true);
-        for (QelSubd* mesh : {original.get(), refined.get()}) makeSharp(*mesh, m.edgePairs);
+        for (QelSubd* mesh : {original.get(), refined.get()}) {
+            makeSharp(*mesh, m.edgePairs);
+            makeSharpVertices(*mesh, m.vertices);
+        }
         refined->subdivide(2);
         const OracleResult inside = compareCagePositions(*original, *refined, 2, 300, 11u, 0.1);
         EXPECT_EQ(inside.failed, 0) << m.name;
@@ -214,32 +224,21 @@ TEST(SharpCreaseEval, DartHasATangentPlane) {
     }
 }
 
-// A single sharp edge whose ends are both darts is closed again by the
-// cut, and a dart of interior valence 6 has no real eigenstructure: their
-// faces are refused with the reason, the others agree with refinement.
-TEST(SharpCreaseEval, DartsTheCutCannotOpenAreRefused) {
+// Darts of more than five edges have a complex spectrum: refused, with
+// the reason; the faces away from the dart evaluate.
+TEST(SharpCreaseEval, DartsOfMoreThanFiveEdgesAreRefused) {
     MessageCapture capture;
-    const std::vector<int> single = gridChain({{2, 3}, {3, 3}});
-    auto mesh = buildMesh(bumpyGrid(6, 6));
-    makeSharp(*mesh, single);
-    // Face (i, j) is 6j + i: faces 13, 14, 19, 20 are at (2, 3), faces 14,
-    // 15, 20, 21 at (3, 3).
-    for (int f : {13, 14, 15, 19, 20, 21}) EXPECT_FALSE(mesh->isFaceEvaluable(f)) << f;
-    EXPECT_TRUE(mesh->isFaceEvaluable(0));
-    double p[3];
-    EXPECT_FALSE(mesh->evaluatePosition(13, 0.5, 0.5, p, nullptr, nullptr));
-    EXPECT_EQ(capture.messages,
-              std::vector<std::string>{"Subd::eval() on face 13: a dart is not evaluated yet\n"});
-    const OracleResult r = againstRefined(single, 2);
-    EXPECT_GT(r.failed, 0);
-    EXPECT_GT(r.compared, r.failed);
-    EXPECT_LT(r.worst, 6e-6) << r.where;
-
     const StarMesh six = starMesh(6, 2, true);
     auto star = buildMesh(six.data);
     makeSharp(*star, spokes(six, {0}));
-    EXPECT_FALSE(star->isFaceEvaluable(six.face(0, 0, 0)));
+    const int atDart = six.face(0, 0, 0);
+    EXPECT_FALSE(star->isFaceEvaluable(atDart));
     EXPECT_TRUE(star->isFaceEvaluable(six.face(3, 1, 1)));
+    double p[3];
+    EXPECT_FALSE(star->evaluatePosition(atDart, 0.5, 0.5, p, nullptr, nullptr));
+    EXPECT_EQ(capture.messages,
+              std::vector<std::string>{"Subd::eval() on face " + std::to_string(atDart) +
+                                       ": a dart is not evaluated yet\n"});
 }
 
 // The skewed cube with all its edges sharp, refined once, as a cage of its
@@ -411,21 +410,6 @@ TEST(SharpCreaseEval, CornerBeyondTheLimitFailsWithTheReason) {
     EXPECT_FALSE(mesh->evaluatePosition(0, 0.1, 0.1, p, nullptr, nullptr));
     ASSERT_FALSE(capture.messages.empty());
     EXPECT_EQ(capture.messages[0], "sharp corner valence 65 exceeds max of 64\n");
-}
-
-// A vertex kept in place on a single sharp edge whose other end the cut
-// does not split keeps that edge closed: its faces are refused.
-TEST(SharpCreaseEval, CornerOnAClosedSharpEdgeIsRefused) {
-    MessageCapture capture;
-    auto mesh = buildMesh(bumpyGrid(6, 6));
-    makeSharp(*mesh, gridChain({{2, 3}, {3, 3}}));
-    makeSharpVertices(*mesh, {gridVertex(3, 3)});
-    EXPECT_FALSE(mesh->isFaceEvaluable(14));
-    double p[3];
-    EXPECT_FALSE(mesh->evaluatePosition(14, 0.5, 0.5, p, nullptr, nullptr));
-    EXPECT_EQ(capture.messages,
-              std::vector<std::string>{"Subd::eval() on face 14: a sharp corner is not "
-                                       "evaluated yet\n"});
 }
 
 // Sharpness 0 given for every edge and vertex, or given 10 and then taken
