@@ -167,6 +167,12 @@ void QelSubdImpl::ensureSharpCut() {
     state.built.store(true, std::memory_order_release);
 }
 
+GatherMesh gatherMeshOf(const SharpCut& cut) {
+    return {cut.mesh, cut.topology, cut.fixedVertices.data(),
+            cut.fixedUVs.empty() ? nullptr : cut.fixedUVs.data(),
+            cut.movingUVCorners.empty() ? nullptr : cut.movingUVCorners.data()};
+}
+
 bool QelSubdImpl::fetchCellPatch(const EvalMesh& plain, int cell, double& u, double& v,
                                  PatchSource& source) {
     if (!creases.isCreased(cell)) return qelsubd::fetchPositionPatch(plain, cell, u, v, source);
@@ -175,15 +181,14 @@ bool QelSubdImpl::fetchCellPatch(const EvalMesh& plain, int cell, double& u, dou
     // A face of other than four corners is refused by the cut mesh's fetch,
     // with its message.
     if (state.cut.faces[cell] != CutFace::SemiSharp || mesh.faceVertexCounts[cell] != 4) {
-        const EvalMesh cut{{state.cut.mesh, state.cut.topology, state.cut.fixedVertices.data()},
-                           state.records};
-        return qelsubd::fetchPositionPatch(cut, cell, u, v, source);
+        return qelsubd::fetchPositionPatch({gatherMeshOf(state.cut), state.records}, cell, u, v,
+                                           source);
     }
     SemiSharpPoint at;
     if (!locateSemiSharp(state.semiSharp, cell, u, v, at)) return false;
-    const SharpCut& level = state.semiSharp.levels[static_cast<size_t>(at.level)].cut;
-    const EvalMesh local{{level.mesh, level.topology, level.fixedVertices.data()},
-                         *state.levelRecords[static_cast<size_t>(at.level)]};
+    const size_t level = static_cast<size_t>(at.level);
+    const EvalMesh local{gatherMeshOf(state.semiSharp.levels[level].cut),
+                         *state.levelRecords[level]};
     u = at.u;
     v = at.v;
     if (!qelsubd::fetchPositionPatch(local, at.face, u, v, source)) return false;

@@ -13,10 +13,7 @@ namespace {
 // cut does not evaluate it.
 bool uvOnCut(const SharpCut& cut, RecordSlots& records, int face, double u, double v, Double2& uv) {
     if (cut.uvFaces[face] != CutFace::Exact) return false;
-    const GatherMesh gather{cut.mesh, cut.topology, cut.fixedVertices.data(),
-                            cut.fixedUVs.empty() ? nullptr : cut.fixedUVs.data(),
-                            cut.movingUVCorners.empty() ? nullptr : cut.movingUVCorners.data()};
-    return evaluateUVOfCell({gather, records}, face, u, v, uv);
+    return evaluateUVOfCell({gatherMeshOf(cut), records}, face, u, v, uv);
 }
 
 }  // namespace

@@ -30,6 +30,9 @@ namespace qelsubd {
 
 /// The cut mesh that evaluates faces beside infinitely sharp creases, built
 /// on first need and dropped with the position caches.
+/// What gathering reads of a cut mesh, positions and texture coordinates.
+GatherMesh gatherMeshOf(const SharpCut& cut);
+
 struct SharpCutState {
     SharpCut cut;
     RecordSlots records;

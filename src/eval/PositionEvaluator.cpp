@@ -82,9 +82,10 @@ void evaluatePositionSource(const PatchSource& source, double u, double v, bool 
     else
         evalQuadrantRecord(source.quadrantPatch, *source.slots, quadrantOf(u, v), u, v, derivatives,
                            P, Pu, Pv);
-    for (int k = 0; k < 3; ++k) P[k] += source.origin[k];
+    // Only sub-face records have a scale and an origin of their own.
     if (source.derivativeScale == 1.0) return;
     for (int k = 0; k < 3; ++k) {
+        P[k] += source.origin[k];
         Pu[k] *= source.derivativeScale;
         Pv[k] *= source.derivativeScale;
     }

@@ -21,10 +21,6 @@ constexpr int kMaxSteps = 11;
 // memory.
 constexpr std::size_t kMaxStepFaces = std::size_t(1) << 22;
 
-CutFace worse(CutFace a, CutFace b) {
-    return static_cast<uint8_t>(b) > static_cast<uint8_t>(a) ? b : a;
-}
-
 // Refines the kept mesh once in grid order, so that every child quad runs
 // in its parent's frame, by the smooth boundary rules that evaluation
 // follows whatever the options of the mesh's own refinement.
@@ -89,7 +85,7 @@ Active sortChildren(const std::vector<int>& children, const Active& active, Semi
             next.roots.push_back(root);
         } else {
             level.children[k] = children[k];
-            verdict[root] = worse(verdict[root], kind);
+            verdict[root] = worseOf(verdict[root], kind);
         }
     }
     return next;

@@ -62,17 +62,14 @@ CutFace kindOfCorner(const VertexSharpness& s, const Info& info, const Info& sid
     return isOpenDart(s, info, side) ? CutFace::Exact : CutFace::Dart;
 }
 
-// The worst kind among the face's corners: finite sharpness first, as it
-// hides what the corner becomes.
+// The worst kind among the face's corners.
 template <class Info>
 CutFace kindOfFace(const int* corners, const int* sides, int n,
                    const std::vector<VertexSharpness>& at, const std::vector<Info>& infos,
                    const std::vector<Info>& sideInfos) {
     CutFace kind = CutFace::Exact;
-    for (int c = 0; c < n; ++c) {
-        const CutFace k = kindOfCorner(at[corners[c]], infos[corners[c]], sideInfos[sides[c]]);
-        if (static_cast<uint8_t>(k) > static_cast<uint8_t>(kind)) kind = k;
-    }
+    for (int c = 0; c < n; ++c)
+        kind = worseOf(kind, kindOfCorner(at[corners[c]], infos[corners[c]], sideInfos[sides[c]]));
     return kind;
 }
 

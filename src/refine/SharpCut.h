@@ -25,6 +25,12 @@ enum class CutFace : uint8_t {
     SemiSharp,  // finite sharpness at a corner
 };
 
+/// The one of two kinds that stops more: finite sharpness first, as it hides
+/// what a corner becomes.
+inline CutFace worseOf(CutFace a, CutFace b) {
+    return static_cast<uint8_t>(b) > static_cast<uint8_t>(a) ? b : a;
+}
+
 /// The words for what a refused kind is: "a dart is", "a sharp corner is",
 /// "semi-sharp creases are".
 const char* refusedKindName(CutFace kind);

@@ -7,16 +7,11 @@
 
 #include "support/GatherMeshes.h"
 #include "support/Internal.h"
+#include "support/MeshText.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
 namespace {
-
-std::string textOf(QelSubd& mesh) {
-    std::ostringstream out;
-    mesh.write(out);
-    return out.str();
-}
 
 // The text read back writes itself again, and holds the same working creases.
 void expectTextRoundTrip(QelSubd& mesh) {

@@ -11,17 +11,12 @@
 #include <string>
 
 #include "support/GatherMeshes.h"
+#include "support/MeshText.h"
 #include "support/MessageCapture.h"
 #include "support/TestMeshes.h"
 
 namespace qelsubd::test {
 namespace {
-
-std::string textOf(QelSubd& mesh) {
-    std::ostringstream out;
-    mesh.write(out);
-    return out.str();
-}
 
 // Grid 3 x 3: vertex (i, j) is 4j + i; face 4 is the centre.
 std::unique_ptr<QelSubd> creasedGrid() {
