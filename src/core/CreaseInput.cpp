@@ -1,5 +1,6 @@
 // Sharpness and holes from the host: checked whole before any of it is
 // stored, and the evaluations' refusal of what they cannot evaluate yet.
+#include <algorithm>
 #include <cmath>
 
 #include "base/Messages.h"
@@ -23,6 +24,14 @@ bool arraysUsable(const char* call, int count, const void* a, const void* b) {
         return false;
     }
     return true;
+}
+
+void emptyRecords(RecordSlots& slots, std::size_t budget, int faces, bool resize) {
+    if (slots.budget() != budget)
+        slots.setBudget(budget);
+    else if (!resize)
+        slots.invalidate();
+    if (resize) slots.resize(faces);
 }
 
 }  // namespace
@@ -145,26 +154,43 @@ bool QelSubdImpl::cellIsEvaluable(int cell) {
 }
 
 // Built under buildMutex, which the topology build takes too: that comes
-// first.
+// first. After a position update only the points are made again, so an
+// animated mesh does not pay for the cut's and the levels' topology at
+// every frame.
 void QelSubdImpl::ensureSharpCut() {
     SharpCutState& state = sharpCut;
     if (state.built.load(std::memory_order_acquire)) return;
     ensureTopology();
     std::lock_guard<std::mutex> lock(buildMutex);
     if (state.built.load(std::memory_order_relaxed)) return;
-    buildSharpCut(mesh, topology, creases, state.cut);
-    buildSemiSharpLevels(mesh, creases, state.cut, state.semiSharp);
-    // The cut's records take the same budget as the mesh's own.
-    const std::size_t budget = records.budget();
-    if (state.records.budget() != budget) state.records.setBudget(budget);
-    state.records.resize(state.cut.mesh.faceCount());
-    state.levelRecords.clear();
-    for (const SemiSharpLevel& level : state.semiSharp.levels) {
-        state.levelRecords.push_back(std::make_unique<RecordSlots>());
-        if (budget != RecordSlots::kDefaultBudget) state.levelRecords.back()->setBudget(budget);
-        state.levelRecords.back()->resize(level.cut.mesh.faceCount());
+    const bool refresh = state.onlyPointsStale;
+    if (refresh) {
+        std::copy(mesh.positions.begin(), mesh.positions.end(), state.cut.mesh.positions.begin());
+        refreshCutCopies(state.cut);
+        refreshSemiSharpPoints(mesh.positions, state.semiSharp);
+    } else {
+        buildSharpCut(mesh, topology, creases, state.cut);
+        buildSemiSharpLevels(mesh, creases, state.cut, state.semiSharp);
     }
+    emptyCutRecords(!refresh);
+    state.onlyPointsStale = false;
     state.built.store(true, std::memory_order_release);
+}
+
+// The cut's records take the same budget as the mesh's own; a new cut has
+// new slots, a refreshed one the same slots, emptied.
+void QelSubdImpl::emptyCutRecords(bool resize) {
+    SharpCutState& state = sharpCut;
+    const std::vector<SemiSharpLevel>& levels = state.semiSharp.levels;
+    if (resize) {
+        state.levelRecords.clear();
+        for (size_t l = 0; l < levels.size(); ++l)
+            state.levelRecords.push_back(std::make_unique<RecordSlots>());
+    }
+    const std::size_t budget = records.budget();
+    emptyRecords(state.records, budget, state.cut.mesh.faceCount(), resize);
+    for (size_t l = 0; l < levels.size(); ++l)
+        emptyRecords(*state.levelRecords[l], budget, levels[l].cut.mesh.faceCount(), resize);
 }
 
 GatherMesh gatherMeshOf(const SharpCut& cut) {

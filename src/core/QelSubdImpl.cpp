@@ -143,9 +143,18 @@ RefineOptions QelSubdImpl::refineOptions() const {
 void QelSubdImpl::discardPositionCaches(bool withLimits) {
     records.invalidate();
     sharpCut->built.store(false);
+    sharpCut->onlyPointsStale = false;
     if (!withLimits) return;
     std::vector<Float3>().swap(limitPositions);
     limitsBuilt.store(false);
+}
+
+void QelSubdImpl::discardMovedPoints() {
+    SharpCutState& state = sharpCut;
+    const bool keep = state.built.load() || state.onlyPointsStale;
+    discardPositionCaches(true);
+    discardUVCaches(true);
+    state.onlyPointsStale = keep;
 }
 
 void QelSubdImpl::discardUVCaches(bool withLimits) {

@@ -40,6 +40,10 @@ struct SharpCutState {
     SemiSharpLevels semiSharp;
     std::vector<std::unique_ptr<RecordSlots>> levelRecords;
     std::atomic<bool> built{false};
+    // Not built only because the points moved: the next build takes the new
+    // points into the kept topology. Set under the writer side of meshLock,
+    // read under buildMutex.
+    bool onlyPointsStale = false;
 };
 
 /// Where a batch evaluation writes; any pointer may be null.
@@ -155,6 +159,9 @@ public:
 
     // ---- dropping derived data ------------------------------------------------
     void discardPositionCaches(bool withLimits);
+    /// The same when only the points moved: the cut and its levels keep
+    /// their topology.
+    void discardMovedPoints();
     void discardUVCaches(bool withLimits);
     /// The connectivity and both kinds of caches.
     void discardConnectivity(bool withLimits);
@@ -202,6 +209,8 @@ public:
     /// What the creased cell's evaluation gives: Exact, or what stops it.
     CutFace creasedVerdict(int cell);
     void ensureSharpCut();
+    /// The cut's records, with the mesh's budget, all empty.
+    void emptyCutRecords(bool resize);
     /// The record that evaluates the positions at (u, v) of the cell, from
     /// `plain` (the mesh's own) or the mesh that holds the creased cell;
     /// (u, v) become the record's own.

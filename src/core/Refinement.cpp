@@ -49,8 +49,7 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
         copyPositions(mesh.positions, source, first, countWithin(first, count, end), end);
         if (showsCallerIds()) followOrigins(mesh.positions);
     }
-    discardPositionCaches(true);
-    discardUVCaches(true);
+    discardMovedPoints();
 }
 
 // The reader side of meshLock keeps a position update from emptying the

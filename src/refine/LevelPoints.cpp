@@ -191,16 +191,16 @@ void smoothPoints(const std::vector<Info>& records, int oldPoints, bool hard,
 
 }  // namespace
 
-void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& bases,
-                       const RefineOptions& options, const StepIncidence& lists,
-                       const Creases* creases, const StepSharpness* sharpness) {
+void refineLevelPositions(MeshArrays& mesh, Topology& topology, const PointBases& bases,
+                          const RefineOptions& options, const StepIncidence& lists,
+                          const StepSharpness* sharpness) {
     const Corners corners(mesh, lists);
     // Edge points read the face points; the vertex rule moves the old
     // points, which the sums and the edge points read before.
     facePoints(mesh, mesh.faceVertexIndices, mesh.positions, bases.facePointBase);
     positionEdgePoints(topology, bases, options.linear, mesh.positions);
     // Linear mode has no rules for creases to change.
-    const bool sharp = creases && sharpness && creases->hasSharpness() && !options.linear;
+    const bool sharp = sharpness && !options.linear;
     if (sharp)
         applySharpEdgePoints(*sharpness, topology.edges, bases.edgePointBase, mesh.positions);
     // In linear mode nothing reads the sums.
@@ -216,7 +216,15 @@ void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& b
                      mesh.positions);
         applyCreaseVertices(plan, mesh.positions);
     }
+}
+
+void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& bases,
+                       const RefineOptions& options, const StepIncidence& lists,
+                       const Creases* creases, const StepSharpness* sharpness) {
+    const bool sharp = creases && sharpness && creases->hasSharpness() && !options.linear;
+    refineLevelPositions(mesh, topology, bases, options, lists, sharp ? sharpness : nullptr);
     if (!topology.hasUVTopology) return;
+    const Corners corners(mesh, lists);
     facePoints(mesh, mesh.faceUVIndices, mesh.uvs, bases.uvFacePointBase);
     uvEdgePoints(topology, bases, mesh.uvs);
     // One texture coordinate everywhere stays that point.

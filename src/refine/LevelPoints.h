@@ -19,6 +19,12 @@ void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& b
                        const RefineOptions& options, const StepIncidence& lists,
                        const Creases* creases, const StepSharpness* sharpness);
 
+/// The positions alone, the same as refineLevelPoints makes them; the
+/// crease rules apply with a `sharpness`.
+void refineLevelPositions(MeshArrays& mesh, Topology& topology, const PointBases& bases,
+                          const RefineOptions& options, const StepIncidence& lists,
+                          const StepSharpness* sharpness);
+
 /// Row-major order of the cells of every start face, for grid cell order.
 void reorderGridCells(MeshArrays& mesh, int level);
 

@@ -102,6 +102,9 @@ void extractLocalMesh(const MeshArrays& mesh, const Creases& creases, const std:
     // Old order kept, so the crease lists stay sorted.
     keepMarked(vertexIds, mesh.positions, m.positions);
     keepMarked(uvIds, mesh.uvs, m.uvs);
+    out.pointsFrom.resize(m.positions.size());
+    for (size_t v = 0; v < vertexIds.size(); ++v)
+        if (vertexIds[v] >= 0) out.pointsFrom[vertexIds[v]] = static_cast<int>(v);
     m.faceVertexCounts.reserve(faces.size());
     m.faceIds.reserve(faces.size());
     m.faceVertexIndices.reserve(corners);

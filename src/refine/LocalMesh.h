@@ -18,6 +18,7 @@ std::vector<int> facesAround(const MeshArrays& mesh, const std::vector<int>& see
 struct LocalMesh {
     MeshArrays mesh;
     Creases creases;
+    std::vector<int> pointsFrom;  // per point: the point of `mesh` it copies
 };
 void extractLocalMesh(const MeshArrays& mesh, const Creases& creases, const std::vector<int>& faces,
                       LocalMesh& out);

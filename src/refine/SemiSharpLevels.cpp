@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "refine/LevelPoints.h"
 #include "refine/LocalMesh.h"
 #include "refine/RefineStep.h"
 #include "topology/TopologyBuild.h"
@@ -21,21 +22,61 @@ constexpr int kMaxSteps = 11;
 // memory.
 constexpr std::size_t kMaxStepFaces = std::size_t(1) << 22;
 
-// Refines the kept mesh once in grid order, so that every child quad runs
-// in its parent's frame, by the smooth boundary rules that evaluation
-// follows whatever the options of the mesh's own refinement.
-void refineOnce(LocalMesh& local) {
-    Topology topology;
-    FirstStepRecords firstStep;
-    LevelOneBase levelOneBase;
-    RefinableMesh target{local.mesh, topology, firstStep, levelOneBase, &local.creases};
+// The smooth boundary rules that evaluation follows, whatever the options
+// of the mesh's own refinement; grid order keeps every child quad in its
+// parent's frame.
+RefineOptions localOptions() {
     RefineOptions options;
     options.gridCellOrder = true;
     options.hardBoundary = false;
     options.hardUVBoundary = false;
-    StepIncidence lists;
-    refineStep(target, options, false, false, lists);
+    return options;
+}
+
+// Keeps what the step's point rules read for `source`: the faces, their
+// connectivity and sharpness, but neither points nor texture lists.
+void keepStepSource(LocalMesh& local, LevelSource& source) {
+    MeshArrays& mesh = local.mesh;
+    source.parentPoints = std::move(local.pointsFrom);
+    source.parent.faceVertexCounts = mesh.faceVertexCounts;
+    source.parent.faceVertexIndices = mesh.faceVertexIndices;
+    source.parent.faceOffsets = mesh.faceOffsets;
+    buildTopology(mesh, source.topology);
+    buildStepIncidence(mesh, source.topology, source.lists);
+    source.sharp = local.creases.hasSharpness();
+    if (source.sharp)
+        source.sharpness = stepSharpnessOf(local.creases, source.topology.edges,
+                                           static_cast<int>(mesh.positions.size()));
+}
+
+// Refines the kept mesh once, keeping what moving its points needs.
+void refineOnce(LocalMesh& local, LevelSource& source) {
+    keepStepSource(local, source);
+    // The step consumes its connectivity; the points' rules need no
+    // texture records nor edge hash.
+    source.topology.edgeLookup.clear();
+    Topology topology = source.topology;
+    StepIncidence lists = source.lists;
+    source.lists.uvs = CornerLists();
+    std::vector<UVInfo>().swap(source.topology.uvInfos);
+    FirstStepRecords firstStep;
+    LevelOneBase levelOneBase;
+    RefinableMesh target{local.mesh, topology, firstStep, levelOneBase, &local.creases};
+    refineStep(target, localOptions(), false, false, lists);
     local.creases.markCreasedFaces(local.mesh);
+}
+
+// The refined points of `source` from the points of its parent, by the
+// same rules and in the same order as refineOnce.
+void refinePoints(LevelSource& source) {
+    MeshArrays& parent = source.parent;
+    PointBases bases;
+    bases.facePointBase = static_cast<int>(parent.positions.size());
+    bases.edgePointBase = bases.facePointBase + parent.faceCount();
+    parent.positions.resize(static_cast<size_t>(bases.edgePointBase) +
+                            source.topology.edges.size());
+    refineLevelPositions(parent, source.topology, bases, localOptions(), source.lists,
+                         source.sharp ? &source.sharpness : nullptr);
 }
 
 // Still semi-sharp faces, in the kept mesh, with the faces of the mesh
@@ -124,19 +165,40 @@ void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const 
     for (int step = 0; step < kMaxSteps && !active.faces.empty(); ++step) {
         if (local.mesh.faceVertexIndices.size() > kMaxStepFaces) break;
         const std::vector<int> firstChild = local.mesh.faceOffsets;
-        refineOnce(local);
+        out.levels.emplace_back();
+        SemiSharpLevel& level = out.levels.back();
+        refineOnce(local, level.source);
         std::vector<int> children;
         for (int f : active.faces)
             for (int q = 0; q < 4; ++q) children.push_back(firstChild[f] + q);
         LocalMesh around;
         keepAround(local.mesh, local.creases, children, around);
-        out.levels.emplace_back();
-        SemiSharpLevel& level = out.levels.back();
+        level.source.keptPoints = std::move(around.pointsFrom);
         const MeshArrays& uncut = buildLevelCut(around, level.cut);
         active = sortChildren(children, active, level, out.verdict);
         if (!active.faces.empty()) keepAround(uncut, around.creases, active.faces, local);
     }
     for (int root : active.roots) out.verdict[root] = CutFace::SemiSharp;
+}
+
+void refreshSemiSharpPoints(const std::vector<Float3>& points, SemiSharpLevels& levels) {
+    const std::vector<Float3>* from = &points;
+    for (size_t l = 0; l < levels.levels.size(); ++l) {
+        SemiSharpLevel& level = levels.levels[l];
+        LevelSource& source = level.source;
+        std::vector<Float3>& parentPoints = source.parent.positions;
+        parentPoints.resize(source.parentPoints.size());
+        for (size_t k = 0; k < parentPoints.size(); ++k)
+            parentPoints[k] = (*from)[source.parentPoints[k]];
+        if (l == 0) levels.origin = moveToMean(parentPoints);
+        refinePoints(source);
+        std::vector<Float3>& cutPoints = level.cut.mesh.positions;
+        for (size_t k = 0; k < source.keptPoints.size(); ++k)
+            cutPoints[k] = parentPoints[source.keptPoints[k]];
+        refreshCutCopies(level.cut);
+        std::vector<Float3>().swap(parentPoints);
+        from = &cutPoints;
+    }
 }
 
 bool locateSemiSharp(const SemiSharpLevels& levels, int face, double u, double v,

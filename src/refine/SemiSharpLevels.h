@@ -6,9 +6,26 @@
 
 #include <vector>
 
+#include "refine/CornerLists.h"
 #include "refine/SharpCut.h"
 
 namespace qelsubd {
+
+/// What moving the points needs of one step: the mesh it refined, with the
+/// connectivity its point rules read, and where the points of both come
+/// from.
+struct LevelSource {
+    // Per point of `parent`: the point it copies of the step before's uncut
+    // mesh (the first points of its cut), or of the mesh for the first step.
+    std::vector<int> parentPoints;
+    MeshArrays parent;  // its faces; points only while they are refreshed
+    Topology topology;
+    StepIncidence lists;
+    StepSharpness sharpness;
+    bool sharp = false;
+    // Per point of the step's uncut mesh: its point in the refined parent.
+    std::vector<int> keptPoints;
+};
 
 /// One refinement step of the neighbourhoods.
 struct SemiSharpLevel {
@@ -19,6 +36,7 @@ struct SemiSharpLevel {
     // left, counter-clockwise): k >= 0 when that child evaluates here as
     // face k of `cut`, -1 - k when it is the next step's semi-sharp face k.
     std::vector<int> children;
+    LevelSource source;
 };
 struct SemiSharpLevels {
     // Per face of the mesh: its number among the first step's semi-sharp
@@ -36,6 +54,10 @@ struct SemiSharpLevels {
 /// The levels of every face that `cut` (the mesh's own) finds semi-sharp.
 void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const SharpCut& cut,
                           SemiSharpLevels& out);
+
+/// The points of every level again from the mesh's `points`, bit for bit
+/// as a fresh build at them makes them; the topology stays.
+void refreshSemiSharpPoints(const std::vector<Float3>& points, SemiSharpLevels& levels);
 
 /// Where (u, v) of a semi-sharp face lands: the face of level `level`'s
 /// cut mesh and the point in it; false when the face has no levels.

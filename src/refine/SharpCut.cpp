@@ -223,4 +223,11 @@ const MeshArrays& buildSharpCutOf(MeshArrays& mesh, const Creases& creases, Shar
     return cut.mesh;
 }
 
+void refreshCutCopies(SharpCut& cut) {
+    std::vector<Float3>& points = cut.mesh.positions;
+    const size_t first = points.size() - cut.vertexOrigins.size();
+    for (size_t k = 0; k < cut.vertexOrigins.size(); ++k)
+        points[first + k] = points[cut.vertexOrigins[k]];
+}
+
 }  // namespace qelsubd

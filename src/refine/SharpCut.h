@@ -57,6 +57,10 @@ void buildSharpCut(const MeshArrays& mesh, const Topology& topology, const Creas
 /// empty. Returns the mesh as it was: `mesh`, or the cut's.
 const MeshArrays& buildSharpCutOf(MeshArrays& mesh, const Creases& creases, SharpCut& cut);
 
+/// The copies of split vertices take their vertices' points again, after
+/// the caller has put new points in the first places.
+void refreshCutCopies(SharpCut& cut);
+
 }  // namespace qelsubd
 
 #endif

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,6 +166,82 @@ TEST(SemiSharpEval, DartBesideFiniteSharpness) {
             ASSERT_TRUE(refined->evaluatePosition(f, u, v, q, nullptr, nullptr)) << f;
             for (int d = 0; d < 3; ++d) EXPECT_NEAR(p[d], q[d], kTolerance) << f;
         }
+    }
+}
+
+// Position, derivatives and texture coordinate at a few points of every
+// face, as bits; a face that does not evaluate leaves a mark of its own.
+std::vector<uint64_t> evaluationBits(QelSubd& mesh) {
+    std::vector<uint64_t> bits;
+    const int faces = mesh.getNumFaces(false);
+    for (int f = 0; f < faces; ++f) {
+        for (const auto& [u, v] : {std::pair{0.1, 0.2}, std::pair{0.5, 0.5}, std::pair{0.9, 0.7}}) {
+            double values[11];
+            if (!mesh.evaluate(f, u, v, &values[0], &values[1], &values[2], &values[5],
+                               &values[8])) {
+                bits.push_back(~uint64_t(f));
+                continue;
+            }
+            for (double x : values) {
+                uint64_t b;
+                std::memcpy(&b, &x, sizeof b);
+                bits.push_back(b);
+            }
+        }
+    }
+    return bits;
+}
+
+// Each point moved its own way, so that no level could keep old points and
+// still agree.
+std::vector<float> movedPoints(const MeshData& data, float by) {
+    std::vector<float> moved = data.positions;
+    for (size_t i = 0; i < moved.size(); ++i)
+        moved[i] += by * static_cast<float>(std::sin(0.7 * static_cast<double>(i) + by));
+    return moved;
+}
+
+std::vector<uint64_t> freshBits(const Case& c, const std::vector<float>& positions) {
+    MeshData data = c.data;
+    data.positions = positions;
+    auto fresh = buildMesh(data);
+    applySharpness(*fresh, c);
+    return evaluationBits(*fresh);
+}
+
+// Moving the points keeps the cut and the levels' topology and makes only
+// their points again: every value is the one a mesh built at the new
+// points gives, after one update, after two in a row (the second in two
+// ranges) with no evaluation between, and after a crease change that
+// follows a move.
+TEST(SemiSharpEval, MovedPointsEvaluateAsAFreshMesh) {
+    std::vector<Case> all = cases();
+    all.push_back(
+        {"infinite crease only", bumpyGrid(6, 6), {{gridChain({{0, 2}, {6, 2}}), 10.0f}}, {}});
+    for (const Case& c : all) {
+        auto mesh = buildMesh(c.data);
+        applySharpness(*mesh, c);
+        const std::vector<uint64_t> before = evaluationBits(*mesh);
+        const std::vector<float> once = movedPoints(c.data, 0.05f);
+        mesh->setVertexPositions(once.data(), 0, -1);
+        const std::vector<uint64_t> afterOnce = evaluationBits(*mesh);
+        EXPECT_NE(afterOnce, before) << c.name;
+        EXPECT_EQ(afterOnce, freshBits(c, once)) << c.name;
+
+        const std::vector<float> twice = movedPoints(c.data, -0.08f);
+        const int half = c.data.numVertices() / 2;
+        mesh->setVertexPositions(once.data(), 0, -1);
+        mesh->setVertexPositions(twice.data() + 3 * half, half, -1);
+        mesh->setVertexPositions(twice.data(), 0, half);
+        EXPECT_EQ(evaluationBits(*mesh), freshBits(c, twice)) << c.name;
+
+        // Twice as sharp: the levels' topology changes with the creases.
+        mesh->setVertexPositions(once.data(), 0, -1);
+        Case sharper = c;
+        for (auto& run : sharper.edges) run.sharpness = std::min(2.0f * run.sharpness, 10.0f);
+        for (auto& vertex : sharper.vertices) vertex.second *= 2.0f;
+        applySharpness(*mesh, sharper);
+        EXPECT_EQ(evaluationBits(*mesh), freshBits(sharper, once)) << c.name;
     }
 }
 
