@@ -83,11 +83,16 @@ std::vector<int> facesOf(Kind kind) {
     return faces;
 }
 
+const MeshData& gridData() {
+    static const MeshData data = qelsubd::test::bumpyGrid(kSide, kSide);
+    return data;
+}
+
 // With Kind::Corner, the sharp vertex of every square too; with Kind::Dart,
 // the spurs.
 std::unique_ptr<QelSubd> creasedGrid(float sharpness, bool storeRecords,
                                      Kind extras = Kind::Smooth) {
-    static const MeshData data = qelsubd::test::bumpyGrid(kSide, kSide);
+    const MeshData& data = gridData();
     static const std::vector<int> lines = sharpLines();
     static const std::vector<int> linesAndSpurs = [] {
         std::vector<int> pairs = sharpLines();
@@ -258,5 +263,28 @@ BENCHMARK_CAPTURE(BM_CreasedBuild, sharpness_10, 10.0f)
     ->Iterations(8);
 BENCHMARK_CAPTURE(BM_CreasedBuild, sharpness_1, 1.0f)->Unit(benchmark::kMillisecond)->Iterations(8);
 BENCHMARK_CAPTURE(BM_CreasedBuild, sharpness_3, 3.0f)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+// A frame of an animation: the host moves every point, then evaluates a
+// face beside the creases, which makes the cut's and, for finite
+// sharpness, the local refinement's points again for the new positions.
+void BM_MovedPoints(benchmark::State& state, float sharpness) {
+    std::unique_ptr<QelSubd> mesh = creasedGrid(sharpness, true);
+    const int crease = facesOf(Kind::Crease)[0];
+    double p[3];
+    mesh->evaluatePosition(crease, 0.3, 0.6, p, nullptr, nullptr);
+    std::vector<float> frames[2] = {gridData().positions, gridData().positions};
+    for (size_t i = 2; i < frames[1].size(); i += 3) frames[1][i] += 0.25f;
+    int frame = 0;
+    for (auto _ : state) {
+        frame ^= 1;
+        mesh->setVertexPositions(frames[frame].data(), 0, -1);
+        benchmark::DoNotOptimize(mesh->evaluatePosition(crease, 0.3, 0.6, p, nullptr, nullptr));
+    }
+}
+BENCHMARK_CAPTURE(BM_MovedPoints, sharpness_10, 10.0f)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8);
+BENCHMARK_CAPTURE(BM_MovedPoints, sharpness_1, 1.0f)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK_CAPTURE(BM_MovedPoints, sharpness_3, 3.0f)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace

@@ -28,11 +28,12 @@
 
 namespace qelsubd {
 
-/// The cut mesh that evaluates faces beside infinitely sharp creases, built
-/// on first need and dropped with the position caches.
 /// What gathering reads of a cut mesh, positions and texture coordinates.
 GatherMesh gatherMeshOf(const SharpCut& cut);
 
+/// The cut mesh that evaluates faces beside infinitely sharp creases, built
+/// on first need and dropped with the position caches; when only the
+/// points moved its topology and that of its levels stay.
 struct SharpCutState {
     SharpCut cut;
     RecordSlots records;

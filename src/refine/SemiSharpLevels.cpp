@@ -59,6 +59,8 @@ void refineOnce(LocalMesh& local, LevelSource& source) {
     StepIncidence lists = source.lists;
     source.lists.uvs = CornerLists();
     std::vector<UVInfo>().swap(source.topology.uvInfos);
+    // The build grows the edges past their count; they are kept long.
+    source.topology.edges.shrink_to_fit();
     FirstStepRecords firstStep;
     LevelOneBase levelOneBase;
     RefinableMesh target{local.mesh, topology, firstStep, levelOneBase, &local.creases};

@@ -1,6 +1,7 @@
 // Threads that evaluate a creased mesh from cold race to build its cut
-// mesh and local refinements and to gather their records: each result
-// equals the one thread's.
+// mesh and local refinements and to gather their records, and after a
+// position update to make their points again: each result equals the one
+// thread's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,14 +22,14 @@ int at(int i, int j) { return 7 * j + i; }
 // grid: the cut mesh along the one, local refinement along the other; and
 // two vertices kept in place with several faces around them, inside and on
 // the border.
-std::unique_ptr<QelSubd> crossedGrid() {
+std::unique_ptr<QelSubd> crossedGrid(const MeshData& data = bumpyGrid(6, 6)) {
     std::vector<int> pairs;
     std::vector<float> s;
     for (int t = 0; t < 6; ++t) {
         pairs.insert(pairs.end(), {at(3, t), at(3, t + 1), at(t, 3), at(t + 1, 3)});
         s.insert(s.end(), {10.0f, 2.5f});
     }
-    auto mesh = buildMesh(bumpyGrid(6, 6));
+    auto mesh = buildMesh(data);
     EXPECT_TRUE(mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data()));
     const int corners[] = {at(1, 1), at(5, 0)};
     const float cornerSharpness[] = {10.0f, 10.0f};
@@ -53,24 +54,39 @@ Values evaluateAll(QelSubd& mesh, int offset) {
     return values;
 }
 
+void expectEveryThreadGets(QelSubd& mesh, const Values& expected) {
+    constexpr int kThreads = 8;
+    std::vector<Values> results(kThreads);
+    std::atomic<int> ready{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            ready.fetch_add(1);
+            while (ready.load() < kThreads) std::this_thread::yield();
+            results[t] = evaluateAll(mesh, 7 * t);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(results[t], expected) << "thread " << t;
+}
+
 TEST(SharpCreaseEvalThreads, ColdMeshGivesEveryThreadTheSameResults) {
     auto reference = crossedGrid();
     const Values expected = evaluateAll(*reference, 0);
+    for (int round = 0; round < 4; ++round) expectEveryThreadGets(*crossedGrid(), expected);
+}
+
+// The points move between rounds; each round's values are those of a mesh
+// built at its points.
+TEST(SharpCreaseEvalThreads, MovedPointsGiveEveryThreadTheSameResults) {
+    auto mesh = crossedGrid();
+    evaluateAll(*mesh, 0);
     for (int round = 0; round < 4; ++round) {
-        auto mesh = crossedGrid();
-        constexpr int kThreads = 8;
-        std::vector<Values> results(kThreads);
-        std::atomic<int> ready{0};
-        std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t) {
-            threads.emplace_back([&, t] {
-                ready.fetch_add(1);
-                while (ready.load() < kThreads) std::this_thread::yield();
-                results[t] = evaluateAll(*mesh, 7 * t);
-            });
-        }
-        for (std::thread& thread : threads) thread.join();
-        for (int t = 0; t < kThreads; ++t) EXPECT_EQ(results[t], expected) << "thread " << t;
+        MeshData moved = bumpyGrid(6, 6);
+        for (size_t i = 2; i < moved.positions.size(); i += 3)
+            moved.positions[i] += 0.1f * static_cast<float>(round + i % 5);
+        mesh->setVertexPositions(moved.positions.data(), 0, -1);
+        expectEveryThreadGets(*mesh, evaluateAll(*crossedGrid(moved), 0));
     }
 }
 
