@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "support/GatherMeshes.h"
 #include "support/OracleChecks.h"
+#include "support/RefineMeshes.h"
 #include "support/SharpEdges.h"
 #include "support/TestMeshes.h"
 
@@ -201,48 +203,60 @@ std::vector<float> movedPoints(const MeshData& data, float by) {
     return moved;
 }
 
-std::vector<uint64_t> freshBits(const Case& c, const std::vector<float>& positions) {
+std::unique_ptr<QelSubd> creasedMesh(const Case& c, const std::vector<float>& positions,
+                                     bool logical) {
     MeshData data = c.data;
     data.positions = positions;
-    auto fresh = buildMesh(data);
-    applySharpness(*fresh, c);
-    return evaluationBits(*fresh);
+    auto mesh = buildMesh(data);
+    applySharpness(*mesh, c);
+    mesh->setUseLogicalIds(logical);
+    return mesh;
 }
 
 // Moving the points keeps the cut and the levels' topology and makes only
 // their points again: every value is the one a mesh built at the new
 // points gives, after one update, after two in a row (the second in two
 // ranges) with no evaluation between, and after a crease change that
-// follows a move.
+// follows a move. With logical ids the update derives the level-1 mesh
+// again first.
+void expectMovesAsFreshMeshes(const Case& c, bool logical) {
+    auto mesh = creasedMesh(c, c.data.positions, logical);
+    const std::vector<uint64_t> before = evaluationBits(*mesh);
+    EXPECT_TRUE(mesh->isFaceEvaluable(0) || mesh->isFaceEvaluable(1)) << c.name;
+    const std::vector<float> once = movedPoints(c.data, 0.05f);
+    mesh->setVertexPositions(once.data(), 0, -1);
+    const std::vector<uint64_t> afterOnce = evaluationBits(*mesh);
+    EXPECT_NE(afterOnce, before) << c.name;
+    EXPECT_EQ(afterOnce, evaluationBits(*creasedMesh(c, once, logical))) << c.name;
+
+    const std::vector<float> twice = movedPoints(c.data, -0.08f);
+    const int half = c.data.numVertices() / 2;
+    mesh->setVertexPositions(once.data(), 0, -1);
+    mesh->setVertexPositions(twice.data() + 3 * half, half, -1);
+    mesh->setVertexPositions(twice.data(), 0, half);
+    EXPECT_EQ(evaluationBits(*mesh), evaluationBits(*creasedMesh(c, twice, logical))) << c.name;
+    if (logical) return;
+
+    // Twice as sharp: the levels' topology changes with the creases.
+    mesh->setVertexPositions(once.data(), 0, -1);
+    Case sharper = c;
+    for (auto& run : sharper.edges) run.sharpness = std::min(2.0f * run.sharpness, 10.0f);
+    for (auto& vertex : sharper.vertices) vertex.second *= 2.0f;
+    applySharpness(*mesh, sharper);
+    EXPECT_EQ(evaluationBits(*mesh), evaluationBits(*creasedMesh(sharper, once, false))) << c.name;
+}
+
 TEST(SemiSharpEval, MovedPointsEvaluateAsAFreshMesh) {
     std::vector<Case> all = cases();
     all.push_back(
         {"infinite crease only", bumpyGrid(6, 6), {{gridChain({{0, 2}, {6, 2}}), 10.0f}}, {}});
-    for (const Case& c : all) {
-        auto mesh = buildMesh(c.data);
-        applySharpness(*mesh, c);
-        const std::vector<uint64_t> before = evaluationBits(*mesh);
-        const std::vector<float> once = movedPoints(c.data, 0.05f);
-        mesh->setVertexPositions(once.data(), 0, -1);
-        const std::vector<uint64_t> afterOnce = evaluationBits(*mesh);
-        EXPECT_NE(afterOnce, before) << c.name;
-        EXPECT_EQ(afterOnce, freshBits(c, once)) << c.name;
-
-        const std::vector<float> twice = movedPoints(c.data, -0.08f);
-        const int half = c.data.numVertices() / 2;
-        mesh->setVertexPositions(once.data(), 0, -1);
-        mesh->setVertexPositions(twice.data() + 3 * half, half, -1);
-        mesh->setVertexPositions(twice.data(), 0, half);
-        EXPECT_EQ(evaluationBits(*mesh), freshBits(c, twice)) << c.name;
-
-        // Twice as sharp: the levels' topology changes with the creases.
-        mesh->setVertexPositions(once.data(), 0, -1);
-        Case sharper = c;
-        for (auto& run : sharper.edges) run.sharpness = std::min(2.0f * run.sharpness, 10.0f);
-        for (auto& vertex : sharper.vertices) vertex.second *= 2.0f;
-        applySharpness(*mesh, sharper);
-        EXPECT_EQ(evaluationBits(*mesh), freshBits(sharper, once)) << c.name;
-    }
+    for (const Case& c : all) expectMovesAsFreshMeshes(c, false);
+    // The edges between the three faces, one infinitely sharp.
+    const Case polygons{"logical level one",
+                        withUnevenUVs(mixedPolygonMesh()),
+                        {{{1, 2}, 10.0f}, {{3, 4}, 2.5f}},
+                        {}};
+    expectMovesAsFreshMeshes(polygons, true);
 }
 
 }  // namespace
