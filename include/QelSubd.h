@@ -308,15 +308,15 @@ public:
     // just inside the face; such a corner with more than 64 edges on its
     // side is not evaluated. A dart (an inner vertex on one infinitely sharp
     // edge, whose two sides the cut keeps apart) is exact too, with a
-    // tangent plane (`evaluateCurvature` fails at the dart itself), up to 5
+    // tangent plane (`evaluateCurvature` fails at the dart itself), up to 63
     // edges. Other creased faces are not evaluated yet: the evaluation
     // fails with "Subd::eval() on face F: a dart is not evaluated yet" (one
-    // infinitely sharp edge at an inner vertex of more than 5 edges, whose
-    // spectrum is complex), "... a sharp corner is not evaluated yet" (a
-    // corner whose side the cut leaves closed, which no mesh is known to
-    // make) or "... semi-sharp creases are not evaluated yet" (local
-    // refinement that would pass 4 million sub-faces in one step), also when
-    // only a sub-face of the face meets the cause. Texture coordinates alone
+    // infinitely sharp edge at an inner vertex of more than 63 edges), "...
+    // a sharp corner is not evaluated yet" (a corner whose side the cut
+    // leaves closed, which no mesh is known to make) or "... semi-sharp
+    // creases are not evaluated yet" (local refinement that would pass 4
+    // million sub-faces in one step), also when only a sub-face of the face
+    // meets the cause. Texture coordinates alone
     // are refused where their fans make a corner the positions do not have,
     // with "... not evaluated yet in texture space". The evaluation of a hole
     // fails with "Subd::eval() called on hole face F", each message once per
