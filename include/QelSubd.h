@@ -249,9 +249,10 @@ public:
     /// evaluation gathers what it needs itself. Runs the logical conversion
     /// first when logical ids are on. May run at the same time as
     /// evaluations; excludes what they exclude. Prints what the gathering
-    /// prints for faces it cannot take. Returns the number of faces whose
-    /// position records are all in place (stops storing once the record
-    /// budget is spent).
+    /// prints for faces it cannot take. Faces beside creases are prepared
+    /// too, every sub-face of their local refinement included; holes are
+    /// not. Returns the number of faces whose position records are all in
+    /// place (stops storing once the record budget is spent).
     int prepare();
 
     /// Evaluates `count` points (faces[i], u[i], v[i]), face ids as for

@@ -1,6 +1,7 @@
 // Threads that evaluate a creased mesh from cold race to build its cut
-// mesh and local refinements and to gather their records: each result
-// equals the one thread's.
+// mesh and local refinements and to gather their records, in every other
+// round beside a thread that prepares them: each result equals the one
+// thread's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -66,6 +67,8 @@ TEST(SharpCreaseEvalThreads, ColdMeshGivesEveryThreadTheSameResults) {
             threads.emplace_back([&, t] {
                 ready.fetch_add(1);
                 while (ready.load() < kThreads) std::this_thread::yield();
+                // One thread prepares the records while the others gather.
+                if (t == 0 && round % 2 == 1) mesh->prepare();
                 results[t] = evaluateAll(*mesh, 7 * t);
             });
         }
