@@ -249,9 +249,10 @@ public:
     /// evaluation gathers what it needs itself. Runs the logical conversion
     /// first when logical ids are on. May run at the same time as
     /// evaluations; excludes what they exclude. Prints what the gathering
-    /// prints for faces it cannot take. Returns the number of faces whose
-    /// position records are all in place (stops storing once the record
-    /// budget is spent).
+    /// prints for faces it cannot take. Faces beside creases are prepared
+    /// too, every sub-face of their local refinement included; holes are
+    /// not. Returns the number of faces whose position records are all in
+    /// place (stops storing once the record budget is spent).
     int prepare();
 
     /// Evaluates `count` points (faces[i], u[i], v[i]), face ids as for
@@ -308,15 +309,15 @@ public:
     // just inside the face; such a corner with more than 64 edges on its
     // side is not evaluated. A dart (an inner vertex on one infinitely sharp
     // edge, whose two sides the cut keeps apart) is exact too, with a
-    // tangent plane (`evaluateCurvature` fails at the dart itself), up to 5
+    // tangent plane (`evaluateCurvature` fails at the dart itself), up to 63
     // edges. Other creased faces are not evaluated yet: the evaluation
     // fails with "Subd::eval() on face F: a dart is not evaluated yet" (one
-    // infinitely sharp edge at an inner vertex of more than 5 edges, whose
-    // spectrum is complex), "... a sharp corner is not evaluated yet" (a
-    // corner whose side the cut leaves closed, which no mesh is known to
-    // make) or "... semi-sharp creases are not evaluated yet" (local
-    // refinement that would pass 4 million sub-faces in one step), also when
-    // only a sub-face of the face meets the cause. Texture coordinates alone
+    // infinitely sharp edge at an inner vertex of more than 63 edges), "...
+    // a sharp corner is not evaluated yet" (a corner whose side the cut
+    // leaves closed, which no mesh is known to make) or "... semi-sharp
+    // creases are not evaluated yet" (local refinement that would pass 4
+    // million sub-faces in one step), also when only a sub-face of the face
+    // meets the cause. Texture coordinates alone
     // are refused where their fans make a corner the positions do not have,
     // with "... not evaluated yet in texture space". The evaluation of a hole
     // fails with "Subd::eval() called on hole face F", each message once per

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cmath>
 #include <numeric>
+#include <utility>
 #include <vector>
 
 #include "core/QelSubdImpl.h"
@@ -45,6 +46,53 @@ void writeOut(double* to, int i, const Double3& value) {
     for (int k = 0; k < 3; ++k) to[3 * i + k] = value[k];
 }
 
+// Fetches at the quadrant points store the records of one face.
+bool prepareFace(const EvalMesh& m, int face, bool wholeFaces) {
+    if (m.records.bytesUsed() >= m.records.budget()) return false;
+    for (const auto& point : kQuadrantPoints) {
+        PatchSource source;
+        qelsubd::fetchPositionPatch(m, face, point[0], point[1], source);
+        if (source.isFace()) break;
+    }
+    return positionRecordsInPlace(m.records, face, wholeFaces);
+}
+
+// Every sub-face a semi-sharp face refines to: (step, face of that step's
+// cut mesh).
+std::vector<std::pair<int, int>> semiSharpLeaves(const SemiSharpLevels& levels, int cell) {
+    std::vector<std::pair<int, int>> leaves;
+    std::vector<std::pair<int, int>> open;
+    if (levels.rootFace[cell] >= 0) open.push_back({0, levels.rootFace[cell]});
+    while (!open.empty()) {
+        const auto [step, k] = open.back();
+        open.pop_back();
+        for (int q = 0; q < 4; ++q) {
+            const int child = levels.levels[step].children[4 * k + q];
+            if (child >= 0)
+                leaves.push_back({step, child});
+            else
+                open.push_back({step + 1, -1 - child});
+        }
+    }
+    return leaves;
+}
+
+// A creased face's records live with the cut mesh, or with the steps of its
+// local refinement, one record set per sub-face.
+bool prepareCreasedFace(QelSubdImpl& object, int face) {
+    if (!object.cellIsEvaluable(face)) return false;
+    SharpCutState& state = object.sharpCut;
+    if (state.cut.faces[face] != CutFace::SemiSharp)
+        return prepareFace({gatherMeshOf(state.cut), state.records}, face, true);
+    bool all = true;
+    for (const auto& [step, sub] : semiSharpLeaves(state.semiSharp, face)) {
+        const size_t at = static_cast<size_t>(step);
+        const EvalMesh local{gatherMeshOf(state.semiSharp.levels[at].cut), *state.levelRecords[at]};
+        all = prepareFace(local, sub, true) && all;
+    }
+    return all;
+}
+
 }  // namespace
 
 int QelSubdImpl::prepareRecords() {
@@ -63,14 +111,13 @@ int QelSubdImpl::prepareRecords() {
             !mesh.uvs.empty() && topology.hasUVTopology && !topology.hasUniformUVs && wholeFaces;
         int local = 0;
         for (int face = r.begin(); face != r.end(); ++face) {
-            if (mesh.faceVertexCounts[face] != 4) continue;
-            if (creases.isHole(face) || creases.isCreased(face)) continue;
-            if (records.bytesUsed() >= records.budget()) break;
-            for (const auto& point : kQuadrantPoints) {
-                PatchSource source;
-                qelsubd::fetchPositionPatch(m, face, point[0], point[1], source);
-                if (source.isFace()) break;
+            if (mesh.faceVertexCounts[face] != 4 || creases.isHole(face)) continue;
+            if (creases.isCreased(face)) {
+                local += prepareCreasedFace(*this, face) ? 1 : 0;
+                continue;
             }
+            if (records.bytesUsed() >= records.budget()) break;
+            prepareFace(m, face, wholeFaces);
             for (const auto& point : kQuadrantPoints) {
                 if (!withUVs) break;
                 Double2 uv;

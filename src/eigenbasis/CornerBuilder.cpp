@@ -41,11 +41,17 @@ Matrix replacedCentre(const SlotLayout& layout, CentreRule rule) {
 // of an odd boundary valence, nowhere else; a dart may have one there.
 enum class Chains { None, OneAtHalf, AtMostOneAtHalf };
 
+bool inRotation(const Decomposition& d, int i) {
+    for (const RotationPair& pair : d.rotations)
+        if (i == pair.index || i == pair.index + 1) return true;
+    return false;
+}
+
 int jordanIndex(const Decomposition& d, Chains expect, const std::string& name) {
     int chains = 0;
     int found = -1;
     for (int i = 0; i + 1 < static_cast<int>(d.J.rows()); ++i) {
-        if (d.J(i, i + 1) == 0) continue;
+        if (d.J(i, i + 1) == 0 || inRotation(d, i)) continue;
         ++chains;
         found = i;
     }
@@ -55,6 +61,17 @@ int jordanIndex(const Decomposition& d, Chains expect, const std::string& name) 
                                                         : chains == 0 || atHalf;
     if (!expected) throw std::runtime_error("unexpected Jordan structure for " + name);
     return found;
+}
+
+// The evaluator takes at most one complex pair, below the subdominant
+// eigenvalues: the limit tangents come from real eigenvectors.
+void setRotation(const Decomposition& d, const std::string& name, CornerConfiguration& c) {
+    if (d.rotations.empty()) return;
+    const RotationPair& pair = d.rotations.front();
+    if (d.rotations.size() > 1 || pair.index < 3 || !(pair.modulus < d.values[2] - 1e-9L))
+        throw std::runtime_error("unexpected complex eigenvalues for " + name);
+    c.rotation = pair.index;
+    c.rotationAngle = static_cast<double>(pair.angle);
 }
 
 // The ring block with its centre row replaced, decomposed whole: it holds every
@@ -71,11 +88,15 @@ FixedRing fixedRing(const SlotLayout& layout, CentreRule rule) {
     FixedRing r;
     r.rule = rule;
     r.S = replacedCentre(layout, rule).topLeftCorner(layout.ring, layout.ring);
-    const Decomposition d = decomposeWhole(r.S, realEigenvalues(r.S));
+    // Only a dart's ring has a complex pair.
+    const Spectrum spectrum =
+        rule == CentreRule::Dart ? spectrumOf(r.S) : Spectrum{realEigenvalues(r.S), {}};
+    const Decomposition d = decomposeWhole(r.S, spectrum.values, spectrum.pairs);
     r.eigen.values = d.values;
     r.eigen.vectors = d.V;
+    r.eigen.rotations = d.rotations;
     for (int i = 0; i + 1 < layout.ring; ++i)
-        if (d.J(i, i + 1) != 0) r.eigen.jordan.push_back(i);
+        if (d.J(i, i + 1) != 0 && !inRotation(d, i)) r.eigen.jordan.push_back(i);
     r.inverse = d.Vinv;
     return r;
 }
@@ -99,6 +120,7 @@ CornerConfiguration configuration(const SlotLayout& layout, const FixedRing& rin
     CornerConfiguration c;
     c.K = layout.K;
     c.jordan = jordanIndex(d, expect, name);
+    setRotation(d, name, c);
     const Matrix storedVinv = roundedToDouble(d.Vinv);
     check(eigenResidual(A, d), productResidual(storedVinv, d.V), name, report);
     report.jordanChains += c.jordan >= 0 ? 1 : 0;

@@ -16,8 +16,8 @@
 // A dart, cut open along its sharp edge, is the boundary layout with the
 // centre moving by the smooth interior rule instead. Its ring's spectrum is
 // real for interior valence 2 to 5 (valence 4 has 1/2 three times in one
-// chain); from 6 on a pair is complex at most valences (up to 32 all but
-// 20, 24, 28 and 32), which no real eigenbasis holds, and the build throws.
+// chain); from 6 on one pair is complex at most valences, near 1/2 and well
+// below the subdominant eigenvalues. It is kept real as a rotation block.
 #ifndef QELSUBD_EIGENBASIS_CORNER_BUILDER_H
 #define QELSUBD_EIGENBASIS_CORNER_BUILDER_H
 
@@ -27,13 +27,16 @@
 
 namespace qelsubd::tables {
 
-/// One configuration: K eigenvalues in descending order, V^-1 (K x K,
-/// row-major), x_0, x_1, x_2 (K x 16 each), and the first index m of the
-/// Jordan chain (m, m+1), or -1.
+/// One configuration: K eigenvalues in descending order (a complex pair as
+/// its modulus, twice), V^-1 (K x K, row-major), x_0, x_1, x_2 (K x 16
+/// each), the first index m of the Jordan chain (m, m+1), or -1, and that
+/// of the complex pair's rotation block with the pair's angle.
 struct CornerConfiguration {
     std::vector<double> data;
     int K = 0;
     int jordan = -1;
+    int rotation = -1;
+    double rotationAngle = 0.0;
 };
 
 /// Interior valence N >= 2, K = 2N+8. Throws std::runtime_error when a

@@ -9,6 +9,7 @@
 #include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace qelsubd::tables {
 
@@ -78,7 +79,11 @@ struct Cluster {
     int size;
 };
 
-std::vector<Cluster> realClusters(const Matrix& S, Real& largestImaginary) {
+// Clusters of the solver's eigenvalues, by real part descending. Complex
+// ones are refused unless `pairs` takes them: then each simple pair is kept
+// once, by its value of positive imaginary part.
+std::vector<Cluster> realClusters(const Matrix& S, Real& largestImaginary,
+                                  std::vector<std::complex<Real>>* pairs = nullptr) {
     Eigen::EigenSolver<Matrix> solver(S, false);
     if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
     std::vector<std::complex<Real>> values(solver.eigenvalues().data(),
@@ -95,7 +100,13 @@ std::vector<Cluster> realClusters(const Matrix& S, Real& largestImaginary) {
             ++j;
         }
         const int size = static_cast<int>(j - i);
-        if (imag > kClusterTolerance) throw std::runtime_error("complex ring eigenvalue");
+        if (imag > kClusterTolerance) {
+            if (pairs == nullptr) throw std::runtime_error("complex ring eigenvalue");
+            if (size != 1) throw std::runtime_error("repeated complex eigenvalue");
+            if (values[i].imag() > 0) pairs->push_back(values[i]);
+            i = j;
+            continue;
+        }
         largestImaginary = std::max(largestImaginary, imag);
         clusters.push_back({snapDyadic(sum / size), size});
         i = j;
@@ -105,6 +116,23 @@ std::vector<Cluster> realClusters(const Matrix& S, Real& largestImaginary) {
 
 Matrix shifted(const Matrix& M, Real lambda) {
     return M - lambda * Matrix::Identity(M.rows(), M.cols());
+}
+
+const RotationPair* rotationAt(const std::vector<RotationPair>& pairs, int column) {
+    for (const RotationPair& pair : pairs)
+        if (pair.index == column) return &pair;
+    return nullptr;
+}
+
+// The outer rows of a rotation's two columns: X B - W X = T R, solved row
+// by row in W's eigenbasis (Z = Q^-1 T R); B has no real eigenvalue, so no
+// outer one meets it.
+Matrix rotationRows(const RotationPair& pair, const Matrix& Q, const Matrix& Z,
+                    const BlockEigen& outer) {
+    Matrix Y(Z.rows(), 2);
+    for (int j = 0; j < Z.rows(); ++j)
+        solveRotationRow(pair, outer.values[j], Z(j, 0), Z(j, 1), Y(j, 0), Y(j, 1));
+    return Q * Y;
 }
 
 }  // namespace
@@ -180,6 +208,11 @@ Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const Blo
     Matrix X(m, r);
     int shared = 0;
     for (int c = 0; c < r; ++c) {
+        if (const RotationPair* pair = rotationAt(ring.rotations, c)) {
+            X.middleCols(c, 2) = rotationRows(*pair, Q, Qinv * T * R.middleCols(c, 2), outer);
+            ++c;
+            continue;
+        }
         Vector rhs = T * R.col(c);
         if (std::find(ring.jordan.begin(), ring.jordan.end(), c - 1) != ring.jordan.end()) {
             rhs -= X.col(c - 1);
@@ -218,6 +251,8 @@ Decomposition decomposeBlocks(const Matrix& A, const BlockEigen& ring, const Blo
     d.J = Matrix::Zero(K, K);
     for (int i = 0; i < K; ++i) d.J(i, i) = d.values[i];
     for (int j : ring.jordan) d.J(j, j + 1) = 1;
+    for (const RotationPair& pair : ring.rotations) setRotationBlock(pair, d.J);
+    d.rotations = ring.rotations;
     return d;
 }
 
@@ -264,24 +299,73 @@ void eigenvectorsOf(const Matrix& A, Real lambda, int multiplicity, int column, 
 }  // namespace
 
 Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values) {
+    return decomposeWhole(A, std::move(values), {});
+}
+
+namespace {
+
+// A run of equal real eigenvalues, or one complex pair, at its place in
+// the descending order.
+struct Group {
+    Real key = 0;
+    int size = 0;
+    std::complex<Real> pair{};
+};
+
+std::vector<Group> groupsOf(std::vector<Real> values,
+                            const std::vector<std::complex<Real>>& pairs) {
     std::sort(values.begin(), values.end(), std::greater<Real>());
-    if (values.empty() || values.front() != 1 || static_cast<int>(values.size()) != A.rows())
-        throw std::logic_error("eigenvalues of the whole matrix");
-    const int K = static_cast<int>(A.rows());
-    Decomposition d;
-    d.values = values;
-    d.V = Matrix::Zero(K, K);
-    d.J = Matrix::Zero(K, K);
-    for (int i = 0; i < K;) {
-        int j = i;
-        while (j < K && values[j] == values[i]) ++j;
-        eigenvectorsOf(A, values[i], j - i, i, d);
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < values.size();) {
+        std::size_t j = i;
+        while (j < values.size() && values[j] == values[i]) ++j;
+        groups.push_back({values[i], static_cast<int>(j - i), {}});
         i = j;
     }
-    for (int i = 0; i < K; ++i) d.J(i, i) = values[i];
+    for (const std::complex<Real>& pair : pairs) groups.push_back({std::abs(pair), 2, pair});
+    std::stable_sort(groups.begin(), groups.end(),
+                     [](const Group& a, const Group& b) { return a.key > b.key; });
+    return groups;
+}
+
+}  // namespace
+
+Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
+                             const std::vector<std::complex<Real>>& pairs) {
+    const int K = static_cast<int>(A.rows());
+    const std::vector<Group> groups = groupsOf(std::move(values), pairs);
+    if (groups.empty() || groups.front().key != 1 || groups.front().pair.imag() != 0)
+        throw std::logic_error("eigenvalues of the whole matrix");
+    Decomposition d;
+    d.V = Matrix::Zero(K, K);
+    d.J = Matrix::Zero(K, K);
+    int column = 0;
+    for (const Group& g : groups) {
+        if (column + g.size > K) throw std::logic_error("eigenvalues of the whole matrix");
+        if (g.pair.imag() > 0) {
+            pairVectors(A, g.pair, column, d.V);
+            d.rotations.push_back(rotationPairOf(g.pair, column));
+        } else {
+            eigenvectorsOf(A, g.key, g.size, column, d);
+        }
+        for (int i = 0; i < g.size; ++i) d.values.push_back(g.key);
+        column += g.size;
+    }
+    if (column != K) throw std::logic_error("eigenvalues of the whole matrix");
+    for (int i = 0; i < K; ++i) d.J(i, i) = d.values[i];
+    for (const RotationPair& pair : d.rotations) setRotationBlock(pair, d.J);
     d.V.col(0) /= d.V(0, 0);
     d.Vinv = d.V.fullPivLu().inverse();
     return d;
+}
+
+Spectrum spectrumOf(const Matrix& A) {
+    Real largestImaginary = 0;
+    Spectrum spectrum;
+    for (const Cluster& cluster : realClusters(A, largestImaginary, &spectrum.pairs))
+        spectrum.values.insert(spectrum.values.end(), static_cast<std::size_t>(cluster.size),
+                               cluster.value);
+    return spectrum;
 }
 
 std::vector<Real> realEigenvalues(const Matrix& A) {
@@ -303,6 +387,12 @@ Decomposition permute(const Decomposition& d, const std::vector<int>& order) {
         p.V.col(i) = d.V.col(order[i]);
         p.Vinv.row(i) = d.Vinv.row(order[i]);
         for (int j = 0; j < K; ++j) p.J(i, j) = d.J(order[i], order[j]);
+    }
+    for (const RotationPair& pair : d.rotations) {
+        const auto at = std::find(order.begin(), order.end(), pair.index) - order.begin();
+        if (at + 1 >= K || order[at + 1] != pair.index + 1)
+            throw std::logic_error("a permutation splits a rotation block");
+        p.rotations.push_back({static_cast<int>(at), pair.modulus, pair.angle});
     }
     p.sharedEigenvalues = d.sharedEigenvalues;
     return p;

@@ -9,17 +9,21 @@
 #ifndef QELSUBD_EIGENBASIS_EIGENSTRUCTURE_H
 #define QELSUBD_EIGENBASIS_EIGENSTRUCTURE_H
 
+#include <complex>
 #include <vector>
 
 #include "eigenbasis/Real.h"
+#include "eigenbasis/RotationPair.h"
 
 namespace qelsubd::tables {
 
-/// Eigenvectors (columns) of one diagonal block, eigenvalues in order.
+/// Eigenvectors (columns) of one diagonal block, eigenvalues in order (a
+/// complex pair as its modulus, twice).
 struct BlockEigen {
     std::vector<Real> values;
     Matrix vectors;
-    std::vector<int> jordan;    // m of each chain (m, m+1)
+    std::vector<int> jordan;  // m of each chain (m, m+1)
+    std::vector<RotationPair> rotations;
     Real largestImaginary = 0;  // of the solver's eigenvalues, before clustering
 };
 
@@ -36,6 +40,7 @@ struct Decomposition {
     Matrix V;
     Matrix Vinv;
     Matrix J;
+    std::vector<RotationPair> rotations;
     int sharedEigenvalues = 0;  // ring eigenvectors at an outer eigenvalue
 };
 
@@ -65,6 +70,19 @@ constexpr Real kClusterTolerance = 1e-6L;
 /// then the chain (eigenvector, then the vector A maps to lambda times
 /// itself plus the eigenvector). The eigenvector of 1 is all ones.
 Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values);
+
+/// The same with complex pairs besides (each given once, by its value of
+/// positive imaginary part), placed by their modulus.
+Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
+                             const std::vector<std::complex<Real>>& pairs);
+
+/// The spectrum of a matrix that may have simple complex pairs: its real
+/// eigenvalues as realEigenvalues gives them, and one value of each pair.
+struct Spectrum {
+    std::vector<Real> values;
+    std::vector<std::complex<Real>> pairs;
+};
+Spectrum spectrumOf(const Matrix& A);
 
 /// Eigenvalues of a matrix whose spectrum is real, descending, each as
 /// often as its multiplicity: a cluster of the solver's values averaged and

@@ -31,7 +31,7 @@ std::vector<double> computeBoundaryEigenData(int n) {
 namespace {
 
 CornerEigenData dataOf(tables::CornerConfiguration&& c) {
-    return {std::move(c.data), c.K, c.jordan};
+    return {std::move(c.data), c.K, c.jordan, c.rotation, c.rotationAngle};
 }
 
 }  // namespace

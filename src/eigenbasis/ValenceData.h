@@ -17,13 +17,16 @@ std::vector<double> computeInteriorEigenData(int N);
 /// fails.
 std::vector<double> computeBoundaryEigenData(int n);
 
-/// One configuration of a vertex that stays put: K eigenvalues, V^-1
-/// (K x K), x_0, x_1, x_2 (K x 16 each), and the first index of its Jordan
-/// chain or -1.
+/// One configuration of a vertex that stays put or of a dart: K
+/// eigenvalues (a complex pair as its modulus, twice), V^-1 (K x K), x_0,
+/// x_1, x_2 (K x 16 each), the first index of its Jordan chain or -1, and
+/// that of its complex pair's rotation block or -1, with the pair's angle.
 struct CornerEigenData {
     std::vector<double> data;
     int K = 0;
     int jordan = -1;
+    int rotation = -1;
+    double rotationAngle = 0.0;
 };
 
 /// Interior valence N >= 2 whose vertex stays put. Empty data when a check

@@ -32,6 +32,8 @@ void makeView(ComputedCorner& c) {
         c.jordan = jordanPowerRow(c.view.jordan.lambda);
     }
     c.view.powers = {c.powers.data(), K, c.jordan.empty() ? nullptr : c.jordan.data()};
+    c.view.rotation = c.data.rotation;
+    c.view.rotationAngle = c.data.rotationAngle;
 }
 
 // The face positions of one valence; none where the computation failed.

@@ -1,7 +1,7 @@
 // Eigenstructures of vertices that stay put (sharp corners), computed on
 // first use of a valence and published as the computed smooth valences
 // are. Every configuration is one whole matrix: eigenvalues, V^-1 and the
-// coefficient blocks, with at most one Jordan chain.
+// coefficient blocks, with at most one Jordan chain and one complex pair.
 #ifndef QELSUBD_PATCH_CORNER_EIGEN_SOURCE_H
 #define QELSUBD_PATCH_CORNER_EIGEN_SOURCE_H
 
@@ -15,9 +15,9 @@ namespace qelsubd {
 /// corner of this valence and 2 s for a boundary one, 5 and 10 s at 96.
 constexpr int kMaxCornerValence = 64;
 
-/// The largest interior valence of a dart evaluated: beyond it the spectrum
-/// of its cut ring is complex at most valences.
-constexpr int kMaxDartValence = 5;
+/// The largest interior valence of a dart evaluated: its cut ring is a
+/// boundary ring of valence one more, decomposed whole as a corner's is.
+constexpr int kMaxDartValence = kMaxCornerValence - 1;
 
 /// One configuration, K coefficients.
 struct CornerEigenView {
@@ -27,6 +27,10 @@ struct CornerEigenView {
     int K = 0;
     EigenPowerRows powers;
     JordanPair jordan;  // the 1/2 of an odd boundary valence
+    // A dart's complex pair: the rotation block at (rotation, rotation+1)
+    // turns by rotationAngle per level.
+    int rotation = -1;
+    double rotationAngle = 0.0;
     // A dart keeps a tangent plane: the corner's derivatives turn to it.
     bool limitTangents = false;
 };

@@ -26,7 +26,11 @@ struct EigenPatch {
     int K = 0;
     int jordanIndex = -1;       // m of a 2x2 Jordan block at (m, m+1), or -1
     float jordanLambda = 0.0f;  // its exact eigenvalue
-    EigenPowerRows powers;      // eigenPower of `eigenvalues`; without it, std::pow
+    // m of the rotation block of a complex pair r e^(+-i theta) at (m, m+1),
+    // or -1; both its eigenvalues hold r.
+    int rotationIndex = -1;
+    double rotationAngle = 0.0;  // theta
+    EigenPowerRows powers;       // eigenPower of `eigenvalues`; without it, std::pow
 };
 
 enum class DerivativeOrder { First, Second };
@@ -85,6 +89,29 @@ double jordanPowerAt(const EigenPatch<D>& patch, int level) {
     return std::pow(static_cast<double>(patch.jordanLambda), level - 1) * level;
 }
 
+/// Whether term i belongs to the rotation block, which sums apart.
+template <std::size_t D>
+bool inRotationBlock(const EigenPatch<D>& patch, int i) {
+    return patch.rotationIndex >= 0 && (i == patch.rotationIndex || i == patch.rotationIndex + 1);
+}
+
+/// The rotation block's n'-th power applied to its two coefficients:
+/// r^n' (cos n' theta c_m + sin n' theta c_(m+1)) and r^n' (-sin n' theta
+/// c_m + cos n' theta c_(m+1)), the factors of eigenfunctions m and m+1.
+template <std::size_t D>
+void rotatedCoefficients(const EigenPatch<D>& patch, int level, std::array<double, D>& first,
+                         std::array<double, D>& second) {
+    const int m = patch.rotationIndex;
+    const double power = eigenPowerAt(patch, m, level);
+    const double angle = level * patch.rotationAngle;
+    const double c = power * std::cos(angle);
+    const double s = power * std::sin(angle);
+    for (std::size_t d = 0; d < D; ++d) {
+        first[d] = c * patch.coeffs[m][d] + s * patch.coeffs[m + 1][d];
+        second[d] = c * patch.coeffs[m + 1][d] - s * patch.coeffs[m][d];
+    }
+}
+
 /// Which terms a sum takes: all, or (for the directions of the limit
 /// tangents) only the leading part of the subdominant pair.
 enum class EigenTerms { All, Subdominant };
@@ -116,6 +143,7 @@ void sumEigenTerms(const EigenPatch<D>& patch, DerivativeOrder order, const SubP
     // Eigenfunction 0 is 1 everywhere: its value is c_0 and it has no
     // derivatives.
     for (int i = 1; i < patch.K; ++i) {
+        if (inRotationBlock(patch, i)) continue;
         if (leading && (!inSubdominantPair(patch, i) || (jordanLeads && (i == m || i == m + 1))))
             continue;
         double phi[3];
@@ -135,6 +163,17 @@ void sumEigenTerms(const EigenPatch<D>& patch, DerivativeOrder order, const SubP
         for (std::size_t d = 0; d < D; ++d) {
             const double q = c * patch.coeffs[m + 1][d];
             for (int j = 0; j < 3; ++j) (*out[j])[d] += q * phi[j];
+        }
+    }
+    // The builder keeps a complex pair below the subdominant eigenvalues.
+    if (patch.rotationIndex >= 0 && !leading) {
+        std::array<double, D> q[2];
+        rotatedCoefficients(patch, sub.level, q[0], q[1]);
+        for (int r = 0; r < 2; ++r) {
+            double phi[3];
+            w.values(order, block + 16 * (patch.rotationIndex + r), phi);
+            for (std::size_t d = 0; d < D; ++d)
+                for (int j = 0; j < 3; ++j) (*out[j])[d] += q[r][d] * phi[j];
         }
     }
     // d(s,t)/d(u,v) = 2^(n'+1).

@@ -57,6 +57,8 @@ EigenPatch<D> cornerEigenPatch(const CornerEigenView& view, const std::array<flo
     patch.K = view.K;
     patch.jordanIndex = view.jordan.index;
     patch.jordanLambda = view.jordan.lambda;
+    patch.rotationIndex = view.rotation;
+    patch.rotationAngle = view.rotationAngle;
     patch.powers = view.powers;
     return patch;
 }

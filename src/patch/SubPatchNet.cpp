@@ -74,9 +74,15 @@ bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Poin
     std::array<double, D> net[16] = {};
     std::array<double, D> affine[3] = {};
     for (int i = 1; i < patch.K; ++i) {
+        if (inRotationBlock(patch, i)) continue;
         std::array<double, D> q;
         for (std::size_t d = 0; d < D; ++d) q[d] = double(powers[i]) * patch.coeffs[i][d];
         addRow(x + 16 * i, q, net, affine);
+    }
+    if (patch.rotationIndex >= 0) {
+        std::array<double, D> q[2];
+        rotatedCoefficients(patch, level, q[0], q[1]);
+        for (int r = 0; r < 2; ++r) addRow(x + 16 * (patch.rotationIndex + r), q[r], net, affine);
     }
     if (patch.jordanIndex >= 0 && level > 0) {
         const double c = patch.powers.jordan[level];

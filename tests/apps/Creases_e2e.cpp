@@ -34,20 +34,22 @@ std::string gridObj(const std::string& tags) {
     return text + tags;
 }
 
-// Six quads around vertex 0 (0-based), each from the centre to two rim
+// 64 quads around vertex 0 (0-based), each from the centre to two rim
 // corners with a spoke end between; the spoke to vertex 1 is sharp, a dart
-// of six edges at the centre, which the library does not evaluate yet.
+// of 64 edges at the centre, more than the library evaluates.
 std::string dartFanObj() {
+    const int quads = 64;
+    const int rim = 2 * quads;
     const double pi = 3.14159265358979;
     std::string text = "v 0 0 0.3\n";
-    for (int k = 0; k < 12; ++k) {
+    for (int k = 0; k < rim; ++k) {
         const double r = k % 2 ? 1.2 : 1.0;
-        text += "v " + std::to_string(r * std::cos(k * pi / 6)) + " " +
-                std::to_string(r * std::sin(k * pi / 6)) + " 0\n";
+        text += "v " + std::to_string(r * std::cos(2 * k * pi / rim)) + " " +
+                std::to_string(r * std::sin(2 * k * pi / rim)) + " 0\n";
     }
-    for (int q = 0; q < 6; ++q)
+    for (int q = 0; q < quads; ++q)
         text += "f 1 " + std::to_string(2 * q + 2) + " " + std::to_string(2 * q + 3) + " " +
-                std::to_string((2 * q + 2) % 12 + 2) + "\n";
+                std::to_string((2 * q + 2) % rim + 2) + "\n";
     return text + "t crease 2/1/0 0 1 10\n";
 }
 
@@ -202,10 +204,12 @@ TEST(CliTessellate, LeavesHolesOutAndNamesCreasedFacesTheLibraryRefuses) {
 
     const std::string creased = scratch.path("creased.obj");
     std::ofstream(creased) << dartFanObj();
+    // The tool names the first eight faces and counts the rest.
+    const std::vector<int> refused = refusedByLibrary(creased);
+    ASSERT_EQ(refused.size(), 64u);
     std::string named;
-    for (int f : refusedByLibrary(creased))
-        named += (named.empty() ? "" : ", ") + std::to_string(f);
-    ASSERT_FALSE(named.empty());
+    for (int k = 0; k < 8; ++k) named += (k ? ", " : "") + std::to_string(refused[k]);
+    named += " and 56 more";
     const CliResult gaps = runCli({"tessellate", creased, "-n", "2", "-o", output});
     EXPECT_NE(gaps.exitCode, 0);
     EXPECT_NE(gaps.err.find("not covered by the surface: " + named + "; pass --allow-gaps"),

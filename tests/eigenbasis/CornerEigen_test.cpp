@@ -3,6 +3,7 @@
 // V^-1 alone.
 #include <gtest/gtest.h>
 
+#include <Eigen/Eigenvalues>
 #include <cmath>
 #include <vector>
 
@@ -23,8 +24,23 @@ Matrix fixedMatrix(const tables::SlotLayout& layout) {
     return A;
 }
 
-// Vinv A Vinv^-1 is J: the stored eigenvalues on its diagonal, 1 at
-// (m, m+1) of the chain, 0 elsewhere. The stored doubles carry some 1e-16
+// J as stored: the eigenvalues on its diagonal, 1 at (m, m+1) of the
+// chain, and a complex pair r e^(+-i theta) as r [cos sin; -sin cos].
+Matrix storedJ(const CornerEigenData& c) {
+    Matrix J = Matrix::Zero(c.K, c.K);
+    for (int i = 0; i < c.K; ++i) J(i, i) = c.data[i];
+    if (c.jordan >= 0) J(c.jordan, c.jordan + 1) = 1;
+    if (c.rotation >= 0) {
+        const int m = c.rotation;
+        const Real r = c.data[m];
+        J(m, m) = J(m + 1, m + 1) = r * std::cos(Real(c.rotationAngle));
+        J(m, m + 1) = r * std::sin(Real(c.rotationAngle));
+        J(m + 1, m) = -J(m, m + 1);
+    }
+    return J;
+}
+
+// Vinv A Vinv^-1 is the stored J. The stored doubles carry some 1e-16
 // relative error, which the well-conditioned small bases keep well below
 // 1e-12.
 void expectJordanForm(const Matrix& A, const CornerEigenData& c) {
@@ -34,13 +50,7 @@ void expectJordanForm(const Matrix& A, const CornerEigenData& c) {
     for (int i = 0; i < K; ++i)
         for (int j = 0; j < K; ++j) Vinv(i, j) = c.data[K + i * K + j];
     const Matrix J = Vinv * A * Vinv.inverse();
-    double worst = 0.0;
-    for (int i = 0; i < K; ++i) {
-        for (int j = 0; j < K; ++j) {
-            const Real expected = i == j ? Real(c.data[i]) : (j == i + 1 && i == c.jordan ? 1 : 0);
-            worst = std::max(worst, static_cast<double>(std::abs(J(i, j) - expected)));
-        }
-    }
+    const double worst = static_cast<double>((J - storedJ(c)).cwiseAbs().maxCoeff());
     EXPECT_LT(worst, 1e-12);
     for (int i = 1; i < K; ++i) EXPECT_LE(c.data[i], c.data[i - 1]);
     EXPECT_EQ(c.data[0], 1.0);
@@ -99,20 +109,32 @@ Matrix dartMatrix(int N, int k) {
     return A;
 }
 
-// Interior valence 4 has 1/2 three times in one chain, as a smooth odd
-// boundary does; from valence 6 on a pair of the ring's eigenvalues is
-// complex at most valences and no real eigenbasis is made.
+bool hasComplexEigenvalues(const Matrix& A) {
+    Eigen::EigenSolver<Matrix> solver(A, false);
+    // A defective double eigenvalue splits by some 1e-10 in the solver.
+    return (solver.eigenvalues().imag().array().abs() > 1e-6L).any();
+}
+
+// Interior valences that are multiples of 4 have 1/2 three times in one
+// chain, as a smooth odd boundary does. From valence 6 on one pair of the
+// ring's eigenvalues is complex at most valences (not at 20), kept as a
+// rotation block below the subdominant pair; 8 and 12 have both.
 TEST(CornerEigen, DartValences) {
-    for (int N : {2, 3, 4, 5}) {
+    for (int N : {2, 3, 4, 5, 6, 7, 8, 12, 20}) {
         const std::vector<CornerEigenData> faces = computeBoundaryDartEigenData(N + 1);
         ASSERT_EQ(static_cast<int>(faces.size()), std::max(1, (N + 1) >> 1)) << "N = " << N;
         for (int k = 0; k < static_cast<int>(faces.size()); ++k) {
             SCOPED_TRACE(testing::Message() << "N = " << N << ", k = " << k);
-            expectJordanForm(dartMatrix(N, k), faces[k]);
-            EXPECT_EQ(faces[k].jordan >= 0, N == 4);
+            const Matrix A = dartMatrix(N, k);
+            expectJordanForm(A, faces[k]);
+            EXPECT_EQ(faces[k].jordan >= 0, N % 4 == 0);
+            EXPECT_EQ(faces[k].rotation >= 0, hasComplexEigenvalues(A));
+            if (faces[k].rotation >= 0) {
+                EXPECT_GT(faces[k].rotation, 2);
+                EXPECT_LT(faces[k].data[faces[k].rotation], faces[k].data[2]);
+            }
         }
     }
-    for (int N : {6, 7, 12}) EXPECT_TRUE(computeBoundaryDartEigenData(N + 1).empty()) << N;
 }
 
 TEST(CornerEigen, RefusesValencesWithoutAPatch) {

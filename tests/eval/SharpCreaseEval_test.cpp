@@ -153,10 +153,14 @@ std::vector<int> spokes(const StarMesh& star, const std::vector<int>& which) {
 // the edge's other end is split by the cut, the faces around evaluate as
 // refinement makes them, inside and at the vertices: darts of valence 4
 // (a Jordan chain at 1/2), 3 and 5, on a crease ending inside at both ends,
-// on one from the border, and at the centres of stars.
+// on one from the border, and at the centres of stars, where valences 6 and
+// 7 have a complex pair of eigenvalues and 8 a chain besides.
 TEST(SharpCreaseEval, DartsAgreeWithRefinement) {
     const StarMesh three = starMesh(3, 3, true);
     const StarMesh five = starMesh(5, 3, true);
+    const StarMesh six = starMesh(6, 3, true);
+    const StarMesh seven = starMesh(7, 3, true);
+    const StarMesh eight = starMesh(8, 3, true);
     const SharpMesh cases[] = {
         {"crease ending inside",
          bumpyGrid(6, 6),
@@ -172,6 +176,9 @@ TEST(SharpCreaseEval, DartsAgreeWithRefinement) {
          {gridVertex(3, 3)}},
         {"dart at the centre of three", three.data, spokes(three, {0}), {}},
         {"dart at the centre of five", five.data, spokes(five, {1}), {}},
+        {"dart at the centre of six", six.data, spokes(six, {2}), {}},
+        {"dart at the centre of seven", seven.data, spokes(seven, {0}), {}},
+        {"dart at the centre of eight", eight.data, spokes(eight, {5}), {}},
     };
     for (const SharpMesh& m : cases) {
         expectAgreement(m);
@@ -224,16 +231,16 @@ TEST(SharpCreaseEval, DartHasATangentPlane) {
     }
 }
 
-// Darts of more than five edges have a complex spectrum: refused, with
-// the reason; the faces away from the dart evaluate.
-TEST(SharpCreaseEval, DartsOfMoreThanFiveEdgesAreRefused) {
+// Darts of more edges than the largest corner valence less one are
+// refused, with the reason; the faces away from the dart evaluate.
+TEST(SharpCreaseEval, DartsOfMoreThan63EdgesAreRefused) {
     MessageCapture capture;
-    const StarMesh six = starMesh(6, 2, true);
-    auto star = buildMesh(six.data);
-    makeSharp(*star, spokes(six, {0}));
-    const int atDart = six.face(0, 0, 0);
+    const StarMesh wide = starMesh(64, 2, true);
+    auto star = buildMesh(wide.data);
+    makeSharp(*star, spokes(wide, {0}));
+    const int atDart = wide.face(0, 0, 0);
     EXPECT_FALSE(star->isFaceEvaluable(atDart));
-    EXPECT_TRUE(star->isFaceEvaluable(six.face(3, 1, 1)));
+    EXPECT_TRUE(star->isFaceEvaluable(wide.face(32, 1, 1)));
     double p[3];
     EXPECT_FALSE(star->evaluatePosition(atDart, 0.5, 0.5, p, nullptr, nullptr));
     EXPECT_EQ(capture.messages,
@@ -339,10 +346,11 @@ TEST(SharpCreaseEval, DerivativesAndCurvatureAtCornersWithSeveralFaces) {
 // grows against the shrinking cells; measured at most 6e-10 of the size in
 // position, 2e-7 relative in the derivatives and 1.4e-5 in curvature (where
 // it nearly vanishes), the bounds keep a margin of 15 or more. Darts
-// (valences 3 and 5) meet it too.
+// (valences 3, 5 and 7) meet it too.
 TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
     const StarMesh three = starMesh(3, 3, true);
     const StarMesh five = starMesh(5, 3, true);
+    const StarMesh seven = starMesh(7, 3, true);
     const StarMesh half = starMesh(4, 3, false);
     const SharpMesh cases[] = {
         {"sharp centre of five", five.data, {}, {0}},
@@ -350,6 +358,7 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
         {"three spokes of five", five.data, spokes(five, {0, 1, 2}), {}},
         {"dart at the centre of three", three.data, spokes(three, {0}), {}},
         {"dart at the centre of five", five.data, spokes(five, {1}), {}},
+        {"dart at the centre of seven", seven.data, spokes(seven, {3}), {}},
     };
     auto near = [](const double* a, const double* b, double tolerance) {
         double worst = 0.0;

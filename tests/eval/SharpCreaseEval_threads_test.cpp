@@ -1,7 +1,7 @@
 // Threads that evaluate a creased mesh from cold race to build its cut
 // mesh and local refinements and to gather their records, and after a
-// position update to make their points again: each result equals the one
-// thread's.
+// position update to make their points again, in every other round beside
+// a thread that prepares them: each result equals the one thread's.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -54,7 +54,7 @@ Values evaluateAll(QelSubd& mesh, int offset) {
     return values;
 }
 
-void expectEveryThreadGets(QelSubd& mesh, const Values& expected) {
+void expectEveryThreadGets(QelSubd& mesh, const Values& expected, bool oneThreadPrepares) {
     constexpr int kThreads = 8;
     std::vector<Values> results(kThreads);
     std::atomic<int> ready{0};
@@ -63,6 +63,8 @@ void expectEveryThreadGets(QelSubd& mesh, const Values& expected) {
         threads.emplace_back([&, t] {
             ready.fetch_add(1);
             while (ready.load() < kThreads) std::this_thread::yield();
+            // One thread prepares the records while the others gather.
+            if (t == 0 && oneThreadPrepares) mesh.prepare();
             results[t] = evaluateAll(mesh, 7 * t);
         });
     }
@@ -73,7 +75,8 @@ void expectEveryThreadGets(QelSubd& mesh, const Values& expected) {
 TEST(SharpCreaseEvalThreads, ColdMeshGivesEveryThreadTheSameResults) {
     auto reference = crossedGrid();
     const Values expected = evaluateAll(*reference, 0);
-    for (int round = 0; round < 4; ++round) expectEveryThreadGets(*crossedGrid(), expected);
+    for (int round = 0; round < 4; ++round)
+        expectEveryThreadGets(*crossedGrid(), expected, round % 2 == 1);
 }
 
 // The points move between rounds; each round's values are those of a mesh
@@ -86,7 +89,7 @@ TEST(SharpCreaseEvalThreads, MovedPointsGiveEveryThreadTheSameResults) {
         for (size_t i = 2; i < moved.positions.size(); i += 3)
             moved.positions[i] += 0.1f * static_cast<float>(round + i % 5);
         mesh->setVertexPositions(moved.positions.data(), 0, -1);
-        expectEveryThreadGets(*mesh, evaluateAll(*crossedGrid(moved), 0));
+        expectEveryThreadGets(*mesh, evaluateAll(*crossedGrid(moved), 0), round % 2 == 1);
     }
 }
 

@@ -60,6 +60,10 @@ void applyCase(QelSubd& mesh, const CreasedCase& c, float s) {
 }
 
 std::vector<CreasedCase> creasedCases() {
+    const StarMesh seven = starMesh(7, 3, true);
+    std::vector<int> spoke;
+    for (int i = 0; i < seven.rings; ++i)
+        spoke.insert(spoke.end(), {seven.vertex(0, i, 0), seven.vertex(0, i + 1, 0)});
     // A loop that turns at four corners: the faces inside the turns have one
     // face on their side of the crease.
     const std::vector<int> loop = joined(joined(row(6, 1, 1, 4), column(6, 4, 1, 3)),
@@ -74,6 +78,8 @@ std::vector<CreasedCase> creasedCases() {
         {"vertex kept in place", withUnevenUVs(bumpyGrid(6, 6)), {}, true, {gridVertex(6, 3, 3)}},
         // Both ends inside: darts, moved by the smooth rule.
         {"crease ending in darts", withUnevenUVs(bumpyGrid(6, 6)), row(6, 3, 1, 5), true},
+        // A dart of seven edges: a complex pair in its eigenstructure.
+        {"dart at the centre of seven", withUnevenUVs(seven.data), spoke, true},
     };
 }
 

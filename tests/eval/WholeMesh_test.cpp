@@ -14,6 +14,7 @@
 #include "support/EvalMeshes.h"
 #include "support/GatherMeshes.h"
 #include "support/Internal.h"
+#include "support/SharpEdges.h"
 
 namespace qelsubd::test {
 namespace {
@@ -188,6 +189,45 @@ TEST(WholeMesh, PreparedRecordsGiveTheSameResults) {
         }
         expectBatchEqualsSingleCalls(*prepared, *plain, pointsOver(c.faces));
     }
+}
+
+// Creased faces keep their records with the cut mesh and with the steps of
+// their local refinement: preparing stores those too, every sub-face of a
+// semi-sharp face included, and changes no result. A hole is not prepared.
+TEST(WholeMesh, PreparesCreasedFacesWithTheRest) {
+    auto build = [] {
+        auto mesh = buildMesh(bumpyGrid(6, 6));
+        const std::vector<int> sharp = gridChain({{0, 2}, {6, 2}});
+        const std::vector<int> soft = gridChain({{3, 0}, {3, 6}});
+        const std::vector<float> infinite(sharp.size() / 2, 10.0f);
+        const std::vector<float> finite(soft.size() / 2, 2.5f);
+        const int hole = 35;
+        EXPECT_TRUE(mesh->setEdgeSharpness(static_cast<int>(infinite.size()), sharp.data(),
+                                           infinite.data()));
+        EXPECT_TRUE(
+            mesh->setEdgeSharpness(static_cast<int>(finite.size()), soft.data(), finite.data()));
+        EXPECT_TRUE(mesh->setFaceHoles(1, &hole, true));
+        return mesh;
+    };
+    auto prepared = build();
+    auto plain = build();
+    EXPECT_EQ(prepared->prepare(), 35);
+    const SharpCutState& state = implOf(*prepared).sharpCut;
+    ASSERT_FALSE(state.levelRecords.empty());
+    for (const auto& records : state.levelRecords) EXPECT_GT(records->bytesUsed(), 0u);
+    EXPECT_GT(state.records.bytesUsed(), 0u);
+    // No position is left to gather: the records are in place before the
+    // first evaluation.
+    std::vector<std::size_t> before;
+    for (const auto& records : state.levelRecords) before.push_back(records->bytesUsed());
+    const Points p = pointsOver(36);
+    for (int i = 0; i < p.size(); ++i) {
+        double P[3], Pu[3], Pv[3];
+        prepared->evaluatePosition(p.faces[i], p.u[i], p.v[i], P, Pu, Pv);
+    }
+    for (std::size_t k = 0; k < before.size(); ++k)
+        EXPECT_EQ(state.levelRecords[k]->bytesUsed(), before[k]) << "step " << k;
+    expectBatchEqualsSingleCalls(*prepared, *plain, p);
 }
 
 TEST(WholeMesh, ABudgetOfAFewRecordsChangesNoResult) {
