@@ -384,7 +384,9 @@ public:
         int uvCopies = 0;
         // The corner lists of the cut and split mesh, copies numbered from
         // the caller's counts on: what welds across a face's edges and
-        // corners. Empty when nothing was split.
+        // corners. Empty when nothing was split, and once the mesh is
+        // refined (the refined mesh is its own; the lists above still say
+        // what the build did to the stored one).
         std::vector<int> cornerVertices;
         std::vector<int> cornerUVs;
     };
