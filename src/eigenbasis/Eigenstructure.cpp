@@ -48,8 +48,10 @@ Matrix nullSpace(const Matrix& M) {
             throw std::runtime_error("ambiguous rank, pivot " + str(d));
         }
     }
-    const Matrix Q = qr.householderQ();
-    return Q.rightCols(M.rows() - rank);
+    // Only the last columns of Q: forming all of it would cost a full
+    // product per call.
+    const Eigen::Index nullity = M.rows() - rank;
+    return qr.householderQ() * Matrix::Identity(M.rows(), M.rows()).rightCols(nullity);
 }
 
 Matrix canonicalBasis(const Matrix& N) {
@@ -298,6 +300,47 @@ void eigenvectorsOf(const Matrix& A, Real lambda, int multiplicity, int column, 
 
 }  // namespace
 
+namespace {
+
+// The general solver's eigenvectors, one run for the whole matrix.
+struct SolverVectors {
+    Eigen::EigenSolver<Matrix>::EigenvalueType values;
+    Matrix vectors;  // real: a real eigenvalue's column is its eigenvector
+};
+
+SolverVectors solverVectors(const Matrix& A) {
+    Eigen::EigenSolver<Matrix> solver(A, true);
+    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
+    return {solver.eigenvalues(), solver.pseudoEigenvectors()};
+}
+
+// An orthonormal basis of the eigenspace of lambda from the solver's
+// vectors, where they span it: as many real values in the cluster as the
+// multiplicity, independent vectors, a residual at rounding level. Empty
+// otherwise: a Jordan chain splits into complex or nearly parallel ones,
+// which the null space then sorts out.
+Matrix solverBasis(const Matrix& A, const SolverVectors& s, Real lambda, int multiplicity) {
+    std::vector<Eigen::Index> columns;
+    for (Eigen::Index i = 0; i < s.values.size(); ++i) {
+        if (std::abs(s.values(i) - lambda) >= kClusterTolerance) continue;
+        if (s.values(i).imag() != 0) return {};
+        columns.push_back(i);
+    }
+    if (static_cast<int>(columns.size()) != multiplicity) return {};
+    Matrix vectors(A.rows(), multiplicity);
+    for (int j = 0; j < multiplicity; ++j) vectors.col(j) = s.vectors.col(columns[j]);
+    Eigen::ColPivHouseholderQR<Matrix> qr(vectors);
+    const Matrix R = qr.matrixR();
+    if (std::abs(R(multiplicity - 1, multiplicity - 1)) < 1e-8L * std::abs(R(0, 0))) return {};
+    const Matrix N = qr.householderQ() * Matrix::Identity(A.rows(), multiplicity);
+    const Matrix residual = A * N - lambda * N;
+    if (residual.cwiseAbs().maxCoeff() > 1e-15L * A.cwiseAbs().rowwise().sum().maxCoeff())
+        return {};
+    return N;
+}
+
+}  // namespace
+
 Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values) {
     return decomposeWhole(A, std::move(values), {});
 }
@@ -339,12 +382,17 @@ Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
     Decomposition d;
     d.V = Matrix::Zero(K, K);
     d.J = Matrix::Zero(K, K);
+    // One run of the solver gives the eigenvectors of every cluster that
+    // has all of them; only the others need a null space of their own.
+    const SolverVectors solver = solverVectors(A);
     int column = 0;
     for (const Group& g : groups) {
         if (column + g.size > K) throw std::logic_error("eigenvalues of the whole matrix");
         if (g.pair.imag() > 0) {
             pairVectors(A, g.pair, column, d.V);
             d.rotations.push_back(rotationPairOf(g.pair, column));
+        } else if (const Matrix N = solverBasis(A, solver, g.key, g.size); N.cols() > 0) {
+            d.V.middleCols(column, g.size) = canonicalBasis(N);
         } else {
             eigenvectorsOf(A, g.key, g.size, column, d);
         }
