@@ -90,9 +90,8 @@ FixedRing fixedRing(const SlotLayout& layout, CentreRule rule) {
     r.rule = rule;
     r.S = replacedCentre(layout, rule).topLeftCorner(layout.ring, layout.ring);
     // Only a dart's ring has a complex pair.
-    const Spectrum spectrum =
-        rule == CentreRule::Dart ? spectrumOf(r.S) : Spectrum{realEigenvalues(r.S), {}};
-    const Decomposition d = decomposeWhole(r.S, spectrum.values, spectrum.pairs);
+    const Decomposition d =
+        decomposeWhole(r.S, rule == CentreRule::Dart ? ComplexPairs::Kept : ComplexPairs::Refused);
     r.eigen.values = d.values;
     r.eigen.vectors = d.V;
     r.eigen.rotations = d.rotations;

@@ -76,6 +76,26 @@ Real snapDyadic(Real value) {
 
 namespace {
 
+using SolverValues = Eigen::EigenSolver<Matrix>::EigenvalueType;
+
+SolverValues solverValues(const Matrix& A) {
+    Eigen::EigenSolver<Matrix> solver(A, false);
+    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
+    return solver.eigenvalues();
+}
+
+// The general solver's eigenvectors, one run for the whole matrix.
+struct SolverVectors {
+    SolverValues values;
+    Matrix vectors;  // real: a real eigenvalue's column is its eigenvector
+};
+
+SolverVectors solverVectors(const Matrix& A) {
+    Eigen::EigenSolver<Matrix> solver(A, true);
+    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
+    return {solver.eigenvalues(), solver.pseudoEigenvectors()};
+}
+
 struct Cluster {
     Real value;
     int size;
@@ -84,12 +104,10 @@ struct Cluster {
 // Clusters of the solver's eigenvalues, by real part descending. Complex
 // ones are refused unless `pairs` takes them: then each simple pair is kept
 // once, by its value of positive imaginary part.
-std::vector<Cluster> realClusters(const Matrix& S, Real& largestImaginary,
+std::vector<Cluster> realClusters(const SolverValues& solverValues, Real& largestImaginary,
                                   std::vector<std::complex<Real>>* pairs = nullptr) {
-    Eigen::EigenSolver<Matrix> solver(S, false);
-    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
-    std::vector<std::complex<Real>> values(solver.eigenvalues().data(),
-                                           solver.eigenvalues().data() + S.rows());
+    std::vector<std::complex<Real>> values(solverValues.data(),
+                                           solverValues.data() + solverValues.size());
     std::sort(values.begin(), values.end(),
               [](const auto& a, const auto& b) { return a.real() > b.real(); });
     std::vector<Cluster> clusters;
@@ -143,7 +161,7 @@ BlockEigen decomposeRing(const Matrix& S) {
     BlockEigen ring;
     ring.vectors.resize(S.rows(), S.cols());
     int column = 0;
-    for (const Cluster& cluster : realClusters(S, ring.largestImaginary)) {
+    for (const Cluster& cluster : realClusters(solverValues(S), ring.largestImaginary)) {
         const Matrix M = shifted(S, cluster.value);
         const Matrix N = nullSpace(M);
         const int geometric = static_cast<int>(N.cols());
@@ -302,18 +320,6 @@ void eigenvectorsOf(const Matrix& A, Real lambda, int multiplicity, int column, 
 
 namespace {
 
-// The general solver's eigenvectors, one run for the whole matrix.
-struct SolverVectors {
-    Eigen::EigenSolver<Matrix>::EigenvalueType values;
-    Matrix vectors;  // real: a real eigenvalue's column is its eigenvector
-};
-
-SolverVectors solverVectors(const Matrix& A) {
-    Eigen::EigenSolver<Matrix> solver(A, true);
-    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
-    return {solver.eigenvalues(), solver.pseudoEigenvectors()};
-}
-
 // An orthonormal basis of the eigenspace of lambda from the solver's
 // vectors, where they span it: as many real values in the cluster as the
 // multiplicity, independent vectors, a residual at rounding level. Empty
@@ -373,8 +379,11 @@ std::vector<Group> groupsOf(std::vector<Real> values,
 
 }  // namespace
 
-Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
-                             const std::vector<std::complex<Real>>& pairs) {
+namespace {
+
+Decomposition decomposeWith(const Matrix& A, std::vector<Real> values,
+                            const std::vector<std::complex<Real>>& pairs,
+                            const SolverVectors& solver) {
     const int K = static_cast<int>(A.rows());
     const std::vector<Group> groups = groupsOf(std::move(values), pairs);
     if (groups.empty() || groups.front().key != 1 || groups.front().pair.imag() != 0)
@@ -384,7 +393,6 @@ Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
     d.J = Matrix::Zero(K, K);
     // One run of the solver gives the eigenvectors of every cluster that
     // has all of them; only the others need a null space of their own.
-    const SolverVectors solver = solverVectors(A);
     int column = 0;
     for (const Group& g : groups) {
         if (column + g.size > K) throw std::logic_error("eigenvalues of the whole matrix");
@@ -407,21 +415,33 @@ Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
     return d;
 }
 
-Spectrum spectrumOf(const Matrix& A) {
+Spectrum spectrumFrom(const SolverValues& values, ComplexPairs pairs) {
     Real largestImaginary = 0;
     Spectrum spectrum;
-    for (const Cluster& cluster : realClusters(A, largestImaginary, &spectrum.pairs))
+    for (const Cluster& cluster : realClusters(
+             values, largestImaginary, pairs == ComplexPairs::Kept ? &spectrum.pairs : nullptr))
         spectrum.values.insert(spectrum.values.end(), static_cast<std::size_t>(cluster.size),
                                cluster.value);
     return spectrum;
 }
 
+}  // namespace
+
+Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
+                             const std::vector<std::complex<Real>>& pairs) {
+    return decomposeWith(A, std::move(values), pairs, solverVectors(A));
+}
+
+Decomposition decomposeWhole(const Matrix& A, ComplexPairs pairs) {
+    const SolverVectors solver = solverVectors(A);
+    Spectrum spectrum = spectrumFrom(solver.values, pairs);
+    return decomposeWith(A, std::move(spectrum.values), spectrum.pairs, solver);
+}
+
+Spectrum spectrumOf(const Matrix& A) { return spectrumFrom(solverValues(A), ComplexPairs::Kept); }
+
 std::vector<Real> realEigenvalues(const Matrix& A) {
-    Real largestImaginary = 0;
-    std::vector<Real> values;
-    for (const Cluster& cluster : realClusters(A, largestImaginary))
-        values.insert(values.end(), static_cast<std::size_t>(cluster.size), cluster.value);
-    return values;
+    return spectrumFrom(solverValues(A), ComplexPairs::Refused).values;
 }
 
 Decomposition permute(const Decomposition& d, const std::vector<int>& order) {
