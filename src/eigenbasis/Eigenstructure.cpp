@@ -316,10 +316,6 @@ void eigenvectorsOf(const Matrix& A, Real lambda, int multiplicity, int column, 
     d.J(column + geometric - 1, column + geometric) = 1;
 }
 
-}  // namespace
-
-namespace {
-
 // An orthonormal basis of the eigenspace of lambda from the solver's
 // vectors, where they span it: as many real values in the cluster as the
 // multiplicity, independent vectors, a residual at rounding level. Empty
@@ -376,10 +372,6 @@ std::vector<Group> groupsOf(std::vector<Real> values,
                      [](const Group& a, const Group& b) { return a.key > b.key; });
     return groups;
 }
-
-}  // namespace
-
-namespace {
 
 Decomposition decomposeWith(const Matrix& A, std::vector<Real> values,
                             const std::vector<std::complex<Real>>& pairs,
