@@ -38,22 +38,41 @@ BENCHMARK(BM_ComputeBoundary)
     ->Unit(benchmark::kMillisecond);
 
 // A vertex kept in place (a sharp corner): its ring decomposed whole, and
-// every face position of a boundary valence.
+// every face position of a boundary valence; a dart's cut ring likewise.
+// Up to the largest valence evaluated.
+void cornerValences(benchmark::internal::Benchmark* b) {
+    for (int n : {8, 16, 32, 64, 96, 128}) b->Arg(n);
+    b->Unit(benchmark::kMillisecond);
+}
+
 void BM_ComputeInteriorCorner(benchmark::State& state) {
     for (auto _ : state) {
         auto data = qelsubd::computeInteriorCornerEigenData(static_cast<int>(state.range(0)));
+        if (data.data.empty()) state.SkipWithError("the corner's checks failed");
         benchmark::DoNotOptimize(data.data.data());
     }
 }
-BENCHMARK(BM_ComputeInteriorCorner)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ComputeInteriorCorner)->Apply(cornerValences);
 
-void BM_ComputeBoundaryCorner(benchmark::State& state) {
+template <class Compute>
+void computeFaces(benchmark::State& state, Compute compute) {
     for (auto _ : state) {
-        auto faces = qelsubd::computeBoundaryCornerEigenData(static_cast<int>(state.range(0)));
+        auto faces = compute(static_cast<int>(state.range(0)));
+        if (faces.empty()) state.SkipWithError("the checks failed");
         benchmark::DoNotOptimize(faces.data());
     }
 }
-BENCHMARK(BM_ComputeBoundaryCorner)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void BM_ComputeBoundaryCorner(benchmark::State& state) {
+    computeFaces(state, qelsubd::computeBoundaryCornerEigenData);
+}
+BENCHMARK(BM_ComputeBoundaryCorner)->Apply(cornerValences);
+
+// Boundary valence n: a dart of n - 1 edges.
+void BM_ComputeDart(benchmark::State& state) {
+    computeFaces(state, qelsubd::computeBoundaryDartEigenData);
+}
+BENCHMARK(BM_ComputeDart)->Apply(cornerValences);
 
 // Positions with derivatives near the centre of a fan (valence = sectors
 // when closed, sectors + 1 when open), records warm.

@@ -306,13 +306,13 @@ public:
     // a boundary (a texture boundary too). A corner kept in place with
     // several faces on its side, or inside, is a point without a tangent
     // plane: `evaluateCurvature` fails there and the derivatives are those
-    // just inside the face; such a corner with more than 64 edges on its
+    // just inside the face; such a corner with more than 128 edges on its
     // side is not evaluated. A dart (an inner vertex on one infinitely sharp
     // edge, whose two sides the cut keeps apart) is exact too, with a
-    // tangent plane (`evaluateCurvature` fails at the dart itself), up to 63
+    // tangent plane (`evaluateCurvature` fails at the dart itself), up to 127
     // edges. Other creased faces are not evaluated yet: the evaluation
     // fails with "Subd::eval() on face F: a dart is not evaluated yet" (one
-    // infinitely sharp edge at an inner vertex of more than 63 edges), "...
+    // infinitely sharp edge at an inner vertex of more than 127 edges), "...
     // a sharp corner is not evaluated yet" (a corner whose side the cut
     // leaves closed, which no mesh is known to make) or "... semi-sharp
     // creases are not evaluated yet" (local refinement that would pass 4

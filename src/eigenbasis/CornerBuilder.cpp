@@ -81,6 +81,7 @@ struct FixedRing {
     Matrix S;
     BlockEigen eigen;
     Matrix inverse;
+    Vector inverseRows;  // of |V^-1 V - I| over the ring, V^-1 as stored
     CentreRule rule = CentreRule::Fixed;
 };
 
@@ -89,15 +90,15 @@ FixedRing fixedRing(const SlotLayout& layout, CentreRule rule) {
     r.rule = rule;
     r.S = replacedCentre(layout, rule).topLeftCorner(layout.ring, layout.ring);
     // Only a dart's ring has a complex pair.
-    const Spectrum spectrum =
-        rule == CentreRule::Dart ? spectrumOf(r.S) : Spectrum{realEigenvalues(r.S), {}};
-    const Decomposition d = decomposeWhole(r.S, spectrum.values, spectrum.pairs);
+    const Decomposition d =
+        decomposeWhole(r.S, rule == CentreRule::Dart ? ComplexPairs::Kept : ComplexPairs::Refused);
     r.eigen.values = d.values;
     r.eigen.vectors = d.V;
     r.eigen.rotations = d.rotations;
     for (int i = 0; i + 1 < layout.ring; ++i)
         if (d.J(i, i + 1) != 0 && !inRotation(d, i)) r.eigen.jordan.push_back(i);
     r.inverse = d.Vinv;
+    r.inverseRows = residualRows(roundedToDouble(r.inverse), r.eigen.vectors);
     return r;
 }
 
@@ -121,8 +122,12 @@ CornerConfiguration configuration(const SlotLayout& layout, const FixedRing& rin
     c.K = layout.K;
     c.jordan = jordanIndex(d, expect, name);
     setRotation(d, name, c);
+    // The residual is the same in block order, where the ring's rows are
+    // known already.
+    const double inverse =
+        lowerProductResidual(roundedToDouble(blocks.Vinv), blocks.V, ring.inverseRows);
+    check(eigenResidual(A, d), inverse, name, report);
     const Matrix storedVinv = roundedToDouble(d.Vinv);
-    check(eigenResidual(A, d), productResidual(storedVinv, d.V), name, report);
     report.jordanChains += c.jordan >= 0 ? 1 : 0;
     report.sharedEigenvalues += d.sharedEigenvalues;
     append(c.data, d.values);

@@ -48,8 +48,10 @@ Matrix nullSpace(const Matrix& M) {
             throw std::runtime_error("ambiguous rank, pivot " + str(d));
         }
     }
-    const Matrix Q = qr.householderQ();
-    return Q.rightCols(M.rows() - rank);
+    // Only the last columns of Q: forming all of it would cost a full
+    // product per call.
+    const Eigen::Index nullity = M.rows() - rank;
+    return qr.householderQ() * Matrix::Identity(M.rows(), M.rows()).rightCols(nullity);
 }
 
 Matrix canonicalBasis(const Matrix& N) {
@@ -74,6 +76,26 @@ Real snapDyadic(Real value) {
 
 namespace {
 
+using SolverValues = Eigen::EigenSolver<Matrix>::EigenvalueType;
+
+SolverValues solverValues(const Matrix& A) {
+    Eigen::EigenSolver<Matrix> solver(A, false);
+    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
+    return solver.eigenvalues();
+}
+
+// The general solver's eigenvectors, one run for the whole matrix.
+struct SolverVectors {
+    SolverValues values;
+    Matrix vectors;  // real: a real eigenvalue's column is its eigenvector
+};
+
+SolverVectors solverVectors(const Matrix& A) {
+    Eigen::EigenSolver<Matrix> solver(A, true);
+    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
+    return {solver.eigenvalues(), solver.pseudoEigenvectors()};
+}
+
 struct Cluster {
     Real value;
     int size;
@@ -82,12 +104,10 @@ struct Cluster {
 // Clusters of the solver's eigenvalues, by real part descending. Complex
 // ones are refused unless `pairs` takes them: then each simple pair is kept
 // once, by its value of positive imaginary part.
-std::vector<Cluster> realClusters(const Matrix& S, Real& largestImaginary,
+std::vector<Cluster> realClusters(const SolverValues& solverValues, Real& largestImaginary,
                                   std::vector<std::complex<Real>>* pairs = nullptr) {
-    Eigen::EigenSolver<Matrix> solver(S, false);
-    if (solver.info() != Eigen::Success) throw std::runtime_error("eigensolver failed");
-    std::vector<std::complex<Real>> values(solver.eigenvalues().data(),
-                                           solver.eigenvalues().data() + S.rows());
+    std::vector<std::complex<Real>> values(solverValues.data(),
+                                           solverValues.data() + solverValues.size());
     std::sort(values.begin(), values.end(),
               [](const auto& a, const auto& b) { return a.real() > b.real(); });
     std::vector<Cluster> clusters;
@@ -141,7 +161,7 @@ BlockEigen decomposeRing(const Matrix& S) {
     BlockEigen ring;
     ring.vectors.resize(S.rows(), S.cols());
     int column = 0;
-    for (const Cluster& cluster : realClusters(S, ring.largestImaginary)) {
+    for (const Cluster& cluster : realClusters(solverValues(S), ring.largestImaginary)) {
         const Matrix M = shifted(S, cluster.value);
         const Matrix N = nullSpace(M);
         const int geometric = static_cast<int>(N.cols());
@@ -296,6 +316,31 @@ void eigenvectorsOf(const Matrix& A, Real lambda, int multiplicity, int column, 
     d.J(column + geometric - 1, column + geometric) = 1;
 }
 
+// An orthonormal basis of the eigenspace of lambda from the solver's
+// vectors, where they span it: as many real values in the cluster as the
+// multiplicity, independent vectors, a residual at rounding level. Empty
+// otherwise: a Jordan chain splits into complex or nearly parallel ones,
+// which the null space then sorts out.
+Matrix solverBasis(const Matrix& A, const SolverVectors& s, Real lambda, int multiplicity) {
+    std::vector<Eigen::Index> columns;
+    for (Eigen::Index i = 0; i < s.values.size(); ++i) {
+        if (std::abs(s.values(i) - lambda) >= kClusterTolerance) continue;
+        if (s.values(i).imag() != 0) return {};
+        columns.push_back(i);
+    }
+    if (static_cast<int>(columns.size()) != multiplicity) return {};
+    Matrix vectors(A.rows(), multiplicity);
+    for (int j = 0; j < multiplicity; ++j) vectors.col(j) = s.vectors.col(columns[j]);
+    Eigen::ColPivHouseholderQR<Matrix> qr(vectors);
+    const Matrix R = qr.matrixR();
+    if (std::abs(R(multiplicity - 1, multiplicity - 1)) < 1e-8L * std::abs(R(0, 0))) return {};
+    const Matrix N = qr.householderQ() * Matrix::Identity(A.rows(), multiplicity);
+    const Matrix residual = A * N - lambda * N;
+    if (residual.cwiseAbs().maxCoeff() > 1e-15L * A.cwiseAbs().rowwise().sum().maxCoeff())
+        return {};
+    return N;
+}
+
 }  // namespace
 
 Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values) {
@@ -328,10 +373,9 @@ std::vector<Group> groupsOf(std::vector<Real> values,
     return groups;
 }
 
-}  // namespace
-
-Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
-                             const std::vector<std::complex<Real>>& pairs) {
+Decomposition decomposeWith(const Matrix& A, std::vector<Real> values,
+                            const std::vector<std::complex<Real>>& pairs,
+                            const SolverVectors& solver) {
     const int K = static_cast<int>(A.rows());
     const std::vector<Group> groups = groupsOf(std::move(values), pairs);
     if (groups.empty() || groups.front().key != 1 || groups.front().pair.imag() != 0)
@@ -339,12 +383,16 @@ Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
     Decomposition d;
     d.V = Matrix::Zero(K, K);
     d.J = Matrix::Zero(K, K);
+    // One run of the solver gives the eigenvectors of every cluster that
+    // has all of them; only the others need a null space of their own.
     int column = 0;
     for (const Group& g : groups) {
         if (column + g.size > K) throw std::logic_error("eigenvalues of the whole matrix");
         if (g.pair.imag() > 0) {
             pairVectors(A, g.pair, column, d.V);
             d.rotations.push_back(rotationPairOf(g.pair, column));
+        } else if (const Matrix N = solverBasis(A, solver, g.key, g.size); N.cols() > 0) {
+            d.V.middleCols(column, g.size) = canonicalBasis(N);
         } else {
             eigenvectorsOf(A, g.key, g.size, column, d);
         }
@@ -359,21 +407,33 @@ Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
     return d;
 }
 
-Spectrum spectrumOf(const Matrix& A) {
+Spectrum spectrumFrom(const SolverValues& values, ComplexPairs pairs) {
     Real largestImaginary = 0;
     Spectrum spectrum;
-    for (const Cluster& cluster : realClusters(A, largestImaginary, &spectrum.pairs))
+    for (const Cluster& cluster : realClusters(
+             values, largestImaginary, pairs == ComplexPairs::Kept ? &spectrum.pairs : nullptr))
         spectrum.values.insert(spectrum.values.end(), static_cast<std::size_t>(cluster.size),
                                cluster.value);
     return spectrum;
 }
 
+}  // namespace
+
+Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
+                             const std::vector<std::complex<Real>>& pairs) {
+    return decomposeWith(A, std::move(values), pairs, solverVectors(A));
+}
+
+Decomposition decomposeWhole(const Matrix& A, ComplexPairs pairs) {
+    const SolverVectors solver = solverVectors(A);
+    Spectrum spectrum = spectrumFrom(solver.values, pairs);
+    return decomposeWith(A, std::move(spectrum.values), spectrum.pairs, solver);
+}
+
+Spectrum spectrumOf(const Matrix& A) { return spectrumFrom(solverValues(A), ComplexPairs::Kept); }
+
 std::vector<Real> realEigenvalues(const Matrix& A) {
-    Real largestImaginary = 0;
-    std::vector<Real> values;
-    for (const Cluster& cluster : realClusters(A, largestImaginary))
-        values.insert(values.end(), static_cast<std::size_t>(cluster.size), cluster.value);
-    return values;
+    return spectrumFrom(solverValues(A), ComplexPairs::Refused).values;
 }
 
 Decomposition permute(const Decomposition& d, const std::vector<int>& order) {

@@ -90,6 +90,13 @@ Spectrum spectrumOf(const Matrix& A);
 /// eigenvalue.
 std::vector<Real> realEigenvalues(const Matrix& A);
 
+/// Whether a matrix may have simple complex pairs of eigenvalues.
+enum class ComplexPairs { Refused, Kept };
+
+/// decomposeWhole of A with the spectrum spectrumOf (pairs kept) or
+/// realEigenvalues (pairs refused) finds, from a single run of the solver.
+Decomposition decomposeWhole(const Matrix& A, ComplexPairs pairs);
+
 /// Reorders eigen indices: new index i is old index order[i].
 Decomposition permute(const Decomposition& d, const std::vector<int>& order);
 

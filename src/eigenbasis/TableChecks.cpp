@@ -35,8 +35,23 @@ Real infNorm(const Matrix& M) { return M.cwiseAbs().rowwise().sum().maxCoeff(); 
 
 // In extended precision: the rounding of a product in double over a large
 // ring (some 5e-13 at valence 300) would come near the limit.
+Vector residualRows(const Matrix& L, const Matrix& R) {
+    return (L * R - Matrix::Identity(L.rows(), R.cols())).cwiseAbs().rowwise().sum();
+}
+
 double productResidual(const Matrix& L, const Matrix& R) {
-    return static_cast<double>(infNorm(Matrix(L * R - Matrix::Identity(L.rows(), R.cols()))));
+    return static_cast<double>(residualRows(L, R).maxCoeff());
+}
+
+double lowerProductResidual(const Matrix& L, const Matrix& R, const Vector& ringRows) {
+    const Eigen::Index r = ringRows.size();
+    const Eigen::Index m = L.rows() - r;
+    if (!L.topRightCorner(r, m).isZero(0) || !R.topRightCorner(r, m).isZero(0))
+        throw std::logic_error("product residual of matrices that are not block lower triangular");
+    Matrix outer = L.bottomRows(m) * R;
+    outer.rightCols(m) -= Matrix::Identity(m, m);
+    const Real worst = std::max(ringRows.maxCoeff(), infNorm(outer));
+    return static_cast<double>(worst);
 }
 
 Matrix roundedToDouble(const Matrix& M) { return M.cast<double>().cast<Real>(); }

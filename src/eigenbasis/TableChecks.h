@@ -29,6 +29,14 @@ Real infNorm(const Matrix& M);
 /// ||L R - I||, in extended precision.
 double productResidual(const Matrix& L, const Matrix& R);
 
+/// Row sums of |L R - I| for square L and R.
+Vector residualRows(const Matrix& L, const Matrix& R);
+
+/// ||L R - I|| of block lower triangular L and R whose leading blocks give
+/// the row sums ringRows (residualRows of those blocks): the face
+/// positions of one ring share them, so only the outer rows are formed.
+double lowerProductResidual(const Matrix& L, const Matrix& R, const Vector& ringRows);
+
 /// ||A V - V J|| / ||A||.
 double eigenResidual(const Matrix& A, const Decomposition& d);
 

@@ -11,9 +11,11 @@
 namespace qelsubd {
 
 /// The largest corner valence evaluated. The ring block is decomposed
-/// whole, in about (ring size)^4 operations: some 1 s for an interior
-/// corner of this valence and 2 s for a boundary one, 5 and 10 s at 96.
-constexpr int kMaxCornerValence = 64;
+/// whole, in about (ring size)^3 operations, and each face position of a
+/// boundary corner keeps a matrix of that size: at this valence some 0.7 s
+/// for an interior corner and 2 s and 42 MB for a boundary one or a dart,
+/// against 6 s and 130 MB at 192.
+constexpr int kMaxCornerValence = 128;
 
 /// The largest interior valence of a dart evaluated: its cut ring is a
 /// boundary ring of valence one more, decomposed whole as a corner's is.

@@ -233,14 +233,14 @@ TEST(SharpCreaseEval, DartHasATangentPlane) {
 
 // Darts of more edges than the largest corner valence less one are
 // refused, with the reason; the faces away from the dart evaluate.
-TEST(SharpCreaseEval, DartsOfMoreThan63EdgesAreRefused) {
+TEST(SharpCreaseEval, DartsOfMoreThan127EdgesAreRefused) {
     MessageCapture capture;
-    const StarMesh wide = starMesh(64, 2, true);
+    const StarMesh wide = starMesh(128, 2, true);
     auto star = buildMesh(wide.data);
     makeSharp(*star, spokes(wide, {0}));
     const int atDart = wide.face(0, 0, 0);
     EXPECT_FALSE(star->isFaceEvaluable(atDart));
-    EXPECT_TRUE(star->isFaceEvaluable(wide.face(32, 1, 1)));
+    EXPECT_TRUE(star->isFaceEvaluable(wide.face(64, 1, 1)));
     double p[3];
     EXPECT_FALSE(star->evaluatePosition(atDart, 0.5, 0.5, p, nullptr, nullptr));
     EXPECT_EQ(capture.messages,
@@ -293,6 +293,17 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithRefinement) {
         {"sharp centre of a half fan", half.data, {}, {0}},
         {"sharp cube corners", skewedCube(), {}, {0, 1, 2, 3, 4, 5, 6, 7}},
         refinedSharpCube(),
+    };
+    for (const SharpMesh& m : cases) expectAgreement(m);
+}
+
+// Past 64 edges: an interior corner, and a dart, whose cut ring is a
+// boundary one of 67 edges.
+TEST(SharpCreaseEval, CornersAndDartsOfMoreThan64EdgesAgreeWithRefinement) {
+    const StarMesh star = starMesh(66, 1, true);
+    const SharpMesh cases[] = {
+        {"sharp centre of 66", star.data, {}, {0}},
+        {"dart at the centre of 66", star.data, spokes(star, {0}), {}},
     };
     for (const SharpMesh& m : cases) expectAgreement(m);
 }
@@ -413,12 +424,12 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
 // faces' evaluation with the reason, as a smooth valence beyond the limit.
 TEST(SharpCreaseEval, CornerBeyondTheLimitFailsWithTheReason) {
     MessageCapture capture;
-    auto mesh = buildMesh(starMesh(65, 1, true).data);
+    auto mesh = buildMesh(starMesh(129, 1, true).data);
     makeSharpVertices(*mesh, {0});
     double p[3];
     EXPECT_FALSE(mesh->evaluatePosition(0, 0.1, 0.1, p, nullptr, nullptr));
     ASSERT_FALSE(capture.messages.empty());
-    EXPECT_EQ(capture.messages[0], "sharp corner valence 65 exceeds max of 64\n");
+    EXPECT_EQ(capture.messages[0], "sharp corner valence 129 exceeds max of 128\n");
 }
 
 // Sharpness 0 given for every edge and vertex, or given 10 and then taken
