@@ -63,12 +63,26 @@ configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF \
   -DQELSUBD_BUILD_APPS=OFF
 cmake --build build/fuzz -j"$jobs" --target read_fuzz obj_fuzz
-for target in read obj; do
-  corpus=fuzz/corpus
-  [[ $target == obj ]] && corpus=fuzz/obj_corpus
-  mkdir -p "build/fuzz/${target}_corpus"
-  "build/fuzz/fuzz/${target}_fuzz" -max_total_time="$((fuzz_seconds / 2))" -timeout=10 \
-    -rss_limit_mb=2048 "build/fuzz/${target}_corpus" "$corpus"
-done
+fuzz() {
+  mkdir -p "build/fuzz/$1_corpus"
+  "build/fuzz/fuzz/$1_fuzz" -max_total_time="$((fuzz_seconds / 2))" -timeout=10 \
+    -rss_limit_mb=2048 "build/fuzz/$1_corpus" "$2"
+}
+# With a core for each, the two fuzz side by side, each still for its half
+# of the time.
+if ((jobs >= 2)); then
+  fuzz read fuzz/corpus >build/fuzz/read_fuzz.log 2>&1 &
+  read_pid=$!
+  fuzz obj fuzz/obj_corpus >build/fuzz/obj_fuzz.log 2>&1 &
+  obj_pid=$!
+  failed=0
+  wait "$read_pid" || failed=1
+  wait "$obj_pid" || failed=1
+  cat build/fuzz/read_fuzz.log build/fuzz/obj_fuzz.log
+  ((failed == 0))
+else
+  fuzz read fuzz/corpus
+  fuzz obj fuzz/obj_corpus
+fi
 
 section "all tests passed"
