@@ -17,6 +17,23 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 section() { printf '\n==== %s ====\n' "$*"; }
 
+# Ninja schedules the whole build at once, so the tests compile while the
+# library's slowest files do; a build folder made with another generator
+# keeps it. lld links the large test programs faster. The sanitizer builds
+# carry line tables only (-g1): all their reports need, and a third less to
+# compile than full debug information.
+generator() {
+  if [[ ! -f $1/CMakeCache.txt ]] || grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$1/CMakeCache.txt"; then
+    echo -G Ninja
+  fi
+}
+configure() {
+  local dir=$1
+  shift
+  # shellcheck disable=SC2046 # the generator is no words or two
+  cmake -S . -B "$dir" $(generator "$dir") -DQELSUBD_LINKER=lld "$@" >/dev/null
+}
+
 section "formatting"
 find src include apps examples tests bench fuzz tools python \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
@@ -24,35 +41,48 @@ find src include apps examples tests bench fuzz tools python \( -name '*.cpp' -o
 section "release build and tests"
 # The Python module is required here, and for Debian's interpreter even
 # when another python3 comes first on PATH.
-cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release -DQELSUBD_BUILD_TOOLS=ON \
-  -DQELSUBD_BUILD_BENCHMARKS=ON -DQELSUBD_BUILD_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3 \
-  >/dev/null
+configure build/release -DCMAKE_BUILD_TYPE=Release -DQELSUBD_BUILD_TOOLS=ON \
+  -DQELSUBD_BUILD_BENCHMARKS=ON -DQELSUBD_BUILD_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 section "address and undefined-behaviour sanitizers"
-cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
-  -DQELSUBD_SANITIZE=address,undefined >/dev/null
+configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  -DQELSUBD_SANITIZE=address,undefined
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE tools
 
 section "thread sanitizer (threaded tests)"
-cmake -S . -B build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" \
-  -DQELSUBD_SANITIZE=thread -DQELSUBD_BUILD_APPS=OFF >/dev/null
+configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
+  -DQELSUBD_SANITIZE=thread -DQELSUBD_BUILD_APPS=OFF
 cmake --build build/tsan -j"$jobs" --target qelsubd_thread_tests
 ctest --test-dir build/tsan --output-on-failure -L threads
 
 section "fuzzing the text and OBJ readers for ${fuzz_seconds} s"
-cmake -S . -B build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF \
-  -DQELSUBD_BUILD_APPS=OFF >/dev/null
+  -DQELSUBD_BUILD_APPS=OFF
 cmake --build build/fuzz -j"$jobs" --target read_fuzz obj_fuzz
-for target in read obj; do
-  corpus=fuzz/corpus
-  [[ $target == obj ]] && corpus=fuzz/obj_corpus
-  mkdir -p "build/fuzz/${target}_corpus"
-  "build/fuzz/fuzz/${target}_fuzz" -max_total_time="$((fuzz_seconds / 2))" -timeout=10 \
-    -rss_limit_mb=2048 "build/fuzz/${target}_corpus" "$corpus"
-done
+fuzz() {
+  mkdir -p "build/fuzz/$1_corpus"
+  "build/fuzz/fuzz/$1_fuzz" -max_total_time="$((fuzz_seconds / 2))" -timeout=10 \
+    -rss_limit_mb=2048 "build/fuzz/$1_corpus" "$2"
+}
+# With a core for each, the two fuzz side by side, each still for its half
+# of the time.
+if ((jobs >= 2)); then
+  fuzz read fuzz/corpus >build/fuzz/read_fuzz.log 2>&1 &
+  read_pid=$!
+  fuzz obj fuzz/obj_corpus >build/fuzz/obj_fuzz.log 2>&1 &
+  obj_pid=$!
+  failed=0
+  wait "$read_pid" || failed=1
+  wait "$obj_pid" || failed=1
+  cat build/fuzz/read_fuzz.log build/fuzz/obj_fuzz.log
+  ((failed == 0))
+else
+  fuzz read fuzz/corpus
+  fuzz obj fuzz/obj_corpus
+fi
 
 section "all tests passed"
