@@ -24,20 +24,12 @@
 #include <vector>
 
 #include "eigenbasis/TableBuilder.h"
+#include "eigenbasis/ValenceData.h"
 
 namespace qelsubd::tables {
 
-/// One configuration: K eigenvalues in descending order (a complex pair as
-/// its modulus, twice), V^-1 (K x K, row-major), x_0, x_1, x_2 (K x 16
-/// each), the first index m of the Jordan chain (m, m+1), or -1, and that
-/// of the complex pair's rotation block with the pair's angle.
-struct CornerConfiguration {
-    std::vector<double> data;
-    int K = 0;
-    int jordan = -1;
-    int rotation = -1;
-    double rotationAngle = 0.0;
-};
+/// One configuration, as the evaluator reads it.
+using CornerConfiguration = CornerEigenData;
 
 /// Interior valence N >= 2, K = 2N+8. Throws std::runtime_error when a
 /// check fails.

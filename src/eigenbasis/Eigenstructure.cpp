@@ -343,10 +343,6 @@ Matrix solverBasis(const Matrix& A, const SolverVectors& s, Real lambda, int mul
 
 }  // namespace
 
-Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values) {
-    return decomposeWhole(A, std::move(values), {});
-}
-
 namespace {
 
 // A run of equal real eigenvalues, or one complex pair, at its place in
@@ -407,6 +403,13 @@ Decomposition decomposeWith(const Matrix& A, std::vector<Real> values,
     return d;
 }
 
+// The real eigenvalues, each as often as its multiplicity, and one value of
+// each complex pair.
+struct Spectrum {
+    std::vector<Real> values;
+    std::vector<std::complex<Real>> pairs;
+};
+
 Spectrum spectrumFrom(const SolverValues& values, ComplexPairs pairs) {
     Real largestImaginary = 0;
     Spectrum spectrum;
@@ -419,21 +422,14 @@ Spectrum spectrumFrom(const SolverValues& values, ComplexPairs pairs) {
 
 }  // namespace
 
-Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
-                             const std::vector<std::complex<Real>>& pairs) {
-    return decomposeWith(A, std::move(values), pairs, solverVectors(A));
+Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values) {
+    return decomposeWith(A, std::move(values), {}, solverVectors(A));
 }
 
 Decomposition decomposeWhole(const Matrix& A, ComplexPairs pairs) {
     const SolverVectors solver = solverVectors(A);
     Spectrum spectrum = spectrumFrom(solver.values, pairs);
     return decomposeWith(A, std::move(spectrum.values), spectrum.pairs, solver);
-}
-
-Spectrum spectrumOf(const Matrix& A) { return spectrumFrom(solverValues(A), ComplexPairs::Kept); }
-
-std::vector<Real> realEigenvalues(const Matrix& A) {
-    return spectrumFrom(solverValues(A), ComplexPairs::Refused).values;
 }
 
 Decomposition permute(const Decomposition& d, const std::vector<int>& order) {

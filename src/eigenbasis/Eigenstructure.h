@@ -9,7 +9,6 @@
 #ifndef QELSUBD_EIGENBASIS_EIGENSTRUCTURE_H
 #define QELSUBD_EIGENBASIS_EIGENSTRUCTURE_H
 
-#include <complex>
 #include <vector>
 
 #include "eigenbasis/Real.h"
@@ -71,30 +70,13 @@ constexpr Real kClusterTolerance = 1e-6L;
 /// itself plus the eigenvector). The eigenvector of 1 is all ones.
 Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values);
 
-/// The same with complex pairs besides (each given once, by its value of
-/// positive imaginary part), placed by their modulus.
-Decomposition decomposeWhole(const Matrix& A, std::vector<Real> values,
-                             const std::vector<std::complex<Real>>& pairs);
-
-/// The spectrum of a matrix that may have simple complex pairs: its real
-/// eigenvalues as realEigenvalues gives them, and one value of each pair.
-struct Spectrum {
-    std::vector<Real> values;
-    std::vector<std::complex<Real>> pairs;
-};
-Spectrum spectrumOf(const Matrix& A);
-
-/// Eigenvalues of a matrix whose spectrum is real, descending, each as
-/// often as its multiplicity: a cluster of the solver's values averaged and
-/// snapped to an exact dyadic value where it is one. Throws on a complex
-/// eigenvalue.
-std::vector<Real> realEigenvalues(const Matrix& A);
-
 /// Whether a matrix may have simple complex pairs of eigenvalues.
 enum class ComplexPairs { Refused, Kept };
 
-/// decomposeWhole of A with the spectrum spectrumOf (pairs kept) or
-/// realEigenvalues (pairs refused) finds, from a single run of the solver.
+/// decomposeWhole of A with the spectrum its solver finds, from a single
+/// run: real eigenvalues clustered, averaged and snapped to exact dyadic
+/// values where they are ones, and each simple complex pair (where kept)
+/// placed by its modulus. Throws on a complex eigenvalue it refuses.
 Decomposition decomposeWhole(const Matrix& A, ComplexPairs pairs);
 
 /// Reorders eigen indices: new index i is old index order[i].

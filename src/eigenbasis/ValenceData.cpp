@@ -1,7 +1,6 @@
 #include "eigenbasis/ValenceData.h"
 
 #include <stdexcept>
-#include <utility>
 
 #include "eigenbasis/CornerBuilder.h"
 #include "eigenbasis/TableBuilder.h"
@@ -28,19 +27,11 @@ std::vector<double> computeBoundaryEigenData(int n) {
     }
 }
 
-namespace {
-
-CornerEigenData dataOf(tables::CornerConfiguration&& c) {
-    return {std::move(c.data), c.K, c.jordan, c.rotation, c.rotationAngle};
-}
-
-}  // namespace
-
 CornerEigenData computeInteriorCornerEigenData(int N) {
     if (N < 2) return {};
     try {
         tables::TableReport report;
-        return dataOf(tables::interiorCorner(N, report));
+        return tables::interiorCorner(N, report);
     } catch (const std::exception&) {
         return {};
     }
@@ -51,15 +42,12 @@ namespace {
 template <class Build>
 std::vector<CornerEigenData> boundaryFacesOf(int n, Build build) {
     if (n < 3) return {};
-    std::vector<CornerEigenData> faces;
     try {
         tables::TableReport report;
-        for (tables::CornerConfiguration& c : build(n, report))
-            faces.push_back(dataOf(std::move(c)));
+        return build(n, report);
     } catch (const std::exception&) {
         return {};
     }
-    return faces;
 }
 
 }  // namespace
