@@ -56,17 +56,18 @@ void evalExtraordinary(const QuadrantPatchView<Float3>& record, const RecordSlot
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
     const SubPatchNet<Float3>* net =
         hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
-    const CornerEigenView* corner = cornerEigenOf(record.kind, record.valence, record.k);
     const Float3* points = record.points;
     if (net) {
         if (swapped)
             evalSubPatchNet(*net, sub, P, Pt, Ps);
         else
             evalSubPatchNet(*net, sub, P, Ps, Pt);
-    } else if (corner && swapped) {
-        evalCornerPatch(*corner, points, t, s, P, Pt, Ps);
-    } else if (corner) {
-        evalCornerPatch(*corner, points, s, t, P, Ps, Pt);
+    } else if (const CornerEigenView* corner =
+                   cornerEigenOf(record.kind, record.valence, record.k)) {
+        if (swapped)
+            evalCornerPatch(*corner, points, t, s, P, Pt, Ps);
+        else
+            evalCornerPatch(*corner, points, s, t, P, Ps, Pt);
     } else if (record.kind == InteriorPatch) {
         evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt);
     } else if (swapped) {
@@ -129,7 +130,8 @@ bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, const RecordS
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
     const SubPatchNet<Float2>* net =
         hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().netUV) : nullptr;
-    const CornerEigenView* corner = cornerEigenOf(record.kind, record.valence, record.k);
+    const CornerEigenView* corner =
+        net ? nullptr : cornerEigenOf(record.kind, record.valence, record.k);
     if (net)
         evalSubPatchNetUVValue(*net, sub, P);
     else if (corner && swapped)
