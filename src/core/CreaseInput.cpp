@@ -50,6 +50,12 @@ bool QelSubdImpl::setEdgeSharpnessChecked(int count, const int* pairs, const flo
                 return false;
             }
         }
+        // A face that names a vertex twice in a row has such a side, but no
+        // edge joins a vertex to itself: the text and OBJ readers refuse it.
+        if (a == b) {
+            reportMessage("Subd::%s() refused: (%d, %d) is not an edge of the mesh\n", call, a, b);
+            return false;
+        }
         if (!sharpnessAcceptable(sharpness[i])) {
             reportMessage(
                 "Subd::%s() refused: sharpness %g of edge (%d, %d) is negative or not "

@@ -24,7 +24,8 @@
 
 namespace qelsubd {
 
-/// Runs body(chunk) for every chunk in [0, chunks), in parallel.
+/// Runs body(chunk) for every chunk in [0, chunks), in parallel, isolated
+/// from the caller's other tasks.
 template <class Body>
 void forEachChunk(std::size_t chunks, Body body) {
 #ifdef QELSUBD_THREAD_SANITIZER
@@ -42,7 +43,11 @@ void forEachChunk(std::size_t chunks, Body body) {
     work();
     for (std::thread& helper : helpers) helper.join();
 #else
-    tbb::parallel_for(std::size_t{0}, chunks, [&body](std::size_t c) { body(c); });
+    // Steps run under the library's build locks. Isolated, a thread waiting
+    // for its chunks takes no other task of the caller's (another batch
+    // task, say), which could wait for the lock this thread holds.
+    tbb::this_task_arena::isolate(
+        [&] { tbb::parallel_for(std::size_t{0}, chunks, [&body](std::size_t c) { body(c); }); });
 #endif
 }
 

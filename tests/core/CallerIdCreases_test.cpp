@@ -87,5 +87,35 @@ TEST(CallerIdCreases, CutEdgeIsSharpOnEverySide) {
     EXPECT_EQ(implOf(*mesh).creases.edges.size(), 6u);
 }
 
+// Every crease the setters take reads back from the text: each side of
+// each face, one call a side, on meshes whose repairs split vertices,
+// repeated corners included, whose sides (v, v) are refused.
+TEST(CallerIdCreases, EveryAcceptedCreaseReadsBack) {
+    const MeshData meshes[] = {gridWithRepeatedCorners(), twoFansAtOneVertex(), cubeWithFin()};
+    for (const MeshData& data : meshes) {
+        auto mesh = buildMesh(data);
+        int accepted = 0;
+        for (int f = 0, first = 0; f < data.numFaces(); first += data.faceVertexCounts[f++]) {
+            const int n = data.faceVertexCounts[f];
+            for (int c = 0; c < n; ++c) {
+                const int pair[2] = {data.faceVertexIndices[first + c],
+                                     data.faceVertexIndices[first + (c + 1) % n]};
+                const float s = 0.5f + static_cast<float>(accepted % 4);
+                const bool taken = mesh->setEdgeSharpness(1, pair, &s);
+                EXPECT_EQ(taken, pair[0] != pair[1]) << pair[0] << " " << pair[1];
+                accepted += taken ? 1 : 0;
+            }
+        }
+        ASSERT_GT(accepted, 0);
+        for (int v = 0; v < data.numVertices(); v += 2) {
+            const float s = 1.25f;
+            ASSERT_TRUE(mesh->setVertexSharpness(1, &v, &s));
+        }
+        const int hole = data.numFaces() - 1;
+        ASSERT_TRUE(mesh->setFaceHoles(1, &hole, true));
+        expectTextRoundTrip(*mesh);
+    }
+}
+
 }  // namespace
 }  // namespace qelsubd::test

@@ -6,7 +6,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -90,6 +95,80 @@ TEST(SharpCreaseEvalThreads, MovedPointsGiveEveryThreadTheSameResults) {
             moved.positions[i] += 0.1f * static_cast<float>(round + i % 5);
         mesh->setVertexPositions(moved.positions.data(), 0, -1);
         expectEveryThreadGets(*mesh, evaluateAll(*crossedGrid(moved), 0), round % 2 == 1);
+    }
+}
+
+// Aborts the test program when the scope is not left in time: a deadlock
+// would otherwise hang the whole run.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : thread_([this, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_.wait_for(lock, limit, [this] { return finished_; })) {
+                  std::fprintf(stderr, "watchdog: still running after %lld s\n",
+                               static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        done_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+// An animation loop: move the points, then evaluate a batch beside
+// semi-sharp creases. The batch's tasks make the levels' points again, a
+// step large enough to run in parallel; a thread waiting in that step must
+// not take another batch task, which would wait for the lock it holds.
+TEST(SharpCreaseEvalThreads, MovingThenBatchingNeverDeadlocks) {
+    // Long crease lines make steps large enough to run in parallel; the
+    // rows between them keep the other threads busy with smooth faces, free
+    // to take the step's tasks, so that the waiting thread runs out of its
+    // own and steals.
+    constexpr int kWidth = 512;
+    constexpr int kHeight = 64;
+    const MeshData base = bumpyGrid(kWidth, kHeight);
+    std::vector<int> pairs;
+    std::vector<float> s;
+    const auto vertex = [](int i, int j) { return (kWidth + 1) * j + i; };
+    for (int line = 8; line < kHeight; line += 16)
+        for (int t = 0; t < kWidth; ++t) {
+            pairs.insert(pairs.end(), {vertex(t, line), vertex(t + 1, line)});
+            s.push_back(2.5f);
+        }
+    auto mesh = buildMesh(base);
+    ASSERT_TRUE(mesh->setEdgeSharpness(static_cast<int>(s.size()), pairs.data(), s.data()));
+
+    const int faces = mesh->getNumFaces(false);
+    const int count = 2 * faces;
+    std::vector<int> face(count);
+    std::vector<double> u(count), v(count), positions(3 * static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        face[i] = i / 2;
+        u[i] = 0.25 + 0.5 * (i % 2);
+        v[i] = 0.5;
+    }
+    Watchdog watchdog(std::chrono::seconds(240));
+    MeshData moved = base;
+    for (int round = 0; round < 12; ++round) {
+        for (size_t i = 2; i < moved.positions.size(); i += 3)
+            moved.positions[i] = base.positions[i] + 0.01f * static_cast<float>((round + i) % 7);
+        mesh->setVertexPositions(moved.positions.data(), 0, -1);
+        ASSERT_EQ(mesh->evaluateMany(count, face.data(), u.data(), v.data(), positions.data(),
+                                     nullptr, nullptr, nullptr, nullptr, nullptr),
+                  count)
+            << "round " << round;
     }
 }
 
