@@ -132,6 +132,12 @@ private:
 // step large enough to run in parallel; a thread waiting in that step must
 // not take another batch task, which would wait for the lock it holds.
 TEST(SharpCreaseEvalThreads, MovingThenBatchingNeverDeadlocks) {
+#ifdef __SANITIZE_THREAD__
+    // The thread sanitizer cannot see the scheduler hand a batch's tasks
+    // over, and its build runs the steps on plain threads, which steal
+    // nothing.
+    GTEST_SKIP() << "batches of many tasks are not visible to the thread sanitizer";
+#endif
     // Long crease lines make steps large enough to run in parallel; the
     // rows between them keep the other threads busy with smooth faces, free
     // to take the step's tasks, so that the waiting thread runs out of its
