@@ -192,10 +192,13 @@ public:
     QelSubd(const QelSubd& other);
     QelSubd& operator=(const QelSubd& other);
 
-    // Options: each accessor reads or stores one field, unsynchronised. The
-    // first three are read only while refining (subdivide, the logical
-    // refinement, the level-1 logical case of setVertexPositions), so set
-    // them before; evaluation and limit positions do not read them.
+    /// @name Options
+    /// Options: each accessor reads or stores one field, unsynchronised. The
+    /// first three are read only while refining (subdivide, the logical
+    /// refinement, the level-1 logical case of setVertexPositions), so set
+    /// them before; evaluation does not read them, and limit positions read
+    /// only `is3dBndHard` (see getLimitPosition).
+    /// @{
 
     /// Boundary corner vertices keep their position. Default false.
     bool is3dBndHard() const;
@@ -225,10 +228,13 @@ public:
     /// Turning it on also turns logical ids off; turning it off does not
     /// turn them back on.
     void setIsCageFaceEvaluation(bool cage);
+    /// @}
 
-    // Messages. Static: one channel for the process, because messages also
-    // come where no object exists (a refused build) and are diagnostics that
-    // a host collects in one place.
+    /// @name Messages
+    /// Messages. Static: one channel for the process, because messages also
+    /// come where no object exists (a refused build) and are diagnostics that
+    /// a host collects in one place.
+    /// @{
 
     /// Receives one message of the library: a line of text ending in '\n',
     /// valid during the call only. May be called from any thread.
@@ -239,9 +245,12 @@ public:
     static void setMessageCallback(MessageCallback callback, void* user);
     /// The default callback: prints the message unchanged on standard output.
     static void printMessage(const char* message, void* user);
+    /// @}
 
-    // Whole-mesh evaluation. Non-virtual: additions that leave the virtual
-    // operations and the class layout as they are.
+    /// @name Whole-mesh evaluation
+    /// Whole-mesh evaluation. Non-virtual: additions that leave the virtual
+    /// operations and the class layout as they are.
+    /// @{
 
     /// Gathers the patch records of every face of the current mesh (and,
     /// when the mesh has usable texture coordinates, their texture records)
@@ -275,59 +284,62 @@ public:
     /// Changing it empties the stored records; it excludes evaluations.
     void setRecordBudget(std::size_t bytes);
     std::size_t getRecordBudget() const;
+    /// @}
 
-    // Creases and holes of the current mesh. Non-virtual additions, like the
-    // calls above. Edges and vertices are vertex indices of the current
-    // mesh, faces its face indices (never logical or cage ids). Sharpness is
-    // a float >= 0: 0 is smooth (and is not stored: a sharpness of 0
-    // refines exactly as none), a fraction blends the smooth and the sharp
-    // rule, and each refinement step lowers it by one, so the children of
-    // an edge of sharpness s have sharpness s - 1; from 10 on a sharpness is
-    // infinite and never lowered. An edge point of a sharp edge is the edge
-    // midpoint; a vertex on two sharp edges follows its crease (3/4 of
-    // itself, 1/8 of each crease neighbour), one on three or more, or of
-    // sharpness of its own, is a corner and stays put, and one on a single
-    // sharp edge (a dart) takes the smooth rule. On the boundary, whose
-    // edges are creases already, any further sharpness makes a corner. The
-    // rules and `getLimitPosition` follow sharpness, and texture coordinates
-    // take the same rules within each texture fan, where a seam is a crease
-    // already as the boundary is (a sharp seam edge changes nothing in
-    // texture space; a coordinate with a seam and one sharp edge in its fan
-    // is a corner). A hole face keeps its place in the rules (its neighbours' surface
-    // is that of the whole mesh) but is not evaluated; its children are
-    // holes. `subdivide`, the logical refinement, copies, assignment,
-    // `write` and `read` carry all of it to the mesh they make. A face with
-    // a sharp edge or vertex among the corners of the faces around its
-    // corners is creased. Where a finite sharpness s lies at its corners,
-    // the face and the ring of faces around it are refined on their own,
-    // with the crease rules, until none is left (ceil(s) steps), and each
-    // point is evaluated on the sub-face that holds it: exactly, like any
-    // face of the refined mesh. Beside infinitely sharp creases each side is
-    // a boundary (a texture boundary too). A corner kept in place with
-    // several faces on its side, or inside, is a point without a tangent
-    // plane: `evaluateCurvature` fails there and the derivatives are those
-    // just inside the face; such a corner with more than 128 edges on its
-    // side is not evaluated. A dart (an inner vertex on one infinitely sharp
-    // edge, whose two sides the cut keeps apart) is exact too, with a
-    // tangent plane (`evaluateCurvature` fails at the dart itself), up to 127
-    // edges. Other creased faces are not evaluated yet: the evaluation
-    // fails with "Subd::eval() on face F: a dart is not evaluated yet" (one
-    // infinitely sharp edge at an inner vertex of more than 127 edges), "...
-    // a sharp corner is not evaluated yet" (a corner whose side the cut
-    // leaves closed, which no mesh is known to make) or "... semi-sharp
-    // creases are not evaluated yet" (local refinement that would pass 4
-    // million sub-faces in one step), also when only a sub-face of the face
-    // meets the cause. Texture coordinates alone
-    // are refused where their fans make a corner the positions do not have,
-    // with "... not evaluated yet in texture space". The evaluation of a hole
-    // fails with "Subd::eval() called on hole face F", each message once per
-    // object until the creases or holes change. The setters are exclusive
-    // calls (see Threads), check all their input first and change nothing
-    // when any of it is refused, with a message "Subd::setEdgeSharpness()
-    // refused: " (or the name of the other call) and the fault: a negative
-    // count, a null array, a vertex or face index outside the current mesh,
-    // a pair of vertices that is no edge of it, a sharpness that is negative
-    // or not finite. They drop the limit positions and the position records.
+    /// @name Creases and holes
+    /// Creases and holes of the current mesh. Non-virtual additions, like the
+    /// calls above. Edges and vertices are vertex indices of the current
+    /// mesh, faces its face indices (never logical or cage ids). Sharpness is
+    /// a float >= 0: 0 is smooth (and is not stored: a sharpness of 0
+    /// refines exactly as none), a fraction blends the smooth and the sharp
+    /// rule, and each refinement step lowers it by one, so the children of
+    /// an edge of sharpness s have sharpness s - 1; from 10 on a sharpness is
+    /// infinite and never lowered. An edge point of a sharp edge is the edge
+    /// midpoint; a vertex on two sharp edges follows its crease (3/4 of
+    /// itself, 1/8 of each crease neighbour), one on three or more, or of
+    /// sharpness of its own, is a corner and stays put, and one on a single
+    /// sharp edge (a dart) takes the smooth rule. On the boundary, whose
+    /// edges are creases already, any further sharpness makes a corner. The
+    /// rules and `getLimitPosition` follow sharpness, and texture coordinates
+    /// take the same rules within each texture fan, where a seam is a crease
+    /// already as the boundary is (a sharp seam edge changes nothing in
+    /// texture space; a coordinate with a seam and one sharp edge in its fan
+    /// is a corner). A hole face keeps its place in the rules (its neighbours' surface
+    /// is that of the whole mesh) but is not evaluated; its children are
+    /// holes. `subdivide`, the logical refinement, copies, assignment,
+    /// `write` and `read` carry all of it to the mesh they make. A face with
+    /// a sharp edge or vertex among the corners of the faces around its
+    /// corners is creased. Where a finite sharpness s lies at its corners,
+    /// the face and the ring of faces around it are refined on their own,
+    /// with the crease rules, until none is left (ceil(s) steps), and each
+    /// point is evaluated on the sub-face that holds it: exactly, like any
+    /// face of the refined mesh. Beside infinitely sharp creases each side is
+    /// a boundary (a texture boundary too). A corner kept in place with
+    /// several faces on its side, or inside, is a point without a tangent
+    /// plane: `evaluateCurvature` fails there and the derivatives are those
+    /// just inside the face; such a corner with more than 128 edges on its
+    /// side is not evaluated. A dart (an inner vertex on one infinitely sharp
+    /// edge, whose two sides the cut keeps apart) is exact too, with a
+    /// tangent plane (`evaluateCurvature` fails at the dart itself), up to 127
+    /// edges. Other creased faces are not evaluated yet: the evaluation
+    /// fails with "Subd::eval() on face F: a dart is not evaluated yet" (one
+    /// infinitely sharp edge at an inner vertex of more than 127 edges), "...
+    /// a sharp corner is not evaluated yet" (a corner whose side the cut
+    /// leaves closed, which no mesh is known to make) or "... semi-sharp
+    /// creases are not evaluated yet" (local refinement that would pass 4
+    /// million sub-faces in one step), also when only a sub-face of the face
+    /// meets the cause. Texture coordinates alone
+    /// are refused where their fans make a corner the positions do not have,
+    /// with "... not evaluated yet in texture space". The evaluation of a hole
+    /// fails with "Subd::eval() called on hole face F", each message once per
+    /// object until the creases or holes change. The setters are exclusive
+    /// calls (see Threads), check all their input first and change nothing
+    /// when any of it is refused, with a message "Subd::setEdgeSharpness()
+    /// refused: " (or the name of the other call) and the fault: a negative
+    /// count, a null array, a vertex or face index outside the current mesh,
+    /// a pair of vertices that is no edge of it, a sharpness that is negative
+    /// or not finite. They drop the limit positions and the position records.
+    /// @{
 
     /// Sharpness of `count` edges: edge i joins vertices vertexPairs[2i] and
     /// vertexPairs[2i + 1] (either order) and gets sharpness[i]; a later
@@ -391,8 +403,11 @@ public:
         std::vector<int> cornerUVs;
     };
     Repairs getRepairs() const;
+    /// @}
 
-    // The virtual operations, in their fixed order.
+    /// @name Refinement and id mappings
+    /// The virtual operations, in their fixed order, begin here.
+    /// @{
 
     /// Releases everything the object owns; every pointer it returned dies
     /// with it. Nothing else may run on the object meanwhile.
@@ -495,27 +510,30 @@ public:
     /// Cage face of `cell` at the current level L, cell / 4^L; -1 for a
     /// negative cell and at a level outside 0 .. 15.
     virtual int getFaceOfCell(int cell) = 0;
+    /// @}
 
-    // Evaluation. The id is read as a cage face when cage-face evaluation is
-    // on at a level above 0 (grid order assumed; at a level outside 0 .. 15
-    // no cage id addresses a cell), as a logical face when logical ids are on
-    // at level 1 (without base-mesh records every id then fails), and
-    // otherwise as a face of the current mesh. (u, v) is meant to lie in
-    // [0, 1] x [0, 1]; a point outside is extrapolated from the patch, and an
-    // evaluation with an output that is not finite (a non-finite u or v, or a
-    // point so far out that the patch overflows) fails. A face of other than
-    // four corners is refused ("non-quad" message) unless logical ids are on,
-    // which runs the logical refinement first, or the mesh has been refined.
-    // A quad beside such faces evaluates at level 0, but texture evaluation
-    // refuses any mesh that still has them. Control points are single
-    // precision; results are computed and returned in double, relative to a
-    // point of each patch, so they do not depend on where the mesh sits. At
-    // an extraordinary vertex the position is its limit point and the
-    // derivatives point along the limit tangents, with the magnitudes they
-    // have at (1e-6, 1e-6). Derivatives and curvature follow the (u, v) of
-    // the current-mesh face the id maps to: for a cage face the cell's, for
-    // a logical whole base quad that of the level-1 quad holding the point
-    // (see cellToLogicalFaceParam), not the caller's face's.
+    /// @name Evaluation
+    /// Evaluation. The id is read as a cage face when cage-face evaluation is
+    /// on at a level above 0 (grid order assumed; at a level outside 0 .. 15
+    /// no cage id addresses a cell), as a logical face when logical ids are on
+    /// at level 1 (without base-mesh records every id then fails), and
+    /// otherwise as a face of the current mesh. (u, v) is meant to lie in
+    /// [0, 1] x [0, 1]; a point outside is extrapolated from the patch, and an
+    /// evaluation with an output that is not finite (a non-finite u or v, or a
+    /// point so far out that the patch overflows) fails. A face of other than
+    /// four corners is refused ("non-quad" message) unless logical ids are on,
+    /// which runs the logical refinement first, or the mesh has been refined.
+    /// A quad beside such faces evaluates at level 0, but texture evaluation
+    /// refuses any mesh that still has them. Control points are single
+    /// precision; results are computed and returned in double, relative to a
+    /// point of each patch, so they do not depend on where the mesh sits. At
+    /// an extraordinary vertex the position is its limit point and the
+    /// derivatives point along the limit tangents, with the magnitudes they
+    /// have at (1e-6, 1e-6). Derivatives and curvature follow the (u, v) of
+    /// the current-mesh face the id maps to: for a cage face the cell's, for
+    /// a logical whole base quad that of the level-1 quad holding the point
+    /// (see cellToLogicalFaceParam), not the caller's face's.
+    /// @{
 
     /// Limit position, first derivatives and limit texture coordinate.
     /// `position`, `s` and `t` must be valid; `dPdu` and `dPdv` may be null.
@@ -542,10 +560,13 @@ public:
     /// degenerate tangent plane.
     virtual bool evaluateCurvature(int face, double u, double v, double* curvatureU,
                                    double* curvatureV) = 0;
+    /// @}
 
-    // Bounds: boxes of control points of the current mesh, widened to
-    // double. A box with nothing in it leaves the six outputs untouched.
-    // They hold the reader side of the mesh lock (see Threads).
+    /// @name Bounds
+    /// Bounds: boxes of control points of the current mesh, widened to
+    /// double. A box with nothing in it leaves the six outputs untouched.
+    /// They hold the reader side of the mesh lock (see Threads).
+    /// @{
 
     /// Box of a face's corners and of the corners of every face around them:
     /// the control points its limit patch depends on. With `cageIds` and
@@ -572,10 +593,13 @@ public:
     /// Box of all vertices of the current mesh; untouched when there are none.
     virtual void getBoundingBox(double* minX, double* maxX, double* minY, double* maxY,
                                 double* minZ, double* maxZ) = 0;
+    /// @}
 
-    // Queries of the current mesh. No index is checked, and no mesh lock is
-    // taken but by getLimitPosition, a reader; getFaceVertexIndices,
-    // getLimitPosition and write may run the logical refinement.
+    /// @name Queries
+    /// Queries of the current mesh. No index is checked, and no mesh lock is
+    /// taken but by getLimitPosition, a reader; getFaceVertexIndices,
+    /// getLimitPosition and write may run the logical refinement.
+    /// @{
 
     /// True when the current mesh has no vertices.
     virtual bool isEmpty() = 0;
@@ -654,6 +678,7 @@ public:
     /// failure the result is false and the object is left as it was. Nothing
     /// else may run meanwhile.
     virtual bool read(std::istream& in) = 0;
+    /// @}
 
 protected:
     QelSubd();
