@@ -1,5 +1,5 @@
 // Sharpness and holes from the host: checked whole before any of it is
-// stored, and the evaluations' refusal of what they cannot evaluate yet.
+// stored.
 #include <algorithm>
 #include <cmath>
 
@@ -24,14 +24,6 @@ bool arraysUsable(const char* call, int count, const void* a, const void* b) {
         return false;
     }
     return true;
-}
-
-void emptyRecords(RecordSlots& slots, std::size_t budget, int faces, bool resize) {
-    if (slots.budget() != budget)
-        slots.setBudget(budget);
-    else if (!resize)
-        slots.invalidate();
-    if (resize) slots.resize(faces);
 }
 
 }  // namespace
@@ -132,102 +124,7 @@ Creases QelSubdImpl::shownCreases() const {
 void QelSubdImpl::creasesChanged() {
     creases.markCreasedFaces(mesh);
     discardPositionCaches(true);
-    holeReported->store(false);
-    creaseReported->store(false);
-}
-
-// A semi-sharp face is refused whole when any of its sub-faces would be.
-CutFace QelSubdImpl::creasedVerdict(int cell) {
-    ensureSharpCut();
-    const CutFace kind = sharpCut->cut.faces[cell];
-    return kind == CutFace::SemiSharp ? sharpCut->semiSharp.verdict[cell] : kind;
-}
-
-bool QelSubdImpl::cellIsEvaluable(int cell) {
-    if (creases.empty()) return true;
-    if (creases.isHole(cell)) {
-        if (!holeReported->exchange(true))
-            reportMessage("Subd::eval() called on hole face %d\n", cell);
-        return false;
-    }
-    if (!creases.isCreased(cell)) return true;
-    const CutFace kind = creasedVerdict(cell);
-    if (kind == CutFace::Exact) return true;
-    if (!creaseReported->exchange(true))
-        reportMessage("Subd::eval() on face %d: %s not evaluated yet\n", cell,
-                      refusedKindName(kind));
-    return false;
-}
-
-// Built under buildMutex, which the topology build takes too: that comes
-// first. After a position update only the points are made again, so an
-// animated mesh does not pay for the cut's and the levels' topology at
-// every frame.
-void QelSubdImpl::ensureSharpCut() {
-    SharpCutState& state = sharpCut;
-    if (state.built.load(std::memory_order_acquire)) return;
-    ensureTopology();
-    std::lock_guard<std::mutex> lock(buildMutex);
-    if (state.built.load(std::memory_order_relaxed)) return;
-    const bool refresh = state.onlyPointsStale;
-    if (refresh) {
-        std::copy(mesh.positions.begin(), mesh.positions.end(), state.cut.mesh.positions.begin());
-        refreshCutCopies(state.cut);
-        refreshSemiSharpPoints(mesh.positions, state.semiSharp);
-    } else {
-        buildSharpCut(mesh, topology, creases, state.cut);
-        buildSemiSharpLevels(mesh, creases, state.cut, state.semiSharp);
-    }
-    emptyCutRecords(!refresh);
-    state.onlyPointsStale = false;
-    state.built.store(true, std::memory_order_release);
-}
-
-// The cut's records take the same budget as the mesh's own; a new cut has
-// new slots, a refreshed one the same slots, emptied.
-void QelSubdImpl::emptyCutRecords(bool resize) {
-    SharpCutState& state = sharpCut;
-    const std::vector<SemiSharpLevel>& levels = state.semiSharp.levels;
-    if (resize) {
-        state.levelRecords.clear();
-        for (size_t l = 0; l < levels.size(); ++l)
-            state.levelRecords.push_back(std::make_unique<RecordSlots>());
-    }
-    const std::size_t budget = records.budget();
-    emptyRecords(state.records, budget, state.cut.mesh.faceCount(), resize);
-    for (size_t l = 0; l < levels.size(); ++l)
-        emptyRecords(*state.levelRecords[l], budget, levels[l].cut.mesh.faceCount(), resize);
-}
-
-GatherMesh gatherMeshOf(const SharpCut& cut) {
-    return {cut.mesh, cut.topology, cut.fixedVertices.data(),
-            cut.fixedUVs.empty() ? nullptr : cut.fixedUVs.data(),
-            cut.movingUVCorners.empty() ? nullptr : cut.movingUVCorners.data()};
-}
-
-bool QelSubdImpl::fetchCellPatch(const EvalMesh& plain, int cell, double& u, double& v,
-                                 PatchSource& source) {
-    if (!creases.isCreased(cell)) return qelsubd::fetchPositionPatch(plain, cell, u, v, source);
-    ensureSharpCut();
-    SharpCutState& state = sharpCut;
-    // A face of other than four corners is refused by the cut mesh's fetch,
-    // with its message.
-    if (state.cut.faces[cell] != CutFace::SemiSharp || mesh.faceVertexCounts[cell] != 4) {
-        return qelsubd::fetchPositionPatch({gatherMeshOf(state.cut), state.records}, cell, u, v,
-                                           source);
-    }
-    SemiSharpPoint at;
-    if (!locateSemiSharp(state.semiSharp, cell, u, v, at)) return false;
-    const size_t level = static_cast<size_t>(at.level);
-    const EvalMesh local{gatherMeshOf(state.semiSharp.levels[level].cut),
-                         *state.levelRecords[level]};
-    u = at.u;
-    v = at.v;
-    if (!qelsubd::fetchPositionPatch(local, at.face, u, v, source)) return false;
-    source.cell = cell;
-    source.derivativeScale = static_cast<double>(2 << at.level);
-    source.origin = state.semiSharp.origin;
-    return true;
+    creased->resetMessages();
 }
 
 }  // namespace qelsubd
@@ -292,5 +189,6 @@ bool QelSubd::isFaceEvaluable(int face) const {
     if (!impl->creases.isCreased(face)) return true;
     auto* writable = const_cast<qelsubd::QelSubdImpl*>(impl);
     qelsubd::SharedLockGuard guard(writable->meshLock);
-    return writable->creasedVerdict(face) == qelsubd::CutFace::Exact;
+    writable->ensureTopology();
+    return writable->creased->verdict(writable->creasedMesh(), face) == qelsubd::CutFace::Exact;
 }

@@ -1,5 +1,5 @@
 // The evaluation operations: the caller's face id mapped onto the current
-// mesh under the reader side of meshLock, then evaluated by the layers.
+// mesh under the reader side of meshLock, then evaluated by the eval layer.
 #include <algorithm>
 #include <cmath>
 
@@ -17,41 +17,32 @@ void copyOut(const Double3& from, double* to) {
 
 }  // namespace
 
-// Far outside the face a patch overflows single precision: such a point
-// has no result, whatever the arithmetic made of it.
-bool positionIsFinite(const Double3& P, const Double3& Pu, const Double3& Pv,
-                      bool withDerivatives) {
-    return allFinite(P) && (!withDerivatives || (allFinite(Pu) && allFinite(Pv)));
-}
-
 bool QelSubdImpl::prepareEvaluation(double u, double v) {
     if (!std::isfinite(u) || !std::isfinite(v)) return false;
     if (getUseLogicalIds()) ensureLogicalMesh();
     return true;
 }
 
-bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v, PatchSource& source) {
+bool QelSubdImpl::evaluateMappedPoint(int face, double u, double v, const PointRequest& request,
+                                      PointResult& result) {
     ensureTopology();
-    source = PatchSource{};
     int cell = 0;
     if (!mapEvaluationFace(face, u, v, cell)) return false;
-    return fetchCellPatch(evalMesh(), cell, u, v, source);
+    return evaluatePoint(pointMesh(), cell, u, v, request, result);
 }
 
 bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, double* position,
                                         double* dPdu, double* dPdv, bool wantDerivatives) {
     if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
-    PatchSource source;
-    if (!fetchPositionPatch(face, u, v, source)) return false;
-    Double3 P{};
-    Double3 Pu{};
-    Double3 Pv{};
-    evaluatePositionSource(source, u, v, wantDerivatives, P, Pu, Pv);
-    if (!positionIsFinite(P, Pu, Pv, wantDerivatives)) return false;
-    copyOut(P, position);
-    copyOut(Pu, dPdu);
-    copyOut(Pv, dPdv);
+    PointRequest request;
+    request.position = true;
+    request.derivatives = wantDerivatives;
+    PointResult result;
+    if (!evaluateMappedPoint(face, u, v, request, result)) return false;
+    copyOut(result.P, position);
+    copyOut(result.Pu, dPdu);
+    copyOut(result.Pv, dPdv);
     return true;
 }
 
@@ -64,12 +55,12 @@ bool QelSubdImpl::evaluateLimitUV(int face, double u, double v, double* uv) {
     SharedLockGuard meshGuard(meshLock);
     ensureTopology();
     if (mesh.hasNonQuads.load()) return false;
-    int cell = 0;
-    if (!mapEvaluationFace(face, u, v, cell)) return false;
-    Double2 T{};
-    if (!evaluateCellUV(evalMesh(), cell, u, v, T) || !allFinite(T)) return false;
-    uv[0] = T[0];
-    uv[1] = T[1];
+    PointRequest request;
+    request.uv = true;
+    PointResult result;
+    if (!evaluateMappedPoint(face, u, v, request, result)) return false;
+    uv[0] = result.uv[0];
+    uv[1] = result.uv[1];
     return true;
 }
 
@@ -112,20 +103,18 @@ bool QelSubdImpl::evaluateUV(int face, double u, double v, double* s, double* t)
     return result;
 }
 
-// The record comes from the position evaluator's own fetch under one hold
-// of meshLock, so it belongs to the same positions as the check.
+// Curvature comes from the record that the position would, under one hold
+// of meshLock.
 bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvatureU,
                                     double* curvatureV) {
     if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
-    PatchSource source;
-    if (!fetchPositionPatch(face, u, v, source)) return false;
-    double ku = 0.0;
-    double kv = 0.0;
-    if (!evaluateCurvatureSource(source, u, v, ku, kv) || !std::isfinite(ku) || !std::isfinite(kv))
-        return false;
-    *curvatureU = ku;
-    *curvatureV = kv;
+    PointRequest request;
+    request.curvature = true;
+    PointResult result;
+    if (!evaluateMappedPoint(face, u, v, request, result)) return false;
+    *curvatureU = result.curvatureU;
+    *curvatureV = result.curvatureV;
     return true;
 }
 

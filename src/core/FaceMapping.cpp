@@ -14,7 +14,8 @@ bool inRange(int id, std::size_t size) { return id >= 0 && static_cast<std::size
 }  // namespace
 
 // Every id is tested against the table it indexes before it is used, so a
-// negative or oversized id never reaches a mapping or a lookup.
+// negative or oversized id never reaches a mapping or a lookup. Whether the
+// cell evaluates is the evaluation's to say.
 bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
     const std::size_t faceCount = mesh.faceVertexCounts.size();
     const int level = getLevel();
@@ -34,7 +35,7 @@ bool QelSubdImpl::mapEvaluationFace(int face, double& u, double& v, int& cell) {
         known = inRange(face, firstStep.logicalFirstQuad.size());
         if (known) logicalToQuadParam(firstStep, face, u, v, &cell, &u, &v);
     }
-    if (known && inRange(cell, faceCount)) return cellIsEvaluable(cell);
+    if (known && inRange(cell, faceCount)) return true;
     reportMessage("Subd::eval() called with faceId %d >= upper bound of %d\n", known ? cell : face,
                   getNumFaces(false));
     return false;

@@ -112,8 +112,7 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     dropDerivedData();
     std::swap(firstStep, nextFirstStep);
     std::swap(creases, nextCreases);
-    holeReported->store(false);
-    creaseReported->store(false);
+    creased->resetMessages();
     std::swap(callerIds, nextIds);
     recordBaseFaces = source.recordBaseFaces;
     gridCellOrder = source.gridCellOrder;
@@ -142,19 +141,17 @@ RefineOptions QelSubdImpl::refineOptions() const {
 
 void QelSubdImpl::discardPositionCaches(bool withLimits) {
     records.invalidate();
-    sharpCut->built.store(false);
-    sharpCut->onlyPointsStale = false;
+    creased->discard();
     if (!withLimits) return;
     std::vector<Float3>().swap(limitPositions);
     limitsBuilt.store(false);
 }
 
 void QelSubdImpl::discardMovedPoints() {
-    SharpCutState& state = sharpCut;
-    const bool keep = state.built.load() || state.onlyPointsStale;
-    discardPositionCaches(true);
-    discardUVCaches(true);
-    state.onlyPointsStale = keep;
+    records.invalidate();
+    std::vector<Float3>().swap(limitPositions);
+    limitsBuilt.store(false);
+    creased->pointsMoved();
 }
 
 void QelSubdImpl::discardUVCaches(bool withLimits) {

@@ -15,37 +15,18 @@
 #include "QelSubd.h"
 #include "base/CopyPolicy.h"
 #include "base/ShardedRWLock.h"
+#include "eval/CreasedFaces.h"
 #include "eval/Evaluation.h"
+#include "eval/PointEvaluation.h"
 #include "eval/RecordSlots.h"
 #include "gather/Gathering.h"
 #include "refine/Refinement.h"
-#include "refine/SemiSharpLevels.h"
-#include "refine/SharpCut.h"
 #include "topology/FirstStepRecords.h"
 #include "topology/MeshArrays.h"
 #include "topology/TopologyTypes.h"
 #include "topology/WorkingMesh.h"
 
 namespace qelsubd {
-
-/// What gathering reads of a cut mesh, positions and texture coordinates.
-GatherMesh gatherMeshOf(const SharpCut& cut);
-
-/// The cut mesh that evaluates faces beside infinitely sharp creases, built
-/// on first need and dropped with the position caches; when only the
-/// points moved its topology and that of its levels stay.
-struct SharpCutState {
-    SharpCut cut;
-    RecordSlots records;
-    // Faces beside finite sharpness, and the records of each level's cut.
-    SemiSharpLevels semiSharp;
-    std::vector<std::unique_ptr<RecordSlots>> levelRecords;
-    std::atomic<bool> built{false};
-    // Not built only because the points moved: the next build takes the new
-    // points into the kept topology. Set under the writer side of meshLock,
-    // read under buildMutex.
-    bool onlyPointsStale = false;
-};
 
 /// Where a batch evaluation writes; any pointer may be null.
 struct BatchOutputs {
@@ -56,10 +37,6 @@ struct BatchOutputs {
     double* curvatures;
     bool* ok;
 };
-
-/// The position, and the derivatives when they were computed, are finite:
-/// far outside the face the patch arithmetic overflows.
-bool positionIsFinite(const Double3& P, const Double3& Pu, const Double3& Pv, bool withDerivatives);
 
 class QelSubdImpl final : public QelSubd {
 public:
@@ -155,6 +132,8 @@ public:
     // ---- views for the layers -----------------------------------------------
     GatherMesh gatherMesh() { return {mesh, topology}; }
     EvalMesh evalMesh() { return {gatherMesh(), records}; }
+    CreasedMesh creasedMesh() { return {mesh, topology, creases, records}; }
+    PointMesh pointMesh() { return {evalMesh(), creased, creases}; }
     RefinableMesh refinableMesh() { return {mesh, topology, firstStep, levelOneBase, &creases}; }
     RefineOptions refineOptions() const;
 
@@ -179,9 +158,10 @@ public:
     /// False for parameters that address no point; otherwise runs the logical
     /// conversion before the caller takes meshLock's reader side.
     bool prepareEvaluation(double u, double v);
-    /// Maps the caller's face and (u, v) onto the current mesh and finds the
-    /// position record covering the point. Caller holds meshLock's reader side.
-    bool fetchPositionPatch(int face, double& u, double& v, PatchSource& source);
+    /// Maps the caller's face and (u, v) onto the current mesh and evaluates
+    /// what `request` asks for there. Caller holds meshLock's reader side.
+    bool evaluateMappedPoint(int face, double u, double v, const PointRequest& request,
+                             PointResult& result);
 
     // ---- whole-mesh evaluation ----------------------------------------------------
     /// Every face's records gathered on all cores; the faces whose position
@@ -189,8 +169,7 @@ public:
     int prepareRecords();
     int evaluateBatch(int count, const int* faces, const double* u, const double* v,
                       const BatchOutputs& out);
-    bool evaluateBatchPoint(const EvalMesh& m, const BatchOutputs& out, int i, int face, double u,
-                            double v);
+    bool evaluateBatchPoint(const BatchOutputs& out, int i, int face, double u, double v);
     void setRecordBudget(std::size_t bytes);
 
     // ---- creases and holes ------------------------------------------------------
@@ -204,21 +183,6 @@ public:
     Creases shownCreases() const;
     /// The derived crease data again, and the messages may come once more.
     void creasesChanged();
-    /// False, with its message once, for a hole or a creased cell that the
-    /// cut mesh does not evaluate.
-    bool cellIsEvaluable(int cell);
-    /// What the creased cell's evaluation gives: Exact, or what stops it.
-    CutFace creasedVerdict(int cell);
-    void ensureSharpCut();
-    /// The cut's records, with the mesh's budget, all empty.
-    void emptyCutRecords(bool resize);
-    /// The record that evaluates the positions at (u, v) of the cell, from
-    /// `plain` (the mesh's own) or the mesh that holds the creased cell;
-    /// (u, v) become the record's own.
-    bool fetchCellPatch(const EvalMesh& plain, int cell, double& u, double& v, PatchSource& source);
-    /// The cell's limit texture coordinate, creased cells on the cut mesh; false,
-    /// with the message once, where the cut does not evaluate them in texture space.
-    bool evaluateCellUV(const EvalMesh& m, int cell, double u, double v, Double2& uv);
 
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write
@@ -248,9 +212,7 @@ public:
     CopiedAtomic<bool> limitsHard{false};  // the corner option the limits were made with
     FreshOnCopy<ShardedRWLock> meshLock;
     FreshOnCopy<std::mutex> buildMutex;
-    FreshOnCopy<std::atomic<bool>> holeReported;
-    FreshOnCopy<std::atomic<bool>> creaseReported;
-    FreshOnCopy<SharpCutState> sharpCut;
+    FreshOnCopy<CreasedFaces> creased;
 
 private:
     QelSubdImpl(const QelSubdImpl& source) = default;

@@ -46,6 +46,15 @@ bool evaluateCurvatureSource(const PatchSource& source, double u, double v, doub
 /// Limit texture coordinate at (u, v) of `cell` of an all-quad mesh.
 bool evaluateUVOfCell(const EvalMesh& m, int cell, double u, double v, Double2& uv);
 
+/// Every position record of `face` is stored: its whole-face record (when
+/// `wholeFaces`, the mesh being all quads) or those of its four quadrants.
+bool positionRecordsInPlace(const RecordSlots& records, int face, bool wholeFaces);
+/// Gathers and stores the position records of `face` unless the budget is
+/// spent; true when they are all in place.
+bool preparePositionRecords(const EvalMesh& m, int face, bool wholeFaces);
+/// The same for texture records; true when the whole-face one is stored.
+bool prepareUVRecords(const EvalMesh& m, int face);
+
 }  // namespace qelsubd
 
 #endif

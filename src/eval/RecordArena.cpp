@@ -2,33 +2,59 @@
 #include "eval/RecordArena.h"
 
 #include <cassert>
+#include <utility>
 
 namespace qelsubd {
 
-RecordArena::RecordArena(std::size_t budgetBytes)
-    : budget_(budgetBytes),
-      chunkCount_((budgetBytes + kChunkBytes - 1) / kChunkBytes),
+RecordArena::RecordArena(std::shared_ptr<RecordBudget> budget)
+    : budget_(std::move(budget)),
+      chunkCount_((budget_->bytes + kChunkBytes - 1) / kChunkBytes),
       chunks_(new std::atomic<char*>[chunkCount_]) {
     for (std::size_t i = 0; i < chunkCount_; ++i) chunks_[i].store(nullptr);
 }
 
 RecordArena::~RecordArena() {
+    reset();
     for (std::size_t i = 0; i < chunkCount_; ++i) delete[] chunks_[i].load();
+}
+
+// The shared budget is charged first: the arenas that share it may
+// together take no more than it holds.
+bool RecordArena::charge(std::size_t bytes) {
+    std::size_t used = budget_->used.load(std::memory_order_relaxed);
+    do {
+        if (used + bytes > budget_->bytes) return false;
+    } while (!budget_->used.compare_exchange_weak(used, used + bytes, std::memory_order_relaxed));
+    charged_.fetch_add(bytes, std::memory_order_relaxed);
+    return true;
 }
 
 uint64_t RecordArena::allocate(std::size_t bytes) {
     assert(bytes <= kChunkBytes);
     const uint64_t size = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    if (!charge(size)) return kNone;
     uint64_t current = used_.load(std::memory_order_relaxed);
     uint64_t start;
     do {
         start = current;
         if (start % kChunkBytes + size > kChunkBytes)
             start = (start / kChunkBytes + 1) * kChunkBytes;
-        if (start + size > budget_) return kNone;
+        // The space skipped at a chunk's end is not charged: the chunks
+        // still end at the budget.
+        if (start + size > budget_->bytes) {
+            budget_->used.fetch_sub(size, std::memory_order_relaxed);
+            charged_.fetch_sub(size, std::memory_order_relaxed);
+            return kNone;
+        }
     } while (!used_.compare_exchange_weak(current, start + size, std::memory_order_relaxed));
     chunk(start / kChunkBytes);
     return start;
+}
+
+void RecordArena::reset() {
+    used_.store(0, std::memory_order_relaxed);
+    budget_->used.fetch_sub(charged_.exchange(0, std::memory_order_relaxed),
+                            std::memory_order_relaxed);
 }
 
 // The publisher of a record stores it after this, and readers reach it

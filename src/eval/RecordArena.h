@@ -1,5 +1,6 @@
 // Storage for published patch records: one bump allocation per record out
-// of chunks that are never moved, addressed by offset, within a budget.
+// of chunks that are never moved, addressed by offset, within a budget that
+// several arenas may share.
 #ifndef QELSUBD_EVAL_RECORD_ARENA_H
 #define QELSUBD_EVAL_RECORD_ARENA_H
 
@@ -11,13 +12,20 @@
 
 namespace qelsubd {
 
+/// Bytes that the arenas sharing it may take between them.
+struct RecordBudget {
+    explicit RecordBudget(std::size_t limit) : bytes(limit) {}
+    const std::size_t bytes;
+    std::atomic<std::size_t> used{0};
+};
+
 class RecordArena {
 public:
     static constexpr std::size_t kChunkBytes = std::size_t(1) << 20;
     static constexpr std::size_t kAlignment = 16;
     static constexpr uint64_t kNone = ~uint64_t(0);
 
-    explicit RecordArena(std::size_t budgetBytes);
+    explicit RecordArena(std::shared_ptr<RecordBudget> budget);
     ~RecordArena();
     RecordArena(const RecordArena&) = delete;
     RecordArena& operator=(const RecordArena&) = delete;
@@ -29,20 +37,26 @@ public:
     char* at(uint64_t offset) const {
         return chunks_[offset / kChunkBytes].load(std::memory_order_relaxed) + offset % kChunkBytes;
     }
-    /// Forgets every allocation and keeps the chunks for reuse. The caller
-    /// excludes every other use.
-    void reset() { used_.store(0, std::memory_order_relaxed); }
+    /// Forgets every allocation, gives its bytes back to the budget and
+    /// keeps the chunks for reuse. The caller excludes every other use.
+    void reset();
 
-    std::size_t budget() const { return budget_; }
+    std::size_t budget() const { return budget_->bytes; }
+    const std::shared_ptr<RecordBudget>& sharedBudget() const { return budget_; }
+    /// This arena's own allocations.
     std::size_t bytesUsed() const { return used_.load(std::memory_order_relaxed); }
+    /// Those of every arena that shares the budget.
+    std::size_t budgetUsed() const { return budget_->used.load(std::memory_order_relaxed); }
 
 private:
     char* chunk(std::size_t index);
+    bool charge(std::size_t bytes);
 
-    std::size_t budget_;
+    std::shared_ptr<RecordBudget> budget_;
     std::size_t chunkCount_;
     std::unique_ptr<std::atomic<char*>[]> chunks_;
     std::atomic<uint64_t> used_{0};
+    std::atomic<std::size_t> charged_{0};  // taken from the budget since the last reset
     std::mutex chunkMutex_;
 };
 

@@ -110,11 +110,13 @@ QuadrantPatchView<Float2> viewAt(const char* record) {
 
 }  // namespace
 
-RecordSlots::RecordSlots() : arena_(new RecordArena(kDefaultBudget)) {}
+RecordSlots::RecordSlots()
+    : arena_(new RecordArena(std::make_shared<RecordBudget>(kDefaultBudget))) {}
 
 RecordSlots::~RecordSlots() = default;
 
-RecordSlots::RecordSlots(const RecordSlots& other) : arena_(new RecordArena(other.budget())) {}
+RecordSlots::RecordSlots(const RecordSlots& other)
+    : arena_(new RecordArena(std::make_shared<RecordBudget>(other.budget()))) {}
 
 void RecordSlots::resize(int faceCount) {
     const std::size_t count = static_cast<std::size_t>(faceCount > 0 ? faceCount : 0);
@@ -135,7 +137,13 @@ void RecordSlots::invalidate() {
 }
 
 void RecordSlots::setBudget(std::size_t bytes) {
-    arena_.reset(new RecordArena(bytes));
+    arena_.reset(new RecordArena(std::make_shared<RecordBudget>(bytes)));
+    invalidate();
+}
+
+void RecordSlots::shareBudgetOf(const RecordSlots& owner) {
+    if (arena_->sharedBudget() != owner.arena_->sharedBudget())
+        arena_.reset(new RecordArena(owner.arena_->sharedBudget()));
     invalidate();
 }
 

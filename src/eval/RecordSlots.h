@@ -46,8 +46,14 @@ public:
     void invalidate();
     /// A new budget empties the storage. The caller excludes evaluations.
     void setBudget(std::size_t bytes);
+    /// Empties the storage and takes the budget `owner` draws from, so that
+    /// the two together stay within it. The caller excludes evaluations.
+    void shareBudgetOf(const RecordSlots& owner);
     std::size_t budget() const { return arena_->budget(); }
+    /// This object's records.
     std::size_t bytesUsed() const { return arena_->bytesUsed(); }
+    /// Nothing more is stored here or in the slots that share the budget.
+    bool budgetSpent() const { return arena_->budgetUsed() >= arena_->budget(); }
     std::size_t bytesPerFaceOfSlots() const { return kSlotsPerFace * sizeof(uint64_t); }
 
     /// Published records, or a view with null points on a miss. Valid until

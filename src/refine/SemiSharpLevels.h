@@ -59,17 +59,6 @@ void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const 
 /// as a fresh build at them makes them; the topology stays.
 void refreshSemiSharpPoints(const std::vector<Float3>& points, SemiSharpLevels& levels);
 
-/// Where (u, v) of a semi-sharp face lands: the face of level `level`'s
-/// cut mesh and the point in it; false when the face has no levels.
-struct SemiSharpPoint {
-    int level = 0;
-    int face = -1;
-    double u = 0.0;
-    double v = 0.0;
-};
-bool locateSemiSharp(const SemiSharpLevels& levels, int face, double u, double v,
-                     SemiSharpPoint& at);
-
 }  // namespace qelsubd
 
 #endif

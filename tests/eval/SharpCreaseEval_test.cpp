@@ -510,7 +510,7 @@ TEST(SharpCreaseEval, CutRecordsKeepTheBudget) {
     makeSharp(*mesh, gridChain({{3, 0}, {3, 6}}));
     double first[3], again[3];
     ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, first, nullptr, nullptr));
-    const RecordSlots& records = implOf(*mesh).sharpCut->records;
+    const RecordSlots& records = implOf(*mesh).creased->cutRecords();
     EXPECT_EQ(records.budget(), 0u);
     EXPECT_EQ(records.findCellPatch(14).points, nullptr);
     ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, again, nullptr, nullptr));

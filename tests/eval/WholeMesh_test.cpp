@@ -191,43 +191,69 @@ TEST(WholeMesh, PreparedRecordsGiveTheSameResults) {
     }
 }
 
+// Lines of both kinds across bumpyGrid(6, 6), and a hole: the cut mesh
+// beside the one, local refinement along the other.
+std::unique_ptr<QelSubd> creasedGrid() {
+    auto mesh = buildMesh(bumpyGrid(6, 6));
+    const std::vector<int> sharp = gridChain({{0, 2}, {6, 2}});
+    const std::vector<int> soft = gridChain({{3, 0}, {3, 6}});
+    const std::vector<float> infinite(sharp.size() / 2, 10.0f);
+    const std::vector<float> finite(soft.size() / 2, 2.5f);
+    const int hole = 35;
+    EXPECT_TRUE(
+        mesh->setEdgeSharpness(static_cast<int>(infinite.size()), sharp.data(), infinite.data()));
+    EXPECT_TRUE(
+        mesh->setEdgeSharpness(static_cast<int>(finite.size()), soft.data(), finite.data()));
+    EXPECT_TRUE(mesh->setFaceHoles(1, &hole, true));
+    return mesh;
+}
+
+std::size_t recordBytes(const QelSubdImpl& impl) {
+    std::size_t bytes = impl.records.bytesUsed() + impl.creased->cutRecords().bytesUsed();
+    for (const auto& level : impl.creased->levelRecords()) bytes += level->bytesUsed();
+    return bytes;
+}
+
 // Creased faces keep their records with the cut mesh and with the steps of
 // their local refinement: preparing stores those too, every sub-face of a
 // semi-sharp face included, and changes no result. A hole is not prepared.
 TEST(WholeMesh, PreparesCreasedFacesWithTheRest) {
-    auto build = [] {
-        auto mesh = buildMesh(bumpyGrid(6, 6));
-        const std::vector<int> sharp = gridChain({{0, 2}, {6, 2}});
-        const std::vector<int> soft = gridChain({{3, 0}, {3, 6}});
-        const std::vector<float> infinite(sharp.size() / 2, 10.0f);
-        const std::vector<float> finite(soft.size() / 2, 2.5f);
-        const int hole = 35;
-        EXPECT_TRUE(mesh->setEdgeSharpness(static_cast<int>(infinite.size()), sharp.data(),
-                                           infinite.data()));
-        EXPECT_TRUE(
-            mesh->setEdgeSharpness(static_cast<int>(finite.size()), soft.data(), finite.data()));
-        EXPECT_TRUE(mesh->setFaceHoles(1, &hole, true));
-        return mesh;
-    };
+    const auto build = creasedGrid;
     auto prepared = build();
     auto plain = build();
     EXPECT_EQ(prepared->prepare(), 35);
-    const SharpCutState& state = implOf(*prepared).sharpCut;
-    ASSERT_FALSE(state.levelRecords.empty());
-    for (const auto& records : state.levelRecords) EXPECT_GT(records->bytesUsed(), 0u);
-    EXPECT_GT(state.records.bytesUsed(), 0u);
+    const CreasedFaces& creased = implOf(*prepared).creased;
+    ASSERT_FALSE(creased.levelRecords().empty());
+    for (const auto& records : creased.levelRecords()) EXPECT_GT(records->bytesUsed(), 0u);
+    EXPECT_GT(creased.cutRecords().bytesUsed(), 0u);
     // No position is left to gather: the records are in place before the
     // first evaluation.
     std::vector<std::size_t> before;
-    for (const auto& records : state.levelRecords) before.push_back(records->bytesUsed());
+    for (const auto& records : creased.levelRecords()) before.push_back(records->bytesUsed());
     const Points p = pointsOver(36);
     for (int i = 0; i < p.size(); ++i) {
         double P[3], Pu[3], Pv[3];
         prepared->evaluatePosition(p.faces[i], p.u[i], p.v[i], P, Pu, Pv);
     }
     for (std::size_t k = 0; k < before.size(); ++k)
-        EXPECT_EQ(state.levelRecords[k]->bytesUsed(), before[k]) << "step " << k;
+        EXPECT_EQ(creased.levelRecords()[k]->bytesUsed(), before[k]) << "step " << k;
     expectBatchEqualsSingleCalls(*prepared, *plain, p);
+}
+
+// The mesh's records, the cut's and those of every step share one budget:
+// together they stay within it, and every result is as without a budget.
+TEST(WholeMesh, CreasedRecordsShareTheOneBudget) {
+    auto unlimited = creasedGrid();
+    unlimited->prepare();
+    const std::size_t all = recordBytes(implOf(*unlimited));
+    const std::size_t budget = all / 2;
+    auto limited = creasedGrid();
+    limited->setRecordBudget(budget);
+    limited->prepare();
+    const Points p = pointsOver(36);
+    expectBatchEqualsSingleCalls(*limited, *unlimited, p);
+    EXPECT_LE(recordBytes(implOf(*limited)), budget);
+    EXPECT_GT(recordBytes(implOf(*limited)), 0u);
 }
 
 TEST(WholeMesh, ABudgetOfAFewRecordsChangesNoResult) {

@@ -3,7 +3,8 @@
 // each side of a crease is a texture boundary as refinement makes it, and
 // beside finite sharpness on the sub-face of the local refinement.
 #include "base/Messages.h"
-#include "core/QelSubdImpl.h"
+#include "eval/CreasedFaces.h"
+#include "eval/SubFaceLookup.h"
 
 namespace qelsubd {
 
@@ -18,24 +19,23 @@ bool uvOnCut(const SharpCut& cut, RecordSlots& records, int face, double u, doub
 
 }  // namespace
 
-bool QelSubdImpl::evaluateCellUV(const EvalMesh& m, int cell, double u, double v, Double2& uv) {
-    if (!creases.isCreased(cell)) return evaluateUVOfCell(m, cell, u, v, uv);
-    ensureSharpCut();
-    SharpCutState& state = sharpCut;
+bool CreasedFaces::evaluateUV(const CreasedMesh& m, const EvalMesh& plain, int cell, double u,
+                              double v, Double2& uv) {
+    ensureBuilt(m);
     SemiSharpPoint at;
-    CutFace kind = state.cut.uvFaces[cell];
+    CutFace kind = cut_.uvFaces[cell];
     bool ok = false;
-    if (locateSemiSharp(state.semiSharp, cell, u, v, at)) {
+    if (locateSemiSharp(semiSharp_, cell, u, v, at)) {
         const size_t level = static_cast<size_t>(at.level);
-        const SharpCut& cut = state.semiSharp.levels[level].cut;
+        const SharpCut& cut = semiSharp_.levels[level].cut;
         kind = cut.uvFaces[at.face];
-        ok = uvOnCut(cut, *state.levelRecords[level], at.face, at.u, at.v, uv);
+        ok = uvOnCut(cut, *levelRecords_[level], at.face, at.u, at.v, uv);
     } else if (kind == CutFace::Exact) {
         // Without texture coordinates to cut the mesh's own answer is the same.
-        if (state.cut.fixedUVs.empty()) return evaluateUVOfCell(m, cell, u, v, uv);
-        ok = uvOnCut(state.cut, state.records, cell, u, v, uv);
+        if (cut_.fixedUVs.empty()) return evaluateUVOfCell(plain, cell, u, v, uv);
+        ok = uvOnCut(cut_, records_, cell, u, v, uv);
     }
-    if (kind != CutFace::Exact && !creaseReported->exchange(true))
+    if (kind != CutFace::Exact && !creaseReported_.exchange(true))
         reportMessage("Subd::eval() on face %d: %s not evaluated yet in texture space\n", cell,
                       refusedKindName(kind));
     return ok;
