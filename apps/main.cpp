@@ -1,5 +1,6 @@
 // qelsubd: refine, sample and picture Catmull-Clark limit surfaces.
 #include <CLI/CLI.hpp>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ void messageToStandardError(const char* message, void*) { std::fputs(message, st
 
 int main(int argc, char** argv) {
     using namespace qelsubd::cli;
+    // Past a file-size limit (ulimit -f) a write then fails with EFBIG and
+    // takes the path of a full disk: a message, the temporary file removed
+    // and the old file kept, where the signal would kill the tool silently.
+    std::signal(SIGXFSZ, SIG_IGN);
     QelSubd::setMessageCallback(messageToStandardError, nullptr);
     CLI::App app(
         "qelsubd: refine, sample and picture Catmull-Clark limit surfaces.\n"

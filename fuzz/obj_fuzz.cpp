@@ -9,31 +9,19 @@
 #include <string>
 #include <vector>
 
+#include "MeshChecks.h"
 #include "QelSubd.h"
 #include "cli/ObjInput.h"
 #include "cli/UserError.h"
 
 namespace {
 
-bool inRange(const std::vector<int>& indices, int count) {
-    for (int index : indices)
-        if (index < 0 || index >= count) return false;
-    return true;
-}
+using qelsubd::fuzz::inRange;
 
+// The reader itself refuses what the tool's mesh check would, creases
+// outside the mesh and sharpness that is negative or not finite.
 bool wellFormed(const qelsubd::cli::ControlMesh& mesh) {
-    long long corners = 0;
-    for (int f = 0; f < mesh.numFaces(); ++f) {
-        if (mesh.faceVertexCounts[f] < 3 || mesh.faceOffsets[f] != corners) return false;
-        corners += mesh.faceVertexCounts[f];
-    }
-    if (corners != mesh.numCorners() || mesh.faceIds.size() != mesh.faceVertexCounts.size())
-        return false;
-    for (float p : mesh.positions)
-        if (!std::isfinite(p)) return false;
-    for (float t : mesh.uvs)
-        if (!std::isfinite(t)) return false;
-    if (!inRange(mesh.faceVertexIndices, mesh.numVertices())) return false;
+    if (!qelsubd::fuzz::consistent(mesh) || !qelsubd::fuzz::usable(mesh)) return false;
     const qelsubd::cli::MeshCreases& c = mesh.creases;
     if (!inRange(c.edgeVertices, mesh.numVertices()) || !inRange(c.vertices, mesh.numVertices()) ||
         !inRange(c.holes, mesh.numFaces()))
@@ -41,8 +29,7 @@ bool wellFormed(const qelsubd::cli::ControlMesh& mesh) {
     for (const std::vector<float>* list : {&c.edgeSharpness, &c.vertexSharpness})
         for (float s : *list)
             if (!std::isfinite(s) || s < 0) return false;
-    return !mesh.hasUVs() || (mesh.faceUVIndices.size() == mesh.faceVertexIndices.size() &&
-                              inRange(mesh.faceUVIndices, mesh.numUVs()));
+    return true;
 }
 
 void quiet(const char*, void*) {}

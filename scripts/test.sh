@@ -4,7 +4,7 @@
 # generated tables and the Python module included), the tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
 # ThreadSanitizer, and a bounded fuzzing run of the text reader and of the
-# tool's OBJ reader (QELSUBD_FUZZ_SECONDS shared between the two).
+# tool's OBJ and PLY readers (QELSUBD_FUZZ_SECONDS shared between the three).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --tests
@@ -58,31 +58,36 @@ configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CX
 cmake --build build/tsan -j"$jobs" --target qelsubd_thread_tests
 ctest --test-dir build/tsan --output-on-failure -L threads
 
-section "fuzzing the text and OBJ readers for ${fuzz_seconds} s"
+section "fuzzing the text, OBJ and PLY readers for ${fuzz_seconds} s between them"
 configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF \
   -DQELSUBD_BUILD_APPS=OFF
-cmake --build build/fuzz -j"$jobs" --target read_fuzz obj_fuzz
+cmake --build build/fuzz -j"$jobs" --target read_fuzz obj_fuzz ply_fuzz
+fuzzers=(read obj ply)
 fuzz() {
+  local seeds=fuzz/$1_corpus
+  [[ $1 == read ]] && seeds=fuzz/corpus
   mkdir -p "build/fuzz/$1_corpus"
-  "build/fuzz/fuzz/$1_fuzz" -max_total_time="$((fuzz_seconds / 2))" -timeout=10 \
-    -rss_limit_mb=2048 "build/fuzz/$1_corpus" "$2"
+  "build/fuzz/fuzz/$1_fuzz" -max_total_time="$2" -timeout=10 -rss_limit_mb=2048 \
+    "build/fuzz/$1_corpus" "$seeds"
 }
-# With a core for each, the two fuzz side by side, each still for its half
-# of the time.
+# Each fuzzer gets a third of the processor time. With a core for each the
+# three run side by side for a third of the seconds; on two cores side by
+# side for half of them, which gives each the same share and keeps the wall
+# time of two fuzzers.
 if ((jobs >= 2)); then
-  fuzz read fuzz/corpus >build/fuzz/read_fuzz.log 2>&1 &
-  read_pid=$!
-  fuzz obj fuzz/obj_corpus >build/fuzz/obj_fuzz.log 2>&1 &
-  obj_pid=$!
+  seconds=$((fuzz_seconds / (jobs >= 3 ? 3 : 2)))
+  pids=()
+  for name in "${fuzzers[@]}"; do
+    fuzz "$name" "$seconds" >"build/fuzz/${name}_fuzz.log" 2>&1 &
+    pids+=("$!")
+  done
   failed=0
-  wait "$read_pid" || failed=1
-  wait "$obj_pid" || failed=1
-  cat build/fuzz/read_fuzz.log build/fuzz/obj_fuzz.log
+  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+  for name in "${fuzzers[@]}"; do cat "build/fuzz/${name}_fuzz.log"; done
   ((failed == 0))
 else
-  fuzz read fuzz/corpus
-  fuzz obj fuzz/obj_corpus
+  for name in "${fuzzers[@]}"; do fuzz "$name" "$((fuzz_seconds / 3))"; done
 fi
 
 section "all tests passed"

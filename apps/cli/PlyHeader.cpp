@@ -26,9 +26,30 @@ bool parseType(const std::string& word, PlyType& type) {
     return false;
 }
 
+std::size_t sizeOf(PlyType type) {
+    switch (type) {
+        case PlyType::Int8:
+        case PlyType::UInt8: return 1;
+        case PlyType::Int16:
+        case PlyType::UInt16: return 2;
+        case PlyType::Int32:
+        case PlyType::UInt32:
+        case PlyType::Float32: return 4;
+        case PlyType::Float64: return 8;
+    }
+    return 1;
+}
+
 }  // namespace
 
 bool isInteger(PlyType type) { return type != PlyType::Float32 && type != PlyType::Float64; }
+
+std::size_t minimumRowBytes(const PlyElement& element, bool binary) {
+    std::size_t bytes = 0;
+    for (const PlyProperty& property : element.properties)
+        bytes += binary ? sizeOf(property.list ? property.countType : property.type) : 1;
+    return bytes;
+}
 
 PlyHeader parsePlyHeader(const std::string& data, const std::string& name) {
     PlyHeader header;
@@ -60,6 +81,7 @@ PlyHeader parsePlyHeader(const std::string& data, const std::string& name) {
             sawFormat = true;
         } else if (keyword == "element") {
             PlyElement element;
+            element.line = lineNumber;
             if (!(words >> element.name >> element.count) || element.count < 0)
                 fail("malformed element line");
             header.elements.push_back(element);

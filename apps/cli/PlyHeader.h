@@ -21,6 +21,7 @@ struct PlyElement {
     std::string name;
     long long count = 0;
     std::vector<PlyProperty> properties;
+    int line = 0;  // of its element line in the header
 };
 
 struct PlyHeader {
@@ -30,6 +31,10 @@ struct PlyHeader {
 };
 
 bool isInteger(PlyType type);
+
+/// The fewest bytes a row can take: binary, its fixed values and list
+/// counts with every list empty; ASCII, a byte for each value it must have.
+std::size_t minimumRowBytes(const PlyElement& element, bool binary);
 
 /// Parses the header at the start of `data`; `name` prefixes every message.
 /// Throws UserError on a header it cannot read, big-endian data included.

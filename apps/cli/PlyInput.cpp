@@ -32,6 +32,8 @@ public:
 
     double next(PlyType type) { return binary_ ? nextBinary(type) : nextText(); }
 
+    size_t bytesLeft() const { return data_.size() - at_; }
+
     /// The value just read, which the mesh keeps as a float.
     float narrow(double wide) const {
         float value = 0;
@@ -135,6 +137,16 @@ int slotOf(const PlyElement& element, const PlyProperty& property) {
     return kSkipped;
 }
 
+// Before the first row: a count the rest of the file cannot hold would be
+// read row by row only to end early, and rows of nothing never at all.
+void checkRowsFit(const PlyElement& element, size_t left, bool binary, const std::string& name) {
+    const size_t least = minimumRowBytes(element, binary);
+    if (static_cast<unsigned long long>(element.count) <= left / least) return;
+    throw UserError(name + ":" + std::to_string(element.line) + ": " +
+                    std::to_string(element.count) + " " + printable(element.name) +
+                    " rows cannot fit in the " + std::to_string(left) + " bytes left");
+}
+
 }  // namespace
 
 ControlMesh parsePly(const std::string& data, const std::string& name) {
@@ -163,6 +175,8 @@ ControlMesh parsePly(const std::string& data, const std::string& name) {
             if (!hasCorners) throw UserError(name + ": the faces have no vertex_indices list");
             sawFaces = true;
         }
+        if (element.properties.empty()) continue;  // its rows hold nothing to read
+        checkRowsFit(element, values.bytesLeft(), header.binary, name);
         for (long long row = 0; row < element.count; ++row) {
             values.setPlace(element.name, row);
             float value[kSlots] = {};

@@ -31,10 +31,16 @@ void writeData(png_structp png, png_bytep data, png_size_t size) {
 
 void flushData(png_structp) {}
 
+// The sink's message or "cannot encode" says what went wrong; libpng's own
+// line on standard error would only be a second one.
+[[noreturn]] void quietError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void quietWarning(png_structp, png_const_charp) {}
+
 // libpng reports errors by longjmp; keep that inside this function, which
 // owns no objects with destructors.
 bool encode(Sink& sink, int width, int height, const std::vector<unsigned char>& rgb) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {

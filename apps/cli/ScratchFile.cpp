@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -15,7 +17,11 @@ ScratchFile::ScratchFile(std::string owner) : owner_(std::move(owner)), file_(st
 
 ScratchFile::~ScratchFile() { std::fclose(file_); }
 
-void ScratchFile::fail(const char* what) const { throw UserError(owner_ + ": " + what); }
+// The reason, when the system gave one: a short read or write gives none.
+void ScratchFile::fail(const char* what) const {
+    const std::string reason = errno == 0 ? "" : std::string(" (") + std::strerror(errno) + ")";
+    throw UserError(owner_ + ": " + what + reason);
+}
 
 void ScratchFile::flush() {
     if (std::fflush(file_) != 0) fail("cannot write the scratch file");
@@ -28,12 +34,14 @@ void ScratchFile::append(const void* data, std::size_t size) {
 
 void ScratchFile::readAt(std::uint64_t offset, void* data, std::size_t size) {
     flush();
+    errno = 0;
     if (pread(fileno(file_), data, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size))
         fail("cannot read the scratch file");
 }
 
 void ScratchFile::writeAt(std::uint64_t offset, const void* data, std::size_t size) {
     flush();
+    errno = 0;
     if (pwrite(fileno(file_), data, size, static_cast<off_t>(offset)) != static_cast<ssize_t>(size))
         fail("cannot write the scratch file");
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -302,6 +303,38 @@ TEST(CliOutput, FullStandardOutputFails) {
     EXPECT_NE(info.err.find("cannot write to standard output"), std::string::npos) << info.err;
     const CliResult eval = runCli({"eval"}, "0 0.5 0.5\n", "/dev/full");
     EXPECT_EQ(eval.exitCode, 1);
+}
+
+// Past a file-size limit every format fails as a full disk does: one clear
+// line, no temporary file left, the file it would have replaced untouched.
+TEST(CliOutput, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+    constexpr long long kLimit = 4096;  // below every output here
+    const struct {
+        std::vector<std::string> args;
+        const char* name;
+    } cases[] = {
+        {{"tessellate", "-n", "1"}, "t.obj"},       {{"tessellate", "-n", "1"}, "t.ply"},
+        {{"tessellate", "-n", "1"}, "t.qsd"},       {{"tessellate", "-n", "1"}, "t.glb"},
+        {{"tessellate", "-n", "1"}, "t.gltf"},      {{"refine", "-l", "1"}, "r.ply"},
+        {{"render", "--size", "128x128"}, "p.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Scratch scratch;
+        const std::string target = scratch.path(c.name);
+        std::ofstream(target) << "the old file\n";
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"-o", target});
+        const CliResult result = runCli(args, "", "", kLimit);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err.rfind("qelsubd: " + target + ": cannot write", 0), 0u) << result.err;
+        EXPECT_NE(result.err.find("(File too large)\n"), std::string::npos) << result.err;
+        EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+        EXPECT_EQ(scratch.entries(), std::vector<std::string>{c.name});
+        std::ifstream in(target);
+        std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(kept, "the old file\n");
+    }
 }
 
 }  // namespace

@@ -190,5 +190,65 @@ TEST(PlyInput, NamesEachProblem) {
     }
 }
 
+// A triangle in a file of about 200 bytes, `extra` header lines before its
+// vertices: ASCII, or binary with the face first so that the vertices end
+// the file exactly.
+std::string tinyPly(bool binary, const std::string& extra, const std::string& vertices = "3") {
+    std::string out = std::string("ply\nformat ") + (binary ? "binary_little_endian" : "ascii") +
+                      " 1.0\nelement face 1\nproperty list uchar int vertex_indices\n" + extra +
+                      "element vertex " + vertices +
+                      "\nproperty float x\nproperty float y\nproperty float z\nend_header\n";
+    if (!binary) return out + "3 0 1 2\n0 0 0\n1 0 0\n0 1 0\n";
+    put<std::uint8_t>(out, 3);
+    for (std::int32_t corner : {0, 1, 2}) put(out, corner);
+    for (float p : {0, 0, 0, 1, 0, 0, 0, 1, 0}) put(out, p);
+    return out;
+}
+
+// Counts are weighed against the bytes left before a row is read: a row
+// takes at least its fixed binary size, or a byte for each ASCII value. Rows
+// with no properties hold nothing, and are skipped whatever their count.
+TEST(PlyInput, RefusesRowCountsTheRestOfTheFileCannotHold) {
+    const std::string huge = "9000000000000000000";
+    const std::string empty = "element padding " + huge + "\n";
+    const struct {
+        std::string data;
+        std::string message;  // none: the triangle reads
+    } cases[] = {
+        {tinyPly(false, ""), ""},
+        {tinyPly(true, ""), ""},
+        {tinyPly(false, "", huge),
+         "m.ply:5: " + huge + " vertex rows cannot fit in the 19 bytes left"},
+        {tinyPly(true, "", huge), "m.ply:5: " + huge + " vertex rows cannot fit in the 36 bytes"},
+        {tinyPly(true, "", "4"), "m.ply:5: 4 vertex rows cannot fit in the 36 bytes left"},
+        {tinyPly(false, "", "7"), "m.ply:5: 7 vertex rows cannot fit in the 19 bytes left"},
+        {tinyPly(false, "element edge 10\nproperty int a\nproperty int b\n"),
+         "m.ply:5: 10 edge rows cannot fit in the 19 bytes left"},
+        {tinyPly(true, "element edge 10\nproperty list int int path\n"),
+         "m.ply:5: 10 edge rows cannot fit in the 36 bytes left"},
+        {tinyPly(false, "", "6"), "the data ends early at vertex 3"},
+        // Ten empty lists with a byte for each count fit, and take the vertices' bytes.
+        {tinyPly(true, "element edge 10\nproperty list uchar int path\n"),
+         "m.ply:7: 3 vertex rows cannot fit in the 26 bytes left"},
+        {tinyPly(false, empty), ""},
+        {tinyPly(true, empty), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        if (c.message.empty()) {
+            const ControlMesh mesh = parsePly(c.data, "m.ply");
+            EXPECT_EQ(mesh.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
+            EXPECT_EQ(mesh.faceVertexIndices, (std::vector<int>{0, 1, 2}));
+            continue;
+        }
+        try {
+            parsePly(c.data, "m.ply");
+            ADD_FAILURE() << "no error";
+        } catch (const UserError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qelsubd::cli

@@ -1,6 +1,7 @@
 #include "support/CliRun.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,7 +27,7 @@ std::string slurp(const std::string& path) {
 }  // namespace
 
 CliResult runCli(const std::vector<std::string>& args, const std::string& input,
-                 const std::string& outputPath) {
+                 const std::string& outputPath, long long fileSizeLimit) {
     const Scratch scratch;
     const std::string inPath = scratch.path("stdin"), errPath = scratch.path("stderr");
     const std::string outPath = outputPath.empty() ? scratch.path("stdout") : outputPath;
@@ -46,6 +47,11 @@ CliResult runCli(const std::vector<std::string>& args, const std::string& input,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (fileSizeLimit >= 0) {
+            const rlimit limit{static_cast<rlim_t>(fileSizeLimit),
+                               static_cast<rlim_t>(fileSizeLimit)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         execv(program.c_str(), argv.data());
         _exit(127);
     }

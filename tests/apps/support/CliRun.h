@@ -14,9 +14,10 @@ struct CliResult {
 };
 
 /// Runs qelsubd with `args`, feeding `input` on standard input. Standard
-/// output goes to `outputPath` when given (`out` is then empty).
+/// output goes to `outputPath` when given (`out` is then empty). A
+/// `fileSizeLimit` of 0 or more bytes limits every file the tool writes.
 CliResult runCli(const std::vector<std::string>& args, const std::string& input = "",
-                 const std::string& outputPath = "");
+                 const std::string& outputPath = "", long long fileSizeLimit = -1);
 
 /// Path of a file in tests/apps/data.
 std::string dataFile(const std::string& name);
