@@ -207,14 +207,13 @@ GatherMesh gatherMeshOf(const SharpCut& cut) {
 
 bool QelSubdImpl::fetchCellPatch(const EvalMesh& plain, int cell, double& u, double& v,
                                  PatchSource& source) {
-    if (!creases.isCreased(cell)) return qelsubd::fetchPositionPatch(plain, cell, u, v, source);
+    if (!creases.isCreased(cell)) return fetchPositionPatch(plain, cell, u, v, source);
     ensureSharpCut();
     SharpCutState& state = sharpCut;
     // A face of other than four corners is refused by the cut mesh's fetch,
     // with its message.
     if (state.cut.faces[cell] != CutFace::SemiSharp || mesh.faceVertexCounts[cell] != 4) {
-        return qelsubd::fetchPositionPatch({gatherMeshOf(state.cut), state.records}, cell, u, v,
-                                           source);
+        return fetchPositionPatch({gatherMeshOf(state.cut), state.records}, cell, u, v, source);
     }
     SemiSharpPoint at;
     if (!locateSemiSharp(state.semiSharp, cell, u, v, at)) return false;
@@ -223,7 +222,7 @@ bool QelSubdImpl::fetchCellPatch(const EvalMesh& plain, int cell, double& u, dou
                          *state.levelRecords[level]};
     u = at.u;
     v = at.v;
-    if (!qelsubd::fetchPositionPatch(local, at.face, u, v, source)) return false;
+    if (!fetchPositionPatch(local, at.face, u, v, source)) return false;
     source.cell = cell;
     source.derivativeScale = static_cast<double>(2 << at.level);
     source.origin = state.semiSharp.origin;

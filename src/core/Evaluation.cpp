@@ -30,7 +30,7 @@ bool QelSubdImpl::prepareEvaluation(double u, double v) {
     return true;
 }
 
-bool QelSubdImpl::fetchPositionPatch(int face, double& u, double& v, PatchSource& source) {
+bool QelSubdImpl::fetchCallerFacePatch(int face, double& u, double& v, PatchSource& source) {
     ensureTopology();
     source = PatchSource{};
     int cell = 0;
@@ -43,7 +43,7 @@ bool QelSubdImpl::evaluateLimitPosition(int face, double u, double v, double* po
     if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
     PatchSource source;
-    if (!fetchPositionPatch(face, u, v, source)) return false;
+    if (!fetchCallerFacePatch(face, u, v, source)) return false;
     Double3 P{};
     Double3 Pu{};
     Double3 Pv{};
@@ -119,7 +119,7 @@ bool QelSubdImpl::evaluateCurvature(int face, double u, double v, double* curvat
     if (!prepareEvaluation(u, v)) return false;
     SharedLockGuard meshGuard(meshLock);
     PatchSource source;
-    if (!fetchPositionPatch(face, u, v, source)) return false;
+    if (!fetchCallerFacePatch(face, u, v, source)) return false;
     double ku = 0.0;
     double kv = 0.0;
     if (!evaluateCurvatureSource(source, u, v, ku, kv) || !std::isfinite(ku) || !std::isfinite(kv))

@@ -181,7 +181,7 @@ public:
     bool prepareEvaluation(double u, double v);
     /// Maps the caller's face and (u, v) onto the current mesh and finds the
     /// position record covering the point. Caller holds meshLock's reader side.
-    bool fetchPositionPatch(int face, double& u, double& v, PatchSource& source);
+    bool fetchCallerFacePatch(int face, double& u, double& v, PatchSource& source);
 
     // ---- whole-mesh evaluation ----------------------------------------------------
     /// Every face's records gathered on all cores; the faces whose position

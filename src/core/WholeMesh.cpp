@@ -51,7 +51,7 @@ bool prepareFace(const EvalMesh& m, int face, bool wholeFaces) {
     if (m.records.bytesUsed() >= m.records.budget()) return false;
     for (const auto& point : kQuadrantPoints) {
         PatchSource source;
-        qelsubd::fetchPositionPatch(m, face, point[0], point[1], source);
+        fetchPositionPatch(m, face, point[0], point[1], source);
         if (source.isFace()) break;
     }
     return positionRecordsInPlace(m.records, face, wholeFaces);
