@@ -1,26 +1,23 @@
-// One-ring refinement of sharp vertices, in double precision.
+// One-ring refinement of sharp vertices in double precision, by the rules
+// that refine the mesh.
 #include "refine/CreaseLimits.h"
 
 #include <algorithm>
 
-#include "refine/ValenceWeights.h"
+#include "refine/CreaseScheme.h"
 
 namespace qelsubd {
 
 namespace {
 
-struct Vec {
-    double x = 0.0, y = 0.0, z = 0.0;
-};
-
-Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec operator*(double s, Vec a) { return {s * a.x, s * a.y, s * a.z}; }
-
 struct RingEdge {
     int other;  // vertex at the far end, while the ring is the mesh's own
-    Vec point;
+    Double3 point;
     double sharpness;
+    // The faces beside it, in face order: the mesh's repairs leave an edge
+    // no more than two.
     int faces = 0;
+    int face[2] = {0, 0};
 };
 
 // A face at the centre: the centre, edge `next`'s point, the inner points,
@@ -28,35 +25,29 @@ struct RingEdge {
 struct RingFace {
     int next;
     int previous;
-    std::vector<Vec> inner;
+    std::vector<Double3> inner;
 };
 
 struct Ring {
-    Vec centre;
+    Double3 centre;
     double sharpness;  // the centre's own
     std::vector<RingEdge> edges;
     std::vector<RingFace> faces;
 };
 
-double lowered(double s) { return s >= kInfiniteSharpness ? s : s - 1.0; }
-
 bool isBoundary(const RingEdge& e) { return e.faces < 2; }
 
-enum class Rule { Smooth, Crease, Corner };
-
-// The rule after `steps` (0 or 1) lowerings; `ends` gets a crease's edges.
-Rule ruleOf(const Ring& ring, int steps, bool boundary, int* ends) {
-    const auto at = [steps](double s) { return steps ? lowered(s) : s; };
-    int sharpEdges = 0;
-    for (int e = 0; e < static_cast<int>(ring.edges.size()); ++e) {
-        if (isBoundary(ring.edges[e]) || at(ring.edges[e].sharpness) <= 0.0) continue;
-        if (sharpEdges < 2) ends[sharpEdges] = e;
-        ++sharpEdges;
+// The sharpness that picks the centre's rule: its own, then that of each
+// edge that is no boundary edge.
+struct RingSharpness {
+    const Ring& ring;
+    template <class F>
+    void operator()(F f) const {
+        f(ring.sharpness, -1);
+        for (int e = 0; e < static_cast<int>(ring.edges.size()); ++e)
+            if (!isBoundary(ring.edges[e])) f(ring.edges[e].sharpness, e);
     }
-    if (at(ring.sharpness) > 0.0 || sharpEdges >= 3 || (boundary && sharpEdges >= 1))
-        return Rule::Corner;
-    return sharpEdges == 2 ? Rule::Crease : Rule::Smooth;
-}
+};
 
 // Both edges of some face at the centre are boundary edges.
 bool isCorner(const Ring& ring) {
@@ -72,96 +63,82 @@ bool hasInteriorSharpness(const Ring& ring) {
     return false;
 }
 
-bool ringBoundary(const Ring& ring, Vec* boundarySum) {
+bool ringBoundary(const Ring& ring, Double3* boundarySum) {
     bool boundary = false;
     for (const RingEdge& e : ring.edges) {
         if (!isBoundary(e)) continue;
         boundary = true;
-        *boundarySum = *boundarySum + e.point;
+        addPoint(*boundarySum, e.point);
     }
     return boundary;
 }
 
-Vec facePoint(const Ring& ring, const RingFace& f) {
-    Vec sum = ring.centre + ring.edges[f.next].point + ring.edges[f.previous].point;
-    for (const Vec& p : f.inner) sum = sum + p;
-    return (1.0 / static_cast<double>(f.inner.size() + 3)) * sum;
+// Summed from the centre, then the ends of its two edges, then the inner
+// corners.
+Double3 facePoint(const Ring& ring, const RingFace& f) {
+    const int n = static_cast<int>(f.inner.size()) + 3;
+    return facePointRule<3>(n, [&](int c) -> const Double3& {
+        if (c == 0) return ring.centre;
+        if (c == 1) return ring.edges[f.next].point;
+        if (c == 2) return ring.edges[f.previous].point;
+        return f.inner[static_cast<size_t>(c - 3)];
+    });
 }
 
-Vec smoothVertex(const Ring& ring, const std::vector<Vec>& facePoints, bool hardCorners) {
-    Vec boundarySum;
+Double3 smoothVertex(const Ring& ring, const std::vector<Double3>& facePoints, bool hardCorners) {
+    Double3 boundarySum{};
     if (ringBoundary(ring, &boundarySum)) {
         if (hardCorners && isCorner(ring)) return ring.centre;
-        return 0.125 * (6.0 * ring.centre + boundarySum);
+        return boundaryVertexRule(ring.centre, boundarySum);
     }
-    Vec sum;
-    for (const RingEdge& e : ring.edges) sum = sum + e.point;
-    for (const Vec& f : facePoints) sum = sum + f;
-    ValenceWeights scratch;
-    const ValenceWeights& w = getValenceWeights(static_cast<int>(ring.edges.size()), scratch);
-    return w.w0 * ring.centre + w.w1 * sum;
+    Double3 edgeSum{};
+    for (const RingEdge& e : ring.edges) addPoint(edgeSum, e.point);
+    Double3 faceSum{};
+    for (const Double3& f : facePoints) addPoint(faceSum, f);
+    return interiorVertexRule(ring.centre, edgeSum, faceSum, static_cast<int>(ring.edges.size()));
 }
 
-Vec sharpVertex(const Ring& ring, Rule rule, const int* ends) {
-    if (rule == Rule::Corner) return ring.centre;
-    return 0.75 * ring.centre + 0.125 * (ring.edges[ends[0]].point + ring.edges[ends[1]].point);
+// A corner's ends are unset (0): it reads none of them.
+Double3 sharpVertex(const Ring& ring, CreaseRule rule, const int* ends) {
+    return sharpVertexPoint(rule, ring.centre, ring.edges[ends[0]].point,
+                            ring.edges[ends[1]].point);
 }
 
-double transitionWeight(const Ring& ring) {
-    double sum = 0.0;
-    int count = 0;
-    auto add = [&](double s) {
-        if (s > 0.0 && lowered(s) <= 0.0) {
-            sum += s;
-            ++count;
-        }
-    };
-    add(ring.sharpness);
-    for (const RingEdge& e : ring.edges)
-        if (!isBoundary(e)) add(e.sharpness);
-    return count ? sum / count : 1.0;
-}
-
-Vec centreRule(const Ring& ring, const std::vector<Vec>& facePoints, bool hardCorners) {
-    Vec unused;
+Double3 centreRule(const Ring& ring, const std::vector<Double3>& facePoints, bool hardCorners) {
+    Double3 unused{};
     const bool boundary = ringBoundary(ring, &unused);
+    const RingSharpness sharpness{ring};
     int parentEnds[2] = {0, 0};
     int childEnds[2] = {0, 0};
-    const Rule parent = ruleOf(ring, 0, boundary, parentEnds);
-    const Rule child = ruleOf(ring, 1, boundary, childEnds);
-    const Vec smooth = smoothVertex(ring, facePoints, hardCorners);
-    if (parent == Rule::Smooth) return smooth;
-    const Vec p = sharpVertex(ring, parent, parentEnds);
-    if (parent == child) return p;
-    const Vec c = child == Rule::Smooth ? smooth : sharpVertex(ring, child, childEnds);
-    const double w = transitionWeight(ring);
-    return w * p + (1.0 - w) * c;
+    const CreaseRule parent = chooseCreaseRule<double>(sharpness, boundary, 0, parentEnds);
+    const CreaseRule child = chooseCreaseRule<double>(sharpness, boundary, 1, childEnds);
+    const Double3 smooth = smoothVertex(ring, facePoints, hardCorners);
+    if (parent == CreaseRule::Smooth) return smooth;
+    const Double3 p = sharpVertex(ring, parent, parentEnds);
+    const Double3 c = child == CreaseRule::Smooth ? smooth : sharpVertex(ring, child, childEnds);
+    const double weight = parent == child ? 1.0 : transitionWeight<double>(sharpness);
+    return transitionPoint(p, c, weight);
+}
+
+Double3 edgePoint(const Ring& ring, const RingEdge& edge, const std::vector<Double3>& facePoints) {
+    const Double3 mid = edgeMidpointRule(ring.centre, edge.point);
+    if (isBoundary(edge) || edge.sharpness >= 1.0) return mid;
+    const Double3 smooth =
+        edgePointRule(ring.centre, edge.point, facePoints[edge.face[0]], facePoints[edge.face[1]]);
+    return edge.sharpness > 0.0 ? creaseEdgePoint(mid, smooth, edge.sharpness) : smooth;
 }
 
 void refineRing(Ring& ring, bool hardCorners) {
-    std::vector<Vec> facePoints;
+    std::vector<Double3> facePoints;
     for (const RingFace& f : ring.faces) facePoints.push_back(facePoint(ring, f));
-    std::vector<Vec> edgeFaceSums(ring.edges.size());
-    for (size_t j = 0; j < ring.faces.size(); ++j) {
-        edgeFaceSums[ring.faces[j].next] = edgeFaceSums[ring.faces[j].next] + facePoints[j];
-        edgeFaceSums[ring.faces[j].previous] = edgeFaceSums[ring.faces[j].previous] + facePoints[j];
-    }
-    const Vec centre = centreRule(ring, facePoints, hardCorners);
-    for (size_t e = 0; e < ring.edges.size(); ++e) {
-        RingEdge& edge = ring.edges[e];
-        const Vec mid = 0.5 * (ring.centre + edge.point);
-        Vec point = mid;
-        if (!isBoundary(edge) && edge.sharpness < 1.0) {
-            const Vec smooth = 0.25 * (ring.centre + edge.point + edgeFaceSums[e]);
-            const double s = std::max(edge.sharpness, 0.0);
-            point = s * mid + (1.0 - s) * smooth;
-        }
-        edge.point = point;
-        edge.sharpness = std::max(lowered(edge.sharpness), 0.0);
+    const Double3 centre = centreRule(ring, facePoints, hardCorners);
+    for (RingEdge& edge : ring.edges) {
+        edge.point = edgePoint(ring, edge, facePoints);
+        edge.sharpness = std::max(loweredSharpness(edge.sharpness), 0.0);
     }
     for (size_t j = 0; j < ring.faces.size(); ++j) ring.faces[j].inner.assign(1, facePoints[j]);
     ring.centre = centre;
-    ring.sharpness = std::max(lowered(ring.sharpness), 0.0);
+    ring.sharpness = std::max(loweredSharpness(ring.sharpness), 0.0);
 }
 
 bool hasFiniteSharpness(const Ring& ring) {
@@ -172,42 +149,44 @@ bool hasFiniteSharpness(const Ring& ring) {
     return false;
 }
 
-Vec limitOf(Ring& ring, bool hardCorners) {
+Double3 limitOf(Ring& ring, bool hardCorners) {
     while (hasFiniteSharpness(ring)) refineRing(ring, hardCorners);
-    Vec boundarySum;
+    Double3 boundarySum{};
     const bool boundary = ringBoundary(ring, &boundarySum);
     int ends[2] = {0, 0};
-    const Rule rule = ruleOf(ring, 0, boundary, ends);
-    if (rule == Rule::Corner) return ring.centre;
-    if (rule == Rule::Crease)
-        return (1.0 / 6.0) *
-               (4.0 * ring.centre + ring.edges[ends[0]].point + ring.edges[ends[1]].point);
+    const CreaseRule rule = chooseCreaseRule<double>(RingSharpness{ring}, boundary, 0, ends);
+    if (rule != CreaseRule::Smooth)
+        return sharpLimitPoint(rule, ring.centre, ring.edges[ends[0]].point,
+                               ring.edges[ends[1]].point);
     if (boundary) {
         if (hardCorners && isCorner(ring)) return ring.centre;
-        return (1.0 / 6.0) * (4.0 * ring.centre + boundarySum);
+        return boundaryLimitRule(ring.centre, boundarySum);
     }
     // A dart: its sharp edge keeps its midpoint rule, so the smooth limit
     // holds only once the ring is too small to tell.
     bool dart = false;
     for (const RingEdge& e : ring.edges) dart = dart || e.sharpness > 0.0;
     for (int step = 0; dart && step < 48; ++step) refineRing(ring, hardCorners);
-    Vec sum;
-    for (const RingFace& f : ring.faces) sum = sum + facePoint(ring, f);
-    Vec edgeSum;
-    for (const RingEdge& e : ring.edges) edgeSum = edgeSum + e.point;
-    ValenceWeights scratch;
-    const ValenceWeights& w = getValenceWeights(static_cast<int>(ring.edges.size()), scratch);
-    return w.w2 * ring.centre + w.w3 * edgeSum + w.w4 * sum;
+    Double3 faceSum{};
+    for (const RingFace& f : ring.faces) addPoint(faceSum, facePoint(ring, f));
+    Double3 edgeSum{};
+    for (const RingEdge& e : ring.edges) addPoint(edgeSum, e.point);
+    return interiorLimitRule(ring.centre, edgeSum, faceSum, static_cast<int>(ring.edges.size()));
 }
 
-int edgeTo(Ring& ring, int other, const Vec& point, const Creases& creases, int centre) {
+int edgeTo(Ring& ring, int other, const Double3& point, const Creases& creases, int centre) {
     for (int e = 0; e < static_cast<int>(ring.edges.size()); ++e)
         if (ring.edges[e].other == other) return e;
     ring.edges.push_back({other, point, creases.edgeSharpness(centre, other)});
     return static_cast<int>(ring.edges.size()) - 1;
 }
 
-Vec vecOf(const Float3& p) { return {p[0], p[1], p[2]}; }
+void addFace(RingEdge& edge, int face) {
+    if (edge.faces < 2) edge.face[edge.faces] = face;
+    ++edge.faces;
+}
+
+Double3 doubleOf(const Float3& p) { return {p[0], p[1], p[2]}; }
 
 }  // namespace
 
@@ -220,7 +199,7 @@ void applyCreaseLimits(const MeshArrays& mesh, bool hardCorners, const Creases& 
     auto take = [&](int v) {
         if (v < vertexCount && ringOf[v] < 0) {
             ringOf[v] = static_cast<int>(rings.size());
-            rings.push_back({vecOf(mesh.positions[v]), creases.vertexSharpness(v), {}, {}});
+            rings.push_back({doubleOf(mesh.positions[v]), creases.vertexSharpness(v), {}, {}});
         }
     };
     for (const SharpEdge& e : creases.edges) {
@@ -238,14 +217,15 @@ void applyCreaseLimits(const MeshArrays& mesh, bool hardCorners, const Creases& 
             const int nextVertex = corners[(c + 1) % n];
             const int previousVertex = corners[(c + n - 1) % n];
             RingFace face;
-            face.next = edgeTo(ring, nextVertex, vecOf(mesh.positions[nextVertex]), creases, v);
+            face.next = edgeTo(ring, nextVertex, doubleOf(mesh.positions[nextVertex]), creases, v);
             face.previous =
-                edgeTo(ring, previousVertex, vecOf(mesh.positions[previousVertex]), creases, v);
-            ++ring.edges[face.next].faces;
-            ++ring.edges[face.previous].faces;
+                edgeTo(ring, previousVertex, doubleOf(mesh.positions[previousVertex]), creases, v);
+            const int j = static_cast<int>(ring.faces.size());
+            addFace(ring.edges[face.next], j);
+            addFace(ring.edges[face.previous], j);
             for (int k = 2; k < n - 1; ++k) {
                 const Float3& p = mesh.positions[corners[(c + k) % n]];
-                face.inner.push_back(vecOf(p));
+                face.inner.push_back(doubleOf(p));
             }
             ring.faces.push_back(face);
         }
@@ -256,9 +236,9 @@ void applyCreaseLimits(const MeshArrays& mesh, bool hardCorners, const Creases& 
         // A vertex that no face uses is its own limit; sharpness on the
         // boundary alone changes nothing.
         if (ring.edges.size() < 2 || !hasInteriorSharpness(ring)) continue;
-        const Vec p = limitOf(ring, hardCorners);
-        limitPositions[v] = {static_cast<float>(p.x), static_cast<float>(p.y),
-                             static_cast<float>(p.z)};
+        const Double3 p = limitOf(ring, hardCorners);
+        limitPositions[v] = {static_cast<float>(p[0]), static_cast<float>(p[1]),
+                             static_cast<float>(p[2])};
     }
 }
 

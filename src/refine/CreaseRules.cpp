@@ -6,15 +6,11 @@
 
 #include <algorithm>
 
-#include "refine/SubdivisionRules.h"
+#include "refine/CreaseScheme.h"
 
 namespace qelsubd {
 
 namespace {
-
-enum class Rule { Smooth, Crease, Corner };
-
-float lowered(float s) { return s >= kInfiniteSharpness ? s : s - 1.0f; }
 
 // An edge's ends in the space of vertices or of texture coordinates; false
 // for a boundary of the space.
@@ -46,13 +42,6 @@ std::vector<SharpEnd> sharpEdgeEnds(const StepSharpness& step, const std::vector
     return ends;
 }
 
-template <class Point>
-Point blend(const Point& a, const Point& b, float wa) {
-    Point r;
-    for (size_t k = 0; k < r.size(); ++k) r[k] = wa * a[k] + (1.0f - wa) * b[k];
-    return r;
-}
-
 // The sharp edges' points over the smooth ones at `base`.
 template <class Point, class Ends>
 void sharpenEdgePoints(const StepSharpness& step, const std::vector<EdgeInfo>& edges, int base,
@@ -62,56 +51,26 @@ void sharpenEdgePoints(const StepSharpness& step, const std::vector<EdgeInfo>& e
         int a = 0;
         int b = 0;
         if (s <= 0.0f || !ends(edges[id], a, b)) continue;
-        const Point mid = edgeMidpointRule(points[a], points[b]);
         Point& point = points[base + id];
-        point = s >= 1.0f ? mid : blend(mid, point, s);
+        point = creaseEdgePoint(edgeMidpointRule(points[a], points[b]), point, s);
     }
 }
 
-// The rule of a point from the sharpness at it after `steps` (0 or 1)
-// lowerings. On the boundary the boundary edges already make the crease;
-// any sharpness beyond them makes a corner.
-Rule ruleOf(const SharpEnd* ends, int count, bool boundary, int steps, int* creaseEnds) {
-    int sharpEdges = 0;
-    bool sharpVertex = false;
-    for (int k = 0; k < count; ++k) {
-        const float s = steps ? lowered(ends[k].sharpness) : ends[k].sharpness;
-        if (s <= 0.0f) continue;
-        if (ends[k].other < 0) {
-            sharpVertex = true;
-        } else {
-            if (sharpEdges < 2) creaseEnds[sharpEdges] = ends[k].other;
-            ++sharpEdges;
-        }
+// Calls f(sharpness, far end) for each of a point's sharp ends, in order.
+struct EndsOfPoint {
+    const SharpEnd* ends;
+    int count;
+    template <class F>
+    void operator()(F f) const {
+        for (int k = 0; k < count; ++k) f(ends[k].sharpness, ends[k].other);
     }
-    if (sharpVertex || sharpEdges >= 3 || (boundary && sharpEdges >= 1)) return Rule::Corner;
-    return sharpEdges == 2 ? Rule::Crease : Rule::Smooth;
-}
+};
 
+// A corner's ends are unset (0): it reads none of them.
 template <class Point>
-Point sharpPoint(Rule rule, const Point& v, const int* creaseEnds,
+Point sharpPoint(CreaseRule rule, const Point& v, const int* creaseEnds,
                  const std::vector<Point>& points) {
-    if (rule == Rule::Corner) return v;
-    const Point& a = points[creaseEnds[0]];
-    const Point& b = points[creaseEnds[1]];
-    Point p;
-    for (size_t k = 0; k < p.size(); ++k) p[k] = 0.75f * v[k] + 0.125f * (a[k] + b[k]);
-    return p;
-}
-
-// The average sharpness of what this step makes smooth: the weight of this
-// level's rule where it gives way to a smoother one.
-float transitionWeight(const SharpEnd* ends, int count) {
-    float sum = 0.0f;
-    int transitions = 0;
-    for (int k = 0; k < count; ++k) {
-        const float s = ends[k].sharpness;
-        if (s > 0.0f && lowered(s) <= 0.0f) {
-            sum += s;
-            ++transitions;
-        }
-    }
-    return transitions ? sum / static_cast<float>(transitions) : 1.0f;
+    return sharpVertexPoint(rule, v, points[creaseEnds[0]], points[creaseEnds[1]]);
 }
 
 void sortByPoint(std::vector<SharpEnd>& ends) {
@@ -135,18 +94,19 @@ std::vector<CreasePoint<Point>> planCreasePoints(std::vector<SharpEnd> ends,
         first = last;
         if (static_cast<size_t>(v) >= records.size() || records[v].valence < 2) continue;
         const bool boundary = records[v].isBoundary != 0;
+        const EndsOfPoint sharpness{group, count};
         int parentEnds[2] = {0, 0};
         int childEnds[2] = {0, 0};
-        const Rule parent = ruleOf(group, count, boundary, 0, parentEnds);
-        const Rule child = ruleOf(group, count, boundary, 1, childEnds);
-        if (parent == Rule::Smooth) continue;
+        const CreaseRule parent = chooseCreaseRule<float>(sharpness, boundary, 0, parentEnds);
+        const CreaseRule child = chooseCreaseRule<float>(sharpness, boundary, 1, childEnds);
+        if (parent == CreaseRule::Smooth) continue;
         const Point& point = points[v];
         CreasePoint<Point> p;
         p.index = v;
-        p.childSmooth = child == Rule::Smooth;
+        p.childSmooth = child == CreaseRule::Smooth;
         p.parentPoint = sharpPoint(parent, point, parentEnds, points);
         p.childPoint = p.childSmooth ? point : sharpPoint(child, point, childEnds, points);
-        p.weight = parent == child ? 1.0f : transitionWeight(group, count);
+        p.weight = parent == child ? 1.0f : transitionWeight<float>(sharpness);
         plan.push_back(p);
     }
     return plan;
@@ -157,7 +117,7 @@ void applyPlan(const std::vector<CreasePoint<Point>>& plan, std::vector<Point>& 
     for (const CreasePoint<Point>& p : plan) {
         Point& point = points[p.index];
         const Point child = p.childSmooth ? point : p.childPoint;
-        point = p.weight >= 1.0f ? p.parentPoint : blend(p.parentPoint, child, p.weight);
+        point = transitionPoint(p.parentPoint, child, p.weight);
     }
 }
 

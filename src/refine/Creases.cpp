@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "refine/CreaseScheme.h"
+
 namespace qelsubd {
 
 namespace {
@@ -26,10 +28,6 @@ void mergeChanges(std::vector<Entry>& list, const std::vector<Entry>& changes, B
         if (lastOfKey && all[i].sharpness > 0.0f) merged.push_back(all[i]);
     }
     list.swap(merged);
-}
-
-float lowered(float sharpness) {
-    return sharpness >= kInfiniteSharpness ? sharpness : sharpness - 1.0f;
 }
 
 }  // namespace
@@ -166,7 +164,7 @@ void refineCreases(Creases& creases, const StepSharpness& step, const std::vecto
     // each of them.
     std::vector<SharpEdge> childEdges;
     for (size_t id = 0; id < step.byEdge.size(); ++id) {
-        const float s = lowered(step.byEdge[id]);
+        const float s = loweredSharpness(step.byEdge[id]);
         if (step.byEdge[id] <= 0.0f || s <= 0.0f) continue;
         // Edge points come after every old vertex: each half keeps lo < hi.
         const int mid = edgePointBase + id;
@@ -178,7 +176,7 @@ void refineCreases(Creases& creases, const StepSharpness& step, const std::vecto
 
     std::vector<SharpVertex> childVertices;
     for (const SharpVertex& v : creases.vertices) {
-        const float s = lowered(v.sharpness);
+        const float s = loweredSharpness(v.sharpness);
         if (s > 0.0f) childVertices.push_back({v.vertex, s});
     }
     creases.vertices.swap(childVertices);

@@ -4,6 +4,7 @@
 
 #include "patch/CornerEigenSource.h"
 #include "refine/CreaseRules.h"
+#include "refine/CreaseScheme.h"
 #include "topology/CornerFans.h"
 #include "topology/TopologyBuild.h"
 
@@ -32,9 +33,10 @@ std::vector<VertexSharpness> sharpnessAt(const std::vector<SharpEnd>& ends, size
     return at;
 }
 
+// Where all sharpness is infinite, the crease rule's corners.
 template <class Info>
 bool staysPut(const VertexSharpness& s, const Info& info) {
-    return s.sharpVertex || s.infiniteEdges >= 3 || (info.isBoundary && s.infiniteEdges >= 1);
+    return creaseRuleOf(s.infiniteEdges, s.sharpVertex, info.isBoundary != 0) == CreaseRule::Corner;
 }
 
 // A dart whose sharp edge the cut opened (its sides are kept apart) is a

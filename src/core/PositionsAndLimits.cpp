@@ -1,11 +1,10 @@
 // Position updates and limit positions: the operations that move the mesh
 // or derive points from it, and what they drop.
-#include "refine/Refinement.h"
-
 #include <algorithm>
 #include <mutex>
 
 #include "core/QelSubdImpl.h"
+#include "refine/Refinement.h"
 #include "topology/TopologyBuild.h"
 
 namespace qelsubd {
