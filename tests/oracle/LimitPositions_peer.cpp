@@ -54,9 +54,10 @@ std::vector<bool> exactMaskVertices(const ControlMesh& mesh) {
 
 // Both start from the same control points; the peer works in double.
 // qelsubd's refined points carry the rounding the refinement test allows
-// (8 ulps of the magnitude), and its limit rule adds a float sum of up to
-// a dozen terms, weights summing to one: 16 ulps of the magnitude.
-constexpr int kLimitRoundings = 16;
+// (4 ulps of the magnitude), and its limit rule adds a float sum of up to
+// a dozen terms whose weights sum to one, about an ulp more; the meshes
+// here differ by under 1.5 ulps. 8 ulps of the magnitude.
+constexpr int kLimitRoundings = 8;
 
 class PeerLimits : public ::testing::TestWithParam<PeerCase> {};
 

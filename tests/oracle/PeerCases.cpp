@@ -15,8 +15,20 @@ namespace qelsubd::test {
 
 namespace {
 
-// bumpyGrid(6, 6) with texture coordinates that no rule keeps by chance.
-MeshData grid() { return withUnevenUVs(bumpyGrid(6, 6)); }
+// bumpyGrid(6, 6) centred, its bumps three times as high and its x and y
+// jittered too, so that a crease moves points well away from where the
+// smooth rules put them (on a flat regular grid the two agree), with
+// texture coordinates that no rule keeps by chance.
+MeshData grid() {
+    MeshData mesh = withUnevenUVs(bumpyGrid(6, 6));
+    for (int v = 0; v < mesh.numVertices(); ++v) {
+        float* p = &mesh.positions[3 * v];
+        p[0] += 0.15f * std::sin(7.0f * static_cast<float>(v)) - 3.0f;
+        p[1] += 0.15f * std::cos(5.0f * static_cast<float>(v)) - 3.0f;
+        p[2] *= 3.0f;
+    }
+    return mesh;
+}
 
 void addEdges(ControlMesh& mesh, const std::vector<int>& pairs, float sharpness) {
     mesh.edgePairs.insert(mesh.edgePairs.end(), pairs.begin(), pairs.end());

@@ -12,13 +12,14 @@ namespace {
 
 // The peer refines in double, so the difference is qelsubd's float
 // rounding: a point of one step is a sum of at most a dozen weighted float
-// terms (a crease blend adds a second such sum), each rounding by half an
-// ulp of the mesh's magnitude, and the second step passes on the first
-// one's error with weights that sum to one. The meshes here differ by up
-// to one ulp of their magnitude; 8 leave room for other compilers' order
-// of operations. A rule weight off by 1e-4 moves points by about 1e-4 of
-// an edge, hundreds of ulps.
-constexpr int kRefinedRoundings = 8;
+// terms (a crease blend adds a second such sum) whose weights sum to one,
+// so it rounds by about an ulp of the mesh's magnitude, and the second
+// step passes the first one's error on with weights that sum to one again.
+// The meshes here differ by at most one ulp of their magnitude; 4 allow
+// for another order of the sums. A crease weight off by 1e-4 moves points
+// by 1e-4 of their distance from the crease neighbours' mean: tens of
+// ulps on these meshes.
+constexpr int kRefinedRoundings = 4;
 
 class PeerRefinement : public ::testing::TestWithParam<PeerCase> {};
 
