@@ -1,6 +1,9 @@
 // The meshes that qelsubd and OpenSubdiv are compared on: creases of every
 // kind of sharpness, sharp corners, darts, holes, boundaries and texture
-// seams, each with the boundary options it is refined with.
+// seams, each with the boundary options it is refined with. No
+// non-manifold mesh: qelsubd cuts such edges and splits such vertices into
+// copies, one per fan, each on a boundary of its own, while the peer keeps
+// one vertex and makes it sharp, so the two legitimately differ there.
 #ifndef QELSUBD_TESTS_ORACLE_PEER_CASES_H
 #define QELSUBD_TESTS_ORACLE_PEER_CASES_H
 
