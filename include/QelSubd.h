@@ -288,7 +288,7 @@ public:
     /// above 20, sharp corners and darts. Static, one budget for the
     /// process: they are computed on first use of a valence, shared by
     /// every mesh and kept until the process ends (a boundary valence of
-    /// 512 takes about 110 MB, one of 100 about 4 MB). A valence whose
+    /// 512 takes about 125 MB, one of 100 about 5 MB). A valence whose
     /// structure would pass the budget is refused before anything is
     /// computed: the quadrants at its corners fail with the budget message,
     /// and are computed once the budget has room. Lowering it frees

@@ -10,8 +10,8 @@
 
 namespace qelsubd {
 
-/// Room for the largest boundary valence (about 110 MB) a few times over,
-/// or for every interior valence to about 300.
+/// Room for the largest boundary valence (about 125 MB) four times, or
+/// for every interior valence to 350.
 constexpr std::size_t kDefaultEigenBudget = std::size_t(512) << 20;
 
 /// Later computations fit in `bytes`; structures already kept stay.
