@@ -128,7 +128,14 @@
 ///       a corner of more faces than the eigenstructures are made for, for
 ///       positions and texture coordinates alike;
 ///   "no eigenstructure for interior valence K" (or "boundary")
-///       one computed on first use failed its checks;
+///       one computed on first use failed its checks (also "... for sharp
+///       interior corner valence K", "... sharp boundary corner ...",
+///       "... for dart valence K");
+///   "eigenstructure for boundary valence K (B bytes, U in use) exceeds the
+///       eigenstructure budget of N bytes" (or "interior", "sharp interior
+///       corner", "sharp boundary corner", "dart")
+///       one to be computed on first use would not fit the budget
+///       (`setEigenstructureBudget`);
 ///   "empty cache entry for faceId F, cell Q (this should not happen)"
 ///   "empty UV cache entry for faceId F, cell Q (this should not happen)"
 ///       a cached record of quadrant Q of no known kind.
@@ -284,6 +291,20 @@ public:
     /// Changing it empties the stored records; it excludes evaluations.
     void setRecordBudget(std::size_t bytes);
     std::size_t getRecordBudget() const;
+
+    /// Bytes the eigenstructures computed at run time may take (default
+    /// 512 MiB): those of interior valences above 50, boundary valences
+    /// above 20, sharp corners and darts. Static, one budget for the
+    /// process: they are computed on first use of a valence, shared by
+    /// every mesh and kept until the process ends (a boundary valence of
+    /// 512 takes about 125 MB, one of 100 about 5 MB). A valence whose
+    /// structure would pass the budget is refused before anything is
+    /// computed: the quadrants at its corners fail with the budget message,
+    /// and are computed once the budget has room. Lowering it frees
+    /// nothing. Thread-safe; the computation itself briefly needs working
+    /// memory beyond what it keeps.
+    static void setEigenstructureBudget(std::size_t bytes);
+    static std::size_t getEigenstructureBudget();
     /// @}
 
     /// @name Creases and holes

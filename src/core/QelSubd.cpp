@@ -6,6 +6,7 @@
 #include "base/Messages.h"
 #include "core/BuildInput.h"
 #include "core/QelSubdImpl.h"
+#include "patch/EigenBudget.h"
 
 QelSubd::QelSubd()
     : is3dBndHard_(false),
@@ -121,6 +122,10 @@ std::size_t QelSubd::getRecordBudget() const {
     const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(this);
     return impl ? impl->records.budget() : 0;
 }
+
+void QelSubd::setEigenstructureBudget(std::size_t bytes) { qelsubd::setEigenBudget(bytes); }
+
+std::size_t QelSubd::getEigenstructureBudget() { return qelsubd::eigenBudget(); }
 
 QelSubd::Repairs QelSubd::getRepairs() const {
     const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(this);

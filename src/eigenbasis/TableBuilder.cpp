@@ -222,6 +222,11 @@ void forEachFacePosition(int faces, Compute compute) {
         for (int t = 1; t < workers; ++t) threads.emplace_back(work);
     } catch (const std::system_error&) {
         // Fewer helpers: the calling thread takes what they leave.
+    } catch (...) {
+        // Out of memory: the helpers started stop at their next position.
+        next = faces;
+        for (std::thread& thread : threads) thread.join();
+        throw;
     }
     work();
     for (std::thread& thread : threads) thread.join();

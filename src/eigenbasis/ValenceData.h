@@ -1,6 +1,7 @@
 // Eigenstructures computed on demand, for valences beyond the committed
 // tables: the same decomposition and checks as the tables, through the
-// symmetry of the ring.
+// symmetry of the ring. A result that fails its checks comes back empty;
+// std::bad_alloc escapes, since memory may be there on a later call.
 #ifndef QELSUBD_EIGENBASIS_VALENCE_DATA_H
 #define QELSUBD_EIGENBASIS_VALENCE_DATA_H
 
@@ -40,6 +41,10 @@ std::vector<CornerEigenData> computeBoundaryCornerEigenData(int n);
 /// A dart of boundary valence n >= 3 (interior valence n-1 with one sharp
 /// edge, cut open), per face position as above. Empty when a check fails.
 std::vector<CornerEigenData> computeBoundaryDartEigenData(int n);
+
+/// For tests: the next of the computations above throws std::bad_alloc
+/// from inside, as an allocation that fails there would.
+void failNextEigenAllocationForTesting();
 
 }  // namespace qelsubd
 

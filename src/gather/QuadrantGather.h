@@ -47,8 +47,13 @@ inline bool eigenstructureAvailable(int n, bool interior) {
     }
     const bool needed = interior ? n != 4 : n == 2 || n >= 4;
     if (!needed) return true;
-    if (interior ? interiorEigen(n) != nullptr : boundaryEigen(n) != nullptr) return true;
-    printValenceUnavailable(n, interior);
+    EigenRefusal why;
+    if (interior ? interiorEigen(n, &why) != nullptr : boundaryEigen(n, &why) != nullptr)
+        return true;
+    if (why.overBudget)
+        printEigenBudgetExceeded(interior ? "interior" : "boundary", n, why);
+    else
+        printValenceUnavailable(n, interior);
     return false;
 }
 
@@ -60,10 +65,47 @@ inline bool cornerEigenstructureAvailable(int n, bool interior) {
         printCornerValenceExceeded(n, kMaxCornerValence);
         return false;
     }
-    if (interior ? interiorCornerEigen(n) != nullptr : boundaryCornerEigen(n, 0) != nullptr)
+    EigenRefusal why;
+    if (interior ? interiorCornerEigen(n, &why) != nullptr
+                 : boundaryCornerEigen(n, 0, &why) != nullptr)
         return true;
-    printCornerValenceUnavailable(n, interior);
+    if (why.overBudget)
+        printEigenBudgetExceeded(interior ? "sharp interior corner" : "sharp boundary corner", n,
+                                 why);
+    else
+        printCornerValenceUnavailable(n, interior);
     return false;
+}
+
+/// The same for a dart, boundary valence n of the cut: the cut refuses
+/// darts beyond the valences with an eigenstructure, and the message names
+/// the valence in the mesh, one less.
+inline bool dartEigenstructureAvailable(int n) {
+    EigenRefusal why;
+    if (boundaryDartEigen(n, 0, &why) != nullptr) return true;
+    if (why.overBudget)
+        printEigenBudgetExceeded("dart", n - 1, why);
+    else
+        printDartValenceUnavailable(n - 1);
+    return false;
+}
+
+/// The other corners of the face are walked for their points: one with
+/// more edges than a walk holds refuses the quadrant too, with the message
+/// its own quadrants print.
+template <class Space>
+bool otherCornersWalkable(const Space& space, const GatherRules& rules, int face, int q) {
+    for (int i = 1; i < 4; ++i) {
+        const int index = space.cornerIndex(face, (q + i) & 3);
+        if (!space.validIndex(index) || space.valence(index) <= RingIds::kMax) continue;
+        const int valence = space.valence(index);
+        if (cutRuleOf(rules, index) == kCutStaysPut)
+            printCornerValenceExceeded(valence, kMaxCornerValence);
+        else
+            printValenceExceeded(valence, kMaxValence, !space.isBoundary(index));
+        return false;
+    }
+    return true;
 }
 
 /// Vertex points of the four corners q, q+1, q+2, q+3, the ring of corner
@@ -201,12 +243,10 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     const uint8_t rule = cutRuleOf(rules, index);
     const bool dart = rule == kCutDart && !interior;
     const bool fixed = rule == kCutStaysPut || dart;
-    // The cut classifies darts beyond the valences with an eigenstructure
-    // as refused.
-    const bool available = dart    ? boundaryDartEigen(n, 0) != nullptr
+    const bool available = dart    ? dartEigenstructureAvailable(n)
                            : fixed ? cornerEigenstructureAvailable(n, interior)
                                    : eigenstructureAvailable(n, interior);
-    if (n < 2 || !available) return false;
+    if (n < 2 || !available || !otherCornersWalkable(space, rules, face, q)) return false;
 
     CornerRing<Point> walked;
     QuadrantCorners<Point> corners;

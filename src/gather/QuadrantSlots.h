@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/Messages.h"
+#include "patch/EigenBudget.h"
 
 namespace qelsubd {
 
@@ -42,6 +43,20 @@ inline void printCornerValenceExceeded(int valence, int limit) {
 inline void printCornerValenceUnavailable(int valence, bool interior) {
     reportMessage("no eigenstructure for sharp %s corner valence %d\n",
                   interior ? "interior" : "boundary", valence);
+}
+
+/// A dart's, which has no other refusal of its own.
+inline void printDartValenceUnavailable(int valence) {
+    reportMessage("no eigenstructure for dart valence %d\n", valence);
+}
+
+/// An eigenstructure of any kind ("boundary", "sharp interior corner",
+/// "dart", ...) that the budget has no room for: refused for now.
+inline void printEigenBudgetExceeded(const char* kind, int valence, const EigenRefusal& why) {
+    reportMessage(
+        "eigenstructure for %s valence %d (%zu bytes, %zu in use) exceeds the eigenstructure "
+        "budget of %zu bytes\n",
+        kind, valence, why.bytes, why.inUse, why.budget);
 }
 
 /// The face points F_j and edge points E_j of the ring of corner q.

@@ -47,50 +47,81 @@ std::unique_ptr<ComputedValence> valenceOf(std::vector<CornerEigenData> faces,
     out->faces.resize(faces.size());
     for (std::size_t k = 0; k < faces.size(); ++k) {
         out->faces[k].data = std::move(faces[k]);
+        out->faces[k].data.data.shrink_to_fit();
         makeView(out->faces[k]);
         out->faces[k].view.limitTangents = limitTangents;
     }
     return out;
 }
 
-std::unique_ptr<ComputedValence> computeInterior(int N) {
-    CornerEigenData data = computeInteriorCornerEigenData(N);
-    std::vector<CornerEigenData> faces;
-    if (!data.data.empty()) faces.push_back(std::move(data));
-    return valenceOf(std::move(faces));
+// What one configuration of K coefficients keeps, at its exact size.
+std::size_t configurationBytes(std::size_t K) {
+    return sizeof(ComputedCorner) + sizeof(double) * (K + K * K + 48 * K) +
+           sizeof(float) * (K + 1) * kSubPatchLevels;
 }
 
-std::unique_ptr<ComputedValence> computeBoundary(int n) {
-    return valenceOf(computeBoundaryCornerEigenData(n));
+std::size_t interiorBytes(int N) { return sizeof(ComputedValence) + configurationBytes(2 * N + 8); }
+
+// Face position 0 of a boundary valence has one outer point fewer.
+std::size_t boundaryBytes(int n) {
+    const int faces = std::max(1, n >> 1);
+    return sizeof(ComputedValence) + configurationBytes(2 * n + 6) +
+           (faces - 1) * configurationBytes(2 * n + 7);
 }
 
-std::unique_ptr<ComputedValence> computeDart(int n) {
-    return valenceOf(computeBoundaryDartEigenData(n), true);
+// Weighs the valence, then computes it: null when the budget has no room.
+template <class Compute>
+std::unique_ptr<ComputedValence> withinBudget(std::size_t bytes, EigenRefusal* why,
+                                              Compute compute) {
+    EigenReservation reservation(bytes);
+    if (!reservation.granted(why)) return nullptr;
+    std::unique_ptr<ComputedValence> out = compute();
+    if (!out->faces.empty()) reservation.keep();
+    return out;
 }
 
-const CornerEigenView* faceOf(const ComputedValence& valence, int k) {
-    if (k < 0 || k >= static_cast<int>(valence.faces.size())) return nullptr;
-    return &valence.faces[static_cast<std::size_t>(k)].view;
+std::unique_ptr<ComputedValence> computeInterior(int N, EigenRefusal* why) {
+    return withinBudget(interiorBytes(N), why, [N] {
+        CornerEigenData data = computeInteriorCornerEigenData(N);
+        std::vector<CornerEigenData> faces;
+        if (!data.data.empty()) faces.push_back(std::move(data));
+        return valenceOf(std::move(faces));
+    });
+}
+
+std::unique_ptr<ComputedValence> computeBoundary(int n, EigenRefusal* why) {
+    return withinBudget(boundaryBytes(n), why,
+                        [n] { return valenceOf(computeBoundaryCornerEigenData(n)); });
+}
+
+std::unique_ptr<ComputedValence> computeDart(int n, EigenRefusal* why) {
+    return withinBudget(boundaryBytes(n), why,
+                        [n] { return valenceOf(computeBoundaryDartEigenData(n), true); });
+}
+
+const CornerEigenView* faceOf(const ComputedValence* valence, int k) {
+    if (!valence || k < 0 || k >= static_cast<int>(valence->faces.size())) return nullptr;
+    return &valence->faces[static_cast<std::size_t>(k)].view;
 }
 
 }  // namespace
 
-const CornerEigenView* interiorCornerEigen(int N) {
+const CornerEigenView* interiorCornerEigen(int N, EigenRefusal* why) {
     if (N < 2 || N > kMaxCornerValence) return nullptr;
     static Published<ComputedValence, kMaxCornerValence> computed;
-    return faceOf(*computed.get(N, computeInterior), 0);
+    return faceOf(computed.get(N, [why](int v) { return computeInterior(v, why); }), 0);
 }
 
-const CornerEigenView* boundaryCornerEigen(int n, int k) {
+const CornerEigenView* boundaryCornerEigen(int n, int k, EigenRefusal* why) {
     if (n < 3 || n > kMaxCornerValence || k < 0 || k >= std::max(1, n >> 1)) return nullptr;
     static Published<ComputedValence, kMaxCornerValence> computed;
-    return faceOf(*computed.get(n, computeBoundary), k);
+    return faceOf(computed.get(n, [why](int v) { return computeBoundary(v, why); }), k);
 }
 
-const CornerEigenView* boundaryDartEigen(int n, int k) {
+const CornerEigenView* boundaryDartEigen(int n, int k, EigenRefusal* why) {
     if (n < 3 || n > kMaxDartValence + 1 || k < 0 || k >= std::max(1, n >> 1)) return nullptr;
     static Published<ComputedValence, kMaxDartValence + 1> computed;
-    return faceOf(*computed.get(n, computeDart), k);
+    return faceOf(computed.get(n, [why](int v) { return computeDart(v, why); }), k);
 }
 
 }  // namespace qelsubd

@@ -5,6 +5,7 @@
 #ifndef QELSUBD_PATCH_CORNER_EIGEN_SOURCE_H
 #define QELSUBD_PATCH_CORNER_EIGEN_SOURCE_H
 
+#include "patch/EigenBudget.h"
 #include "patch/EigenPowers.h"
 #include "patch/EigenTables.h"
 
@@ -37,19 +38,20 @@ struct CornerEigenView {
     bool limitTangents = false;
 };
 
-/// Interior valence N = 2..kMaxCornerValence; null outside or where the
-/// computation missed its checks.
-const CornerEigenView* interiorCornerEigen(int N);
+/// Interior valence N = 2..kMaxCornerValence; null outside, where the
+/// computation missed its checks, or where the eigenstructure budget had
+/// no room for it (as for the smooth valences, see EigenSource.h).
+const CornerEigenView* interiorCornerEigen(int N, EigenRefusal* why = nullptr);
 
 /// Boundary valence n = 3..kMaxCornerValence, face position
 /// k < max(1, n >> 1) (positions beyond are placed by reflection, as for a
-/// smooth boundary); null otherwise or where the computation failed.
-const CornerEigenView* boundaryCornerEigen(int n, int k);
+/// smooth boundary); null otherwise, or as above.
+const CornerEigenView* boundaryCornerEigen(int n, int k, EigenRefusal* why = nullptr);
 
 /// A dart cut open along its sharp edge: boundary valence n = 3 ..
-/// kMaxDartValence + 1, face positions as above; null otherwise or where
-/// the computation failed.
-const CornerEigenView* boundaryDartEigen(int n, int k);
+/// kMaxDartValence + 1, face positions as above; null otherwise, or as
+/// above.
+const CornerEigenView* boundaryDartEigen(int n, int k, EigenRefusal* why = nullptr);
 
 }  // namespace qelsubd
 

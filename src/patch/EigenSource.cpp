@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "eigenbasis/ValenceData.h"
+#include "patch/EigenBudget.h"
 #include "patch/EigenTables.h"
 #include "patch/PublishedValences.h"
 
@@ -75,28 +76,60 @@ BoundaryEigenView boundaryView(int n, const double* base) {
     return view;
 }
 
-std::unique_ptr<ComputedInterior> computeInterior(int N) {
+// What a valence keeps, from the layouts above: weighed before it is
+// computed. The data is kept at its exact size.
+int boundaryDoubles(int n) {
+    const int ring = 2 * n;
+    int doubles = boundaryCount(n) + ring * ring + (n >= 4 ? 49 : 0) + (n == 2 ? 25 : 36);
+    for (int k = 0; k < (n >> 1); ++k) {
+        const int outer = n == 2 ? 5 : k == 0 ? 6 : 7;
+        doubles += outer * ring + 48 * (ring + outer);
+    }
+    return doubles;
+}
+
+std::size_t powerBytes(int count) { return sizeof(float) * (count + 1) * kSubPatchLevels; }
+
+std::size_t interiorBytes(int N) {
+    const std::size_t K = interiorCount(N);
+    return sizeof(ComputedInterior) + sizeof(double) * (K + K * K + 48 * K) + powerBytes(K);
+}
+
+std::size_t boundaryBytes(int n) {
+    return sizeof(ComputedBoundary) + sizeof(double) * boundaryDoubles(n) +
+           powerBytes(boundaryCount(n)) + sizeof(BoundaryFaceView) * (n >> 1);
+}
+
+std::unique_ptr<ComputedInterior> computeInterior(int N, EigenRefusal* why) {
+    EigenReservation bytes(interiorBytes(N));
+    if (!bytes.granted(why)) return nullptr;
     auto out = std::make_unique<ComputedInterior>();
     out->data = computeInteriorEigenData(N);
     if (out->data.empty()) return out;
+    out->data.shrink_to_fit();
     out->powers = eigenPowerRows(out->data.data(), interiorCount(N));
     out->jordan = jordanRow(interiorJordanPair(N));
     out->view = interiorView(N, out->data.data());
     out->view.powers = {out->powers.data(), interiorCount(N),
                         out->jordan.empty() ? nullptr : out->jordan.data()};
     out->view.jordan = interiorJordanPair(N);
+    bytes.keep();
     return out;
 }
 
-std::unique_ptr<ComputedBoundary> computeBoundary(int n) {
+std::unique_ptr<ComputedBoundary> computeBoundary(int n, EigenRefusal* why) {
+    EigenReservation bytes(boundaryBytes(n));
+    if (!bytes.granted(why)) return nullptr;
     auto out = std::make_unique<ComputedBoundary>();
     out->data = computeBoundaryEigenData(n);
     if (out->data.empty()) return out;
+    out->data.shrink_to_fit();
     out->powers = eigenPowerRows(out->data.data(), boundaryCount(n));
     out->jordan = jordanRow(boundaryJordanPair(n));
     out->view = boundaryView(n, out->data.data());
     out->view.powers = {out->powers.data(), boundaryCount(n),
                         out->jordan.empty() ? nullptr : out->jordan.data()};
+    bytes.keep();
     return out;
 }
 
@@ -124,20 +157,20 @@ const TableViews& tableViews() {
 
 }  // namespace
 
-const InteriorEigenView* interiorEigen(int N) {
+const InteriorEigenView* interiorEigen(int N, EigenRefusal* why) {
     if (N < 2 || N > kMaxValence) return nullptr;
     if (N >= kMinInteriorValence && N <= kMaxInteriorValence) return &tableViews().interior[N];
     static Published<ComputedInterior, kMaxValence> computed;
-    const ComputedInterior* c = computed.get(N, computeInterior);
-    return c->data.empty() ? nullptr : &c->view;
+    const ComputedInterior* c = computed.get(N, [why](int v) { return computeInterior(v, why); });
+    return !c || c->data.empty() ? nullptr : &c->view;
 }
 
-const BoundaryEigenView* boundaryEigen(int n) {
+const BoundaryEigenView* boundaryEigen(int n, EigenRefusal* why) {
     if (n < 2 || n > kMaxValence) return nullptr;
     if (n <= kMaxBoundaryValence) return &tableViews().boundary[n];
     static Published<ComputedBoundary, kMaxValence> computed;
-    const ComputedBoundary* c = computed.get(n, computeBoundary);
-    return c->data.empty() ? nullptr : &c->view;
+    const ComputedBoundary* c = computed.get(n, [why](int v) { return computeBoundary(v, why); });
+    return !c || c->data.empty() ? nullptr : &c->view;
 }
 
 }  // namespace qelsubd

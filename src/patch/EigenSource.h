@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "patch/EigenBudget.h"
 #include "patch/EigenPowers.h"
 #include "patch/EigenTables.h"
 
@@ -42,11 +43,13 @@ struct BoundaryEigenView {
     EigenPowerRows powers;
 };
 
-/// Null for N outside 2..kMaxValence, or where the computed decomposition
-/// missed its checks.
-const InteriorEigenView* interiorEigen(int N);
-/// Null for n outside 2..kMaxValence, or where the computation failed.
-const BoundaryEigenView* boundaryEigen(int n);
+/// Null for N outside 2..kMaxValence, where the computed decomposition
+/// missed its checks, or where the eigenstructure budget had no room for
+/// it (`why`, when given, then says so; a later call tries again). A failed
+/// allocation while computing escapes and leaves nothing stored.
+const InteriorEigenView* interiorEigen(int N, EigenRefusal* why = nullptr);
+/// The same for boundary valence n.
+const BoundaryEigenView* boundaryEigen(int n, EigenRefusal* why = nullptr);
 
 }  // namespace qelsubd
 

@@ -11,7 +11,11 @@
 
 namespace qelsubd {
 
-/// Valences 0..MaxValence, each computed once.
+/// Valences 0..MaxValence, each computed once. `compute` runs under the
+/// lock, so it must not wait for tasks of the scheduler (a waiting thread
+/// could take one that asks for this lock): the eigenstructures compute on
+/// plain threads of their own. It may give no result, or throw: nothing is
+/// then stored and a later call computes again.
 template <class Computed, int MaxValence>
 class Published {
 public:
@@ -21,7 +25,9 @@ public:
         if (const Computed* ready = slot.load(std::memory_order_acquire)) return ready;
         std::lock_guard<std::mutex> lock(mutex_);
         if (const Computed* ready = slot.load(std::memory_order_relaxed)) return ready;
-        owned_[valence] = compute(valence);
+        std::unique_ptr<Computed> made = compute(valence);
+        if (!made) return nullptr;
+        owned_[valence] = std::move(made);
         slot.store(owned_[valence].get(), std::memory_order_release);
         return owned_[valence].get();
     }

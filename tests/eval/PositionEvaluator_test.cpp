@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/EvalMeshes.h"
@@ -190,6 +191,27 @@ TEST(PositionEvaluator, ValenceBeyondTheLimitFailsOnlyInItsQuadrant) {
     EXPECT_EQ(implOf(*mesh).records.bytesUsed(), 0u);
     for (const auto& uv : std::vector<std::array<double, 2>>{{0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}})
         EXPECT_TRUE(mesh->evaluatePosition(0, uv[0], uv[1], p, nullptr, nullptr));
+}
+
+// Past twice the largest valence no walk holds the corner's ring: the
+// quadrants beside it fail too, each with the corner's message, once.
+TEST(PositionEvaluator, ValenceBeyondWhatAWalkHoldsFailsBesideItWithTheMessage) {
+    const std::pair<bool, const char*> fans[] = {
+        {true, "valence 1025 exceeds max interior valence of 512\n"},
+        {false, "valence 1025 exceeds max boundary valence of 512\n"}};
+    for (const auto& [closed, message] : fans) {
+        auto mesh = buildMesh(bentFan(closed ? 1025 : 1024, closed));
+        for (const auto& uv :
+             std::vector<std::array<double, 2>>{{0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}}) {
+            SCOPED_TRACE(testing::Message() << closed << " at " << uv[0] << ", " << uv[1]);
+            double p[3];
+            bool result = true;
+            const std::string printed = printedBy(
+                [&] { result = mesh->evaluatePosition(0, uv[0], uv[1], p, nullptr, nullptr); });
+            EXPECT_FALSE(result);
+            EXPECT_EQ(printed, message);
+        }
+    }
 }
 
 TEST(PositionEvaluator, MovedVerticesGiveTheNewSurface) {
