@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "base/CutPointRules.h"
 #include "gather/CornerRing.h"
 #include "gather/NeighbourhoodPrefetch.h"
 #include "gather/QuadrantSlots.h"
@@ -14,7 +15,6 @@
 #include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
 #include "patch/PatchRecords.h"
-#include "refine/SharpCut.h"
 
 namespace qelsubd {
 

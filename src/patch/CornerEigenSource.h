@@ -5,22 +5,12 @@
 #ifndef QELSUBD_PATCH_CORNER_EIGEN_SOURCE_H
 #define QELSUBD_PATCH_CORNER_EIGEN_SOURCE_H
 
+#include "base/Limits.h"
 #include "patch/EigenBudget.h"
 #include "patch/EigenPowers.h"
 #include "patch/EigenTables.h"
 
 namespace qelsubd {
-
-/// The largest corner valence evaluated. The ring block is decomposed
-/// whole, in about (ring size)^3 operations, and each face position of a
-/// boundary corner keeps a matrix of that size: at this valence some 0.7 s
-/// for an interior corner and 2 s and 42 MB for a boundary one or a dart,
-/// against 6 s and 130 MB at 192.
-constexpr int kMaxCornerValence = 128;
-
-/// The largest interior valence of a dart evaluated: its cut ring is a
-/// boundary ring of valence one more, decomposed whole as a corner's is.
-constexpr int kMaxDartValence = kMaxCornerValence - 1;
 
 /// One configuration, K coefficients.
 struct CornerEigenView {

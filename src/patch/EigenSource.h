@@ -6,15 +6,12 @@
 
 #include <vector>
 
+#include "base/Limits.h"
 #include "patch/EigenBudget.h"
 #include "patch/EigenPowers.h"
 #include "patch/EigenTables.h"
 
 namespace qelsubd {
-
-/// The largest valence, interior or boundary, that is evaluated: beyond it
-/// a valence's data would take more than about 100 MB and a minute.
-constexpr int kMaxValence = 512;
 
 /// One interior valence N, K = 2N+8.
 struct InteriorEigenView {

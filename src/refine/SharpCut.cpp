@@ -2,7 +2,7 @@
 // cut evaluates as refinement makes them.
 #include "refine/SharpCut.h"
 
-#include "patch/CornerEigenSource.h"
+#include "base/Limits.h"
 #include "refine/CreaseRules.h"
 #include "refine/CreaseScheme.h"
 #include "topology/CornerFans.h"

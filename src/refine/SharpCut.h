@@ -8,14 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/CutPointRules.h"
 #include "refine/Creases.h"
 
 namespace qelsubd {
-
-/// What refinement does with a point of the cut mesh.
-constexpr uint8_t kCutMoves = 0;     // the rules of the cut mesh
-constexpr uint8_t kCutStaysPut = 1;  // a sharp corner
-constexpr uint8_t kCutDart = 2;      // opened along its one sharp edge, moved by the smooth rule
 
 /// What the cut mesh makes of a face; only creased faces are looked at.
 enum class CutFace : uint8_t {

@@ -19,17 +19,16 @@
 #include <algorithm>
 #include <vector>
 
-#include "patch/EigenSource.h"
+#include "base/Limits.h"
 #include "topology/MeshSpaces.h"
 
 namespace qelsubd {
 
 /// Face and edge ids of one walk, in walk order. A walk stops at the
-/// valence and refuses a valence past what this holds (twice the largest
-/// corner valence that evaluates, so that the patches next to a corner
-/// beyond it still gather), so a ring never overflows it.
+/// valence and refuses a valence past what this holds, so a ring never
+/// overflows it.
 struct RingIds {
-    static constexpr int kMax = 2 * kMaxValence;
+    static constexpr int kMax = kMaxRingIds;
     int faces[kMax];
     int edges[kMax];
     int faceCount = 0;
