@@ -208,7 +208,7 @@ ScatteredFans scatteredFans(int sectors, bool closed) {
         for (int v = 0; v < vertices; ++v)
             for (int d = 0; d < 3; ++d)
                 mesh.positions[3 * vertexAt[k * vertices + v] + d] =
-                    fan.positions[3 * v + d] + 10.0f * k;
+                    fan.positions[3 * v + d] + 10.0f * static_cast<float>(k);
         for (int t = 0; t < uvs; ++t)
             for (int d = 0; d < 2; ++d) mesh.uvs[2 * uvAt[k * uvs + t] + d] = fan.uvs[2 * t + d];
         for (int f = 0; f < faces; ++f) sourceOf[faceAt[k * faces + f]] = k * faces + f;

@@ -225,8 +225,8 @@ void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, 
         for (std::size_t d = 0; d < D; ++d) (*out[0])[d] = patch.coeffs[0][d];
     } else if (sub.corner) {
         std::array<double, D> P, Pu, Pv;
-        std::array<double, D>* tangents[3] = {&P, &Pu, &Pv};
-        sumEigenTerms(patch, order, at, EigenTerms::Subdominant, tangents);
+        std::array<double, D>* subdominant[3] = {&P, &Pu, &Pv};
+        sumEigenTerms(patch, order, at, EigenTerms::Subdominant, subdominant);
         keepLength(*out[1], Pu);
         keepLength(*out[2], Pv);
         *out[1] = Pu;

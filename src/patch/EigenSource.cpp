@@ -92,7 +92,8 @@ std::size_t powerBytes(int count) { return sizeof(float) * (count + 1) * kSubPat
 
 std::size_t interiorBytes(int N) {
     const std::size_t K = interiorCount(N);
-    return sizeof(ComputedInterior) + sizeof(double) * (K + K * K + 48 * K) + powerBytes(K);
+    return sizeof(ComputedInterior) + sizeof(double) * (K + K * K + 48 * K) +
+           powerBytes(static_cast<int>(K));
 }
 
 std::size_t boundaryBytes(int n) {

@@ -111,10 +111,10 @@ void vertexLists(const ParentLevel& p, const ChildCorners& child, const CornerLi
     const int end = edgePoints(
         p, p.bases.edgePointBase, static_cast<int>(2 * corners), out,
         [](const EdgeInfo& e) { return e.face1 >= 0 ? 4 : 2; },
-        [&child](const EdgeInfo& e, int* corners) {
-            child.edgeSide(e, 0, corners);
+        [&child](const EdgeInfo& e, int* sides) {
+            child.edgeSide(e, 0, sides);
             if (e.face1 < 0) return 2;
-            child.edgeSide(e, 1, corners + 2);
+            child.edgeSide(e, 1, sides + 2);
             return 4;
         });
     out.offsets[points] = end;
@@ -137,10 +137,10 @@ void uvLists(const ParentLevel& p, const ChildCorners& child, const CornerLists&
     const int seamCorners = edgePoints(
         p, b.uvEdgePointBase, static_cast<int>(2 * corners), out,
         [](const EdgeInfo& e) { return sharedAcross(e) ? 4 : 2; },
-        [&child](const EdgeInfo& e, int* corners) {
-            child.edgeSide(e, 0, corners);
+        [&child](const EdgeInfo& e, int* sides) {
+            child.edgeSide(e, 0, sides);
             if (!sharedAcross(e)) return 2;
-            child.edgeSide(e, 1, corners + 2);
+            child.edgeSide(e, 1, sides + 2);
             return 4;
         });
     const std::vector<EdgeInfo>& edges = p.topology.edges;

@@ -167,7 +167,7 @@ void refineCreases(Creases& creases, const StepSharpness& step, const std::vecto
         const float s = loweredSharpness(step.byEdge[id]);
         if (step.byEdge[id] <= 0.0f || s <= 0.0f) continue;
         // Edge points come after every old vertex: each half keeps lo < hi.
-        const int mid = edgePointBase + id;
+        const int mid = edgePointBase + static_cast<int>(id);
         childEdges.push_back({edges[id].vertexLo, mid, s});
         childEdges.push_back({edges[id].vertexHi, mid, s});
     }

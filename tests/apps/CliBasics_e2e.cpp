@@ -215,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"info", "@bad.obj"},
                  1,
                  "unknown statement '\\x1b]0;owned\\x07v'"}),
-    [](const ::testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
 
 // The parser echoes what it refuses; a huge argument comes back cut, with
 // or without spaces in it, whole or as the value of --name=value.

@@ -63,8 +63,9 @@ std::string binaryPly() {
         "element face 3\nproperty uchar flags\nproperty list int uint vertex_index\nend_header\n";
     for (int v = 0; v < 7; ++v) {
         for (int k = 0; k < 3; ++k) put<double>(out, kPositions[3 * v + k]);
-        put<float>(out, 0.125f * v);
-        put<float>(out, 1 - 0.125f * v);
+        const float t = 0.125f * static_cast<float>(v);
+        put<float>(out, t);
+        put<float>(out, 1 - t);
     }
     put<std::int32_t>(out, 4);
     put<std::uint8_t>(out, 2);
@@ -201,7 +202,7 @@ std::string tinyPly(bool binary, const std::string& extra, const std::string& ve
     if (!binary) return out + "3 0 1 2\n0 0 0\n1 0 0\n0 1 0\n";
     put<std::uint8_t>(out, 3);
     for (std::int32_t corner : {0, 1, 2}) put(out, corner);
-    for (float p : {0, 0, 0, 1, 0, 0, 0, 1, 0}) put(out, p);
+    for (float p : {0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f}) put(out, p);
     return out;
 }
 

@@ -84,8 +84,8 @@ TEST_P(CurvatureNearVertices, AgreesWithTheRefinedMesh) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, CurvatureNearVertices, ::testing::ValuesIn(curvatureCases()),
-                         [](const ::testing::TestParamInfo<CurvatureCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<CurvatureCase>& param) {
+                             return param.param.name;
                          });
 
 // A fan whose points all coincide has no tangent plane anywhere, at the

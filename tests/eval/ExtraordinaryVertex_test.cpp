@@ -143,9 +143,9 @@ TEST_P(ExtraordinaryVertex, DerivativesNextToAnEdgeMatchDifferences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Fans, ExtraordinaryVertex, ::testing::ValuesIn(fanCases()),
-                         [](const ::testing::TestParamInfo<FanCase>& info) {
-                             return std::string(info.param.boundary ? "Boundary" : "Interior") +
-                                    std::to_string(info.param.valence);
+                         [](const ::testing::TestParamInfo<FanCase>& param) {
+                             return std::string(param.param.boundary ? "Boundary" : "Interior") +
+                                    std::to_string(param.param.valence);
                          });
 
 }  // namespace

@@ -97,8 +97,8 @@ TEST_P(LimitOracle, RefinedCopiesShowTheSameSurface) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, LimitOracle, ::testing::ValuesIn(oracleCases()),
-                         [](const ::testing::TestParamInfo<OracleCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<OracleCase>& param) {
+                             return param.param.name;
                          });
 
 }  // namespace

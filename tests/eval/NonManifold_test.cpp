@@ -81,8 +81,8 @@ TEST_P(NonManifold, EveryFaceEvaluates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, NonManifold, ::testing::ValuesIn(brokenMeshes()),
-                         [](const ::testing::TestParamInfo<BrokenMesh>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<BrokenMesh>& param) {
+                             return param.param.name;
                          });
 
 // Split texture coordinates make seams: the box-mapped cube evaluates its

@@ -189,8 +189,8 @@ TEST_P(Translation, MovedMeshEvaluatesAsAtHome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, Translation, ::testing::ValuesIn(translationCases()),
-                         [](const ::testing::TestParamInfo<TranslationCase>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<TranslationCase>& param) {
+                             return param.param.name;
                          });
 
 }  // namespace

@@ -53,8 +53,8 @@ TEST(UVEvaluator, LogicalIdsWaitForTheConversionThatAPositionEvaluationRuns) {
 TEST(UVEvaluator, RegularRegionIsCachedWholeAndReachesTheCornerLimit) {
     MeshData data = gridMesh(4, 4);
     for (int i = 0; i < data.numUVs(); ++i) {
-        data.uvs[2 * i] += 0.01f * ((i * 7) % 5);
-        data.uvs[2 * i + 1] += 0.01f * ((i * 3) % 4);
+        data.uvs[2 * i] += 0.01f * static_cast<float>((i * 7) % 5);
+        data.uvs[2 * i + 1] += 0.01f * static_cast<float>((i * 3) % 4);
     }
     auto mesh = buildMesh(data);
     const int face = 5;  // corner 0 is vertex 6 at (1, 1), interior

@@ -152,8 +152,8 @@ TEST_P(ValenceTwo, CurvatureNextToTheVertexAndNoneAtIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Meshes, ValenceTwo, ::testing::ValuesIn(valenceTwoMeshes()),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                             return info.param.name;
+                         [](const ::testing::TestParamInfo<Case>& param) {
+                             return param.param.name;
                          });
 
 }  // namespace

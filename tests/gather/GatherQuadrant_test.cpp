@@ -184,7 +184,7 @@ TEST_P(InteriorCorner, ProjectedPatchMeetsItsNeighbours) {
     }
     const Double3 limit = evalQuadrant(record, 0, 0.0, 0.0);
     for (int i = 0; i < 3; ++i) {
-        want[i] = (want[i] + N * N * p[i]) / (N * (N + 5.0));
+        want[i] = (want[i] + N * N * static_cast<double>(p[i])) / (N * (N + 5.0));
         EXPECT_NEAR(limit[i], want[i], kSurfaceTol);
     }
 }
@@ -225,8 +225,8 @@ INSTANTIATE_TEST_SUITE_P(
         BoundaryCase{4, {{0, true}, {1, true}, {1, false}, {0, false}}},
         BoundaryCase{5, {{0, true}, {1, true}, {2, false}, {1, false}, {0, false}}},
         BoundaryCase{6, {{0, true}, {1, true}, {2, true}, {2, false}, {1, false}, {0, false}}}),
-    [](const testing::TestParamInfo<BoundaryCase>& info) {
-        return "Valence" + std::to_string(info.param.sectors + 1);
+    [](const testing::TestParamInfo<BoundaryCase>& param) {
+        return "Valence" + std::to_string(param.param.sectors + 1);
     });
 
 // With texture coordinates equal to (x, y) the texture side gathers the x
@@ -304,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "valence 513 exceeds max boundary valence of 512\n"},
                       LimitCase{"Boundary513UV", 512, false, false, false,
                                 "valence 513 exceeds max boundary valence of 512\n"}),
-    [](const testing::TestParamInfo<LimitCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<LimitCase>& param) { return std::string(param.param.name); });
 
 struct BrokenCase {
     const char* name;
@@ -356,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(
                    gridWithFlippedFace,
                    {{12, 0}, {12, 2}, {11, 1}, {11, 2}, {7, 2}},
                    {{11, 0}, {7, 1}, {6, 0}}}),
-    [](const testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<BrokenCase>& param) { return std::string(param.param.name); });
 
 // A gather keeps nothing from earlier ones: the records of a mesh gathered
 // in reverse order, after those of meshes with larger and smaller rings on

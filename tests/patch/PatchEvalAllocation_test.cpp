@@ -29,22 +29,24 @@ TEST(PatchEvalAllocation, NoEvaluationAllocates) {
             patch.second(u, 0.6 * u, a, b, c);
             const Configuration& k = patch.config;
             const SubPatch sub = selectSubPatch(u, 0.6 * u);
-            SubPatchNet<Float3> net;
-            SubPatchNet<Float2> uvNet;
+            SubPatchNet<Float3> subNet;
+            SubPatchNet<Float2> subUVNet;
             if (k.boundary) {
                 buildBoundarySubPatchNet(k.valence, k.k, patch.coeffs.data(), k.K, sub.level,
-                                         sub.block, net);
+                                         sub.block, subNet);
                 buildBoundarySubPatchNet(k.valence, k.k, uvCoeffs.data(), k.K, sub.level, sub.block,
-                                         uvNet);
+                                         subUVNet);
             } else {
-                buildInteriorSubPatchNet(k.valence, patch.coeffs.data(), sub.level, sub.block, net);
-                buildInteriorSubPatchNet(k.valence, uvCoeffs.data(), sub.level, sub.block, uvNet);
+                buildInteriorSubPatchNet(k.valence, patch.coeffs.data(), sub.level, sub.block,
+                                         subNet);
+                buildInteriorSubPatchNet(k.valence, uvCoeffs.data(), sub.level, sub.block,
+                                         subUVNet);
             }
-            evalSubPatchNet(net, sub, a, b, c);
-            evalSubPatchNetValue(net, sub, a);
-            evalSubPatchNetSecond(net, sub, a, b, c);
-            evalSubPatchNetUV(uvNet, sub, p, q, r);
-            evalSubPatchNetUVValue(uvNet, sub, p);
+            evalSubPatchNet(subNet, sub, a, b, c);
+            evalSubPatchNetValue(subNet, sub, a);
+            evalSubPatchNetSecond(subNet, sub, a, b, c);
+            evalSubPatchNetUV(subUVNet, sub, p, q, r);
+            evalSubPatchNetUVValue(subUVNet, sub, p);
             if (k.boundary) {
                 evalBoundaryPatchUV(k.valence, k.k, uvCoeffs.data(), k.K, u, 0.6 * u, p, q, r);
                 evalBoundaryPatchUVValue(k.valence, k.k, uvCoeffs.data(), k.K, u, 0.6 * u, p);

@@ -22,7 +22,9 @@ struct Case {
 
 void addPositions(MeshData& mesh, int count) {
     for (int i = 0; i < count; ++i)
-        mesh.positions.insert(mesh.positions.end(), {0.3f * i, 0.1f * i * i, 0.05f * (i % 3)});
+        mesh.positions.insert(mesh.positions.end(),
+                              {0.3f * static_cast<float>(i), 0.1f * static_cast<float>(i * i),
+                               0.05f * static_cast<float>(i % 3)});
 }
 
 // A hexagon that passes through vertex 0 twice, next to a quad: no edge

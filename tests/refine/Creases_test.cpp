@@ -43,7 +43,8 @@ Cage refineByHand(const Cage& cage) {
         const auto& c = cage.faces[f];
         P sum{};
         for (size_t i = 0; i < c.size(); ++i) {
-            for (int k = 0; k < 3; ++k) sum[k] += cage.points[c[i]][k] / c.size();
+            for (int k = 0; k < 3; ++k)
+                sum[k] += cage.points[c[i]][k] / static_cast<double>(c.size());
             edgeFaces[keyOf(c[i], c[(i + 1) % c.size()])].push_back(f);
         }
         facePoints.push_back(sum);

@@ -76,7 +76,8 @@ TEST(Subdivide, GridOrderCellsAreRowMajorInsideEveryBaseFace) {
             const float x0 = static_cast<float>(b % c.columns),
                         y0 = static_cast<float>(b / c.columns);
             for (int cell = 0; cell < perFace; ++cell) {
-                const int row = cell / side, column = cell % side;
+                const float row = static_cast<float>(cell / side);
+                const float column = static_cast<float>(cell % side);
                 const float step = 1.0f / static_cast<float>(side);
                 const float expected[4][2] = {{column * step, row * step},
                                               {(column + 1) * step, row * step},
@@ -93,8 +94,8 @@ TEST(Subdivide, GridOrderCellsAreRowMajorInsideEveryBaseFace) {
                     // Texture coordinates of gridMesh are the positions
                     // scaled to the unit square; they must move with the
                     // cells.
-                    ASSERT_FLOAT_EQ(t[0], p[0] / c.columns) << "cell " << k;
-                    ASSERT_FLOAT_EQ(t[1], p[1] / c.rows) << "cell " << k;
+                    ASSERT_FLOAT_EQ(t[0], p[0] / static_cast<float>(c.columns)) << "cell " << k;
+                    ASSERT_FLOAT_EQ(t[1], p[1] / static_cast<float>(c.rows)) << "cell " << k;
                 }
             }
         }

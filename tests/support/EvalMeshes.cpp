@@ -81,8 +81,9 @@ MeshData fanMesh(int sectors, int m, bool closed, bool sectorCharts) {
         if (sectorCharts) {
             for (int a = 0; a <= m; ++a)
                 for (int b = 0; b <= m; ++b)
-                    addPoint(mesh.uvs,
-                             {static_cast<float>(a) / m + 0.02f * b, static_cast<float>(b) / m});
+                    addPoint(mesh.uvs, {static_cast<float>(a) / static_cast<float>(m) +
+                                            0.02f * static_cast<float>(b),
+                                        static_cast<float>(b) / static_cast<float>(m)});
         }
         for (int a = 0; a < m; ++a) {
             for (int b = 0; b < m; ++b) {
@@ -116,8 +117,9 @@ MeshData quadrangulate(const MeshData& in) {
         float centre[3] = {0, 0, 0};
         float centreUV[2] = {0, 0};
         for (int i = 0; i < n; ++i) {
-            for (int c = 0; c < 3; ++c) centre[c] += in.positions[3 * v[i] + c] / n;
-            for (int c = 0; c < 2; ++c) centreUV[c] += in.uvs[2 * t[i] + c] / n;
+            const float count = static_cast<float>(n);
+            for (int c = 0; c < 3; ++c) centre[c] += in.positions[3 * v[i] + c] / count;
+            for (int c = 0; c < 2; ++c) centreUV[c] += in.uvs[2 * t[i] + c] / count;
         }
         const int fp = addPoint(out.positions, {centre[0], centre[1], centre[2]});
         const int ft = addPoint(out.uvs, {centreUV[0], centreUV[1]});
@@ -216,7 +218,8 @@ MeshData triangleGridMesh(int n) {
     for (int y = 0; y <= n; ++y) {
         for (int x = 0; x <= n; ++x) {
             addPoint(mesh.positions, {static_cast<float>(x), static_cast<float>(y), 0.0f});
-            addPoint(mesh.uvs, {static_cast<float>(x) / n, static_cast<float>(y) / n});
+            addPoint(mesh.uvs, {static_cast<float>(x) / static_cast<float>(n),
+                                static_cast<float>(y) / static_cast<float>(n)});
         }
     }
     for (int y = 0; y < n; ++y) {

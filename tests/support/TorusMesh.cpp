@@ -41,27 +41,30 @@ MeshData torusMesh(const Torus& t) {
             for (int j = 0; j <= nv; ++j)
                 for (int i = 0; i <= nu; ++i)
                     mesh.uvs.insert(mesh.uvs.end(),
-                                    {static_cast<float>(i) / nu, static_cast<float>(j) / nv});
+                                    {static_cast<float>(i) / static_cast<float>(nu),
+                                     static_cast<float>(j) / static_cast<float>(nv)});
             break;
         case TorusUVs::SeamAlongU:
             for (int j = 0; j < nv; ++j)
                 for (int i = 0; i <= nu; ++i)
                     mesh.uvs.insert(mesh.uvs.end(),
-                                    {static_cast<float>(i) / nu,
+                                    {static_cast<float>(i) / static_cast<float>(nu),
                                      static_cast<float>(0.5 + 0.3 * std::sin(2.0 * kPi * j / nv))});
             break;
         case TorusUVs::PerVertex:
             for (int j = 0; j < nv; ++j)
                 for (int i = 0; i < nu; ++i)
                     mesh.uvs.insert(mesh.uvs.end(),
-                                    {static_cast<float>(i) / nu, static_cast<float>(j) / nv});
+                                    {static_cast<float>(i) / static_cast<float>(nu),
+                                     static_cast<float>(j) / static_cast<float>(nv)});
             break;
         case TorusUVs::Charts:
             for (int chart = 0; chart < chartsAcross * chartsAround; ++chart)
                 for (int y = 0; y <= k; ++y)
                     for (int x = 0; x <= k; ++x)
                         mesh.uvs.insert(mesh.uvs.end(),
-                                        {static_cast<float>(x) / k, static_cast<float>(y) / k});
+                                        {static_cast<float>(x) / static_cast<float>(k),
+                                         static_cast<float>(y) / static_cast<float>(k)});
             break;
     }
 

@@ -103,7 +103,7 @@ MeshData splitEdgeCube() {
 MeshData pillows() {
     MeshData mesh;
     for (int p = 0; p < 4; ++p) {
-        const float x = 3.0f * p;
+        const float x = 3.0f * static_cast<float>(p);
         const float w = 0.3f * static_cast<float>(p);
         const int a = addVertex(mesh, x, 0.0f, 0.0f);
         const int b = addVertex(mesh, x + 2.0f, 0.1f + w, 0.5f);
@@ -139,7 +139,8 @@ MeshData splitEdgeSheet() {
         {5 + 6 * row, 6 + 6 * row}, {4 + 3 * row, 4 + 4 * row}};
     for (int e = 0; e < 11; ++e) {
         const auto [a, b] = edges[e];
-        splitEdge(mesh, a, b, between(mesh, a, b, 0.35f + 0.03f * e, 0.1f - 0.02f * e));
+        const float step = static_cast<float>(e);
+        splitEdge(mesh, a, b, between(mesh, a, b, 0.35f + 0.03f * step, 0.1f - 0.02f * step));
     }
     vertexUVs(mesh);
     return mesh;

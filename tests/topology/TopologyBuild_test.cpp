@@ -106,7 +106,8 @@ TEST(TopologyBuild, EdgeHashNeverGrows) {
     MeshData loose;
     for (int t = 0; t < 3; ++t) {
         for (int k = 0; k < 3; ++k)
-            loose.positions.insert(loose.positions.end(), {1.0f * k, 0, 1.0f * t});
+            loose.positions.insert(loose.positions.end(),
+                                   {static_cast<float>(k), 0, static_cast<float>(t)});
         addFace(loose, {3 * t, 3 * t + 1, 3 * t + 2}, {0, 0, 0}, t);
     }
     loose.uvs = {0, 0};
