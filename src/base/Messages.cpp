@@ -1,6 +1,7 @@
 // Formatting a message and handing it to the current callback.
 #include "base/Messages.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -21,7 +22,29 @@ Channel& channel() {
     return instance;
 }
 
+thread_local RepeatFilter* threadFilter = nullptr;
+
+constexpr std::size_t kRememberedLines = 64;
+
+void deliver(MessageCallback callback, void* user, const std::string& line) {
+    if (threadFilter && !threadFilter->admits(line)) return;
+    callback(line.c_str(), user);
+}
+
 }  // namespace
+
+bool RepeatFilter::admits(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::find(seen_.begin(), seen_.end(), line) != seen_.end()) return false;
+    if (seen_.size() < kRememberedLines) seen_.push_back(line);
+    return true;
+}
+
+RepeatFilterScope::RepeatFilterScope(RepeatFilter& filter) : previous_(threadFilter) {
+    threadFilter = &filter;
+}
+
+RepeatFilterScope::~RepeatFilterScope() { threadFilter = previous_; }
 
 void printMessage(const char* message, void*) { std::fputs(message, stdout); }
 
@@ -55,13 +78,14 @@ void reportMessage(const char* format, ...) {
     }
     if (static_cast<std::size_t>(length) < sizeof buffer) {
         va_end(again);
-        callback(buffer, user);
+        deliver(callback, user, buffer);
         return;
     }
     std::string text(static_cast<std::size_t>(length) + 1, '\0');
     std::vsnprintf(&text[0], text.size(), format, again);
     va_end(again);
-    callback(text.c_str(), user);
+    text.resize(static_cast<std::size_t>(length));
+    deliver(callback, user, text);
 }
 
 }  // namespace qelsubd
