@@ -126,7 +126,8 @@
 ///   "valence K exceeds max interior valence of 512" (or "... max boundary
 ///       valence of 512")
 ///       a corner of more faces than the eigenstructures are made for, for
-///       positions and texture coordinates alike;
+///       positions and texture coordinates alike (beside a corner of more
+///       than twice that many the whole face fails with its line);
 ///   "no eigenstructure for interior valence K" (or "boundary")
 ///       one computed on first use failed its checks;
 ///   "empty cache entry for faceId F, cell Q (this should not happen)"

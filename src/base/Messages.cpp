@@ -22,14 +22,9 @@ Channel& channel() {
     return instance;
 }
 
-thread_local RepeatFilter* threadFilter = nullptr;
+thread_local RepeatFilterScope* threadFilter = nullptr;
 
 constexpr std::size_t kRememberedLines = 64;
-
-void deliver(MessageCallback callback, void* user, const std::string& line) {
-    if (threadFilter && !threadFilter->admits(line)) return;
-    callback(line.c_str(), user);
-}
 
 }  // namespace
 
@@ -40,11 +35,18 @@ bool RepeatFilter::admits(const std::string& line) {
     return true;
 }
 
-RepeatFilterScope::RepeatFilterScope(RepeatFilter& filter) : previous_(threadFilter) {
-    threadFilter = &filter;
+RepeatFilterScope::RepeatFilterScope(RepeatFilter& filter)
+    : filter_(filter), previous_(threadFilter) {
+    threadFilter = this;
 }
 
 RepeatFilterScope::~RepeatFilterScope() { threadFilter = previous_; }
+
+bool RepeatFilterScope::admits(const std::string& line) {
+    if (line == last_) return false;
+    last_ = line;
+    return filter_.admits(line);
+}
 
 void printMessage(const char* message, void*) { std::fputs(message, stdout); }
 
@@ -56,15 +58,6 @@ void setMessageCallback(MessageCallback callback, void* user) {
 }
 
 void reportMessage(const char* format, ...) {
-    MessageCallback callback;
-    void* user;
-    {
-        Channel& c = channel();
-        std::lock_guard<std::mutex> lock(c.mutex);
-        callback = c.callback;
-        user = c.user;
-    }
-    if (!callback) return;
     char buffer[256];
     va_list args;
     va_start(args, format);
@@ -76,16 +69,27 @@ void reportMessage(const char* format, ...) {
         va_end(again);
         return;
     }
+    std::string text;
     if (static_cast<std::size_t>(length) < sizeof buffer) {
-        va_end(again);
-        deliver(callback, user, buffer);
-        return;
+        text.assign(buffer, static_cast<std::size_t>(length));
+    } else {
+        text.assign(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), format, again);
+        text.resize(static_cast<std::size_t>(length));
     }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, again);
     va_end(again);
-    text.resize(static_cast<std::size_t>(length));
-    deliver(callback, user, text);
+    // Filtered before the channel's lock: the repeats of a batch call take
+    // no lock at all.
+    if (threadFilter && !threadFilter->admits(text)) return;
+    MessageCallback callback;
+    void* user;
+    {
+        Channel& c = channel();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        callback = c.callback;
+        user = c.user;
+    }
+    if (callback) callback(text.c_str(), user);
 }
 
 }  // namespace qelsubd

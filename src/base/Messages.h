@@ -49,8 +49,14 @@ public:
     RepeatFilterScope(const RepeatFilterScope&) = delete;
     RepeatFilterScope& operator=(const RepeatFilterScope&) = delete;
 
+    /// True when the filter admits `line`. The task's last line is kept
+    /// here, so that a run of the same line takes no lock.
+    bool admits(const std::string& line);
+
 private:
-    RepeatFilter* previous_;
+    RepeatFilter& filter_;
+    RepeatFilterScope* previous_;
+    std::string last_;
 };
 
 }  // namespace qelsubd

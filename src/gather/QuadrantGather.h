@@ -173,6 +173,19 @@ bool gatherFixedCorner(const RingPoints<Point>& ring, int count,
     return true;
 }
 
+/// The other three corners' rings fit the walk's lists; a corner past them
+/// is past the valence limit too, and says so as the quadrant's own would.
+template <class Space>
+bool otherCornersWalkable(const Space& space, int face, int q) {
+    for (int k = 1; k < 4; ++k) {
+        const int index = space.cornerIndex(face, (q + k) & 3);
+        if (!space.validIndex(index) || space.valence(index) <= RingIds::kMax) continue;
+        printValenceExceeded(space.valence(index), kMaxValence, !space.isBoundary(index));
+        return false;
+    }
+    return true;
+}
+
 /// An empty record that keeps its storage for the next gather.
 template <class Point>
 void clearRecord(QuadrantPatchRecord<Point>& record) {
@@ -184,7 +197,8 @@ void clearRecord(QuadrantPatchRecord<Point>& record) {
 }
 
 /// The patch of quadrant q of a quad face. False when the corner's valence
-/// cannot be evaluated (with the message) or the neighbourhood cannot be
+/// cannot be evaluated, or another corner's is past the walks (with the
+/// message), or the neighbourhood cannot be
 /// walked (silently); the record is then empty.
 template <class Space>
 bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int q,
@@ -206,7 +220,7 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     const bool available = dart    ? boundaryDartEigen(n, 0) != nullptr
                            : fixed ? cornerEigenstructureAvailable(n, interior)
                                    : eigenstructureAvailable(n, interior);
-    if (n < 2 || !available) return false;
+    if (n < 2 || !available || !otherCornersWalkable(space, face, q)) return false;
 
     CornerRing<Point> walked;
     QuadrantCorners<Point> corners;
