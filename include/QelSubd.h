@@ -265,8 +265,8 @@ public:
     /// point i was evaluated and is finite; the outputs of a failed point are
     /// zero, and its message is printed as a single call prints it, a line
     /// that several points share only once. Every result equals that of the
-    /// single calls. Points are best grouped by face. Returns the number of points that succeeded. Same threading
-    /// rules as `evaluate`.
+    /// single calls. Points are best grouped by face. Returns the number of
+    /// points that succeeded. Same threading rules as `evaluate`.
     int evaluateMany(int count, const int* faces, const double* u, const double* v,
                      double* positions, double* dPdu, double* dPdv, double* uvs, double* curvatures,
                      bool* ok);
