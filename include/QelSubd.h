@@ -126,7 +126,8 @@
 ///   "valence K exceeds max interior valence of 512" (or "... max boundary
 ///       valence of 512")
 ///       a corner of more faces than the eigenstructures are made for, for
-///       positions and texture coordinates alike;
+///       positions and texture coordinates alike (beside a corner of more
+///       than twice that many the whole face fails with its line);
 ///   "no eigenstructure for interior valence K" (or "boundary")
 ///       one computed on first use failed its checks (also "... for sharp
 ///       interior corner valence K", "... sharp boundary corner ...",
@@ -265,9 +266,10 @@ public:
     /// evaluation gathers what it needs itself. Runs the logical conversion
     /// first when logical ids are on. May run at the same time as
     /// evaluations; excludes what they exclude. Prints what the gathering
-    /// prints for faces it cannot take. Faces beside creases are prepared
-    /// too, every sub-face of their local refinement included; holes are
-    /// not. Returns the number of faces whose position records are all in
+    /// prints for faces it cannot take, each line once (a corner beyond the
+    /// valence limits fails all its faces with one line). Faces beside
+    /// creases are prepared too, every sub-face of their local refinement
+    /// included; holes are not. Returns the number of faces whose position records are all in
     /// place (stops storing once the record budget is spent).
     int prepare();
 
@@ -277,10 +279,10 @@ public:
     /// doubles per point; any of them, and `ok`, may be null, and what is
     /// null is not computed. `ok[i]` is true when every requested output of
     /// point i was evaluated and is finite; the outputs of a failed point are
-    /// zero, and its message is printed as a single call prints it. Every
-    /// result equals that of the single calls. Points are best grouped by
-    /// face. Returns the number of points that succeeded. Same threading
-    /// rules as `evaluate`.
+    /// zero, and its message is printed as a single call prints it, a line
+    /// that several points share only once. Every result equals that of the
+    /// single calls. Points are best grouped by face. Returns the number of
+    /// points that succeeded. Same threading rules as `evaluate`.
     int evaluateMany(int count, const int* faces, const double* u, const double* v,
                      double* positions, double* dPdu, double* dPdv, double* uvs, double* curvatures,
                      bool* ok);

@@ -1,6 +1,7 @@
 // Formatting a message and handing it to the current callback.
 #include "base/Messages.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
@@ -21,7 +22,31 @@ Channel& channel() {
     return instance;
 }
 
+thread_local RepeatFilterScope* threadFilter = nullptr;
+
+constexpr std::size_t kRememberedLines = 64;
+
 }  // namespace
+
+bool RepeatFilter::admits(const std::string& line) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (std::find(seen_.begin(), seen_.end(), line) != seen_.end()) return false;
+    if (seen_.size() < kRememberedLines) seen_.push_back(line);
+    return true;
+}
+
+RepeatFilterScope::RepeatFilterScope(RepeatFilter& filter)
+    : filter_(filter), previous_(threadFilter) {
+    threadFilter = this;
+}
+
+RepeatFilterScope::~RepeatFilterScope() { threadFilter = previous_; }
+
+bool RepeatFilterScope::admits(const std::string& line) {
+    if (line == last_) return false;
+    last_ = line;
+    return filter_.admits(line);
+}
 
 void printMessage(const char* message, void*) { std::fputs(message, stdout); }
 
@@ -33,15 +58,6 @@ void setMessageCallback(MessageCallback callback, void* user) {
 }
 
 void reportMessage(const char* format, ...) {
-    MessageCallback callback;
-    void* user;
-    {
-        Channel& c = channel();
-        std::lock_guard<std::mutex> lock(c.mutex);
-        callback = c.callback;
-        user = c.user;
-    }
-    if (!callback) return;
     char buffer[256];
     va_list args;
     va_start(args, format);
@@ -53,15 +69,27 @@ void reportMessage(const char* format, ...) {
         va_end(again);
         return;
     }
+    std::string text;
     if (static_cast<std::size_t>(length) < sizeof buffer) {
-        va_end(again);
-        callback(buffer, user);
-        return;
+        text.assign(buffer, static_cast<std::size_t>(length));
+    } else {
+        text.assign(static_cast<std::size_t>(length) + 1, '\0');
+        std::vsnprintf(&text[0], text.size(), format, again);
+        text.resize(static_cast<std::size_t>(length));
     }
-    std::string text(static_cast<std::size_t>(length) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), format, again);
     va_end(again);
-    callback(text.c_str(), user);
+    // Filtered before the channel's lock: the repeats of a batch call take
+    // no lock at all.
+    if (threadFilter && !threadFilter->admits(text)) return;
+    MessageCallback callback;
+    void* user;
+    {
+        Channel& c = channel();
+        std::lock_guard<std::mutex> lock(c.mutex);
+        callback = c.callback;
+        user = c.user;
+    }
+    if (callback) callback(text.c_str(), user);
 }
 
 }  // namespace qelsubd

@@ -12,33 +12,38 @@ namespace qelsubd {
 
 namespace {
 
-void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds, bool logicalIds,
-                Box& box);
+// The faces of the current mesh that ids stand for, bounded together at the
+// end so that the fans they share are walked once. `zero`: an id asked for
+// the zero box.
+struct BoundTargets {
+    std::vector<int> faces;
+    bool zero = false;
+};
+
+void addListTargets(QelSubdImpl& object, const std::vector<int>& ids, bool cageIds, bool logicalIds,
+                    BoundTargets& targets);
 
 // The cells of a cage face, face * 4^level on, in wide arithmetic: a
 // negative id has no cells, one past the last cage face gives the zero box.
-void boundCageFace(QelSubdImpl& object, int face, int level, Box& box) {
+void addCageTargets(QelSubdImpl& object, int face, int level, BoundTargets& targets) {
     if (!hasCellNumbering(level) || face < 0) return;
     const long long cells = intPow(4, level);
-    const MeshArrays& mesh = object.mesh;
-    if (face >= mesh.faceCount() / cells) {
-        box = Box::zero();
+    if (face >= object.mesh.faceCount() / cells) {
+        targets.zero = true;
         return;
     }
-    for (long long cell = face * cells; cell < (face + 1) * cells; ++cell) {
-        Box other;
-        boundFaceWithRing(mesh, object.topology, static_cast<int>(cell), other);
-        box.merge(other);
-    }
+    for (long long cell = face * cells; cell < (face + 1) * cells; ++cell)
+        targets.faces.push_back(static_cast<int>(cell));
 }
 
 // The caller holds meshLock's reader side and has run the logical
 // refinement and built the topology.
-void boundFace(QelSubdImpl& object, int face, bool cageIds, bool logicalIds, Box& box) {
+void addTargets(QelSubdImpl& object, int face, bool cageIds, bool logicalIds,
+                BoundTargets& targets) {
     const int level = object.getLevel();
     if (cageIds && object.getIsCageFaceEvaluation() && !object.mesh.hasNonQuads.load() &&
         level != 0) {
-        boundCageFace(object, face, level, box);
+        addCageTargets(object, face, level, targets);
         return;
     }
     if (logicalIds && object.getUseLogicalIds()) {
@@ -50,13 +55,13 @@ void boundFace(QelSubdImpl& object, int face, bool cageIds, bool logicalIds, Box
             const int quad = records.logicalFirstQuad[face];
             if (quad < 0) return;
             if (records.logicalIsBaseQuad[face]) {
-                boundFaces(object, {quad, quad + 1, quad + 2, quad + 3}, true, false, box);
+                addListTargets(object, {quad, quad + 1, quad + 2, quad + 3}, true, false, targets);
                 return;
             }
             face = quad;
         }
     }
-    boundFaceWithRing(object.mesh, object.topology, face, box);
+    targets.faces.push_back(face);
 }
 
 int faceCountInNumbering(QelSubdImpl& object, bool cageIds, bool logicalIds) {
@@ -65,21 +70,24 @@ int faceCountInNumbering(QelSubdImpl& object, bool cageIds, bool logicalIds) {
     return object.mesh.faceCount();
 }
 
-void boundFaces(QelSubdImpl& object, const std::vector<int>& faces, bool cageIds, bool logicalIds,
-                Box& box) {
-    if (faces.empty()) return;
+// A first id past the numbering stands for the zero box alone.
+void addListTargets(QelSubdImpl& object, const std::vector<int>& ids, bool cageIds, bool logicalIds,
+                    BoundTargets& targets) {
+    if (ids.empty()) return;
     const int count = faceCountInNumbering(object, cageIds, logicalIds);
-    if (faces[0] >= count) {
-        box = Box::zero();
+    if (ids[0] >= count) {
+        targets.zero = true;
         return;
     }
-    boundFace(object, faces[0], cageIds, logicalIds, box);
-    for (size_t j = 1; j < faces.size(); ++j) {
-        if (faces[j] >= count) continue;
-        Box other;
-        boundFace(object, faces[j], cageIds, logicalIds, other);
-        box.merge(other);
-    }
+    for (int id : ids)
+        if (id < count) addTargets(object, id, cageIds, logicalIds, targets);
+}
+
+Box boxOf(QelSubdImpl& object, const BoundTargets& targets) {
+    Box box;
+    if (targets.zero) box = Box::zero();
+    boundFacesWithRings(object.mesh, object.topology, targets.faces, box);
+    return box;
 }
 
 // The logical refinement takes meshLock's writer side: it runs before the
@@ -95,9 +103,9 @@ void QelSubdImpl::getFaceBounds(int face, double* minX, double* maxX, double* mi
     prepareBounds(*this, logicalIds);
     SharedLockGuard guard(meshLock);
     ensureTopology();
-    Box box;
-    boundFace(*this, face, cageIds, logicalIds, box);
-    box.writeTo(minX, maxX, minY, maxY, minZ, maxZ);
+    BoundTargets targets;
+    addTargets(*this, face, cageIds, logicalIds, targets);
+    boxOf(*this, targets).writeTo(minX, maxX, minY, maxY, minZ, maxZ);
 }
 
 void QelSubdImpl::getFacesBounds(const std::vector<int>& faces, double* minX, double* maxX,
@@ -106,9 +114,9 @@ void QelSubdImpl::getFacesBounds(const std::vector<int>& faces, double* minX, do
     prepareBounds(*this, logicalIds);
     SharedLockGuard guard(meshLock);
     ensureTopology();
-    Box box;
-    boundFaces(*this, faces, cageIds, logicalIds, box);
-    box.writeTo(minX, maxX, minY, maxY, minZ, maxZ);
+    BoundTargets targets;
+    addListTargets(*this, faces, cageIds, logicalIds, targets);
+    boxOf(*this, targets).writeTo(minX, maxX, minY, maxY, minZ, maxZ);
 }
 
 void QelSubdImpl::getFaceIdBounds(int id, double* minX, double* maxX, double* minY, double* maxY,
@@ -117,14 +125,11 @@ void QelSubdImpl::getFaceIdBounds(int id, double* minX, double* maxX, double* mi
     ensureTopology();
     std::vector<bool> marked(mesh.positions.size(), false);
     Box box;
+    std::vector<int> seamFaces;
     for (size_t f = 0; f < mesh.faceIds.size(); ++f) {
         if (mesh.faceIds[f] != id) continue;
         const int face = static_cast<int>(f);
-        if (isSeamFace(mesh, topology, face)) {
-            Box ring;
-            boundFaceWithRing(mesh, topology, face, ring);
-            box.merge(ring);
-        }
+        if (isSeamFace(mesh, topology, face)) seamFaces.push_back(face);
         const int offset = mesh.faceOffsets[f];
         for (int c = 0; c < mesh.faceVertexCounts[f]; ++c) {
             const int vertex = mesh.faceVertexIndices[offset + c];
@@ -133,6 +138,7 @@ void QelSubdImpl::getFaceIdBounds(int id, double* minX, double* maxX, double* mi
             box.extend(mesh.positions[vertex]);
         }
     }
+    boundFacesWithRings(mesh, topology, seamFaces, box);
     box.writeTo(minX, maxX, minY, maxY, minZ, maxZ);
 }
 

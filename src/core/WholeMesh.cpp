@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Messages.h"
 #include "core/QelSubdImpl.h"
 
 namespace qelsubd {
@@ -51,7 +52,9 @@ int QelSubdImpl::prepareRecords() {
     }
     const int faces = mesh.faceCount();
     std::atomic<int> ready{0};
+    RepeatFilter repeats;
     tbb::parallel_for(tbb::blocked_range<int>(0, faces, 64), [&](const tbb::blocked_range<int>& r) {
+        RepeatFilterScope once(repeats);
         SharedLockGuard guard(meshLock);
         const EvalMesh m = evalMesh();
         const bool wholeFaces = !mesh.hasNonQuads.load();
@@ -99,8 +102,10 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
     // its reader side.
     if (getUseLogicalIds()) ensureLogicalMesh();
     std::atomic<int> succeeded{0};
+    RepeatFilter repeats;
     tbb::parallel_for(tbb::blocked_range<int>(0, count, kBatchGrain),
                       [&](const tbb::blocked_range<int>& r) {
+                          RepeatFilterScope once(repeats);
                           SharedLockGuard guard(meshLock);
                           ensureTopology();
                           // Points of one face one after another find its slots in cache;

@@ -226,7 +226,8 @@ void clearRecord(QuadrantPatchRecord<Point>& record) {
 }
 
 /// The patch of quadrant q of a quad face. False when the corner's valence
-/// cannot be evaluated (with the message) or the neighbourhood cannot be
+/// cannot be evaluated, or another corner's is past the walks (with the
+/// message), or the neighbourhood cannot be
 /// walked (silently); the record is then empty.
 template <class Space>
 bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int q,

@@ -11,9 +11,19 @@ namespace {
 
 constexpr int kMinSlots = 16;
 
+// Every bit of the pair reaches the slot: a sum of a scaled and a plain
+// index sends the edges of one vertex of many faces (the centre of a
+// refined face of many corners) to consecutive slots, one run that every
+// later key meeting it walks to its end.
 size_t startSlot(int a, int b, size_t slotCount) {
-    const uint32_t h = static_cast<uint32_t>(a) * 1664525u + static_cast<uint32_t>(b);
-    return h % static_cast<uint32_t>(slotCount);
+    uint64_t h = static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32 | static_cast<uint32_t>(b);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    h ^= h >> 33;
+    // The high half scaled to the table: no division.
+    return static_cast<size_t>(((h >> 32) * static_cast<uint64_t>(slotCount)) >> 32);
 }
 
 }  // namespace

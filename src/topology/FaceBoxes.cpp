@@ -1,6 +1,7 @@
 // Boxes of faces with their one-ring.
 #include "topology/FaceBoxes.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "topology/RingWalk.h"
@@ -25,21 +26,53 @@ bool isMeshBoundaryCorner(const Topology& topology, int vertex) {
            topology.vertexInfos[vertex].isBoundary;
 }
 
+struct FaceCorner {
+    int vertex;
+    int face;
+    int corner;
+};
+
+// The faces around one vertex from the listed faces at it. A walk from a
+// face that an earlier walk reached would find the same fan again; only
+// a broken neighbourhood, whose walks stop short, needs more than one.
+void walkFansOnce(const PositionSpace& space, const FaceCorner* first, const FaceCorner* last,
+                  std::vector<int>& ring, std::vector<int>& aroundVertex) {
+    aroundVertex.clear();
+    for (const FaceCorner* c = first; c != last; ++c) {
+        if (std::binary_search(aroundVertex.begin(), aroundVertex.end(), c->face)) continue;
+        collectCornerFaces(space, c->face, c->corner, ring);
+        aroundVertex.push_back(c->face);
+        aroundVertex.insert(aroundVertex.end(), ring.begin(), ring.end());
+        std::sort(aroundVertex.begin(), aroundVertex.end());
+    }
+}
+
 }  // namespace
 
-void boundFaceWithRing(const MeshArrays& mesh, const Topology& topology, int face, Box& box) {
-    if (face < 0 || face >= mesh.faceCount()) return;
-    if (mesh.faceVertexCounts[face] <= 0) return;
+void boundFacesWithRings(const MeshArrays& mesh, const Topology& topology,
+                         const std::vector<int>& faces, Box& box) {
     const PositionSpace space(mesh, topology);
-    Box faceBox;
-    extendByCorners(mesh, face, faceBox);
-    std::vector<int> ring;
-    for (int k = 0; k < mesh.faceVertexCounts[face]; ++k) {
-        collectCornerFaces(space, face, k, ring);
-        for (int other : ring)
-            if (other != face) extendByCorners(mesh, other, faceBox);
+    std::vector<int> reached;
+    std::vector<FaceCorner> corners;
+    for (int face : faces) {
+        if (face < 0 || face >= mesh.faceCount()) continue;
+        reached.push_back(face);
+        for (int k = 0; k < mesh.faceVertexCounts[face]; ++k)
+            corners.push_back({mesh.faceVertexIndices[mesh.faceOffsets[face] + k], face, k});
     }
-    box = faceBox;
+    std::stable_sort(corners.begin(), corners.end(),
+                     [](const FaceCorner& a, const FaceCorner& b) { return a.vertex < b.vertex; });
+    std::vector<int> ring, aroundVertex;
+    for (size_t first = 0; first < corners.size();) {
+        size_t last = first;
+        while (last < corners.size() && corners[last].vertex == corners[first].vertex) ++last;
+        walkFansOnce(space, corners.data() + first, corners.data() + last, ring, aroundVertex);
+        reached.insert(reached.end(), aroundVertex.begin(), aroundVertex.end());
+        first = last;
+    }
+    std::sort(reached.begin(), reached.end());
+    reached.erase(std::unique(reached.begin(), reached.end()), reached.end());
+    for (int face : reached) extendByCorners(mesh, face, box);
 }
 
 bool isSeamFace(const MeshArrays& mesh, const Topology& topology, int face) {
