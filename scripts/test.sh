@@ -41,7 +41,8 @@ find src include apps examples tests bench fuzz tools python \( -name '*.cpp' -o
 section "release build and tests"
 # The Python module is required here, and for Debian's interpreter even
 # when another python3 comes first on PATH.
-configure build/release -DCMAKE_BUILD_TYPE=Release -DQELSUBD_BUILD_TOOLS=ON \
+# Warnings are errors here: the optimised build sees the most of them.
+configure build/release -DCMAKE_BUILD_TYPE=Release -DQELSUBD_WERROR=ON -DQELSUBD_BUILD_TOOLS=ON \
   -DQELSUBD_BUILD_BENCHMARKS=ON -DQELSUBD_BUILD_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build build/release -j"$jobs"
 ctest --test-dir build/release --output-on-failure -j"$jobs"
