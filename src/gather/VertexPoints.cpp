@@ -76,22 +76,4 @@ Float3 ringEdgePoint(const PositionSpace& space, const CornerRing<Float3>& ring,
     });
 }
 
-bool computeVertexPoint(const GatherMesh& g, int face, int corner, VertexRing& ring,
-                        bool startAtBoundary, Float3& point) {
-    ring.count = 0;
-    ring.faces.clear();
-    ring.edges.clear();
-    const PositionSpace space(g.mesh, g.topology);
-    CornerRing<Float3> walked;
-    if (!space.ready() || !walkCorner(space, face, corner, walked)) return false;
-    point = walked.vertex;
-    ring.count = walked.walk.count;
-    ring.faces.assign(walked.ids.faces, walked.ids.faces + walked.ids.faceCount);
-    ring.edges.assign(walked.ids.edges, walked.ids.edges + walked.ids.edgeCount);
-    if (!startAtBoundary)
-        rotateRingToFace(ring.faces.data(), walked.ids.faceCount, ring.edges.data(),
-                         walked.ids.edgeCount, ring.count);
-    return true;
-}
-
 }  // namespace qelsubd

@@ -116,22 +116,4 @@ bool walkCorner(const UVSpace& space, int face, int corner, CornerRing<Float2>& 
     return ringEdgePointsUV(space, ring) && vertexPointUV(space, ring);
 }
 
-bool computeVertexPointUV(const GatherMesh& g, int face, int corner, VertexRingUV& ring,
-                          bool startAtBoundary, Float2& point) {
-    ring.count = 0;
-    ring.facePoints.clear();
-    ring.edgePoints.clear();
-    const UVSpace space(g.mesh, g.topology);
-    CornerRing<Float2> walked;
-    if (!space.ready() || !walkCorner(space, face, corner, walked)) return false;
-    point = walked.vertex;
-    ring.count = walked.walk.count;
-    ring.facePoints.assign(walked.facePoints, walked.facePoints + walked.ids.faceCount);
-    ring.edgePoints.assign(walked.edgePoints, walked.edgePoints + walked.ids.edgeCount);
-    if (!startAtBoundary)
-        rotateRingToFace(ring.facePoints.data(), walked.ids.faceCount, ring.edgePoints.data(),
-                         walked.ids.edgeCount, ring.count);
-    return true;
-}
-
 }  // namespace qelsubd
