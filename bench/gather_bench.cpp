@@ -50,10 +50,10 @@ void BM_GatherQuadrantUV(benchmark::State& state) {
     const bool closed = state.range(1) != 0;
     auto impl = fanMesh(sectors, closed);
     qelsubd::QuadrantPatchRecord<qelsubd::Float2> record;
-    if (!gatherQuadrantPatchUV(impl->gatherMesh(), 0, 0, record))
+    if (!gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record))
         state.SkipWithError("gather failed");
     for (auto _ : state)
-        benchmark::DoNotOptimize(gatherQuadrantPatchUV(impl->gatherMesh(), 0, 0, record));
+        benchmark::DoNotOptimize(gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record));
     state.SetLabel(closed ? "interior valence " + std::to_string(sectors)
                           : "boundary valence " + std::to_string(sectors + 1));
 }

@@ -3,6 +3,7 @@
 #ifndef QELSUBD_EVAL_EVALUATION_H
 #define QELSUBD_EVAL_EVALUATION_H
 
+#include "eval/PatchRecordEval.h"
 #include "eval/RecordSlots.h"
 #include "gather/Gathering.h"
 
@@ -15,23 +16,25 @@ struct EvalMesh {
     RecordSlots& records;
 };
 
-/// The position record that covers a point: a whole-face or a quadrant
-/// record, published or (past the budget) in the calling thread's buffers,
-/// valid until the thread's next gathering; `fresh` when it was just
-/// gathered.
-struct PatchSource {
-    int cell = 0;  // the face of the current mesh
-    FacePatchView<Float3> facePatch;
-    QuadrantPatchView<Float3> quadrantPatch;
+/// The position record that covers a point (see RecordsAt), with where it
+/// came from.
+struct PatchSource : RecordsAt<Float3> {
+    int cell = 0;                        // the face of the current mesh
     const RecordSlots* slots = nullptr;  // keeps the sub-patch nets of stored records
-    bool fresh = false;
     // The record's face is a sub-face of the cell, this many times smaller
     // along u and v.
     double derivativeScale = 1.0;
     // Where the record's points have their origin.
     Double3 origin{};
-    bool isFace() const { return facePatch.points != nullptr; }
 };
+
+/// The record of the point type covering (u, v) of `cell`: found, or
+/// gathered and published. The whole-face record is looked for only with
+/// `wholeFaces`. False, with a message for a broken cache entry (or for a
+/// non-quad, where the space refuses them), when there is none.
+template <class Point>
+bool fetchRecords(const EvalMesh& m, int cell, double u, double v, bool wholeFaces,
+                  RecordsAt<Point>& at);
 
 /// The position record covering (u, v) of `cell`; false, with a message for
 /// a non-quad or a broken cache entry, when there is none.

@@ -23,78 +23,83 @@ void addOrigin(const std::array<float, D>& origin, std::array<double, D>& P) {
 // levels below go through the eigenbasis sum.
 bool hasNet(const SubPatch& sub) { return !sub.corner && sub.level < kSubPatchLevels; }
 
-}  // namespace
-
-void evalFaceRecord(const FacePatchView<Float3>& record, double u, double v, bool wantDerivatives,
-                    Double3& P, Double3& Pu, Double3& Pv) {
-    const int r = record.rotation;
-    double a = u;
-    double b = v;
-    if (r >= 0) rotateToFrame(r, u, v, 1.0, a, b);
-    if (!wantDerivatives) {
-        evalRegularPatchValue(record.points, a, b, P);
-        return;
-    }
-    Double3 Pa;
-    Double3 Pb;
-    evalRegularPatch(record.points, a, b, P, Pa, Pb);
-    if (r >= 0) {
-        rotateDerivativesBack(r, Pa, Pb, 1.0, Pu, Pv);
-    } else {
-        Pu = Pa;
-        Pv = Pb;
-    }
-}
-
-namespace {
-
-void evalExtraordinary(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, double s,
-                       double t, Double3& P, Double3& Ps, Double3& Pt) {
+template <class Point>
+void evalExtraordinary(const QuadrantPatchView<Point>& record, const RecordSlots& slots, double s,
+                       double t, RecordValue<Point>& P, RecordValue<Point>& Ps,
+                       RecordValue<Point>& Pt) {
+    using Space = RecordSpace<Point>;
     // A transposed record's frame is (U, V) = (t, s): its derivatives land
     // swapped.
     const bool swapped = isBoundaryKind(record.kind) && record.transposed;
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
-    const SubPatchNet<Float3>* net =
-        hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().net) : nullptr;
-    const Float3* points = record.points;
+    const SubPatchNet<Point>* net =
+        hasNet(sub) ? slots.subPatchNet(record, sub, threadRecords<Point>().net) : nullptr;
+    const Point* points = record.points;
     if (net) {
         if (swapped)
-            evalSubPatchNet(*net, sub, P, Pt, Ps);
+            Space::subPatchNet(*net, sub, P, Pt, Ps);
         else
-            evalSubPatchNet(*net, sub, P, Ps, Pt);
+            Space::subPatchNet(*net, sub, P, Ps, Pt);
     } else if (const CornerEigenView* corner =
                    cornerEigenOf(record.kind, record.valence, record.k)) {
         if (swapped)
-            evalCornerPatch(*corner, points, t, s, P, Pt, Ps);
+            Space::corner(*corner, points, t, s, P, Pt, Ps);
         else
-            evalCornerPatch(*corner, points, s, t, P, Ps, Pt);
+            Space::corner(*corner, points, s, t, P, Ps, Pt);
     } else if (record.kind == InteriorPatch) {
-        evalInteriorPatch(record.valence, points, s, t, P, Ps, Pt);
+        Space::interior(record.valence, points, s, t, P, Ps, Pt);
     } else if (swapped) {
-        evalBoundaryPatch(record.valence, record.k, points, record.count, t, s, P, Pt, Ps);
+        Space::boundary(record.valence, record.k, points, record.count, t, s, P, Pt, Ps);
     } else {
-        evalBoundaryPatch(record.valence, record.k, points, record.count, s, t, P, Ps, Pt);
+        Space::boundary(record.valence, record.k, points, record.count, s, t, P, Ps, Pt);
     }
     addOrigin(record.origin, P);
 }
 
 }  // namespace
 
-bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, int q,
-                        double u, double v, bool wantDerivatives, Double3& P, Double3& Pu,
-                        Double3& Pv) {
+template <class Point>
+void evalFaceRecord(const FacePatchView<Point>& record, double u, double v, bool wantDerivatives,
+                    RecordValue<Point>& P, RecordValue<Point>& Pu, RecordValue<Point>& Pv) {
+    using Space = RecordSpace<Point>;
+    const int r = record.rotation;
+    double a = u;
+    double b = v;
+    if (r >= 0) rotateToFrame(r, u, v, 1.0, a, b);
+    if (!Space::kDerivatives || !wantDerivatives) {
+        Space::regularValue(record.points, a, b, P);
+        return;
+    }
+    if constexpr (Space::kDerivatives) {
+        RecordValue<Point> Pa;
+        RecordValue<Point> Pb;
+        Space::regular(record.points, a, b, P, Pa, Pb);
+        if (r >= 0) {
+            rotateDerivativesBack(r, Pa, Pb, 1.0, Pu, Pv);
+        } else {
+            Pu = Pa;
+            Pv = Pb;
+        }
+    }
+}
+
+template <class Point>
+bool evalQuadrantRecord(const QuadrantPatchView<Point>& record, const RecordSlots& slots, int q,
+                        double u, double v, bool wantDerivatives, RecordValue<Point>& P,
+                        RecordValue<Point>& Pu, RecordValue<Point>& Pv) {
+    using Space = RecordSpace<Point>;
     double s = 0.0;
     double t = 0.0;
     toQuadrantFrame(q, u, v, s, t);
-    Double3 Ps;
-    Double3 Pt;
+    RecordValue<Point> Ps;
+    RecordValue<Point> Pt;
     switch (record.kind) {
         case RegularPatch:
-            if (!wantDerivatives) {
-                evalRegularPatchValue(record.points, s, t, P);
+            if (!Space::kDerivatives || !wantDerivatives) {
+                Space::regularValue(record.points, s, t, P);
                 return true;
             }
-            evalRegularPatch(record.points, s, t, P, Ps, Pt);
+            if constexpr (Space::kDerivatives) Space::regular(record.points, s, t, P, Ps, Pt);
             break;
         case InteriorPatch:
         case BoundaryPatch:
@@ -103,49 +108,32 @@ bool evalQuadrantRecord(const QuadrantPatchView<Float3>& record, const RecordSlo
         case BoundaryDartPatch: evalExtraordinary(record, slots, s, t, P, Ps, Pt); break;
         default: return false;
     }
-    fromQuadrantFrame(q, Ps, Pt, Pu, Pv);
+    if constexpr (Space::kDerivatives) fromQuadrantFrame(q, Ps, Pt, Pu, Pv);
     return true;
 }
 
-void evalFaceRecordUV(const FacePatchView<Float2>& record, double u, double v, Double2& P) {
-    double a = u;
-    double b = v;
-    if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, a, b);
-    evalRegularPatchUV(record.points, a, b, P);
-}
-
-bool evalQuadrantRecordUV(const QuadrantPatchView<Float2>& record, const RecordSlots& slots, int q,
-                          double u, double v, Double2& P) {
-    double s = 0.0;
-    double t = 0.0;
-    toQuadrantFrame(q, u, v, s, t);
-    const Float2* points = record.points;
-    const int count = record.count;
-    if (record.kind == RegularPatch) {
-        evalRegularPatchUV(points, s, t, P);
-        return true;
-    }
-    if (!isEigenKind(record.kind)) return false;
-    const bool swapped = isBoundaryKind(record.kind) && record.transposed;
-    const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
-    const SubPatchNet<Float2>* net =
-        hasNet(sub) ? slots.subPatchNet(record, sub, evalThreadBuffers().netUV) : nullptr;
-    const CornerEigenView* corner =
-        net ? nullptr : cornerEigenOf(record.kind, record.valence, record.k);
-    if (net)
-        evalSubPatchNetUVValue(*net, sub, P);
-    else if (corner && swapped)
-        evalCornerPatchUVValue(*corner, points, t, s, P);
-    else if (corner)
-        evalCornerPatchUVValue(*corner, points, s, t, P);
-    else if (record.kind == InteriorPatch)
-        evalInteriorPatchUVValue(record.valence, points, s, t, P);
-    else if (swapped)
-        evalBoundaryPatchUVValue(record.valence, record.k, points, count, t, s, P);
+template <class Point>
+void evalRecordsAt(const RecordsAt<Point>& at, const RecordSlots& slots, double u, double v,
+                   bool wantDerivatives, RecordValue<Point>& P, RecordValue<Point>& Pu,
+                   RecordValue<Point>& Pv) {
+    if (at.isFace())
+        evalFaceRecord(at.facePatch, u, v, wantDerivatives, P, Pu, Pv);
     else
-        evalBoundaryPatchUVValue(record.valence, record.k, points, count, s, t, P);
-    addOrigin(record.origin, P);
-    return true;
+        evalQuadrantRecord(at.quadrantPatch, slots, quadrantOf(u, v), u, v, wantDerivatives, P, Pu,
+                           Pv);
 }
+
+// The two point types of the records.
+#define QELSUBD_RECORD_EVAL_OF(Point)                                                              \
+    template void evalFaceRecord(const FacePatchView<Point>&, double, double, bool,                \
+                                 RecordValue<Point>&, RecordValue<Point>&, RecordValue<Point>&);   \
+    template bool evalQuadrantRecord(const QuadrantPatchView<Point>&, const RecordSlots&, int,     \
+                                     double, double, bool, RecordValue<Point>&,                    \
+                                     RecordValue<Point>&, RecordValue<Point>&);                    \
+    template void evalRecordsAt(const RecordsAt<Point>&, const RecordSlots&, double, double, bool, \
+                                RecordValue<Point>&, RecordValue<Point>&, RecordValue<Point>&);
+QELSUBD_RECORD_EVAL_OF(Float3)
+QELSUBD_RECORD_EVAL_OF(Float2)
+#undef QELSUBD_RECORD_EVAL_OF
 
 }  // namespace qelsubd

@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "patch/CornerPatch.h"
 
@@ -70,19 +71,14 @@ QuadrantPatchView<Point> quadrantView(const char* record) {
     return view;
 }
 
-bool buildNet(const QuadrantPatchView<Float3>& r, const SubPatch& sub, SubPatchNet<Float3>& net) {
+// Texture coordinates build no net for a corner kind without its corner
+// eigenstructure; positions take such a record as a boundary one.
+template <class Point>
+bool buildNet(const QuadrantPatchView<Point>& r, const SubPatch& sub, SubPatchNet<Point>& net) {
     if (const CornerEigenView* corner = cornerEigenOf(r.kind, r.valence, r.k))
         return buildCornerSubPatchNet(*corner, r.points, sub.level, sub.block, net);
-    return r.kind == InteriorPatch
-               ? buildInteriorSubPatchNet(r.valence, r.points, sub.level, sub.block, net)
-               : buildBoundarySubPatchNet(r.valence, r.k, r.points, r.count, sub.level, sub.block,
-                                          net);
-}
-
-bool buildNet(const QuadrantPatchView<Float2>& r, const SubPatch& sub, SubPatchNet<Float2>& net) {
-    if (const CornerEigenView* corner = cornerEigenOf(r.kind, r.valence, r.k))
-        return buildCornerSubPatchNet(*corner, r.points, sub.level, sub.block, net);
-    if (r.kind != InteriorPatch && r.kind != BoundaryPatch) return false;
+    if (std::is_same<Point, Float2>::value && r.kind != InteriorPatch && r.kind != BoundaryPatch)
+        return false;
     return r.kind == InteriorPatch
                ? buildInteriorSubPatchNet(r.valence, r.points, sub.level, sub.block, net)
                : buildBoundarySubPatchNet(r.valence, r.k, r.points, r.count, sub.level, sub.block,
@@ -90,22 +86,19 @@ bool buildNet(const QuadrantPatchView<Float2>& r, const SubPatch& sub, SubPatchN
 }
 
 template <class View>
-View viewAt(const char* record);
-template <>
-FacePatchView<Float3> viewAt(const char* record) {
-    return faceView<Float3>(record);
-}
-template <>
-FacePatchView<Float2> viewAt(const char* record) {
-    return faceView<Float2>(record);
-}
-template <>
-QuadrantPatchView<Float3> viewAt(const char* record) {
-    return quadrantView<Float3>(record);
-}
-template <>
-QuadrantPatchView<Float2> viewAt(const char* record) {
-    return quadrantView<Float2>(record);
+struct ViewAt;
+template <class Point>
+struct ViewAt<FacePatchView<Point>> {
+    static FacePatchView<Point> of(const char* record) { return faceView<Point>(record); }
+};
+template <class Point>
+struct ViewAt<QuadrantPatchView<Point>> {
+    static QuadrantPatchView<Point> of(const char* record) { return quadrantView<Point>(record); }
+};
+
+template <class View>
+View viewAt(const char* record) {
+    return ViewAt<View>::of(record);
 }
 
 }  // namespace
@@ -153,36 +146,31 @@ uint32_t RecordSlots::current(int face, int slot) const {
     return uint32_t(value >> 32) == generation_ ? uint32_t(value) : 0;
 }
 
-FacePatchView<Float3> RecordSlots::findCellPatch(int face) const {
-    const uint32_t ref = current(face, 0);
-    return ref == 0 || ref == kNotWhole ? FacePatchView<Float3>{} : faceView<Float3>(recordAt(ref));
+template <class Point>
+FacePatchView<Point> RecordSlots::findCellPatch(int face) const {
+    const uint32_t ref = current(face, wholeSlot<Point>());
+    return ref == 0 || ref == kNotWhole ? FacePatchView<Point>{} : faceView<Point>(recordAt(ref));
 }
 
-FacePatchView<Float2> RecordSlots::findCellUVPatch(int face) const {
-    const uint32_t ref = current(face, kUVSlots);
-    return ref == 0 || ref == kNotWhole ? FacePatchView<Float2>{} : faceView<Float2>(recordAt(ref));
+template <class Point>
+QuadrantPatchView<Point> RecordSlots::findQuadrantPatch(int face, int quadrant) const {
+    const uint32_t ref = current(face, wholeSlot<Point>() + 1 + quadrant);
+    return ref == 0 ? QuadrantPatchView<Point>{} : quadrantView<Point>(recordAt(ref));
 }
 
-QuadrantPatchView<Float3> RecordSlots::findQuadrantPatch(int face, int quadrant) const {
-    const uint32_t ref = current(face, 1 + quadrant);
-    return ref == 0 ? QuadrantPatchView<Float3>{} : quadrantView<Float3>(recordAt(ref));
+template <class Point>
+bool RecordSlots::isNotWhole(int face) const {
+    return current(face, wholeSlot<Point>()) == kNotWhole;
 }
 
-QuadrantPatchView<Float2> RecordSlots::findQuadrantUVPatch(int face, int quadrant) const {
-    const uint32_t ref = current(face, kUVSlots + 1 + quadrant);
-    return ref == 0 ? QuadrantPatchView<Float2>{} : quadrantView<Float2>(recordAt(ref));
-}
-
-bool RecordSlots::isNotWhole(int face, bool uv) const {
-    return current(face, uv ? kUVSlots : 0) == kNotWhole;
-}
-
-void RecordSlots::markNotWhole(int face, bool uv) {
+template <class Point>
+void RecordSlots::markNotWhole(int face) {
     if (face < 0 || face >= faceCount_) return;
-    uint64_t expected = slots_[slotIndex(face, uv ? kUVSlots : 0)].load(std::memory_order_relaxed);
+    std::atomic<uint64_t>& slot = slots_[slotIndex(face, wholeSlot<Point>())];
+    uint64_t expected = slot.load(std::memory_order_relaxed);
     if (uint32_t(expected >> 32) == generation_ && uint32_t(expected) != 0) return;
-    slots_[slotIndex(face, uv ? kUVSlots : 0)].compare_exchange_strong(
-        expected, entry(generation_, kNotWhole), std::memory_order_release);
+    slot.compare_exchange_strong(expected, entry(generation_, kNotWhole),
+                                 std::memory_order_release);
 }
 
 template <class View>
@@ -215,47 +203,31 @@ View RecordSlots::publish(int face, int slot, const void* header, std::size_t he
     return viewAt<View>(record);
 }
 
-FacePatchView<Float3> RecordSlots::storeCellPatch(int face, int rotation,
-                                                  const std::vector<Float3>& points) {
+template <class Point>
+FacePatchView<Point> RecordSlots::storeCellPatch(int face, int rotation,
+                                                 const std::vector<Point>& points) {
     const StoredFace header{rotation, {}};
-    return publish<FacePatchView<Float3>>(face, 0, &header, sizeof header, points.data(),
-                                          points.size() * sizeof(Float3), false);
+    return publish<FacePatchView<Point>>(face, wholeSlot<Point>(), &header, sizeof header,
+                                         points.data(), points.size() * sizeof(Point), false);
 }
 
-FacePatchView<Float2> RecordSlots::storeCellUVPatch(int face, int rotation,
-                                                    const std::vector<Float2>& points) {
-    const StoredFace header{rotation, {}};
-    return publish<FacePatchView<Float2>>(face, kUVSlots, &header, sizeof header, points.data(),
-                                          points.size() * sizeof(Float2), false);
-}
-
-QuadrantPatchView<Float3> RecordSlots::storeQuadrantPatch(int face, int quadrant, int kind,
-                                                          int valence, int k, bool transposed,
-                                                          const std::vector<Float3>& points,
-                                                          const Float3& origin) {
+template <class Point>
+QuadrantPatchView<Point> RecordSlots::storeQuadrantPatch(int face, int quadrant, int kind,
+                                                         int valence, int k, bool transposed,
+                                                         const std::vector<Point>& points,
+                                                         const Point& origin) {
     const StoredQuadrant header =
         quadrantHeader(kind, valence, k, transposed, points.size(), origin);
-    return publish<QuadrantPatchView<Float3>>(face, 1 + quadrant, &header, sizeof header,
-                                              points.data(), points.size() * sizeof(Float3),
-                                              hasNets(kind));
-}
-
-QuadrantPatchView<Float2> RecordSlots::storeQuadrantUVPatch(int face, int quadrant, int kind,
-                                                            int valence, int k, bool transposed,
-                                                            const std::vector<Float2>& points,
-                                                            const Float2& origin) {
-    const StoredQuadrant header =
-        quadrantHeader(kind, valence, k, transposed, points.size(), origin);
-    return publish<QuadrantPatchView<Float2>>(face, kUVSlots + 1 + quadrant, &header, sizeof header,
-                                              points.data(), points.size() * sizeof(Float2),
-                                              hasNets(kind));
+    return publish<QuadrantPatchView<Point>>(face, wholeSlot<Point>() + 1 + quadrant, &header,
+                                             sizeof header, points.data(),
+                                             points.size() * sizeof(Point), hasNets(kind));
 }
 
 // A racing builder's net is dropped as a racing gatherer's record is.
 template <class Point>
-const SubPatchNet<Point>* RecordSlots::netFor(const QuadrantPatchView<Point>& record,
-                                              const SubPatch& sub,
-                                              SubPatchNet<Point>& scratch) const {
+const SubPatchNet<Point>* RecordSlots::subPatchNet(const QuadrantPatchView<Point>& record,
+                                                   const SubPatch& sub,
+                                                   SubPatchNet<Point>& scratch) const {
     if (!hasNets(record.kind) || sub.corner || sub.level < 0 || sub.level >= kSubPatchLevels)
         return nullptr;
     NetRef* table = static_cast<NetRef*>(record.derived);
@@ -275,16 +247,20 @@ const SubPatchNet<Point>* RecordSlots::netFor(const QuadrantPatchView<Point>& re
     return reinterpret_cast<const SubPatchNet<Point>*>(recordAt(ref));
 }
 
-const SubPatchNet<Float3>* RecordSlots::subPatchNet(const QuadrantPatchView<Float3>& record,
-                                                    const SubPatch& sub,
-                                                    SubPatchNet<Float3>& scratch) const {
-    return netFor(record, sub, scratch);
-}
-
-const SubPatchNet<Float2>* RecordSlots::subPatchNet(const QuadrantPatchView<Float2>& record,
-                                                    const SubPatch& sub,
-                                                    SubPatchNet<Float2>& scratch) const {
-    return netFor(record, sub, scratch);
-}
+// The two point types the slots hold.
+#define QELSUBD_RECORD_SLOTS_OF(Point)                                                           \
+    template FacePatchView<Point> RecordSlots::findCellPatch<Point>(int) const;                  \
+    template QuadrantPatchView<Point> RecordSlots::findQuadrantPatch<Point>(int, int) const;     \
+    template bool RecordSlots::isNotWhole<Point>(int) const;                                     \
+    template void RecordSlots::markNotWhole<Point>(int);                                         \
+    template FacePatchView<Point> RecordSlots::storeCellPatch<Point>(int, int,                   \
+                                                                     const std::vector<Point>&); \
+    template QuadrantPatchView<Point> RecordSlots::storeQuadrantPatch<Point>(                    \
+        int, int, int, int, int, bool, const std::vector<Point>&, const Point&);                 \
+    template const SubPatchNet<Point>* RecordSlots::subPatchNet<Point>(                          \
+        const QuadrantPatchView<Point>&, const SubPatch&, SubPatchNet<Point>&) const;
+QELSUBD_RECORD_SLOTS_OF(Float3)
+QELSUBD_RECORD_SLOTS_OF(Float2)
+#undef QELSUBD_RECORD_SLOTS_OF
 
 }  // namespace qelsubd

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "base/PointTypes.h"
@@ -57,39 +58,37 @@ public:
     std::size_t bytesPerFaceOfSlots() const { return kSlotsPerFace * sizeof(uint64_t); }
 
     /// Published records, or a view with null points on a miss. Valid until
-    /// the next invalidate.
-    FacePatchView<Float3> findCellPatch(int face) const;
-    FacePatchView<Float2> findCellUVPatch(int face) const;
-    QuadrantPatchView<Float3> findQuadrantPatch(int face, int quadrant) const;
-    QuadrantPatchView<Float2> findQuadrantUVPatch(int face, int quadrant) const;
+    /// the next invalidate. Point is Float3 for positions, Float2 for
+    /// texture coordinates: each has its own slots.
+    template <class Point>
+    FacePatchView<Point> findCellPatch(int face) const;
+    template <class Point>
+    QuadrantPatchView<Point> findQuadrantPatch(int face, int quadrant) const;
     /// A face known to have no whole-face record goes straight to its
     /// quadrants.
-    bool isNotWhole(int face, bool uv) const;
-    void markNotWhole(int face, bool uv);
+    template <class Point>
+    bool isNotWhole(int face) const;
+    template <class Point>
+    void markNotWhole(int face);
 
     /// Publishes a copy of the record and returns the published one (this
     /// or a racer's); points are null when the budget is spent and nothing
     /// was published.
-    FacePatchView<Float3> storeCellPatch(int face, int rotation, const std::vector<Float3>& points);
-    FacePatchView<Float2> storeCellUVPatch(int face, int rotation,
-                                           const std::vector<Float2>& points);
-    QuadrantPatchView<Float3> storeQuadrantPatch(int face, int quadrant, int kind, int valence,
-                                                 int k, bool transposed,
-                                                 const std::vector<Float3>& points,
-                                                 const Float3& origin = {});
-    QuadrantPatchView<Float2> storeQuadrantUVPatch(int face, int quadrant, int kind, int valence,
-                                                   int k, bool transposed,
-                                                   const std::vector<Float2>& points,
-                                                   const Float2& origin = {});
+    template <class Point>
+    FacePatchView<Point> storeCellPatch(int face, int rotation, const std::vector<Point>& points);
+    template <class Point>
+    QuadrantPatchView<Point> storeQuadrantPatch(int face, int quadrant, int kind, int valence,
+                                                int k, bool transposed,
+                                                const std::vector<Point>& points,
+                                                const Point& origin = {});
 
     /// The bicubic net of the sub-patch `sub` of an extraordinary record
     /// (interior or boundary kind), built on first use and kept with a
     /// stored record; built into `scratch` for a record that is not stored,
     /// or past the budget. Null for a configuration the tables do not hold.
-    const SubPatchNet<Float3>* subPatchNet(const QuadrantPatchView<Float3>& record,
-                                           const SubPatch& sub, SubPatchNet<Float3>& scratch) const;
-    const SubPatchNet<Float2>* subPatchNet(const QuadrantPatchView<Float2>& record,
-                                           const SubPatch& sub, SubPatchNet<Float2>& scratch) const;
+    template <class Point>
+    const SubPatchNet<Point>* subPatchNet(const QuadrantPatchView<Point>& record,
+                                          const SubPatch& sub, SubPatchNet<Point>& scratch) const;
 
     /// Hints the cache to fetch a face's slots.
     void prefetch(int face) const {
@@ -101,6 +100,12 @@ private:
     static constexpr int kUVSlots = 5;
     static constexpr uint32_t kNotWhole = ~uint32_t(0);
 
+    /// The whole-face slot of the point type; its quadrants follow it.
+    template <class Point>
+    static constexpr int wholeSlot() {
+        static_assert(std::is_same<Point, Float3>::value || std::is_same<Point, Float2>::value);
+        return std::is_same<Point, Float2>::value ? kUVSlots : 0;
+    }
     static std::size_t slotIndex(int face, int slot) {
         return static_cast<std::size_t>(face) * kSlotsPerFace + slot;
     }
@@ -111,9 +116,6 @@ private:
     template <class View>
     View publish(int face, int slot, const void* header, std::size_t headerBytes,
                  const void* points, std::size_t pointBytes, bool withNets);
-    template <class Point>
-    const SubPatchNet<Point>* netFor(const QuadrantPatchView<Point>& record, const SubPatch& sub,
-                                     SubPatchNet<Point>& scratch) const;
 
     std::unique_ptr<std::atomic<uint64_t>[]> slots_;
     int faceCount_ = 0;

@@ -8,6 +8,7 @@
 //
 // The neighbours are read as quads, so only an all-quad mesh takes this
 // path; any missing or flipped neighbour sends the face to the quadrant path.
+#include "gather/GatherSpace.h"
 #include "gather/Gathering.h"
 #include "topology/MeshSpaces.h"
 
@@ -128,12 +129,12 @@ bool gatherRegularFace(const Space& space, int face, const uint8_t* fixed,
 
 }  // namespace
 
-bool gatherFacePatch(const GatherMesh& g, int face, FacePatchRecord<Float3>& record) {
-    return gatherRegularFace(PositionSpace(g.mesh, g.topology), face, g.fixedVertices, record);
+template <class Point>
+bool gatherFacePatch(const GatherMesh& g, int face, FacePatchRecord<Point>& record) {
+    return gatherRegularFace(spaceOf<Point>(g), face, GatherSpace<Point>::fixed(g), record);
 }
 
-bool gatherFacePatchUV(const GatherMesh& g, int face, FacePatchRecord<Float2>& record) {
-    return gatherRegularFace(UVSpace(g.mesh, g.topology), face, g.fixedUVs, record);
-}
+template bool gatherFacePatch(const GatherMesh&, int, FacePatchRecord<Float3>&);
+template bool gatherFacePatch(const GatherMesh&, int, FacePatchRecord<Float2>&);
 
 }  // namespace qelsubd

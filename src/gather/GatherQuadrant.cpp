@@ -2,6 +2,7 @@
 // their rules: texture coordinates hold a corner with one face as a bicubic
 // net after one smooth step (extrapolated beyond both boundaries) unless a
 // crease moves it, positions only where the corner stays put.
+#include "gather/GatherSpace.h"
 #include "gather/Gathering.h"
 #include "gather/QuadrantGather.h"
 #include "patch/EigenTables.h"
@@ -9,16 +10,16 @@
 
 namespace qelsubd {
 
+template <class Point>
 bool gatherQuadrantPatch(const GatherMesh& g, int face, int quadrant,
-                         QuadrantPatchRecord<Float3>& record) {
-    const GatherRules rules{false, g.fixedVertices};
-    return gatherQuadrant(PositionSpace(g.mesh, g.topology), rules, face, quadrant, record);
+                         QuadrantPatchRecord<Point>& record) {
+    using Rules = GatherSpace<Point>;
+    const GatherRules rules{Rules::kOneFaceCornerIsRegular, Rules::fixed(g),
+                            Rules::movingCorners(g)};
+    return gatherQuadrant(spaceOf<Point>(g), rules, face, quadrant, record);
 }
 
-bool gatherQuadrantPatchUV(const GatherMesh& g, int face, int quadrant,
-                           QuadrantPatchRecord<Float2>& record) {
-    const GatherRules rules{true, g.fixedUVs, g.movingUVCorners};
-    return gatherQuadrant(UVSpace(g.mesh, g.topology), rules, face, quadrant, record);
-}
+template bool gatherQuadrantPatch(const GatherMesh&, int, int, QuadrantPatchRecord<Float3>&);
+template bool gatherQuadrantPatch(const GatherMesh&, int, int, QuadrantPatchRecord<Float2>&);
 
 }  // namespace qelsubd

@@ -55,18 +55,18 @@ Float2 computeFacePointUV(const GatherMesh& g, int face);
 /// Always the smooth rules that the eigenstructure tables encode.
 bool computeVertexPoint(const GatherMesh& g, int face, int corner, VertexRing& ring,
                         bool startAtBoundary, Float3& point);
-bool computeVertexPointUV(const GatherMesh& g, int face, int corner, VertexRingUV& ring,
-                          bool startAtBoundary, Float2& point);
+bool computeVertexPoint(const GatherMesh& g, int face, int corner, VertexRingUV& ring,
+                        bool startAtBoundary, Float2& point);
 
-/// False when the face is not one regular bicubic patch.
-bool gatherFacePatch(const GatherMesh& g, int face, FacePatchRecord<Float3>& record);
-bool gatherFacePatchUV(const GatherMesh& g, int face, FacePatchRecord<Float2>& record);
+/// Patch records of positions (Point = Float3) or texture coordinates
+/// (Float2). False when the face is not one regular bicubic patch.
+template <class Point>
+bool gatherFacePatch(const GatherMesh& g, int face, FacePatchRecord<Point>& record);
 /// False on failure (message printed for a valence beyond the tables); the
 /// record is then empty.
+template <class Point>
 bool gatherQuadrantPatch(const GatherMesh& g, int face, int quadrant,
-                         QuadrantPatchRecord<Float3>& record);
-bool gatherQuadrantPatchUV(const GatherMesh& g, int face, int quadrant,
-                           QuadrantPatchRecord<Float2>& record);
+                         QuadrantPatchRecord<Point>& record);
 
 }  // namespace qelsubd
 

@@ -8,7 +8,9 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <tuple>
 
+#include "gather/CornerRing.h"
 #include "refine/SubdivisionRules.h"
 #include "topology/RingWalk.h"
 
@@ -44,6 +46,29 @@ private:
     int index_[kMaxTerms];
     std::array<float, D> point_[kMaxTerms];
 };
+
+template <class Point>
+using RingSum = IndexedSum<std::tuple_size<Point>::value>;
+
+/// The smooth interior rule at a walked ring's vertex from its face points
+/// and, added to `neighbours`, the far ends of edges [from, to), which
+/// farEnd(space, ring, j, end) reads in its space. False, with the vertex
+/// left, when an edge has no far end.
+template <class Space, class Point, class FarEnd>
+bool smoothInteriorVertex(const Space& space, CornerRing<Point>& ring, RingSum<Point>& neighbours,
+                          int from, int to, int valence, FarEnd farEnd) {
+    const RingIds& ids = ring.ids;
+    RingSum<Point> facePoints;
+    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
+    for (int j = from; j < to; ++j) {
+        Point end;
+        if (!farEnd(space, ring, j, end)) return false;
+        neighbours.add(ids.edges[j], end);
+    }
+    ring.vertex = interiorVertexRule(space.point(ring.walk.index), neighbours.sum(),
+                                     facePoints.sum(), valence);
+    return true;
+}
 
 }  // namespace qelsubd
 

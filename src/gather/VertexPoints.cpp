@@ -14,6 +14,11 @@ const Float3& otherEnd(const PositionSpace& space, int edge, int vertex) {
     return space.point(info.vertexLo == vertex ? info.vertexHi : info.vertexLo);
 }
 
+bool farEnd(const PositionSpace& space, const CornerRing<Float3>& ring, int j, Float3& end) {
+    end = otherEnd(space, ring.ids.edges[j], ring.walk.index);
+    return true;
+}
+
 // The point of `face` from slot `slot` of the ring when the ring holds that
 // face there; null otherwise.
 const Float3* ringFacePoint(const CornerRing<Float3>& ring, int slot, int face) {
@@ -36,30 +41,19 @@ bool walkCorner(const PositionSpace& space, int face, int corner, CornerRing<Flo
         ring.vertex = boundaryVertexRule(space.point(v), neighbours.sum());
         return true;
     }
-    IndexedSum<3> facePoints;
-    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
-    IndexedSum<3> neighbours;
-    for (int j = 0; j < ids.edgeCount; ++j)
-        neighbours.add(ids.edges[j], otherEnd(space, ids.edges[j], v));
-    ring.vertex =
-        interiorVertexRule(space.point(v), neighbours.sum(), facePoints.sum(), ring.walk.valence);
-    return true;
+    RingSum<Float3> neighbours;
+    return smoothInteriorVertex(space, ring, neighbours, 0, ids.edgeCount, ring.walk.valence,
+                                farEnd);
 }
 
 // The ring's last edge is the other side of the first one's sharp edge: the
 // far end counts once, as in refinement of the mesh before the cut.
 bool applyDartRule(const PositionSpace& space, CornerRing<Float3>& ring) {
     const RingIds& ids = ring.ids;
-    const int v = ring.walk.index;
     if (!ring.walk.boundary || ids.edgeCount != ids.faceCount + 1) return false;
-    IndexedSum<3> facePoints;
-    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
-    IndexedSum<3> neighbours;
-    for (int j = 0; j + 1 < ids.edgeCount; ++j)
-        neighbours.add(ids.edges[j], otherEnd(space, ids.edges[j], v));
-    ring.vertex =
-        interiorVertexRule(space.point(v), neighbours.sum(), facePoints.sum(), ids.faceCount);
-    return true;
+    RingSum<Float3> neighbours;
+    return smoothInteriorVertex(space, ring, neighbours, 0, ids.edgeCount - 1, ids.faceCount,
+                                farEnd);
 }
 
 // Edge j lies between faces j-1 and j of the walk (around an interior
@@ -74,24 +68,6 @@ Float3 ringEdgePoint(const PositionSpace& space, const CornerRing<Float3>& ring,
         if (held == nullptr) held = ringFacePoint(ring, j, face);
         return held != nullptr ? *held : facePointOf(space, face);
     });
-}
-
-bool computeVertexPoint(const GatherMesh& g, int face, int corner, VertexRing& ring,
-                        bool startAtBoundary, Float3& point) {
-    ring.count = 0;
-    ring.faces.clear();
-    ring.edges.clear();
-    const PositionSpace space(g.mesh, g.topology);
-    CornerRing<Float3> walked;
-    if (!space.ready() || !walkCorner(space, face, corner, walked)) return false;
-    point = walked.vertex;
-    ring.count = walked.walk.count;
-    ring.faces.assign(walked.ids.faces, walked.ids.faces + walked.ids.faceCount);
-    ring.edges.assign(walked.ids.edges, walked.ids.edges + walked.ids.edgeCount);
-    if (!startAtBoundary)
-        rotateRingToFace(ring.faces.data(), walked.ids.faceCount, ring.edges.data(),
-                         walked.ids.edgeCount, ring.count);
-    return true;
 }
 
 }  // namespace qelsubd

@@ -54,6 +54,16 @@ int neighbourUV(const UVSpace& space, int face, int corner, int uv) {
     return a == uv ? b : a;
 }
 
+// The far end of an edge inside the texture-space ring: the edge's
+// coordinates are those of both its sides.
+bool farEnd(const UVSpace& space, const CornerRing<Float2>& ring, int j, Float2& end) {
+    const EdgeInfo& info = space.edge(ring.ids.edges[j]);
+    const int other = info.uvLo0 == ring.walk.index ? info.uvHi0 : info.uvLo0;
+    if (!space.validIndex(other)) return false;
+    end = space.point(other);
+    return true;
+}
+
 bool vertexPointUV(const UVSpace& space, CornerRing<Float2>& ring) {
     const RingIds& ids = ring.ids;
     const RingWalk& walk = ring.walk;
@@ -71,17 +81,8 @@ bool vertexPointUV(const UVSpace& space, CornerRing<Float2>& ring) {
         ring.vertex = boundaryVertexRule(t, neighbours.sum());
         return true;
     }
-    IndexedSum<2> facePoints;
-    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
-    IndexedSum<2> neighbours;
-    for (int j = 0; j < ids.edgeCount; ++j) {
-        const EdgeInfo& info = space.edge(ids.edges[j]);
-        const int other = info.uvLo0 == walk.index ? info.uvHi0 : info.uvLo0;
-        if (!space.validIndex(other)) return false;
-        neighbours.add(ids.edges[j], space.point(other));
-    }
-    ring.vertex = interiorVertexRule(t, neighbours.sum(), facePoints.sum(), walk.valence);
-    return true;
+    RingSum<Float2> neighbours;
+    return smoothInteriorVertex(space, ring, neighbours, 0, ids.edgeCount, walk.valence, farEnd);
 }
 
 }  // namespace
@@ -92,21 +93,13 @@ bool applyDartRule(const UVSpace& space, CornerRing<Float2>& ring) {
     const RingIds& ids = ring.ids;
     const RingWalk& walk = ring.walk;
     if (!walk.boundary || ids.edgeCount != ids.faceCount + 1) return false;
-    IndexedSum<2> facePoints;
-    for (int j = 0; j < ids.faceCount; ++j) facePoints.add(ids.faces[j], ring.facePoints[j]);
-    IndexedSum<2> neighbours;
+    // The first edge's far end is read on the ring's own side of it.
     const int first = neighbourUV(space, ids.faces[0], walk.firstCorner, walk.index);
     if (!space.validIndex(first)) return false;
+    RingSum<Float2> neighbours;
     neighbours.add(ids.edges[0], space.point(first));
-    for (int j = 1; j + 1 < ids.edgeCount; ++j) {
-        const EdgeInfo& info = space.edge(ids.edges[j]);
-        const int other = info.uvLo0 == walk.index ? info.uvHi0 : info.uvLo0;
-        if (!space.validIndex(other)) return false;
-        neighbours.add(ids.edges[j], space.point(other));
-    }
-    ring.vertex = interiorVertexRule(space.point(walk.index), neighbours.sum(), facePoints.sum(),
-                                     ids.faceCount);
-    return true;
+    return smoothInteriorVertex(space, ring, neighbours, 1, ids.edgeCount - 1, ids.faceCount,
+                                farEnd);
 }
 
 bool walkCorner(const UVSpace& space, int face, int corner, CornerRing<Float2>& ring) {
@@ -114,24 +107,6 @@ bool walkCorner(const UVSpace& space, int face, int corner, CornerRing<Float2>& 
     for (int j = 0; j < ring.ids.faceCount; ++j)
         ring.facePoints[j] = facePointOf(space, ring.ids.faces[j]);
     return ringEdgePointsUV(space, ring) && vertexPointUV(space, ring);
-}
-
-bool computeVertexPointUV(const GatherMesh& g, int face, int corner, VertexRingUV& ring,
-                          bool startAtBoundary, Float2& point) {
-    ring.count = 0;
-    ring.facePoints.clear();
-    ring.edgePoints.clear();
-    const UVSpace space(g.mesh, g.topology);
-    CornerRing<Float2> walked;
-    if (!space.ready() || !walkCorner(space, face, corner, walked)) return false;
-    point = walked.vertex;
-    ring.count = walked.walk.count;
-    ring.facePoints.assign(walked.facePoints, walked.facePoints + walked.ids.faceCount);
-    ring.edgePoints.assign(walked.edgePoints, walked.edgePoints + walked.ids.edgeCount);
-    if (!startAtBoundary)
-        rotateRingToFace(ring.facePoints.data(), walked.ids.faceCount, ring.edgePoints.data(),
-                         walked.ids.edgeCount, ring.count);
-    return true;
 }
 
 }  // namespace qelsubd

@@ -30,7 +30,7 @@ TEST(Messages, EveryKindReachesTheCallbackAndNothingReachesStandardOutput) {
     auto broken = buildMesh(fanMesh(5, 1, true, false));
     implOf(*broken).ensureTopology();
     implOf(*broken).records.storeQuadrantPatch(0, 1, 7, 5, 0, false, std::vector<Float3>(18));
-    implOf(*broken).records.storeQuadrantUVPatch(0, 3, -2, 5, 0, false, std::vector<Float2>(18));
+    implOf(*broken).records.storeQuadrantPatch(0, 3, -2, 5, 0, false, std::vector<Float2>(18));
 
     testing::internal::CaptureStdout();
     double p[3], s, t;

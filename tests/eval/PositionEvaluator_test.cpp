@@ -67,9 +67,9 @@ TEST(PositionEvaluator, NonQuadFailsWithItsVertexCount) {
     // The quad next to it evaluates, through its quadrants only.
     EXPECT_TRUE(mesh->evaluatePosition(1, 0.25, 0.5, p, nullptr, nullptr));
     const RecordSlots& records = implOf(*mesh).records;
-    EXPECT_EQ(records.findCellPatch(1).points, nullptr);
+    EXPECT_EQ(records.findCellPatch<Float3>(1).points, nullptr);
     for (int q = 0; q < 4; ++q)
-        EXPECT_EQ(records.findQuadrantPatch(1, q).points != nullptr, q == 3) << q;
+        EXPECT_EQ(records.findQuadrantPatch<Float3>(1, q).points != nullptr, q == 3) << q;
 }
 
 TEST(PositionEvaluator, NonFiniteParametersFailWithoutTouchingTheMesh) {
@@ -142,17 +142,17 @@ TEST(PositionEvaluator, RegularFacesAreCachedWholeWithTheirBoundaryEdgeAsRotatio
     double p[3];
     for (const auto& [face, rotation] : faceAndRotation) {
         ASSERT_TRUE(mesh->evaluatePosition(face, 0.1, 0.8, p, nullptr, nullptr));
-        const FacePatchView<Float3> record = implOf(*mesh).records.findCellPatch(face);
+        const FacePatchView<Float3> record = implOf(*mesh).records.findCellPatch<Float3>(face);
         ASSERT_NE(record.points, nullptr) << face;
         EXPECT_EQ(record.rotation, rotation) << face;
     }
     // Corner faces take the quadrant path.
     ASSERT_TRUE(mesh->evaluatePosition(0, 0.1, 0.8, p, nullptr, nullptr));
     const RecordSlots& records = implOf(*mesh).records;
-    EXPECT_EQ(records.findCellPatch(0).points, nullptr);
-    EXPECT_TRUE(records.isNotWhole(0, false));
-    EXPECT_NE(records.findQuadrantPatch(0, 3).points, nullptr);
-    EXPECT_EQ(records.findQuadrantPatch(0, 0).points, nullptr);
+    EXPECT_EQ(records.findCellPatch<Float3>(0).points, nullptr);
+    EXPECT_TRUE(records.isNotWhole<Float3>(0));
+    EXPECT_NE(records.findQuadrantPatch<Float3>(0, 3).points, nullptr);
+    EXPECT_EQ(records.findQuadrantPatch<Float3>(0, 0).points, nullptr);
 }
 
 TEST(PositionEvaluator, QuadrantsMeetAtOneHalf) {
@@ -162,7 +162,7 @@ TEST(PositionEvaluator, QuadrantsMeetAtOneHalf) {
     for (const auto& point : points) {
         double p[3];
         ASSERT_TRUE(mesh->evaluatePosition(0, point[0], point[1], p, nullptr, nullptr));
-        EXPECT_NE(implOf(*mesh).records.findQuadrantPatch(0, int(point[2])).points, nullptr)
+        EXPECT_NE(implOf(*mesh).records.findQuadrantPatch<Float3>(0, int(point[2])).points, nullptr)
             << point[0] << ", " << point[1];
     }
 }

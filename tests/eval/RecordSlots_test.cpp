@@ -21,19 +21,19 @@ TEST(RecordSlots, PublishedRecordsAreFoundAsStoredEachInItsOwnSlot) {
     RecordSlots slots;
     slots.resize(3);
     slots.storeCellPatch(1, 2, pointsWith<Float3>(10.0f, 16));
-    slots.storeCellUVPatch(1, 3, pointsWith<Float2>(20.0f, 16));
+    slots.storeCellPatch(1, 3, pointsWith<Float2>(20.0f, 16));
     slots.storeQuadrantPatch(2, 1, BoundaryPatch, 6, 2, true, pointsWith<Float3>(30.0f, 19));
-    slots.storeQuadrantUVPatch(2, 3, InteriorPatch, 7, 0, false, pointsWith<Float2>(40.0f, 22));
+    slots.storeQuadrantPatch(2, 3, InteriorPatch, 7, 0, false, pointsWith<Float2>(40.0f, 22));
 
-    const FacePatchView<Float3> face = slots.findCellPatch(1);
+    const FacePatchView<Float3> face = slots.findCellPatch<Float3>(1);
     ASSERT_NE(face.points, nullptr);
     EXPECT_EQ(face.rotation, 2);
     EXPECT_EQ(face.points[15][1], 25.0f);
-    const FacePatchView<Float2> faceUV = slots.findCellUVPatch(1);
+    const FacePatchView<Float2> faceUV = slots.findCellPatch<Float2>(1);
     ASSERT_NE(faceUV.points, nullptr);
     EXPECT_EQ(faceUV.rotation, 3);
     EXPECT_EQ(faceUV.points[15][0], 35.0f);
-    const QuadrantPatchView<Float3> quadrant = slots.findQuadrantPatch(2, 1);
+    const QuadrantPatchView<Float3> quadrant = slots.findQuadrantPatch<Float3>(2, 1);
     ASSERT_NE(quadrant.points, nullptr);
     EXPECT_EQ(quadrant.kind, BoundaryPatch);
     EXPECT_EQ(quadrant.valence, 6);
@@ -41,20 +41,20 @@ TEST(RecordSlots, PublishedRecordsAreFoundAsStoredEachInItsOwnSlot) {
     EXPECT_TRUE(quadrant.transposed);
     EXPECT_EQ(quadrant.count, 19);
     EXPECT_EQ(quadrant.points[18][2], 48.0f);
-    const QuadrantPatchView<Float2> quadrantUV = slots.findQuadrantUVPatch(2, 3);
+    const QuadrantPatchView<Float2> quadrantUV = slots.findQuadrantPatch<Float2>(2, 3);
     ASSERT_NE(quadrantUV.points, nullptr);
     EXPECT_EQ(quadrantUV.count, 22);
     EXPECT_EQ(quadrantUV.points[21][1], 61.0f);
 
     // Nothing leaks into the other slots, faces or kinds.
-    EXPECT_EQ(slots.findCellPatch(0).points, nullptr);
-    EXPECT_EQ(slots.findCellPatch(2).points, nullptr);
-    EXPECT_EQ(slots.findQuadrantPatch(1, 1).points, nullptr);
-    EXPECT_EQ(slots.findQuadrantPatch(2, 3).points, nullptr);
-    EXPECT_EQ(slots.findQuadrantUVPatch(2, 1).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(2).points, nullptr);
+    EXPECT_EQ(slots.findQuadrantPatch<Float3>(1, 1).points, nullptr);
+    EXPECT_EQ(slots.findQuadrantPatch<Float3>(2, 3).points, nullptr);
+    EXPECT_EQ(slots.findQuadrantPatch<Float2>(2, 1).points, nullptr);
     // Faces outside the slots are misses, never stored.
-    EXPECT_EQ(slots.findCellPatch(3).points, nullptr);
-    EXPECT_EQ(slots.findCellPatch(-1).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(3).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(-1).points, nullptr);
     EXPECT_EQ(slots.storeCellPatch(3, 0, pointsWith<Float3>(1.0f, 16)).points, nullptr);
 }
 
@@ -64,32 +64,32 @@ TEST(RecordSlots, ASecondStoreKeepsTheFirstRecord) {
     const FacePatchView<Float3> first = slots.storeCellPatch(0, 1, pointsWith<Float3>(1.0f, 16));
     const FacePatchView<Float3> second = slots.storeCellPatch(0, 2, pointsWith<Float3>(5.0f, 16));
     EXPECT_EQ(second.points, first.points);
-    EXPECT_EQ(slots.findCellPatch(0).rotation, 1);
-    EXPECT_EQ(slots.findCellPatch(0).points[0][0], 1.0f);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0).rotation, 1);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0).points[0][0], 1.0f);
 }
 
 TEST(RecordSlots, InvalidationMakesEverySlotStaleAndTheSlotsReusable) {
     RecordSlots slots;
     slots.resize(2);
     slots.storeCellPatch(0, 1, pointsWith<Float3>(1.0f, 16));
-    slots.storeQuadrantUVPatch(1, 2, RegularPatch, 4, 0, false, pointsWith<Float2>(2.0f, 16));
-    slots.markNotWhole(1, false);
+    slots.storeQuadrantPatch(1, 2, RegularPatch, 4, 0, false, pointsWith<Float2>(2.0f, 16));
+    slots.markNotWhole<Float3>(1);
     slots.invalidate();
-    EXPECT_EQ(slots.findCellPatch(0).points, nullptr);
-    EXPECT_EQ(slots.findQuadrantUVPatch(1, 2).points, nullptr);
-    EXPECT_FALSE(slots.isNotWhole(1, false));
+    EXPECT_EQ(slots.findCellPatch<Float3>(0).points, nullptr);
+    EXPECT_EQ(slots.findQuadrantPatch<Float2>(1, 2).points, nullptr);
+    EXPECT_FALSE(slots.isNotWhole<Float3>(1));
     EXPECT_EQ(slots.bytesUsed(), 0u);
     slots.storeCellPatch(0, 3, pointsWith<Float3>(7.0f, 16));
-    EXPECT_EQ(slots.findCellPatch(0).points[0][0], 7.0f);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0).points[0][0], 7.0f);
 }
 
 TEST(RecordSlots, NotWholeMarksAFaceForItsKindOnly) {
     RecordSlots slots;
     slots.resize(1);
-    slots.markNotWhole(0, true);
-    EXPECT_TRUE(slots.isNotWhole(0, true));
-    EXPECT_FALSE(slots.isNotWhole(0, false));
-    EXPECT_EQ(slots.findCellUVPatch(0).points, nullptr);
+    slots.markNotWhole<Float2>(0);
+    EXPECT_TRUE(slots.isNotWhole<Float2>(0));
+    EXPECT_FALSE(slots.isNotWhole<Float3>(0));
+    EXPECT_EQ(slots.findCellPatch<Float2>(0).points, nullptr);
 }
 
 TEST(RecordSlots, PastTheBudgetNothingIsPublished) {
@@ -99,7 +99,7 @@ TEST(RecordSlots, PastTheBudgetNothingIsPublished) {
     EXPECT_NE(slots.storeCellPatch(0, 0, pointsWith<Float3>(1.0f, 16)).points, nullptr);
     EXPECT_NE(slots.storeCellPatch(1, 0, pointsWith<Float3>(1.0f, 16)).points, nullptr);
     EXPECT_EQ(slots.storeCellPatch(2, 0, pointsWith<Float3>(1.0f, 16)).points, nullptr);
-    EXPECT_EQ(slots.findCellPatch(2).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(2).points, nullptr);
     EXPECT_LE(slots.bytesUsed(), slots.budget());
     EXPECT_EQ(slots.budget(), 600u);
 }

@@ -60,11 +60,11 @@ TEST(UVEvaluator, RegularRegionIsCachedWholeAndReachesTheCornerLimit) {
     const int face = 5;  // corner 0 is vertex 6 at (1, 1), interior
     double s = 0, t = 0;
     ASSERT_TRUE(mesh->evaluateUV(face, 0.0, 0.0, &s, &t));
-    const FacePatchView<Float2> record = implOf(*mesh).records.findCellUVPatch(face);
+    const FacePatchView<Float2> record = implOf(*mesh).records.findCellPatch<Float2>(face);
     ASSERT_NE(record.points, nullptr);
     EXPECT_EQ(record.rotation, -1);
     for (int q = 0; q < 4; ++q)
-        EXPECT_EQ(implOf(*mesh).records.findQuadrantUVPatch(face, q).points, nullptr);
+        EXPECT_EQ(implOf(*mesh).records.findQuadrantPatch<Float2>(face, q).points, nullptr);
     // Limit of a regular interior vertex: (16 v + 4 edge neighbours +
     // diagonal neighbours) / 36.
     const int v = 6;
@@ -83,10 +83,10 @@ TEST(UVEvaluator, ASeamIsABoundaryOnTheTextureSideOnly) {
     auto mesh = buildMesh(seamTorus(8, 6));
     double s, t, p[3];
     ASSERT_TRUE(mesh->evaluate(0, 0.3, 0.3, &s, &t, p, nullptr, nullptr));
-    const FacePatchView<Float2> uvRecord = implOf(*mesh).records.findCellUVPatch(0);
+    const FacePatchView<Float2> uvRecord = implOf(*mesh).records.findCellPatch<Float2>(0);
     ASSERT_NE(uvRecord.points, nullptr);
     EXPECT_EQ(uvRecord.rotation, 3);
-    const FacePatchView<Float3> positionRecord = implOf(*mesh).records.findCellPatch(0);
+    const FacePatchView<Float3> positionRecord = implOf(*mesh).records.findCellPatch<Float3>(0);
     ASSERT_NE(positionRecord.points, nullptr);
     EXPECT_EQ(positionRecord.rotation, -1);
     // On the seam the coordinate is the chart's own: u = 0 on face 0.
@@ -139,9 +139,9 @@ TEST(UVEvaluator, AMeshWithoutTextureCoordinatesAnswersTheOrigin) {
         EXPECT_EQ(t, 0.0);
     }
     for (int face = 0; face < data.numFaces(); ++face) {
-        EXPECT_EQ(implOf(*mesh).records.findCellUVPatch(face).points, nullptr);
+        EXPECT_EQ(implOf(*mesh).records.findCellPatch<Float2>(face).points, nullptr);
         for (int q = 0; q < 4; ++q)
-            EXPECT_EQ(implOf(*mesh).records.findQuadrantUVPatch(face, q).points, nullptr);
+            EXPECT_EQ(implOf(*mesh).records.findQuadrantPatch<Float2>(face, q).points, nullptr);
     }
     double s = 1, t = 1;
     const std::string printed =
@@ -173,7 +173,7 @@ TEST(UVEvaluator, ARefinedMeshWithoutTextureCoordinatesStillAnswersTheOrigin) {
 TEST(UVEvaluator, UnknownRecordKindIsReported) {
     auto mesh = buildMesh(fanMesh(5, 2, true, false));
     implOf(*mesh).ensureTopology();
-    implOf(*mesh).records.storeQuadrantUVPatch(0, 3, -2, 5, 0, false, std::vector<Float2>(18));
+    implOf(*mesh).records.storeQuadrantPatch(0, 3, -2, 5, 0, false, std::vector<Float2>(18));
     double s = 1, t = 1;
     bool result = true;
     const std::string printed =

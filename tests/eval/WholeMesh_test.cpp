@@ -183,8 +183,8 @@ TEST(WholeMesh, PreparedRecordsGiveTheSameResults) {
         for (int f = 0; f < impl.mesh.faceCount(); ++f) {
             int quadrants = 0;
             for (int q = 0; q < 4; ++q)
-                quadrants += impl.records.findQuadrantPatch(f, q).points != nullptr ? 1 : 0;
-            EXPECT_TRUE(impl.records.findCellPatch(f).points != nullptr || quadrants == 4)
+                quadrants += impl.records.findQuadrantPatch<Float3>(f, q).points != nullptr ? 1 : 0;
+            EXPECT_TRUE(impl.records.findCellPatch<Float3>(f).points != nullptr || quadrants == 4)
                 << "face " << f;
         }
         expectBatchEqualsSingleCalls(*prepared, *plain, pointsOver(c.faces));

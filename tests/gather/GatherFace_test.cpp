@@ -53,7 +53,7 @@ TEST(GatherFace, RegularFacesOfAGridGatherTheGrid) {
         EXPECT_EQ(record.points, expectedNet<Float3>(c.fx, c.fy, c.rotation, position));
 
         FacePatchRecord<Float2> recordUV;
-        ASSERT_TRUE(gatherFacePatchUV(impl->gatherMesh(), 4 * c.fy + c.fx, recordUV));
+        ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 4 * c.fy + c.fx, recordUV));
         EXPECT_EQ(recordUV.rotation, c.rotation);
         EXPECT_EQ(recordUV.points, expectedNet<Float2>(c.fx, c.fy, c.rotation, uv));
     }
@@ -86,13 +86,13 @@ TEST(GatherFace, FacesThatAreNotOnePatchTakeTheQuadrantPath) {
     {  // two boundary edges
         auto impl = buildImpl(bumpyGrid(4, 4));
         EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), 0, record));
-        EXPECT_FALSE(gatherFacePatchUV(impl->gatherMesh(), 0, recordUV));
+        EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), 0, recordUV));
     }
     {  // a corner of valence 5
         const StarMesh star = starMesh(5, 2, true);
         auto impl = buildImpl(star.data);
         EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), star.face(0, 0, 0), record));
-        EXPECT_FALSE(gatherFacePatchUV(impl->gatherMesh(), star.face(0, 0, 0), recordUV));
+        EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), star.face(0, 0, 0), recordUV));
     }
     {  // any face other than a quad in the mesh, even one far away
         MeshData mesh = bumpyGrid(4, 4);
@@ -104,7 +104,7 @@ TEST(GatherFace, FacesThatAreNotOnePatchTakeTheQuadrantPath) {
         mesh.faceIds.push_back(16);
         auto impl = buildImpl(mesh);
         EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), 5, record));
-        EXPECT_FALSE(gatherFacePatchUV(impl->gatherMesh(), 5, recordUV));
+        EXPECT_FALSE(gatherFacePatch(impl->gatherMesh(), 5, recordUV));
     }
 }
 
@@ -131,11 +131,11 @@ TEST(GatherFace, SeamIsTheTextureSideBoundary) {
 
     ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 4 * 1 + 1, record));
     EXPECT_EQ(record.rotation, -1);
-    ASSERT_TRUE(gatherFacePatchUV(impl->gatherMesh(), 4 * 1 + 1, recordUV));
+    ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 4 * 1 + 1, recordUV));
     EXPECT_EQ(recordUV.rotation, 1);
     EXPECT_EQ(recordUV.points, expectedNet<Float2>(1, 1, 1, leftUV));
 
-    ASSERT_TRUE(gatherFacePatchUV(impl->gatherMesh(), 4 * 1 + 2, recordUV));
+    ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), 4 * 1 + 2, recordUV));
     EXPECT_EQ(recordUV.rotation, 3);
     EXPECT_EQ(recordUV.points, expectedNet<Float2>(2, 1, 3, rightUV));
 }

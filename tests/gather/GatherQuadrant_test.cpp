@@ -29,7 +29,7 @@ QuadrantPatchRecord<Float3> gather(QelSubdImpl& impl, int face, int q) {
 
 QuadrantPatchRecord<Float2> gatherUV(QelSubdImpl& impl, int face, int q) {
     QuadrantPatchRecord<Float2> record;
-    EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), face, q, record))
+    EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), face, q, record))
         << "face " << face << " q " << q;
     return record;
 }
@@ -96,7 +96,7 @@ TEST(GatherQuadrant, RegularQuadrantsAreTheWholeFacePatch) {
         FacePatchRecord<Float3> whole;
         FacePatchRecord<Float2> wholeUV;
         ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), face, whole));
-        ASSERT_TRUE(gatherFacePatchUV(impl->gatherMesh(), face, wholeUV));
+        ASSERT_TRUE(gatherFacePatch(impl->gatherMesh(), face, wholeUV));
         for (int q = 0; q < 4; ++q) {
             SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
             const auto record = gather(*impl, face, q);
@@ -154,7 +154,7 @@ TEST(GatherQuadrant, CornerWithOneFace) {
         // its once-subdivided vertex point.
         VertexRingUV ring;
         Float2 held{};
-        ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), c.face, c.q, ring, false, held));
+        ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), c.face, c.q, ring, false, held));
         const Double2 cornerUV = evalQuadrantUV(recordUV, c.q, u, v);
         for (int i = 0; i < 2; ++i) EXPECT_NEAR(cornerUV[i], held[i], 1e-6);  // sizes <= 1
     }
@@ -241,7 +241,7 @@ TEST(GatherQuadrant, TextureRecordsAreThePositionRecordsInTheirPlane) {
                 QuadrantPatchRecord<Float3> record;
                 QuadrantPatchRecord<Float2> recordUV;
                 ASSERT_TRUE(gatherQuadrantPatch(impl->gatherMesh(), face, q, record));
-                ASSERT_TRUE(gatherQuadrantPatchUV(impl->gatherMesh(), face, q, recordUV));
+                ASSERT_TRUE(gatherQuadrantPatch(impl->gatherMesh(), face, q, recordUV));
                 if (record.valence == 2) continue;
                 SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
                 EXPECT_EQ(recordUV.kind, record.kind);
@@ -275,7 +275,7 @@ TEST_P(ValenceLimit, BeyondTheTablesTheGatherFailsWithTheMessage) {
     QuadrantPatchRecord<Float2> recordUV = staleRecord<Float2>();
     testing::internal::CaptureStdout();
     const bool ok = c.positions ? gatherQuadrantPatch(impl->gatherMesh(), 0, 0, record)
-                                : gatherQuadrantPatchUV(impl->gatherMesh(), 0, 0, recordUV);
+                                : gatherQuadrantPatch(impl->gatherMesh(), 0, 0, recordUV);
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     EXPECT_EQ(ok, c.gathers);
@@ -329,9 +329,9 @@ TEST_P(BrokenNeighbourhood, FailsQuietlyWithEmptyRecords) {
         QuadrantPatchRecord<Float2> recordUV = staleRecord<Float2>();
         testing::internal::CaptureStdout();
         EXPECT_FALSE(computeVertexPoint(impl->gatherMesh(), face, corner, ring, false, point));
-        EXPECT_FALSE(computeVertexPointUV(impl->gatherMesh(), face, corner, ringUV, false, uv));
+        EXPECT_FALSE(computeVertexPoint(impl->gatherMesh(), face, corner, ringUV, false, uv));
         EXPECT_FALSE(gatherQuadrantPatch(impl->gatherMesh(), face, corner, record));
-        EXPECT_FALSE(gatherQuadrantPatchUV(impl->gatherMesh(), face, corner, recordUV));
+        EXPECT_FALSE(gatherQuadrantPatch(impl->gatherMesh(), face, corner, recordUV));
         std::fflush(stdout);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
         EXPECT_TRUE(ring.faces.empty() && ring.edges.empty() && ring.count == 0);
@@ -372,7 +372,7 @@ TEST(GatherQuadrant, RecordsDoNotDependOnEarlierGathers) {
             records.emplace_back();
             recordsUV.emplace_back();
             EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), i / 4, i % 4, records.back()));
-            EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), i / 4, i % 4, recordsUV.back()));
+            EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), i / 4, i % 4, recordsUV.back()));
         }
         if (reverse) {
             std::reverse(records.begin(), records.end());
@@ -410,11 +410,11 @@ TEST(GatherQuadrant, MeshWithoutTextureCoordinatesNeverGathersThem) {
             VertexRingUV ring;
             Float2 uv{};
             QuadrantPatchRecord<Float2> record;
-            EXPECT_FALSE(computeVertexPointUV(impl.gatherMesh(), face, q, ring, false, uv));
-            EXPECT_FALSE(gatherQuadrantPatchUV(impl.gatherMesh(), face, q, record));
+            EXPECT_FALSE(computeVertexPoint(impl.gatherMesh(), face, q, ring, false, uv));
+            EXPECT_FALSE(gatherQuadrantPatch(impl.gatherMesh(), face, q, record));
         }
     FacePatchRecord<Float2> whole;
-    EXPECT_FALSE(gatherFacePatchUV(impl.gatherMesh(), 4, whole));
+    EXPECT_FALSE(gatherFacePatch(impl.gatherMesh(), 4, whole));
     testing::internal::GetCapturedStdout();
 }
 

@@ -64,7 +64,7 @@ TEST(RefinementAgreement, OnceSubdividedPointsEqualThoseOfSubdivide) {
                 EXPECT_EQ(point, fine.mesh.positions[g.mesh.faceVertexIndices[offset]]);
                 VertexRingUV ringUV;
                 Float2 uv;
-                ASSERT_TRUE(computeVertexPointUV(g, f, corner, ringUV, false, uv));
+                ASSERT_TRUE(computeVertexPoint(g, f, corner, ringUV, false, uv));
                 EXPECT_EQ(uv, fine.mesh.uvs[g.mesh.faceUVIndices[offset]]);
             }
         }

@@ -105,7 +105,7 @@ TEST_P(InteriorVertex, TextureCoordinatesFollowTheSameRing) {
     Float3 point{};
     Float2 uv{};
     ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), star.face(2, 0, 0), 0, ring, false, point));
-    ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), star.face(2, 0, 0), 0, ringUV, false, uv));
+    ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), star.face(2, 0, 0), 0, ringUV, false, uv));
     expectXY(uv, point);
     ASSERT_EQ(ringUV.facePoints.size(), ring.faces.size());
     ASSERT_EQ(ringUV.edgePoints.size(), ring.edges.size());
@@ -163,7 +163,7 @@ TEST_P(BoundaryVertex, CountRotationAndTheBoundaryRule) {
         VertexRingUV uvFromFace;
         Float2 uv{};
         ASSERT_TRUE(
-            computeVertexPointUV(impl->gatherMesh(), star.face(s, 0, 0), 0, uvFromFace, false, uv));
+            computeVertexPoint(impl->gatherMesh(), star.face(s, 0, 0), 0, uvFromFace, false, uv));
         EXPECT_EQ(uvFromFace.count, s);
         expectXY(uv, p1);
         ASSERT_EQ(uvFromFace.edgePoints.size(), rotatedEdges.size());
@@ -209,7 +209,7 @@ TEST(VertexPoints, FacesOfAnySizeAroundTheVertex) {
 
     VertexRingUV ringUV;
     Float2 uv{};
-    ASSERT_TRUE(computeVertexPointUV(impl->gatherMesh(), 1, 0, ringUV, false, uv));
+    ASSERT_TRUE(computeVertexPoint(impl->gatherMesh(), 1, 0, ringUV, false, uv));
     expectXY(uv, point);
 }
 

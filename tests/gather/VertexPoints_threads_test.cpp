@@ -33,7 +33,7 @@ Results computeAll(QelSubdImpl& impl, const StarMesh& star, int first) {
         EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), face, 0, record));
         out.records.push_back(record.points);
         QuadrantPatchRecord<Float2> recordUV;
-        EXPECT_TRUE(gatherQuadrantPatchUV(impl.gatherMesh(), face, 0, recordUV));
+        EXPECT_TRUE(gatherQuadrantPatch(impl.gatherMesh(), face, 0, recordUV));
         out.recordsUV.push_back(recordUV.points);
     }
     return out;

@@ -151,21 +151,21 @@ TEST(PositionUpdate, MeshChangesEmptyEveryCacheAndTheLimits) {
         m.getLimitPosition(0);
         m.ensureTopology();
         ASSERT_NE(m.records.storeCellPatch(1, -1, std::vector<Float3>(16)).points, nullptr);
-        ASSERT_NE(m.records.storeCellUVPatch(1, -1, std::vector<Float2>(16)).points, nullptr);
+        ASSERT_NE(m.records.storeCellPatch(1, -1, std::vector<Float2>(16)).points, nullptr);
         ASSERT_NE(
             m.records.storeQuadrantPatch(1, 2, RegularPatch, 4, 0, false, std::vector<Float3>(16))
                 .points,
             nullptr);
         ASSERT_NE(
-            m.records.storeQuadrantUVPatch(1, 2, RegularPatch, 4, 0, false, std::vector<Float2>(16))
+            m.records.storeQuadrantPatch(1, 2, RegularPatch, 4, 0, false, std::vector<Float2>(16))
                 .points,
             nullptr);
     };
     auto expectEmpty = [&] {
-        EXPECT_EQ(m.records.findCellPatch(1).points, nullptr);
-        EXPECT_EQ(m.records.findCellUVPatch(1).points, nullptr);
-        EXPECT_EQ(m.records.findQuadrantPatch(1, 2).points, nullptr);
-        EXPECT_EQ(m.records.findQuadrantUVPatch(1, 2).points, nullptr);
+        EXPECT_EQ(m.records.findCellPatch<Float3>(1).points, nullptr);
+        EXPECT_EQ(m.records.findCellPatch<Float2>(1).points, nullptr);
+        EXPECT_EQ(m.records.findQuadrantPatch<Float3>(1, 2).points, nullptr);
+        EXPECT_EQ(m.records.findQuadrantPatch<Float2>(1, 2).points, nullptr);
         EXPECT_EQ(m.records.bytesUsed(), 0u);
         EXPECT_TRUE(m.limitPositions.empty());
         EXPECT_FALSE(m.limitsBuilt.load());
