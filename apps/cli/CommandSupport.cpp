@@ -44,17 +44,14 @@ void addThreadOption(CLI::App& command, int& threads) {
 PreparedMesh prepareMesh(const InputOptions& options) {
     PreparedMesh prepared;
     prepared.loaded = loadMesh(options.mesh, options.format);
-    prepared.topology = buildCageTopology(prepared.loaded.mesh);
-    prepared.layout = buildLogicalLayout(prepared.loaded.mesh);
-    // What the library evaluates is its cut and split mesh: the valences
-    // that decide which faces it takes are that mesh's.
     const std::unique_ptr<QelSubd> subd = buildSubd(prepared.loaded.mesh, false);
+    prepared.edges = queryEdges(*subd, false);
+    subd->getVertexTopology(prepared.vertices);
+    prepared.layout = queryLogicalLayout(*subd);
+    prepared.support = assessFaces(*subd, prepared.loaded.mesh.hasUVs());
     prepared.repairs = subd->getRepairs();
     prepared.repaired = makeWeldingMesh(prepared.loaded.mesh, prepared.repairs, prepared.welding);
-    prepared.support = prepared.repaired
-                           ? assessFaces(prepared.welding.mesh, prepared.welding.topology)
-                           : assessFaces(prepared.loaded.mesh, prepared.topology);
-    markLibraryRefusals(prepared.support, *subd);
+    if (prepared.repaired) prepared.welding.edges = queryEdges(*subd, true);
     return prepared;
 }
 
@@ -62,7 +59,7 @@ void reportUnsupportedFaces(const FaceSupport& support) {
     const int unsupported = support.unsupportedCount();
     if (unsupported == 0) return;
     std::string reasons;
-    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::Creased}) {
+    for (FaceIssue issue : kSurfaceIssues) {
         const int count = support.count(issue);
         if (count == 0) continue;
         if (!reasons.empty()) reasons += ", ";
@@ -101,10 +98,9 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
     SubdSurface surface(prepared.loaded.mesh, prepared.layout, prepared.support);
     // Samples weld where the cut and split mesh joins.
     const bool repaired = prepared.repaired;
-    TessellationPlan plan =
-        planTessellation(repaired ? prepared.welding.mesh : prepared.loaded.mesh,
-                         repaired ? prepared.welding.topology : prepared.topology, prepared.layout,
-                         prepared.support, n);
+    TessellationPlan plan = planTessellation(
+        repaired ? prepared.welding.mesh : prepared.loaded.mesh,
+        repaired ? prepared.welding.edges : prepared.edges, prepared.layout, prepared.support, n);
     Tessellation tessellation;
     tessellation.threads = resolveThreadCount(threads);
     const size_t sites = plan.sites.size();
@@ -125,15 +121,14 @@ StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threa
     const ControlMesh& mesh = prepared.loaded.mesh;
     // Samples weld where the cut and split mesh joins.
     const ControlMesh& planned = prepared.repaired ? prepared.welding.mesh : mesh;
-    const CageTopology& plannedTopology =
-        prepared.repaired ? prepared.welding.topology : prepared.topology;
+    const MeshEdges& plannedEdges = prepared.repaired ? prepared.welding.edges : prepared.edges;
     TessellationPlan part;
     std::size_t first = 0;
     TriangleCounts counts;
     counts.hasUVs = mesh.hasUVs();
     // PLY states its counts before the data: the plan is made once to count.
     if (format == MeshFormat::Ply) {
-        TessellationStream counting(planned, plannedTopology, prepared.layout, prepared.support, n);
+        TessellationStream counting(planned, plannedEdges, prepared.layout, prepared.support, n);
         while (counting.next(kPartSites, part, first)) {
             counts.vertices += part.sites.size();
             counts.triangles += part.triangleFaces.size();
@@ -148,7 +143,7 @@ StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threa
         label, static_cast<std::size_t>(double(prepared.layout.count()) * (n + 1.0) * (n + 1.0)));
     std::size_t failed = 0;
     const auto start = std::chrono::steady_clock::now();
-    TessellationStream planner(planned, plannedTopology, prepared.layout, prepared.support, n);
+    TessellationStream planner(planned, plannedEdges, prepared.layout, prepared.support, n);
     SamplingResult refused;
     while (planner.next(kPartSites, part, first)) {
         SamplingResult sampled =

@@ -7,9 +7,8 @@
 #include <cstddef>
 #include <string>
 
-#include "cli/CageTopology.h"
 #include "cli/FaceSupport.h"
-#include "cli/LogicalLayout.h"
+#include "cli/MeshFacts.h"
 #include "cli/MeshFormat.h"
 #include "cli/MeshInput.h"
 #include "cli/OutputFile.h"
@@ -29,9 +28,10 @@ void addThreadOption(CLI::App& command, int& threads);
 /// A loaded mesh with the facts every sampler needs.
 struct PreparedMesh {
     LoadedMesh loaded;
-    CageTopology topology;
+    MeshEdges edges;  // of the mesh as read
+    std::vector<QelSubd::VertexTopology> vertices;
     LogicalLayout layout;
-    FaceSupport support;  // of the welding mesh when the library repaired the mesh
+    FaceSupport support;
     QelSubd::Repairs repairs;
     bool repaired = false;
     WeldingMesh welding;  // when repaired

@@ -97,7 +97,7 @@ struct PendingLines {
 
 LineStatus statusOf(const PreparedMesh& prepared, int face, double u, double v) {
     if (face < 0 || face >= prepared.layout.count()) return LineStatus::OutOfRange;
-    if (prepared.support.position[prepared.layout.faces[face].baseFace] != FaceIssue::None)
+    if (prepared.support.position[prepared.layout.faces[face].baseFace] != FaceIssue::Evaluates)
         return LineStatus::Unsupported;
     if (!(u >= 0 && u <= 1 && v >= 0 && v <= 1)) return LineStatus::OutsideSquare;
     return LineStatus::Evaluate;

@@ -33,7 +33,7 @@ std::vector<int> uncoveredFaces(const PreparedMesh& prepared, const SamplingResu
     std::vector<int> faces;
     const std::vector<FaceIssue>& issues = prepared.support.position;
     for (size_t f = 0; f < issues.size(); ++f)
-        if (issues[f] != FaceIssue::None && issues[f] != FaceIssue::Hole)
+        if (issues[f] != FaceIssue::Evaluates && issues[f] != FaceIssue::Hole)
             faces.push_back(static_cast<int>(f));
     for (int logical : result.refusedFaces)
         faces.push_back(prepared.layout.faces[static_cast<size_t>(logical)].baseFace);

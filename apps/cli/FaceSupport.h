@@ -1,27 +1,19 @@
-// Which faces the exact evaluator can take, decided from the cage alone so
-// that the library is only asked what it can answer.
+// Which faces the exact evaluator takes, as the library tells it, so that
+// it is only asked what it can answer.
 #ifndef QELSUBD_APPS_CLI_FACE_SUPPORT_H
 #define QELSUBD_APPS_CLI_FACE_SUPPORT_H
 
+#include <string>
 #include <vector>
 
-#include "cli/CageTopology.h"
-#include "cli/ControlMesh.h"
+#include "QelSubd.h"
 
 namespace qelsubd::cli {
 
-/// Largest corner valences the library evaluates (beyond the committed
-/// tables it computes the eigenstructure on first use).
-inline constexpr int kMaxPositionInteriorValence = 512;
-inline constexpr int kMaxPositionBoundaryValence = 512;
-/// Texture coordinates: the same.
-inline constexpr int kMaxUVInteriorValence = 512;
-inline constexpr int kMaxUVBoundaryValence = 512;
-
 // Non-manifold neighbourhoods and repeated corners are no issue: the library
 // cuts and splits them into a mesh it evaluates. A hole is no surface to
-// cover; a creased face is one the library refuses (see isFaceEvaluable).
-enum class FaceIssue { None, HighValence, ManyCorners, Creased, Hole };
+// cover.
+using FaceIssue = QelSubd::FaceEvaluation;
 
 struct FaceSupport {
     std::vector<FaceIssue> position;  // per base face
@@ -31,15 +23,15 @@ struct FaceSupport {
     int count(FaceIssue issue) const;
 };
 
-/// Non-quad faces are split once by the library (one piece per corner), so a
-/// k-gon adds a centre of valence k; that is why k counts like a valence.
-FaceSupport assessFaces(const ControlMesh& mesh, const CageTopology& topology);
+/// Every base face of a level-0 library object; `hasUVs` says whether the
+/// mesh has texture coordinates of its own.
+FaceSupport assessFaces(QelSubd& subd, bool hasUVs);
 
-/// Holes and the faces the library does not evaluate, from a level-0
-/// library object of the same mesh.
-void markLibraryRefusals(FaceSupport& support, const QelSubd& subd);
+/// The issues that leave a face of the surface out, in report order.
+inline constexpr FaceIssue kSurfaceIssues[] = {FaceIssue::ValenceTooHigh, FaceIssue::TooManyCorners,
+                                               FaceIssue::Creased};
 
-const char* issueText(FaceIssue issue);
+std::string issueText(FaceIssue issue);
 
 }  // namespace qelsubd::cli
 

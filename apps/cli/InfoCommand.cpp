@@ -27,28 +27,24 @@ std::string histogram(const std::map<int, int>& counts) {
 struct VertexFacts {
     std::map<int, int> interiorValences, boundaryValences;
     int boundary = 0, corners = 0, nonManifold = 0, unused = 0;
-    int highValence = 0;
 };
 
-VertexFacts vertexFacts(const CageTopology& topology) {
+VertexFacts vertexFacts(const std::vector<QelSubd::VertexTopology>& vertices) {
     VertexFacts facts;
-    for (size_t v = 0; v < topology.vertexValence.size(); ++v) {
-        const int valence = topology.vertexValence[v];
-        if (topology.vertexFaces[v] == 0) {
+    for (const QelSubd::VertexTopology& vertex : vertices) {
+        const int valence = vertex.valence;
+        if (vertex.faceCorners == 0) {
             ++facts.unused;
             continue;
         }
-        if (topology.vertexBoundary[v]) {
+        if (vertex.boundary) {
             ++facts.boundary;
             ++facts.boundaryValences[valence];
         } else {
             ++facts.interiorValences[valence];
         }
-        facts.corners += topology.vertexCorner[v];
-        facts.nonManifold += topology.vertexManifold[v] ? 0 : 1;
-        const int limit =
-            topology.vertexBoundary[v] ? kMaxPositionBoundaryValence : kMaxPositionInteriorValence;
-        if (valence > limit) ++facts.highValence;
+        facts.corners += vertex.corner;
+        facts.nonManifold += vertex.manifold ? 0 : 1;
     }
     return facts;
 }
@@ -68,15 +64,15 @@ void printBoundingBox(const ControlMesh& mesh) {
                 hi[0], lo[1], hi[1], lo[2], hi[2]);
 }
 
-void printEdges(const CageTopology& topology) {
+void printEdges(const std::vector<QelSubd::Edge>& edges) {
     int boundary = 0, seams = 0, nonManifold = 0;
-    for (const CageEdge& edge : topology.edges) {
+    for (const QelSubd::Edge& edge : edges) {
         boundary += edge.isBoundary();
-        seams += edge.isSeam();
-        nonManifold += !edge.isManifold();
+        seams += edge.textureSeam;
+        nonManifold += edge.nonManifold;
     }
     std::printf("edges:            %zu (%d boundary, %d texture seams, %d non-manifold)\n",
-                topology.edges.size(), boundary, seams, nonManifold);
+                edges.size(), boundary, seams, nonManifold);
 }
 
 constexpr size_t kListed = 5;
@@ -143,25 +139,26 @@ void printEvaluation(const PreparedMesh& prepared) {
     int nonQuads = 0, uvMissing = 0;
     for (int f = 0; f < mesh.numFaces(); ++f) {
         nonQuads += mesh.faceVertexCounts[f] != 4;
-        uvMissing += support.position[f] == FaceIssue::None && !support.uv[f];
+        uvMissing += support.position[f] == FaceIssue::Evaluates && !support.uv[f];
     }
     std::printf("logical faces:    %d (non-quads count once per corner)\n",
                 prepared.layout.count());
-    std::printf("exact evaluation: %d of %d faces\n", support.count(FaceIssue::None),
+    std::printf("exact evaluation: %d of %d faces\n", support.count(FaceIssue::Evaluates),
                 mesh.numFaces());
     if (nonQuads > 0)
         std::printf("  %d non-quad faces: not taken directly; evaluated through their %s\n",
                     nonQuads, "once-refined quads (logical faces)");
-    for (FaceIssue issue : {FaceIssue::HighValence, FaceIssue::ManyCorners, FaceIssue::Creased})
+    for (FaceIssue issue : kSurfaceIssues)
         if (support.count(issue) > 0)
-            std::printf("  %d faces not evaluable: %s\n", support.count(issue), issueText(issue));
+            std::printf("  %d faces not evaluable: %s\n", support.count(issue),
+                        issueText(issue).c_str());
     if (support.count(FaceIssue::Hole) > 0)
         std::printf("  %d hole faces: not part of the surface\n", support.count(FaceIssue::Hole));
     if (mesh.hasUVs() && uvMissing > 0)
         std::printf(
             "  %d evaluable faces without limit texture coordinates: a texture corner "
             "beyond the tables (boundary valence above %d or interior above %d)\n",
-            uvMissing, kMaxUVBoundaryValence, kMaxUVInteriorValence);
+            uvMissing, QelSubd::getMaxValence(), QelSubd::getMaxValence());
 }
 
 int runInfo(const InputOptions& input) {
@@ -169,7 +166,7 @@ int runInfo(const InputOptions& input) {
     const ControlMesh& mesh = prepared.loaded.mesh;
     std::map<int, int> faceSizes;
     for (int n : mesh.faceVertexCounts) ++faceSizes[n];
-    const VertexFacts facts = vertexFacts(prepared.topology);
+    const VertexFacts facts = vertexFacts(prepared.vertices);
 
     std::printf("mesh:             %s\n", prepared.loaded.name.c_str());
     std::printf("vertices:         %d", mesh.numVertices());
@@ -178,7 +175,7 @@ int runInfo(const InputOptions& input) {
                 mesh.hasUVs() ? "" : " (none)");
     std::printf("faces:            %d, %d corners\n", mesh.numFaces(), mesh.numCorners());
     std::printf("faces by corners: %s\n", histogram(faceSizes).c_str());
-    printEdges(prepared.topology);
+    printEdges(prepared.edges.edges);
     std::printf("interior valence: %s\n", histogram(facts.interiorValences).c_str());
     std::printf("boundary valence: %s\n", histogram(facts.boundaryValences).c_str());
     std::printf("boundary:         %d vertices, %d corners\n", facts.boundary, facts.corners);

@@ -63,7 +63,7 @@ SubdSurface::SubdSurface(const ControlMesh& mesh, const LogicalLayout& layout,
 
 void SubdSurface::checkEvaluates() const {
     for (int face = 0; face < layout_.count(); ++face) {
-        if (support_.position[layout_.faces[face].baseFace] != FaceIssue::None) continue;
+        if (support_.position[layout_.faces[face].baseFace] != FaceIssue::Evaluates) continue;
         LimitPoint point;
         if (!evaluate(face, 0.5, 0.5, point))
             throw UserError("the library could not evaluate the limit surface (face " +

@@ -8,7 +8,7 @@
 #include "QelSubd.h"
 #include "cli/ControlMesh.h"
 #include "cli/FaceSupport.h"
-#include "cli/LogicalLayout.h"
+#include "cli/MeshFacts.h"
 
 namespace qelsubd::cli {
 

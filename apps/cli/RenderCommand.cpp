@@ -91,8 +91,8 @@ int automaticGrid(int logicalFaces) {
 std::vector<float> cageSegments(const PreparedMesh& prepared) {
     const std::vector<float>& p = prepared.loaded.mesh.positions;
     std::vector<float> segments;
-    segments.reserve(6 * prepared.topology.edges.size());
-    for (const CageEdge& edge : prepared.topology.edges) {
+    segments.reserve(6 * prepared.edges.edges.size());
+    for (const QelSubd::Edge& edge : prepared.edges.edges) {
         segments.insert(segments.end(), &p[3 * edge.lo], &p[3 * edge.lo] + 3);
         segments.insert(segments.end(), &p[3 * edge.hi], &p[3 * edge.hi] + 3);
     }

@@ -7,23 +7,22 @@ namespace qelsubd::cli {
 
 class Planner {
 public:
-    Planner(const ControlMesh& mesh, const CageTopology& topology, const LogicalLayout& layout,
-            int n)
-        : mesh_(mesh), topology_(topology), layout_(layout), n_(n) {
+    Planner(const ControlMesh& mesh, const MeshEdges& edges, const LogicalLayout& layout, int n)
+        : mesh_(mesh), edges_(edges), layout_(layout), n_(n) {
         plan_.n = n;
-        edgeResolution_.resize(topology.edges.size(), n);
+        edgeResolution_.resize(edges.edges.size(), n);
         if (layout.split)
-            for (size_t e = 0; e < topology.edges.size(); ++e)
-                for (int face : topology.edges[e].faces)
+            for (size_t e = 0; e < edges.edges.size(); ++e)
+                for (int face : edges.edges[e].faces)
                     if (face >= 0 && mesh.faceVertexCounts[face] != 4) edgeResolution_[e] = 2 * n;
-        edgeSlotBase_.assign(2 * topology.edges.size(), -1);
+        edgeSlotBase_.assign(2 * edges.edges.size(), -1);
         centres_.assign(static_cast<size_t>(mesh.numFaces()), -1);
         spokeBase_.assign(static_cast<size_t>(mesh.numCorners()), -1);
         grid_.resize(static_cast<size_t>((n + 1) * (n + 1)));
     }
 
     void addFace(int logical) {
-        const LogicalFace& face = layout_.faces[logical];
+        const QelSubd::LogicalFace& face = layout_.faces[logical];
         if (face.corner < 0)
             addWholeQuad(logical, face.baseFace);
         else
@@ -52,6 +51,12 @@ private:
         return slot;
     }
 
+    // Corner `corner` of `face` is the lower-index end of its edge.
+    bool runsForward(int face, int corner) const {
+        return mesh_.faceVertexIndices[cornerOf(face, corner)] <=
+               mesh_.faceVertexIndices[cornerOf(face, corner + 1)];
+    }
+
     int cornerOf(int face, int corner) const {
         const int n = mesh_.faceVertexCounts[face];
         return mesh_.faceOffsets[face] + (corner % n + n) % n;
@@ -75,20 +80,20 @@ private:
     // Which texture side of edge e the face lies on; `corner` (a corner of
     // the mesh) is where the face's run along e starts.
     int uvSide(int e, int face, int corner) const {
-        const CageEdge& edge = topology_.edges[e];
-        if (!mesh_.hasUVs() || !edge.isSeam()) return 0;
+        const QelSubd::Edge& edge = edges_.edges[e];
+        if (!mesh_.hasUVs() || !edge.textureSeam) return 0;
         const int next = cornerOf(face, corner - mesh_.faceOffsets[face] + 1);
         const bool forward = mesh_.faceVertexIndices[corner] == edge.lo;
         const int uvLo = mesh_.faceUVIndices[forward ? corner : next];
         const int uvHi = mesh_.faceUVIndices[forward ? next : corner];
-        return uvLo == edge.uvLo[0] && uvHi == edge.uvHi[0] ? 0 : 1;
+        return uvLo == edge.uvLo && uvHi == edge.uvHi ? 0 : 1;
     }
 
     // The slots of edge e on the face's side. Sides that do not pair up
     // (more than two, or running one way) meet nowhere on the limit surface:
     // each face keeps its own.
     int& slotBase(int e, int face, int corner) {
-        if (topology_.edges[e].isManifold())
+        if (!edges_.edges[e].nonManifold)
             return edgeSlotBase_[2 * static_cast<size_t>(e) + uvSide(e, face, corner)];
         const std::uint64_t key =
             (static_cast<std::uint64_t>(e) << 32) | static_cast<std::uint32_t>(face);
@@ -99,12 +104,12 @@ private:
     // that corner; resolution is the edge's own.
     int edgeSite(int logical, double u, double v, int face, int corner, int p) {
         const int c = cornerOf(face, corner);
-        const int e = topology_.cornerEdges[c];
+        const int e = edges_.cornerEdges[c];
         const int resolution = edgeResolution_[e];
         if (p == 0) return vertexSite(logical, u, v, face, corner);
         if (p == resolution) return vertexSite(logical, u, v, face, corner + 1);
         const int local = c - mesh_.faceOffsets[face];
-        const int slot = topology_.runsForward(mesh_, face, local) ? p : resolution - p;
+        const int slot = runsForward(face, local) ? p : resolution - p;
         int& base = slotBase(e, face, c);
         if (base < 0) {
             base = static_cast<int>(edgeSlots_.size());
@@ -126,7 +131,7 @@ private:
     }
 
     int resolution(int face, int corner) const {
-        return edgeResolution_[topology_.cornerEdges[cornerOf(face, corner)]];
+        return edgeResolution_[edges_.cornerEdges[cornerOf(face, corner)]];
     }
 
     int& gridAt(int a, int b) { return grid_[static_cast<size_t>(b * (n_ + 1) + a)]; }
@@ -223,7 +228,7 @@ private:
     }
 
     const ControlMesh& mesh_;
-    const CageTopology& topology_;
+    const MeshEdges& edges_;
     const LogicalLayout& layout_;
     const int n_;
     TessellationPlan plan_;
@@ -239,20 +244,20 @@ private:
     std::vector<int> grid_;
 };
 
-TessellationStream::TessellationStream(const ControlMesh& mesh, const CageTopology& topology,
+TessellationStream::TessellationStream(const ControlMesh& mesh, const MeshEdges& edges,
                                        const LogicalLayout& layout, const FaceSupport& support,
                                        int n)
     : mesh_(mesh),
       layout_(layout),
       support_(support),
-      planner_(std::make_unique<Planner>(mesh, topology, layout, n)) {}
+      planner_(std::make_unique<Planner>(mesh, edges, layout, n)) {}
 
 TessellationStream::~TessellationStream() = default;
 
 bool TessellationStream::next(std::size_t sites, TessellationPlan& part, std::size_t& firstSite) {
     if (face_ >= mesh_.numFaces()) return false;
     for (; face_ < mesh_.numFaces() && planner_->pendingSites() < sites; ++face_) {
-        if (support_.position[face_] != FaceIssue::None) {
+        if (support_.position[face_] != FaceIssue::Evaluates) {
             ++skipped_;
             continue;
         }
@@ -265,9 +270,9 @@ bool TessellationStream::next(std::size_t sites, TessellationPlan& part, std::si
     return true;
 }
 
-TessellationPlan planTessellation(const ControlMesh& mesh, const CageTopology& topology,
+TessellationPlan planTessellation(const ControlMesh& mesh, const MeshEdges& edges,
                                   const LogicalLayout& layout, const FaceSupport& support, int n) {
-    TessellationStream stream(mesh, topology, layout, support, n);
+    TessellationStream stream(mesh, edges, layout, support, n);
     TessellationPlan plan;
     std::size_t first = 0;
     stream.next(static_cast<std::size_t>(-1), plan, first);

@@ -14,10 +14,9 @@
 #include <memory>
 #include <vector>
 
-#include "cli/CageTopology.h"
 #include "cli/ControlMesh.h"
 #include "cli/FaceSupport.h"
-#include "cli/LogicalLayout.h"
+#include "cli/MeshFacts.h"
 
 namespace qelsubd::cli {
 
@@ -37,7 +36,7 @@ struct TessellationPlan {
     int triangleCount() const { return static_cast<int>(triangleFaces.size()); }
 };
 
-TessellationPlan planTessellation(const ControlMesh& mesh, const CageTopology& topology,
+TessellationPlan planTessellation(const ControlMesh& mesh, const MeshEdges& edges,
                                   const LogicalLayout& layout, const FaceSupport& support, int n);
 
 class Planner;
@@ -48,8 +47,8 @@ class Planner;
 /// Memory grows with the cage and the border samples, not with n squared.
 class TessellationStream {
 public:
-    TessellationStream(const ControlMesh& mesh, const CageTopology& topology,
-                       const LogicalLayout& layout, const FaceSupport& support, int n);
+    TessellationStream(const ControlMesh& mesh, const MeshEdges& edges, const LogicalLayout& layout,
+                       const FaceSupport& support, int n);
     ~TessellationStream();
     TessellationStream(const TessellationStream&) = delete;
     TessellationStream& operator=(const TessellationStream&) = delete;

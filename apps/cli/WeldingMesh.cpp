@@ -32,7 +32,6 @@ bool makeWeldingMesh(const ControlMesh& mesh, const QelSubd::Repairs& repairs, W
         out.mesh.faceUVIndices = repairs.cornerUVs;
         appendCopies(mesh.faceUVIndices, repairs.cornerUVs, 2, out.mesh.uvs);
     }
-    out.topology = buildCageTopology(out.mesh);
     return true;
 }
 

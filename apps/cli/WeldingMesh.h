@@ -4,14 +4,14 @@
 #define QELSUBD_APPS_CLI_WELDING_MESH_H
 
 #include "QelSubd.h"
-#include "cli/CageTopology.h"
 #include "cli/ControlMesh.h"
+#include "cli/MeshFacts.h"
 
 namespace qelsubd::cli {
 
 struct WeldingMesh {
     ControlMesh mesh;
-    CageTopology topology;
+    MeshEdges edges;  // filled by the caller, from the library
 };
 
 /// `mesh` on the repaired corner lists, copies placed at their originals;
