@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandSupport.h"
+#include "cli/commands/CommandSupport.h"
 #include "support/Scratch.h"
 
 namespace qelsubd::cli {

@@ -8,11 +8,11 @@
 #include <map>
 #include <unordered_map>
 
-#include "cli/CommandSupport.h"
-#include "cli/DefaultMesh.h"
-#include "cli/MeshInput.h"
-#include "cli/Sampling.h"
-#include "cli/TessellationPlan.h"
+#include "cli/commands/CommandSupport.h"
+#include "cli/input/DefaultMesh.h"
+#include "cli/input/MeshInput.h"
+#include "cli/sampling/Sampling.h"
+#include "cli/sampling/TessellationPlan.h"
 #include "support/BilinearSurface.h"
 #include "support/CliRun.h"
 

@@ -5,9 +5,9 @@
 #ifndef QELSUBD_TESTS_APPS_BILINEAR_SURFACE_H
 #define QELSUBD_TESTS_APPS_BILINEAR_SURFACE_H
 
-#include "cli/ControlMesh.h"
-#include "cli/LimitSurface.h"
-#include "cli/MeshFacts.h"
+#include "cli/input/ControlMesh.h"
+#include "cli/sampling/LimitSurface.h"
+#include "cli/sampling/MeshFacts.h"
 
 namespace qelsubd::test {
 
