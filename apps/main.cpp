@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "QelSubd.h"
-#include "cli/Commands.h"
-#include "cli/ErrorReport.h"
-#include "cli/Printable.h"
+#include "cli/commands/Commands.h"
+#include "cli/common/ErrorReport.h"
+#include "cli/common/Printable.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "cli/ControlMesh.h"
+#include "cli/input/ControlMesh.h"
 
 namespace qelsubd::fuzz {
 

@@ -11,8 +11,8 @@
 
 #include "MeshChecks.h"
 #include "QelSubd.h"
-#include "cli/ObjInput.h"
-#include "cli/UserError.h"
+#include "cli/common/UserError.h"
+#include "cli/input/ObjInput.h"
 
 namespace {
 

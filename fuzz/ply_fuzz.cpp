@@ -10,8 +10,8 @@
 
 #include "MeshChecks.h"
 #include "QelSubd.h"
-#include "cli/PlyInput.h"
-#include "cli/UserError.h"
+#include "cli/common/UserError.h"
+#include "cli/input/PlyInput.h"
 
 namespace {
 

@@ -81,16 +81,18 @@
 ///  - Readers hold its shared side for the call: the evaluations
 ///    (`evaluate`, `evaluatePosition`, `evaluateUV`, `evaluateCurvature`,
 ///    `evaluateMany`, `prepare`), the bounds (`getFaceBounds`,
-///    `getFacesBounds`, `getFaceIdBounds`, `getBoundingBox`) and
-///    `getLimitPosition`. Any number may run at once.
+///    `getFacesBounds`, `getFaceIdBounds`, `getBoundingBox`),
+///    `getLimitPosition`, `getFaceEvaluation` and `isFaceUVEvaluable`. Any
+///    number may run at once.
 ///  - Writers hold it exclusively: `setVertexPositions`, `setRecordBudget`
 ///    and the logical refinement. A writer waits for the readers in flight
 ///    and holds new ones off, so readers and writers may be called from any
 ///    threads at any time: a reader sees the mesh before or after an update,
 ///    never a mix.
 ///  - Unlocked calls: the queries (`isEmpty` to `getFaceId`), the id
-///    mappings (`getSubFaces` to `getFaceOfCell`), `write` and the option
-///    getters. They may overlap readers and one another, but not a writer.
+///    mappings (`getSubFaces` to `getFaceOfCell`), the connectivity calls
+///    (`getEdges` to `getLogicalLayout`), `write` and the option getters.
+///    They may overlap readers and one another, but not a writer.
 ///  - Exclusive calls: `subdivide`, `read`, assignment, the copy factory
 ///    (for its source), destruction and the option setters take no lock;
 ///    nothing else may run on the object meanwhile.
@@ -426,6 +428,96 @@ public:
         std::vector<int> cornerUVs;
     };
     Repairs getRepairs() const;
+    /// @}
+
+    /// @name Connectivity
+    /// Connectivity of the current mesh, in the ids the queries speak: the
+    /// caller's at level 0 (the copies of the repairs fold back into the
+    /// vertices and texture coordinates they came from), the refined mesh's
+    /// after `subdivide`. Non-virtual additions. Each call takes time in
+    /// proportion to the mesh and builds the topology first when it is not
+    /// built. Unlocked calls but `getFaceEvaluation` and `isFaceUVEvaluable`,
+    /// which are readers (see Threads); none runs the logical refinement.
+    /// @{
+
+    /// One edge: a pair of vertices that a side of some face joins.
+    struct Edge {
+        int lo = 0;  // the lower vertex index
+        int hi = 0;
+        int faceSides = 0;        // face sides along it: 1 on the boundary
+        int faces[2] = {-1, -1};  // faces of its first two sides, in face order
+        int uvLo = -1;            // texture coordinates at lo and hi on the first side
+        int uvHi = -1;
+        bool nonManifold = false;  // more than two sides, or two that run it the same way
+        bool textureSeam = false;  // two sides whose texture coordinates differ at an end
+        bool isBoundary() const { return faceSides == 1; }
+    };
+    /// Every edge, in the order the faces' corners first reach it, and per
+    /// corner the edge to the next corner of its face (`cornerEdges`, as
+    /// long as the corner lists). With `repaired` at level 0 the edges of the
+    /// cut and split mesh instead, in the numbering of Repairs::cornerVertices
+    /// and Repairs::cornerUVs (the same as without it when nothing was split):
+    /// what welds across the faces the evaluations see. Both vectors are
+    /// replaced.
+    void getEdges(std::vector<Edge>& edges, std::vector<int>& cornerEdges, bool repaired);
+
+    /// Place of a vertex in the mesh.
+    struct VertexTopology {
+        int valence = 0;        // distinct edges at it
+        int faceCorners = 0;    // face corners at it; 0 for a vertex no face uses
+        bool boundary = false;  // an end of a boundary edge
+        bool corner = false;    // both edges of some face at it are boundary edges
+        bool manifold = true;   // its faces form one fan and none of its edges is non-manifold
+    };
+    /// One entry per vertex (getNumVertices(false) of them); replaced.
+    void getVertexTopology(std::vector<VertexTopology>& vertices);
+
+    /// Place of a texture coordinate in texture space, where a seam is a
+    /// boundary: `valence` counts its texture edges (an edge once, a seam
+    /// edge once per side; a non-manifold edge by its first two sides),
+    /// `boundary` is true at an end of a boundary or seam edge. One entry per
+    /// texture coordinate (getNumUVs()); replaced.
+    struct UVTopology {
+        int valence = 0;
+        bool boundary = false;
+    };
+    void getUVTopology(std::vector<UVTopology>& uvs);
+
+    /// One logical face (see the class comment): its base face and, for a
+    /// piece of a face of k != 4 corners, the corner it holds (-1 for a whole
+    /// base quad).
+    struct LogicalFace {
+        int baseFace = 0;
+        int corner = -1;
+    };
+    /// The logical faces in id order, and per base face its first logical
+    /// face, of the base mesh: the current one at level 0, else the one the
+    /// first refinement step recorded (both empty without records). The
+    /// numbering holds whether logical ids are on or not. Both replaced.
+    void getLogicalLayout(std::vector<LogicalFace>& logicalFaces,
+                          std::vector<int>& firstLogicalFace);
+
+    /// Largest corner valence the evaluations take, interior and boundary,
+    /// positions and texture coordinates alike (512). A face of k != 4
+    /// corners is split once into k quads around a centre of valence k, so
+    /// its corner count counts as a valence too.
+    static int getMaxValence();
+    /// Why a face of the current mesh evaluates or not, checked in this
+    /// order.
+    enum class FaceEvaluation {
+        Evaluates,
+        Hole,            // not part of the surface
+        ValenceTooHigh,  // a corner of more edges than getMaxValence()
+        TooManyCorners,  // a face of k != 4 corners, k above getMaxValence()
+        Creased,         // a creased neighbourhood not evaluated yet (see isFaceEvaluable)
+    };
+    /// Why `face` of the current mesh evaluates or not; an id outside the
+    /// mesh is a hole. A reader.
+    FaceEvaluation getFaceEvaluation(int face);
+    /// True when `face` evaluates and its texture coordinates too: every
+    /// corner of texture valence up to getMaxValence(), and a non-quad of no
+    /// more corners. A reader.
+    bool isFaceUVEvaluable(int face);
     /// @}
 
     /// @name Refinement and id mappings

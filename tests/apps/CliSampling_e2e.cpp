@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "QelSubd.h"
-#include "cli/MeshInput.h"
+#include "cli/input/MeshInput.h"
 #include "support/CliRun.h"
 #include "support/GltfRead.h"
 #include "support/MeshReaders.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "QelSubd.h"
-#include "cli/MeshInput.h"
+#include "cli/input/MeshInput.h"
 #include "support/CliRun.h"
 #include "support/MeshReaders.h"
 #include "support/Scratch.h"

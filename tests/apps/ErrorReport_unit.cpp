@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "cli/ErrorReport.h"
-#include "cli/UserError.h"
+#include "cli/common/ErrorReport.h"
+#include "cli/common/UserError.h"
 
 namespace qelsubd::cli {
 namespace {

@@ -1,9 +1,9 @@
 // A render larger than memory is refused up front, with the figures.
 #include <gtest/gtest.h>
 
-#include "cli/MemoryCheck.h"
-#include "cli/Rasterizer.h"
-#include "cli/UserError.h"
+#include "cli/common/MemoryCheck.h"
+#include "cli/common/UserError.h"
+#include "cli/render/Rasterizer.h"
 
 namespace qelsubd::cli {
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/CommandSupport.h"
+#include "cli/commands/CommandSupport.h"
 #include "support/Scratch.h"
 
 namespace qelsubd::cli {
@@ -79,10 +79,10 @@ std::pair<long, long> openAndBadEdges(const TriangleMesh& mesh) {
 // segments, and so is each side of a texture seam of the split mesh.
 long expectedBorders(const PreparedMesh& p, int n) {
     long sides = 0;
-    for (const CageEdge& edge : p.topology.edges)
-        if (edge.isBoundary() || !edge.isManifold()) sides += edge.uses;
+    for (const QelSubd::Edge& edge : p.edges.edges)
+        if (edge.isBoundary() || edge.nonManifold) sides += edge.faceSides;
     if (p.repaired)
-        for (const CageEdge& edge : p.welding.topology.edges) sides += edge.isSeam() ? 2 : 0;
+        for (const QelSubd::Edge& edge : p.welding.edges.edges) sides += edge.textureSeam ? 2 : 0;
     return sides * n;
 }
 

@@ -2,8 +2,8 @@
 // only some corners have, crease tags, and line-numbered errors.
 #include <gtest/gtest.h>
 
-#include "cli/ObjInput.h"
-#include "cli/UserError.h"
+#include "cli/common/UserError.h"
+#include "cli/input/ObjInput.h"
 
 namespace qelsubd::cli {
 namespace {

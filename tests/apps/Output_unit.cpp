@@ -13,15 +13,15 @@
 #include <thread>
 
 #include "QelSubd.h"
-#include "cli/CommandSupport.h"
-#include "cli/MeshWriters.h"
-#include "cli/OutputFile.h"
-#include "cli/PngWriter.h"
-#include "cli/Rasterizer.h"
-#include "cli/Sampling.h"
-#include "cli/SurfaceColors.h"
-#include "cli/TessellationPlan.h"
-#include "cli/UserError.h"
+#include "cli/commands/CommandSupport.h"
+#include "cli/common/UserError.h"
+#include "cli/output/MeshWriters.h"
+#include "cli/output/OutputFile.h"
+#include "cli/output/PngWriter.h"
+#include "cli/render/Rasterizer.h"
+#include "cli/render/SurfaceColors.h"
+#include "cli/sampling/Sampling.h"
+#include "cli/sampling/TessellationPlan.h"
 #include "support/BilinearSurface.h"
 #include "support/CliRun.h"
 #include "support/GltfRead.h"
@@ -44,7 +44,7 @@ Sampled sampled(const std::string& path, int n) {
     input.mesh = path;
     s.prepared = prepareMesh(input);
     const PreparedMesh& p = s.prepared;
-    TessellationPlan plan = planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
+    TessellationPlan plan = planTessellation(p.loaded.mesh, p.edges, p.layout, p.support, n);
     const test::BilinearSurface surface(p.loaded.mesh, p.layout);
     s.mesh = sampleSurface(std::move(plan), surface, p.loaded.mesh.hasUVs(), 2, nullptr).mesh;
     return s;
@@ -256,7 +256,7 @@ TEST(TriangleMeshFiles, StreamedPartsMakeTheWholeMesh) {
     OutputFile ply(scratch.path("parts.ply")), obj(scratch.path("parts.obj"));
     std::unique_ptr<TriangleStream> plyStream = openTriangleStream(ply, MeshFormat::Ply, counts);
     std::unique_ptr<TriangleStream> objStream = openTriangleStream(obj, MeshFormat::Obj, counts);
-    TessellationStream stream(p.loaded.mesh, p.topology, p.layout, p.support, 3);
+    TessellationStream stream(p.loaded.mesh, p.edges, p.layout, p.support, 3);
     TessellationPlan part;
     size_t first = 0, sites = 0, parts = 0;
     while (stream.next(1, part, first)) {
@@ -328,7 +328,7 @@ TEST(TriangleMeshFiles, StreamedGltfAndMeshTextAreWhatTheWholeMeshWritersMake) {
             SCOPED_TRACE(path + " as " + formatName(format));
             OutputFile streamed(scratch.path("streamed"));
             std::unique_ptr<TriangleStream> out = openTriangleStream(streamed, format, {});
-            TessellationStream stream(p.loaded.mesh, p.topology, p.layout, p.support, 3);
+            TessellationStream stream(p.loaded.mesh, p.edges, p.layout, p.support, 3);
             TessellationPlan part;
             size_t first = 0;
             while (stream.next(1, part, first)) {

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "cli/Parallel.h"
+#include "cli/common/Parallel.h"
 
 namespace qelsubd::cli {
 namespace {

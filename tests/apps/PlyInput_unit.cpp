@@ -9,10 +9,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/MeshInput.h"
-#include "cli/MeshWriters.h"
-#include "cli/PlyInput.h"
-#include "cli/UserError.h"
+#include "cli/common/UserError.h"
+#include "cli/input/MeshInput.h"
+#include "cli/input/PlyInput.h"
+#include "cli/output/MeshWriters.h"
 #include "support/CliRun.h"
 #include "support/Scratch.h"
 

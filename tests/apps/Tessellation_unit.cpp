@@ -8,11 +8,11 @@
 #include <map>
 #include <unordered_map>
 
-#include "cli/CommandSupport.h"
-#include "cli/DefaultMesh.h"
-#include "cli/MeshInput.h"
-#include "cli/Sampling.h"
-#include "cli/TessellationPlan.h"
+#include "cli/commands/CommandSupport.h"
+#include "cli/input/DefaultMesh.h"
+#include "cli/input/MeshInput.h"
+#include "cli/sampling/Sampling.h"
+#include "cli/sampling/TessellationPlan.h"
 #include "support/BilinearSurface.h"
 #include "support/CliRun.h"
 
@@ -26,7 +26,7 @@ PreparedMesh prepared(const std::string& path) {
 }
 
 SamplingResult sample(const PreparedMesh& p, int n, int threads) {
-    TessellationPlan plan = planTessellation(p.loaded.mesh, p.topology, p.layout, p.support, n);
+    TessellationPlan plan = planTessellation(p.loaded.mesh, p.edges, p.layout, p.support, n);
     const test::BilinearSurface surface(p.loaded.mesh, p.layout);
     return sampleSurface(std::move(plan), surface, p.loaded.mesh.hasUVs(), threads, nullptr);
 }
@@ -91,13 +91,13 @@ MeshShape shapeOf(const TriangleMesh& mesh, const std::vector<int>& cls) {
 }
 
 long cageEuler(const PreparedMesh& p) {
-    return p.loaded.mesh.numVertices() - long(p.topology.edges.size()) + p.loaded.mesh.numFaces();
+    return p.loaded.mesh.numVertices() - long(p.edges.edges.size()) + p.loaded.mesh.numFaces();
 }
 
 // An edge beside a split face carries 2n segments, any other n.
 long expectedBoundarySegments(const PreparedMesh& p, int n) {
     long segments = 0;
-    for (const CageEdge& edge : p.topology.edges)
+    for (const QelSubd::Edge& edge : p.edges.edges)
         if (edge.isBoundary())
             segments += p.loaded.mesh.faceVertexCounts[edge.faces[0]] == 4 ? n : 2 * n;
     return segments;
@@ -107,8 +107,8 @@ long expectedBoundarySegments(const PreparedMesh& p, int n) {
 // a split face.
 long expectedTriangles(const PreparedMesh& p, int n) {
     long triangles = 2L * n * n * p.layout.count();
-    for (const CageEdge& edge : p.topology.edges)
-        if (edge.uses == 2) {
+    for (const QelSubd::Edge& edge : p.edges.edges)
+        if (edge.faceSides == 2) {
             const int a = p.loaded.mesh.faceVertexCounts[edge.faces[0]];
             const int b = p.loaded.mesh.faceVertexCounts[edge.faces[1]];
             if ((a == 4) != (b == 4)) triangles += n;

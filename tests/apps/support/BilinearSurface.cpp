@@ -4,7 +4,7 @@ namespace qelsubd::test {
 
 template <int D>
 void BilinearSurface::corners(const std::vector<float>& values, const std::vector<int>& indices,
-                              const cli::LogicalFace& face, double (*out)[3]) const {
+                              const QelSubd::LogicalFace& face, double (*out)[3]) const {
     const int first = mesh_.faceOffsets[face.baseFace];
     const int n = mesh_.faceVertexCounts[face.baseFace];
     auto at = [&](int corner, int k) {
@@ -27,7 +27,7 @@ void BilinearSurface::corners(const std::vector<float>& values, const std::vecto
 
 bool BilinearSurface::evaluate(int face, double u, double v, cli::LimitPoint& point) const {
     if (face < 0 || face >= layout_.count()) return false;
-    const cli::LogicalFace& logical = layout_.faces[face];
+    const QelSubd::LogicalFace& logical = layout_.faces[face];
     double p[4][3], t[4][3] = {};
     corners<3>(mesh_.positions, mesh_.faceVertexIndices, logical, p);
     if (mesh_.hasUVs()) corners<2>(mesh_.uvs, mesh_.faceUVIndices, logical, t);

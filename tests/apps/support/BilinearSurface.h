@@ -5,9 +5,9 @@
 #ifndef QELSUBD_TESTS_APPS_BILINEAR_SURFACE_H
 #define QELSUBD_TESTS_APPS_BILINEAR_SURFACE_H
 
-#include "cli/ControlMesh.h"
-#include "cli/LimitSurface.h"
-#include "cli/LogicalLayout.h"
+#include "cli/input/ControlMesh.h"
+#include "cli/sampling/LimitSurface.h"
+#include "cli/sampling/MeshFacts.h"
 
 namespace qelsubd::test {
 
@@ -20,7 +20,7 @@ public:
 private:
     template <int D>
     void corners(const std::vector<float>& values, const std::vector<int>& indices,
-                 const cli::LogicalFace& face, double (*out)[3]) const;
+                 const QelSubd::LogicalFace& face, double (*out)[3]) const;
 
     const cli::ControlMesh& mesh_;
     const cli::LogicalLayout& layout_;

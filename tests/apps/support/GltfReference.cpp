@@ -12,8 +12,8 @@
 #include <streambuf>
 #include <vector>
 
-#include "cli/OutputFile.h"
-#include "cli/UserError.h"
+#include "cli/common/UserError.h"
+#include "cli/output/OutputFile.h"
 
 namespace qelsubd::test {
 

@@ -2,8 +2,8 @@
 #ifndef QELSUBD_TESTS_APPS_GLTF_REFERENCE_H
 #define QELSUBD_TESTS_APPS_GLTF_REFERENCE_H
 
-#include "cli/OutputFile.h"
-#include "cli/TriangleMesh.h"
+#include "cli/output/OutputFile.h"
+#include "cli/sampling/TriangleMesh.h"
 
 namespace qelsubd::test {
 

@@ -1,0 +1,72 @@
+// Pieces the subcommands share: common options, the prepared mesh and the
+// one-line reports.
+#ifndef QELSUBD_APPS_CLI_COMMAND_SUPPORT_H
+#define QELSUBD_APPS_CLI_COMMAND_SUPPORT_H
+
+#include <CLI/CLI.hpp>
+#include <cstddef>
+#include <string>
+
+#include "cli/common/MeshFormat.h"
+#include "cli/input/MeshInput.h"
+#include "cli/output/OutputFile.h"
+#include "cli/sampling/FaceSupport.h"
+#include "cli/sampling/MeshFacts.h"
+#include "cli/sampling/Sampling.h"
+#include "cli/sampling/WeldingMesh.h"
+
+namespace qelsubd::cli {
+
+struct InputOptions {
+    std::string mesh;
+    std::string format;
+};
+
+void addInputOptions(CLI::App& command, InputOptions& options);
+void addThreadOption(CLI::App& command, int& threads);
+
+/// A loaded mesh with the facts every sampler needs.
+struct PreparedMesh {
+    LoadedMesh loaded;
+    MeshEdges edges;  // of the mesh as read
+    std::vector<QelSubd::VertexTopology> vertices;
+    LogicalLayout layout;
+    FaceSupport support;
+    QelSubd::Repairs repairs;
+    bool repaired = false;
+    WeldingMesh welding;  // when repaired
+};
+
+PreparedMesh prepareMesh(const InputOptions& options);
+
+/// One warning line on standard error for faces left out, if any.
+void reportUnsupportedFaces(const FaceSupport& support);
+
+/// Samples the limit surface on an n x n grid per logical face; reports
+/// skipped faces and refused samples, and fails when nothing evaluates.
+struct Tessellation {
+    SamplingResult result;
+    double seconds = 0.0;
+    int threads = 1;
+};
+Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const char* label);
+
+/// The same sampling written to `file` part by part as it is made, so that
+/// memory does not grow with n (see TriangleStream); commits the file
+/// unless a face is left uncovered and gaps are not allowed.
+struct StreamedTessellation {
+    std::size_t vertices = 0;
+    std::size_t triangles = 0;
+    double seconds = 0.0;
+    int threads = 1;
+};
+StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threads,
+                                  const char* label, OutputFile& file, MeshFormat format,
+                                  bool allowGaps);
+
+/// 1234567 as "1,234,567".
+std::string grouped(double value);
+
+}  // namespace qelsubd::cli
+
+#endif

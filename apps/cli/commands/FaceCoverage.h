@@ -1,0 +1,24 @@
+// Whether a sampled surface covers every face of its control mesh.
+#ifndef QELSUBD_APPS_CLI_FACE_COVERAGE_H
+#define QELSUBD_APPS_CLI_FACE_COVERAGE_H
+
+#include <CLI/CLI.hpp>
+#include <vector>
+
+#include "cli/commands/CommandSupport.h"
+
+namespace qelsubd::cli {
+
+void addAllowGapsOption(CLI::App& command, bool& allowGaps);
+
+/// Base faces left out before sampling or with a sample the library
+/// refused, ascending.
+std::vector<int> uncoveredFaces(const PreparedMesh& prepared, const SamplingResult& result);
+
+/// Names the uncovered faces: a warning when gaps are allowed, otherwise a
+/// UserError, so that no surface with holes is written by accident.
+void checkCoverage(const PreparedMesh& prepared, const SamplingResult& result, bool allowGaps);
+
+}  // namespace qelsubd::cli
+
+#endif

@@ -1,0 +1,37 @@
+// What each OBJ statement adds to the mesh being read. One table maps a
+// keyword to its handler; statements that carry no polygon data are
+// skipped, unknown ones refused. Tags (t) are read in ObjTags.
+#ifndef QELSUBD_APPS_CLI_OBJ_STATEMENTS_H
+#define QELSUBD_APPS_CLI_OBJ_STATEMENTS_H
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/input/ControlMesh.h"
+#include "cli/input/ObjLines.h"
+
+namespace qelsubd::cli {
+
+/// The mesh so far and what the faces may refer to.
+struct ObjMesh {
+    ControlMesh mesh;
+    long long normals = 0;
+    bool everyCornerHasUV = true;
+    std::vector<long long> sharpEdgeLines;  // per sharp edge, for the check at the end
+    bool unknownTagSeen = false;
+};
+
+using ObjWords = std::vector<std::string_view>;
+
+/// Applies one statement (words[0] is its keyword) or fails at its line.
+void applyObjStatement(const ObjWords& words, ObjMesh& obj, const LineError& error);
+
+/// A word of the file as messages show it: quoted, escaped and cut.
+std::string quoted(std::string_view word);
+/// A finite float, or a failure at the line saying what the word is.
+float objNumber(std::string_view word, const LineError& error);
+
+}  // namespace qelsubd::cli
+
+#endif
