@@ -19,7 +19,8 @@ MeshData withVertices(int count) {
     for (int i = 0; i < count; ++i) {
         const float angle = 0.37f * static_cast<float>(i);
         mesh.positions.insert(mesh.positions.end(),
-                              {std::cos(angle) * (1.0f + 0.01f * i), std::sin(angle), 0.1f * i});
+                              {std::cos(angle) * (1.0f + 0.01f * static_cast<float>(i)),
+                               std::sin(angle), 0.1f * static_cast<float>(i)});
     }
     mesh.uvs = {0.0f, 0.0f};
     return mesh;
