@@ -1,13 +1,28 @@
 // Chunks come on first use; an allocation never straddles two of them.
 #include "eval/RecordArena.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace qelsubd {
 
+namespace {
+
+// The chunk table is allocated whole, so it stops at 64 GiB of records: a
+// larger budget (SIZE_MAX for no limit) must neither wrap the count around
+// nor ask for a table past the address space.
+constexpr std::size_t kMaxChunks = std::size_t(1) << 16;
+
+std::size_t chunksFor(std::size_t bytes) {
+    const std::size_t whole = bytes / RecordArena::kChunkBytes;
+    return std::min(whole + (bytes % RecordArena::kChunkBytes != 0), kMaxChunks);
+}
+
+}  // namespace
+
 RecordArena::RecordArena(std::size_t budgetBytes)
     : budget_(budgetBytes),
-      chunkCount_((budgetBytes + kChunkBytes - 1) / kChunkBytes),
+      chunkCount_(chunksFor(budgetBytes)),
       chunks_(new std::atomic<char*>[chunkCount_]) {
     for (std::size_t i = 0; i < chunkCount_; ++i) chunks_[i].store(nullptr);
 }
@@ -25,7 +40,7 @@ uint64_t RecordArena::allocate(std::size_t bytes) {
         start = current;
         if (start % kChunkBytes + size > kChunkBytes)
             start = (start / kChunkBytes + 1) * kChunkBytes;
-        if (start + size > budget_) return kNone;
+        if (start + size > budget_ || start / kChunkBytes >= chunkCount_) return kNone;
     } while (!used_.compare_exchange_weak(current, start + size, std::memory_order_relaxed));
     chunk(start / kChunkBytes);
     return start;
