@@ -77,7 +77,8 @@ void queryLimits(QelSubd& subd, FuzzedDataProvider& in) {
     const int vertices = subd.getNumVertices(false);
     const int v = index(in, vertices);
     const float* limit = subd.getLimitPosition(static_cast<unsigned>(v));
-    const bool inside = v >= 0 && v < vertices;
+    // With logical ids the call may have refined the mesh first.
+    const bool inside = v >= 0 && v < subd.getNumVertices(false);
     expect((limit != nullptr) == inside, "getLimitPosition answered for the wrong vertices");
     if (!inside) return;
     const float* control = subd.getVertexPosition(static_cast<unsigned>(v));
