@@ -3,8 +3,9 @@
 # check, an optimised build with every test (the installed package, the
 # generated tables and the Python module included), the tests again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the threaded tests under
-# ThreadSanitizer, and a bounded fuzzing run of the text reader and of the
-# tool's OBJ and PLY readers (QELSUBD_FUZZ_SECONDS shared between the three).
+# ThreadSanitizer, and a bounded fuzzing run of the text reader, the tool's
+# OBJ and PLY readers and the public interface (QELSUBD_FUZZ_SECONDS shared
+# between them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh --tests
@@ -59,36 +60,39 @@ configure build/tsan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CX
 cmake --build build/tsan -j"$jobs" --target qelsubd_thread_tests
 ctest --test-dir build/tsan --output-on-failure -L threads
 
-section "fuzzing the text, OBJ and PLY readers for ${fuzz_seconds} s between them"
+section "fuzzing for ${fuzz_seconds} s"
 configure build/fuzz -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQELSUBD_BUILD_FUZZERS=ON -DQELSUBD_BUILD_TESTS=OFF \
   -DQELSUBD_BUILD_APPS=OFF
-cmake --build build/fuzz -j"$jobs" --target read_fuzz obj_fuzz ply_fuzz
-fuzzers=(read obj ply)
+# Each target with its seed corpus, one a line; they share the time.
+fuzz_targets=(
+  read:fuzz/corpus
+  obj:fuzz/obj_corpus
+  ply:fuzz/ply_corpus
+  api:fuzz/api_corpus
+)
+fuzz_names=("${fuzz_targets[@]%%:*}")
+cmake --build build/fuzz -j"$jobs" --target "${fuzz_names[@]/%/_fuzz}"
+# At least a second each: a time of 0 would mean no limit.
+fuzz_share=$((fuzz_seconds / ${#fuzz_targets[@]} > 0 ? fuzz_seconds / ${#fuzz_targets[@]} : 1))
 fuzz() {
-  local seeds=fuzz/$1_corpus
-  [[ $1 == read ]] && seeds=fuzz/corpus
   mkdir -p "build/fuzz/$1_corpus"
-  "build/fuzz/fuzz/$1_fuzz" -max_total_time="$2" -timeout=10 -rss_limit_mb=2048 \
-    "build/fuzz/$1_corpus" "$seeds"
+  "build/fuzz/fuzz/$1_fuzz" -max_total_time="$fuzz_share" -timeout=10 \
+    -rss_limit_mb=2048 "build/fuzz/$1_corpus" "$2"
 }
-# Each fuzzer gets a third of the processor time. With a core for each the
-# three run side by side for a third of the seconds; on two cores side by
-# side for half of them, which gives each the same share and keeps the wall
-# time of two fuzzers.
+# With more than one core they fuzz side by side, each still for its share.
 if ((jobs >= 2)); then
-  seconds=$((fuzz_seconds / (jobs >= 3 ? 3 : 2)))
-  pids=()
-  for name in "${fuzzers[@]}"; do
-    fuzz "$name" "$seconds" >"build/fuzz/${name}_fuzz.log" 2>&1 &
-    pids+=("$!")
+  fuzz_pids=()
+  for target in "${fuzz_targets[@]}"; do
+    fuzz "${target%%:*}" "${target#*:}" >"build/fuzz/${target%%:*}_fuzz.log" 2>&1 &
+    fuzz_pids+=($!)
   done
   failed=0
-  for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
-  for name in "${fuzzers[@]}"; do cat "build/fuzz/${name}_fuzz.log"; done
+  for pid in "${fuzz_pids[@]}"; do wait "$pid" || failed=1; done
+  for name in "${fuzz_names[@]}"; do cat "build/fuzz/${name}_fuzz.log"; done
   ((failed == 0))
 else
-  for name in "${fuzzers[@]}"; do fuzz "$name" "$((fuzz_seconds / 3))"; done
+  for target in "${fuzz_targets[@]}"; do fuzz "${target%%:*}" "${target#*:}"; done
 fi
 
 section "all tests passed"

@@ -1,14 +1,29 @@
 // Chunks come on first use; an allocation never straddles two of them.
 #include "eval/RecordArena.h"
 
+#include <algorithm>
 #include <cassert>
 #include <utility>
 
 namespace qelsubd {
 
+namespace {
+
+// The chunk table is allocated whole, so it stops at 64 GiB of records: a
+// larger budget (SIZE_MAX for no limit) must neither wrap the count around
+// nor ask for a table past the address space.
+constexpr std::size_t kMaxChunks = std::size_t(1) << 16;
+
+std::size_t chunksFor(std::size_t bytes) {
+    const std::size_t whole = bytes / RecordArena::kChunkBytes;
+    return std::min(whole + (bytes % RecordArena::kChunkBytes != 0), kMaxChunks);
+}
+
+}  // namespace
+
 RecordArena::RecordArena(std::shared_ptr<RecordBudget> budget)
     : budget_(std::move(budget)),
-      chunkCount_((budget_->bytes + kChunkBytes - 1) / kChunkBytes),
+      chunkCount_(chunksFor(budget_->bytes)),
       chunks_(new std::atomic<char*>[chunkCount_]) {
     for (std::size_t i = 0; i < chunkCount_; ++i) chunks_[i].store(nullptr);
 }
@@ -41,7 +56,7 @@ uint64_t RecordArena::allocate(std::size_t bytes) {
             start = (start / kChunkBytes + 1) * kChunkBytes;
         // The space skipped at a chunk's end is not charged: the chunks
         // still end at the budget.
-        if (start + size > budget_->bytes) {
+        if (start + size > budget_->bytes || start / kChunkBytes >= chunkCount_) {
             budget_->used.fetch_sub(size, std::memory_order_relaxed);
             charged_.fetch_sub(size, std::memory_order_relaxed);
             return kNone;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -265,6 +266,22 @@ TEST(WholeMesh, ABudgetOfAFewRecordsChangesNoResult) {
         EXPECT_EQ(small->getRecordBudget(), 1024u);
         expectBatchEqualsSingleCalls(*small, *plain, pointsOver(c.faces));
         EXPECT_LE(implOf(*small).records.bytesUsed(), 1024u);
+    }
+}
+
+// A host may pass the largest size for no limit; the arena's chunk count
+// must not wrap around to nothing (records then went past its table) nor
+// ask for a table past the address space.
+TEST(WholeMesh, AHugeBudgetStoresRecordsAndChangesNoResult) {
+    const Case c = cases().front();
+    for (std::size_t budget : {SIZE_MAX, SIZE_MAX - 1, std::size_t(1) << 62}) {
+        SCOPED_TRACE(budget);
+        auto huge = c.build();
+        auto plain = c.build();
+        huge->setRecordBudget(budget);
+        EXPECT_EQ(huge->getRecordBudget(), budget);
+        expectBatchEqualsSingleCalls(*huge, *plain, pointsOver(c.faces));
+        EXPECT_GT(implOf(*huge).records.bytesUsed(), 0u);
     }
 }
 
