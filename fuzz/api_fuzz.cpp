@@ -17,6 +17,7 @@
 namespace {
 
 constexpr int kMaxOperations = 30;
+constexpr std::size_t kEigenstructureBudget = std::size_t(1) << 18;
 
 // On standard error, unbuffered, so that a message comes out before an abort.
 void printToStderr(const char* message, void*) { std::fputs(message, stderr); }
@@ -51,6 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // brings the messages back when a reproducer needs them.
     static const bool messages = std::getenv("QELSUBD_FUZZ_MESSAGES") != nullptr;
     QelSubd::setMessageCallback(messages ? printToStderr : nullptr, nullptr);
+    // An eigenstructure beyond the tables takes seconds to compute in this
+    // instrumented build; a small budget keeps every input quick, and the
+    // refusal past it is one more path to drive.
+    static const bool budgetSet = [] {
+        QelSubd::setEigenstructureBudget(kEigenstructureBudget);
+        return true;
+    }();
+    (void)budgetSet;
     FuzzedDataProvider in(data, size);
     std::unique_ptr<QelSubd> subd = apifuzz::buildDrawnMesh(in);
     if (!subd) return 0;

@@ -533,9 +533,11 @@ public:
     /// end is cut there (any count, INT_MAX included), a `first` outside the
     /// vertices copies nothing. Nothing is re-refined: at a level above 0
     /// these are refined vertices.
-    /// Exception: with logical ids at level 1 and the base mesh recorded, the
-    /// indices are base vertices and the level-1 positions are recomputed
-    /// from them (texture coordinates and faces unchanged). Always drops the
+    /// Exception: with logical ids at level 1, the base mesh recorded and
+    /// the current mesh one step from it (not a deeper mesh whose stored
+    /// level was set to 1), the indices are base vertices and the level-1
+    /// positions are recomputed from them (texture coordinates and faces
+    /// unchanged). Always drops the
     /// evaluation caches and the limit positions. Takes the mesh lock
     /// exclusively (see Threads). Pointers from getLimitPosition die, and so
     /// do those from getVertexPosition in the level-1 logical case; otherwise

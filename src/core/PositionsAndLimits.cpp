@@ -27,8 +27,10 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
     ExclusiveLockGuard guard(meshLock);
     LevelOneBase& base = levelOneBase;
     const int baseVertexCount = firstStep.baseVertexCount;
-    // Without the first-step records there is no base mesh to start from.
-    const bool logical = getUseLogicalIds() && getLevel() == 1 &&
+    // Without the first-step records there is no base mesh to start from,
+    // and the current mesh must be their one step: the stored level is only
+    // a number the host sets.
+    const bool logical = getUseLogicalIds() && getLevel() == 1 && refinedDepth == 1 &&
                          !firstStep.baseFaceOffsets.empty() &&
                          base.savedBasePositions.size() == static_cast<size_t>(baseVertexCount);
     if (logical) {

@@ -91,6 +91,26 @@ TEST(PositionUpdate, LogicalLevelOneFollowsTheBaseVertices) {
     }
 }
 
+// A level set to 1 over a mesh refined twice is no logical level-1 mesh:
+// the update moves the current vertices, as at any other level, and the
+// mesh stays whole.
+TEST(PositionUpdate, StoredLevelOneOverADeeperMeshMovesTheCurrentVertices) {
+    auto mesh = buildMesh(mixedPolygonMesh(), false, true);
+    mesh->subdivide(2);
+    mesh->setLevel(1);
+    mesh->setUseLogicalIds(true);
+    const QelSubdImpl& m = impl(*mesh);
+    const std::vector<int> faces = m.mesh.faceVertexIndices;
+    std::vector<float> moved(3 * m.mesh.positions.size());
+    for (size_t i = 0; i < moved.size(); ++i) moved[i] = 0.25f * static_cast<float>(i % 7);
+    mesh->setVertexPositions(moved.data(), 0, -1);
+    EXPECT_EQ(m.mesh.faceVertexIndices, faces);
+    for (size_t v = 0; v < m.mesh.positions.size(); ++v)
+        EXPECT_EQ(m.mesh.positions[v][1], moved[3 * v + 1]) << "vertex " << v;
+    double p[3];
+    EXPECT_TRUE(mesh->evaluatePosition(0, 0.5, 0.5, p, nullptr, nullptr));
+}
+
 // The logical level-1 mesh of a creased mesh is subdivide(1) of it, texture
 // coordinates included, before and after a position update derives it again.
 TEST(PositionUpdate, LogicalLevelOneOfACreasedMeshIsOneStep) {
