@@ -520,6 +520,111 @@ public:
     bool isFaceUVEvaluable(int face);
     /// @}
 
+    /// @name Tessellation
+    /// A triangle (or quad) mesh of the limit surface of the current mesh.
+    /// Non-virtual additions. The faces tessellated are the quads of the
+    /// current mesh that evaluate (see getFaceEvaluation); with logical ids on
+    /// the logical refinement runs first, as for evaluate, so a base face of
+    /// k != 4 corners is tessellated as its k logical pieces. Holes are left
+    /// out, and so are faces that do not evaluate and, on a mesh that still
+    /// has faces of k != 4 corners, those faces: they are listed in
+    /// `skippedFaces` and counted in one message.
+    ///
+    /// Every face edge has a rate, the number of segments it is cut into,
+    /// from 1 to getMaxTessellationRate(); a face has an interior rate R,
+    /// the largest or the rounded-up mean of its four edge rates. A face
+    /// whose edges all have rate R is an R x R grid; any other face gets the
+    /// grid of its interior points (i/R, j/R), 0 < i, j < R, and a ring of
+    /// triangles joining the grid's outer row to each edge's own points.
+    ///
+    /// Watertight by construction: the limit point of each mesh vertex and
+    /// the points of each mesh edge (at k/rate from its lower vertex) are
+    /// evaluated once, on the first face in face order that uses them, and
+    /// every face around them names the same vertex index. Only the two
+    /// sides of a non-manifold edge keep points of their own (the
+    /// evaluations see a boundary on each side). Triangles run
+    /// counterclockwise in the face's (u, v), so their normals point along
+    /// dPdu x dPdv.
+    ///
+    /// Texture coordinates: a texture seam has one position but a texture
+    /// coordinate on each side. Positions are never split; texture
+    /// coordinates have their own indices (`triangleUVs`, `quadUVs`), equal
+    /// to the position indices except where a face's texture corners differ
+    /// from those of the face that evaluated the point: there the face
+    /// evaluates a texture vertex of its own, appended after the position
+    /// vertices (`uvSplitVertices` names its position vertex). Faces on one
+    /// side of a seam share their split vertices.
+    ///
+    /// Runs on all cores; the output is in face order and the same for any
+    /// number of threads. A reader (see Threads) for the whole call.
+    /// @{
+
+    /// How the rates are chosen.
+    enum class TessellationRates {
+        Uniform,     // every edge `rate`
+        PerEdge,     // `edgeRates` (one per edge of getEdges with `repaired`) or `edgeRateOf`
+        EdgeLength,  // each edge's limit curve over `edgeLength`, rounded up, at most `maxRate`
+    };
+    /// The rate of edge `edge` (of getEdges with `repaired`), asked once
+    /// per edge of a tessellated face, on the calling thread.
+    using EdgeRateCallback = int (*)(int edge, const Edge& e, void* user);
+    struct TessellationOptions {
+        TessellationRates rates = TessellationRates::Uniform;
+        int rate = 4;
+        const int* edgeRates = nullptr;  // with PerEdge: edgeRateCount entries
+        int edgeRateCount = 0;
+        EdgeRateCallback edgeRateOf = nullptr;  // with PerEdge when edgeRates is null
+        void* edgeRateUser = nullptr;
+        double edgeLength = 0.0;        // with EdgeLength: object-space length, > 0
+        int maxRate = 64;               // with EdgeLength
+        bool meanInteriorRate = false;  // the interior rate: the mean, not the largest
+        bool normals = true;            // unit normals (dPdu x dPdv)
+        bool derivatives = false;       // dPdu and dPdv
+        bool uvs = true;                // texture coordinates (not on a mesh with non-quads)
+        bool curvature = false;         // as evaluateCurvature
+        bool floatPositions = false;    // positions in float too
+        bool quads = false;             // quads where the grid allows, triangles elsewhere
+    };
+    /// The tessellated mesh: vectors replaced on every successful call
+    /// (their storage reused), so one result can serve many calls. Arrays of
+    /// what was not asked for are empty.
+    struct Tessellation {
+        std::vector<double> positions;      // 3 per vertex
+        std::vector<float> positionsFloat;  // the same rounded to float, with floatPositions
+        std::vector<double> normals;  // 3 per vertex, unit; zero where the plane is degenerate
+        std::vector<double> dPdu;     // 3 per vertex
+        std::vector<double> dPdv;
+        std::vector<double> curvatures;  // 2 per vertex: along u, along v
+        // Where each vertex was evaluated: a face of the current mesh and its
+        // (u, v); evaluatePosition there (logical ids and cage faces off)
+        // gives its position bit for bit.
+        std::vector<int> vertexFaces;
+        std::vector<double> vertexU;
+        std::vector<double> vertexV;
+        std::vector<int> triangles;      // 3 vertex indices each
+        std::vector<int> quads;          // 4 each, counterclockwise, with `quads`
+        std::vector<int> triangleFaces;  // the face of each triangle
+        std::vector<int> quadFaces;
+        std::vector<double> uvs;           // 2 per texture vertex: the vertices', then the splits'
+        std::vector<int> uvSplitVertices;  // position vertex of each split texture vertex
+        std::vector<int> triangleUVs;      // 3 texture vertex indices each
+        std::vector<int> quadUVs;
+        std::vector<int> edgeRates;     // the rate used per edge (0: no face tessellated)
+        std::vector<int> skippedFaces;  // faces left out that are not holes, ascending
+        int failedPoints = 0;           // points whose evaluation failed (left zero)
+    };
+    /// Tessellates the current mesh into `out`. Refuses, with a message
+    /// "Subd::tessellate() refused: " and the fault and `out` untouched, a
+    /// rate (uniform, per edge or from the callback) or `maxRate` outside 1
+    /// .. getMaxTessellationRate(), an `edgeRateCount` that is not the edge
+    /// count, PerEdge with neither array nor callback, and an `edgeLength`
+    /// that is not finite and positive. True otherwise, also when some
+    /// points failed (`failedPoints`).
+    bool tessellate(const TessellationOptions& options, Tessellation& out);
+    /// The largest rate an edge may have (1024).
+    static int getMaxTessellationRate();
+    /// @}
+
     /// @name Refinement and id mappings
     /// The virtual operations, in their fixed order, begin here.
     /// @{

@@ -1,5 +1,5 @@
 # Type stubs of the qelsubd package.
-from typing import Optional, Sequence, Tuple, Union
+from typing import Any, Dict, Optional, Sequence, Tuple, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -117,6 +117,16 @@ class Mesh:
         curvature: bool = False,
     ) -> Evaluation: ...
 
+    def tessellate(
+        self,
+        rate: Optional[int] = None,
+        edge_rates: Optional[_IntList] = None,
+        edge_length: Optional[float] = None,
+        normals: bool = True,
+        uv: bool = True,
+        curvature: bool = False,
+        quads: bool = False,
+    ) -> Dict[str, Optional[npt.NDArray[Any]]]: ...
     def bounds(self) -> Optional[_Box]: ...
     def face_bounds(
         self, face: int, cage_ids: bool = False, logical_ids: bool = False

@@ -14,6 +14,7 @@
 #include "Arrays.h"
 #include "Bindings.h"
 #include "Messages.h"
+#include "QelSubd.h"
 
 namespace qelsubd_python {
 
@@ -208,6 +209,85 @@ int prepare(MeshHandle& handle) {
     return ready;
 }
 
+// The library's refusal message for a bad rate, and Python's for rates
+// given two ways.
+QelSubd::TessellationOptions tessellationOptions(const py::object& rate,
+                                                 const py::object& edgeRates,
+                                                 const py::object& edgeLength,
+                                                 std::vector<int>& rateStore) {
+    QelSubd::TessellationOptions o;
+    const int given =
+        (rate.is_none() ? 0 : 1) + (edgeRates.is_none() ? 0 : 1) + (edgeLength.is_none() ? 0 : 1);
+    if (given > 1) throw py::value_error("give one of rate, edge_rates and edge_length");
+    if (!rate.is_none())
+        o.rate = static_cast<int>(std::clamp<long long>(rate.cast<long long>(), INT_MIN, INT_MAX));
+    if (!edgeRates.is_none()) {
+        for (long long r : toIntegers(edgeRates, "edge_rates"))
+            rateStore.push_back(static_cast<int>(std::clamp<long long>(r, INT_MIN, INT_MAX)));
+        o.rates = QelSubd::TessellationRates::PerEdge;
+        o.edgeRates = rateStore.data();
+        o.edgeRateCount = static_cast<int>(rateStore.size());
+        // An empty list still names an array, of length 0.
+        static const int none = 0;
+        if (rateStore.empty()) o.edgeRates = &none;
+    }
+    if (!edgeLength.is_none()) {
+        o.rates = QelSubd::TessellationRates::EdgeLength;
+        o.edgeLength = edgeLength.cast<double>();
+        o.maxRate = QelSubd::getMaxTessellationRate();
+    }
+    return o;
+}
+
+template <typename T>
+py::object arrayOrNone(const std::vector<T>& values, bool wanted, std::size_t columns) {
+    if (!wanted) return py::none();
+    return toNumpy(values.data(), values.size(), columns);
+}
+
+py::dict tessellate(MeshHandle& handle, const py::object& rate, const py::object& edgeRates,
+                    const py::object& edgeLength, bool normals, bool uv, bool curvature,
+                    bool quads) {
+    std::vector<int> rateStore;
+    QelSubd::TessellationOptions o = tessellationOptions(rate, edgeRates, edgeLength, rateStore);
+    o.normals = normals;
+    o.uvs = uv;
+    o.curvature = curvature;
+    o.quads = quads;
+    QelSubd::Tessellation t;
+    bool done = false;
+    std::string refusal;
+    {
+        MessageCapture capture;
+        {
+            py::gil_scoped_release released;
+            Batch batch(handle);
+            done = handle.mesh->tessellate(o, t);
+        }
+        refusal = capture.text();
+    }
+    logPendingMessages();
+    if (!done) throw py::value_error(refusal.empty() ? "the library refused tessellate" : refusal);
+    const bool withUVs = !t.triangleUVs.empty() || (uv && !t.uvs.empty());
+    py::dict out;
+    out["vertices"] = toNumpy(t.positions.data(), t.positions.size(), 3);
+    out["faces"] = toNumpy(t.triangles.data(), t.triangles.size(), 3);
+    out["quads"] = arrayOrNone(t.quads, quads, 4);
+    out["normals"] = arrayOrNone(t.normals, normals, 3);
+    out["uvs"] = arrayOrNone(t.uvs, withUVs, 2);
+    out["uv_faces"] = arrayOrNone(t.triangleUVs, withUVs, 3);
+    out["uv_quads"] = arrayOrNone(t.quadUVs, withUVs && quads, 4);
+    out["uv_split_vertices"] = arrayOrNone(t.uvSplitVertices, withUVs, 0);
+    out["curvature"] = arrayOrNone(t.curvatures, curvature, 2);
+    out["face"] = toNumpy(t.vertexFaces.data(), t.vertexFaces.size(), 0);
+    out["u"] = toNumpy(t.vertexU.data(), t.vertexU.size(), 0);
+    out["v"] = toNumpy(t.vertexV.data(), t.vertexV.size(), 0);
+    out["triangle_faces"] = toNumpy(t.triangleFaces.data(), t.triangleFaces.size(), 0);
+    out["edge_rates"] = toNumpy(t.edgeRates.data(), t.edgeRates.size(), 0);
+    out["skipped_faces"] = toNumpy(t.skippedFaces.data(), t.skippedFaces.size(), 0);
+    return out;
+}
+
 }  // namespace
 
 void bindEvaluation(py::module_& module, MeshClass& cls) {
@@ -235,6 +315,20 @@ void bindEvaluation(py::module_& module, MeshClass& cls) {
             "fails has ok False and NaN outputs; the library's message for it goes to the "
             "logger 'qelsubd'. On a mesh that still has non-quad faces texture coordinates fail: "
             "subdivide first or pass uv=False.");
+    cls.def(
+        "tessellate", &tessellate, py::arg("rate") = py::none(), py::arg("edge_rates") = py::none(),
+        py::arg("edge_length") = py::none(), py::arg("normals") = true, py::arg("uv") = true,
+        py::arg("curvature") = false, py::arg("quads") = false,
+        "A watertight triangle mesh of the limit surface, as a dict of numpy arrays: "
+        "'vertices' (V, 3), 'faces' (T, 3) counterclockwise, 'normals' (V, 3), 'uvs' "
+        "(V + S, 2) with 'uv_faces' (T, 3) (texture vertices past V are splits at seams "
+        "of the position vertices in 'uv_split_vertices'), 'face', 'u', 'v' (V,) where "
+        "each vertex was evaluated, 'triangle_faces', 'edge_rates' (one per edge of "
+        "edge, in the order the faces' corners first reach them), 'skipped_faces'; with quads=True "
+        "also 'quads' (Q, 4) and 'uv_quads'. "
+        "Rates: one of rate (every edge, default 4), edge_rates (as long as a result's "
+        "'edge_rates') or "
+        "edge_length (object-space target; at most 1024 per edge). Bad rates raise ValueError.");
     cls.def("prepare", &prepare,
             "Gathers the patch records of every face on all cores, so that later evaluations "
             "only find them. Returns the number of faces whose records are all in place.");

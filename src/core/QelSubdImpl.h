@@ -172,6 +172,9 @@ public:
     bool evaluateBatchPoint(const BatchOutputs& out, int i, int face, double u, double v);
     void setRecordBudget(std::size_t bytes);
 
+    // ---- tessellation -------------------------------------------------------------
+    bool tessellateMesh(const QelSubd::TessellationOptions& options, QelSubd::Tessellation& out);
+
     // ---- creases and holes ------------------------------------------------------
     bool setEdgeSharpnessChecked(int count, const int* pairs, const float* sharpness);
     bool setVertexSharpnessChecked(int count, const int* vertices, const float* sharpness);
@@ -219,6 +222,13 @@ private:
     /// The options of a copy: the defaults, with the source's logical ids.
     void takeCopyOptions(const QelSubdImpl& source);
 };
+
+/// Why `face` of the current mesh evaluates or not (see
+/// QelSubd::getFaceEvaluation); the caller holds meshLock's reader side.
+QelSubd::FaceEvaluation faceEvaluationOf(QelSubdImpl& impl, int face);
+
+/// The largest tessellation rate.
+int tessellationRateLimit();
 
 }  // namespace qelsubd
 

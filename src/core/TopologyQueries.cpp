@@ -133,8 +133,9 @@ bool inRange(int index, size_t count) { return index >= 0 && static_cast<size_t>
 
 bool beyondLimit(int corners) { return corners != 4 && corners > kMaxValence; }
 
-// Caller holds meshLock's reader side.
-QelSubd::FaceEvaluation faceEvaluation(QelSubdImpl& impl, int face) {
+}  // namespace
+
+QelSubd::FaceEvaluation faceEvaluationOf(QelSubdImpl& impl, int face) {
     using Verdict = QelSubd::FaceEvaluation;
     if (face < 0 || face >= impl.mesh.faceCount() || impl.creases.isHole(face))
         return Verdict::Hole;
@@ -152,8 +153,6 @@ QelSubd::FaceEvaluation faceEvaluation(QelSubdImpl& impl, int face) {
         return Verdict::Creased;
     return Verdict::Evaluates;
 }
-
-}  // namespace
 
 }  // namespace qelsubd
 
@@ -256,7 +255,7 @@ QelSubd::FaceEvaluation QelSubd::getFaceEvaluation(int face) {
     qelsubd::QelSubdImpl* impl = implOf(this);
     if (!impl) return FaceEvaluation::Hole;
     qelsubd::SharedLockGuard guard(impl->meshLock);
-    return qelsubd::faceEvaluation(*impl, face);
+    return qelsubd::faceEvaluationOf(*impl, face);
 }
 
 bool QelSubd::isFaceUVEvaluable(int face) {
@@ -264,7 +263,7 @@ bool QelSubd::isFaceUVEvaluable(int face) {
     if (!found) return false;
     qelsubd::QelSubdImpl& impl = *found;
     qelsubd::SharedLockGuard guard(impl.meshLock);
-    if (qelsubd::faceEvaluation(impl, face) != FaceEvaluation::Evaluates) return false;
+    if (qelsubd::faceEvaluationOf(impl, face) != FaceEvaluation::Evaluates) return false;
     // Without usable texture indices the evaluation gives the first
     // coordinate: nothing to exceed.
     const qelsubd::Topology& topology = impl.topology;

@@ -1,0 +1,238 @@
+// The tessellation call: the options checked, the rates chosen, the layout
+// planned on the calling thread, then the faces' points and triangles
+// filled on all cores under one hold of meshLock's reader side.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/Messages.h"
+#include "core/QelSubdImpl.h"
+#include "core/TessellationFaces.h"
+#include "core/TessellationPlan.h"
+
+namespace qelsubd {
+
+namespace {
+
+using Index = std::size_t;
+using Options = QelSubd::TessellationOptions;
+using Rates = QelSubd::TessellationRates;
+
+constexpr int kMaxTessellationRate = 1024;
+// Points on an edge's limit curve that measure its length.
+constexpr int kLengthSamples = 8;
+
+Index at(int i) { return static_cast<Index>(i); }
+
+bool validRate(int rate) { return rate >= 1 && rate <= kMaxTessellationRate; }
+
+bool refuse(const std::string& fault) {
+    reportMessage("Subd::tessellate() refused: %s\n", fault.c_str());
+    return false;
+}
+
+bool checkOptions(const Options& o) {
+    const std::string range = " outside 1 .. " + std::to_string(kMaxTessellationRate);
+    switch (o.rates) {
+        case Rates::Uniform:
+            if (!validRate(o.rate)) return refuse("rate " + std::to_string(o.rate) + range);
+            return true;
+        case Rates::PerEdge:
+            if (!o.edgeRates && !o.edgeRateOf)
+                return refuse("per-edge rates with neither an array nor a callback");
+            return true;
+        case Rates::EdgeLength:
+            if (!std::isfinite(o.edgeLength) || !(o.edgeLength > 0.0))
+                return refuse("edge length " + std::to_string(o.edgeLength) +
+                              " is not finite and positive");
+            if (!validRate(o.maxRate))
+                return refuse("maximum rate " + std::to_string(o.maxRate) + range);
+            return true;
+    }
+    return refuse("unknown rate choice");
+}
+
+// The caller's rate of every edge: false, after the message, for one out
+// of range or an array of the wrong length.
+bool callerRates(const Options& o, const std::vector<QelSubd::Edge>& edges,
+                 std::vector<int>& rates) {
+    const int count = static_cast<int>(edges.size());
+    if (o.edgeRates && o.edgeRateCount != count)
+        return refuse(std::to_string(o.edgeRateCount) + " edge rates for " + std::to_string(count) +
+                      " edges");
+    rates.resize(edges.size());
+    for (int e = 0; e < count; ++e) {
+        const int rate =
+            o.edgeRates ? o.edgeRates[e] : o.edgeRateOf(e, edges[at(e)], o.edgeRateUser);
+        if (!validRate(rate))
+            return refuse("rate " + std::to_string(rate) + " of edge " + std::to_string(e) +
+                          " outside 1 .. " + std::to_string(kMaxTessellationRate));
+        rates[at(e)] = rate;
+    }
+    return true;
+}
+
+int rateOfLength(double length, const Options& o) {
+    if (!std::isfinite(length)) return 1;
+    const double rate = std::ceil(length / o.edgeLength);
+    if (!(rate < static_cast<double>(o.maxRate))) return o.maxRate;
+    return rate < 1.0 ? 1 : static_cast<int>(rate);
+}
+
+template <class Body>
+void forEachFace(int count, Body body) {
+    tbb::this_task_arena::isolate([&] {
+        tbb::parallel_for(tbb::blocked_range<int>(0, count, 16),
+                          [&](const tbb::blocked_range<int>& r) {
+                              for (int i = r.begin(); i != r.end(); ++i) body(i);
+                          });
+    });
+}
+
+template <class T>
+void sized(std::vector<T>& v, bool wanted, int count, int per) {
+    v.assign(wanted ? at(count) * at(per) : 0, T{});
+}
+
+void sizeOutputs(const Options& o, const TessellationPlan& plan, bool uvs,
+                 QelSubd::Tessellation& out) {
+    const int V = plan.vertexCount;
+    sized(out.positions, true, V, 3);
+    sized(out.positionsFloat, o.floatPositions, V, 3);
+    sized(out.normals, o.normals, V, 3);
+    sized(out.dPdu, o.derivatives, V, 3);
+    sized(out.dPdv, o.derivatives, V, 3);
+    sized(out.curvatures, o.curvature, V, 2);
+    sized(out.vertexFaces, true, V, 1);
+    sized(out.vertexU, true, V, 1);
+    sized(out.vertexV, true, V, 1);
+    sized(out.triangles, true, plan.triangleCount, 3);
+    sized(out.quads, true, plan.quadCount, 4);
+    sized(out.triangleFaces, true, plan.triangleCount, 1);
+    sized(out.quadFaces, true, plan.quadCount, 1);
+    sized(out.uvs, uvs, plan.uvCount, 2);
+    sized(out.triangleUVs, uvs, plan.triangleCount, 3);
+    sized(out.quadUVs, uvs, plan.quadCount, 4);
+    out.uvSplitVertices.clear();
+    out.failedPoints = 0;
+}
+
+}  // namespace
+
+int tessellationRateLimit() { return kMaxTessellationRate; }
+
+bool QelSubdImpl::tessellateMesh(const Options& o, QelSubd::Tessellation& out) {
+    if (!checkOptions(o)) return false;
+    if (getUseLogicalIds()) ensureLogicalMesh();
+    std::vector<QelSubd::Edge> edges;
+    std::vector<int> cornerEdges;
+    getEdges(edges, cornerEdges, true);
+    std::vector<int> rates;
+    if (o.rates == Rates::PerEdge && !callerRates(o, edges, rates)) return false;
+
+    RepeatFilter repeats;
+    RepeatFilterScope once(repeats);
+    SharedLockGuard guard(meshLock);
+    ensureTopology();
+    TessellationPlan plan;
+    std::vector<int> skipped;
+    for (int f = 0; f < mesh.faceCount(); ++f) {
+        if (creases.isHole(f)) continue;
+        if (mesh.faceVertexCounts[at(f)] != 4 ||
+            faceEvaluationOf(*this, f) != QelSubd::FaceEvaluation::Evaluates) {
+            skipped.push_back(f);
+            continue;
+        }
+        FacePlan face;
+        face.face = f;
+        plan.faces.push_back(face);
+    }
+    // Each edge's rate, and for measured ones the first side that sees it.
+    std::vector<int> sideFace(edges.size(), -1);
+    std::vector<int> sideCorner(edges.size(), 0);
+    for (const FacePlan& f : plan.faces)
+        for (int c = 0; c < 4; ++c) {
+            const int e = cornerEdges[at(mesh.faceOffsets[at(f.face)] + c)];
+            if (sideFace[at(e)] >= 0) continue;
+            sideFace[at(e)] = f.face;
+            sideCorner[at(e)] = c;
+        }
+    std::vector<int> used(edges.size(), 0);
+    if (o.rates == Rates::Uniform) rates.assign(edges.size(), o.rate);
+    if (o.rates == Rates::EdgeLength) {
+        rates.assign(edges.size(), 0);
+        const PointMesh m = pointMesh();
+        forEachFace(static_cast<int>(edges.size()), [&](int e) {
+            RepeatFilterScope task(repeats);
+            if (sideFace[at(e)] < 0) return;
+            const double length = sideLength(m, sideFace[at(e)], sideCorner[at(e)], kLengthSamples);
+            rates[at(e)] = rateOfLength(length, o);
+        });
+    }
+    for (FacePlan& f : plan.faces) {
+        for (int c = 0; c < 4; ++c) {
+            const int e = cornerEdges[at(mesh.faceOffsets[at(f.face)] + c)];
+            f.rates[c] = rates[at(e)];
+            used[at(e)] = 1;
+        }
+        f.rate = interiorRate(f.rates, o.meanInteriorRate);
+    }
+    const bool uvs = o.uvs && !mesh.hasNonQuads.load();
+    planTessellation({mesh.faceOffsets, mesh.faceVertexIndices, mesh.faceUVIndices, edges,
+                      cornerEdges, static_cast<int>(mesh.positions.size())},
+                     o.quads, uvs, plan);
+
+    sizeOutputs(o, plan, uvs, out);
+    std::atomic<int> failed{0};
+    const TessellationTarget target{out, o, uvs, failed};
+    const PointMesh m = pointMesh();
+    const int faceCount = static_cast<int>(plan.faces.size());
+    forEachFace(faceCount, [&](int i) {
+        RepeatFilterScope task(repeats);
+        const FacePlan& f = plan.faces[at(i)];
+        evaluateFacePoints(m, plan, mesh.faceOffsets[at(f.face)], f, target);
+    });
+    forEachFace(faceCount, [&](int i) {
+        const FacePlan& f = plan.faces[at(i)];
+        writeFacePrimitives(plan, mesh.faceOffsets[at(f.face)], f, target);
+    });
+    if (uvs) {
+        out.uvSplitVertices.assign(at(plan.uvCount - plan.vertexCount), -1);
+        for (const FacePlan& f : plan.faces)
+            for (int c = 0; c < 4; ++c) {
+                const CornerPlan& p = plan.corners[at(mesh.faceOffsets[at(f.face)] + c)];
+                if (p.ownsUV) out.uvSplitVertices[at(p.uv - plan.vertexCount)] = p.vertex;
+                for (int k = 1; p.ownsSideUV && k < f.rates[c]; ++k) {
+                    const int position =
+                        p.sideForward ? p.side + k - 1 : p.side + f.rates[c] - 1 - k;
+                    out.uvSplitVertices[at(p.sideUV + k - 1 - plan.vertexCount)] = position;
+                }
+            }
+    }
+    out.edgeRates.assign(edges.size(), 0);
+    for (Index e = 0; e < edges.size(); ++e)
+        if (used[e]) out.edgeRates[e] = rates[e];
+    out.failedPoints = failed.load();
+    out.skippedFaces = std::move(skipped);
+    if (!out.skippedFaces.empty())
+        reportMessage("Subd::tessellate(): %d faces left out: they do not evaluate\n",
+                      static_cast<int>(out.skippedFaces.size()));
+    return true;
+}
+
+}  // namespace qelsubd
+
+using qelsubd::QelSubdImpl;
+
+bool QelSubd::tessellate(const TessellationOptions& options, Tessellation& out) {
+    QelSubdImpl* impl = dynamic_cast<QelSubdImpl*>(this);
+    return impl && impl->tessellateMesh(options, out);
+}
+
+int QelSubd::getMaxTessellationRate() { return qelsubd::tessellationRateLimit(); }

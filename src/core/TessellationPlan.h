@@ -1,0 +1,73 @@
+// Where every point of a tessellation goes, decided in face order before
+// anything is evaluated: which face evaluates each shared vertex and edge
+// point, the output index of every point, and where each face's triangles
+// and quads start. Planned on one thread, so the output does not depend on
+// how many threads fill it.
+#ifndef QELSUBD_CORE_TESSELLATION_PLAN_H
+#define QELSUBD_CORE_TESSELLATION_PLAN_H
+
+#include <vector>
+
+#include "QelSubd.h"
+
+namespace qelsubd {
+
+/// What a face names along one of its sides: its corner and the points of
+/// its edge, in position and in texture indices.
+struct CornerPlan {
+    int vertex = -1;  // output vertex at the corner
+    int uv = -1;      // texture vertex at the corner
+    int side = -1;    // output index of the side's first interior point
+    int sideUV = -1;
+    bool sideForward = true;  // the side's points run from this corner
+    bool sideUVForward = true;
+    bool ownsVertex = false;  // the face evaluates what it names here
+    bool ownsSide = false;
+    bool ownsUV = false;
+    bool ownsSideUV = false;
+};
+
+struct FacePlan {
+    int face = 0;
+    int rates[4] = {1, 1, 1, 1};  // of its sides
+    int rate = 1;                 // interior
+    int interior = 0;             // output index of its first interior point
+    int triangles = 0;            // first triangle
+    int quads = 0;                // first quad
+    bool uniform() const {
+        return rates[0] == rate && rates[1] == rate && rates[2] == rate && rates[3] == rate;
+    }
+};
+
+/// The corner lists the plan reads (the working mesh's) and its edges.
+struct PlanMesh {
+    const std::vector<int>& faceOffsets;
+    const std::vector<int>& vertices;
+    const std::vector<int>& uvs;
+    const std::vector<QelSubd::Edge>& edges;
+    const std::vector<int>& cornerEdges;
+    int vertexCount;
+};
+
+struct TessellationPlan {
+    std::vector<FacePlan> faces;      // the faces tessellated, in face order
+    std::vector<CornerPlan> corners;  // per corner of the mesh
+    int vertexCount = 0;
+    int uvCount = 0;  // texture vertices: vertexCount and the splits
+    int triangleCount = 0;
+    int quadCount = 0;
+};
+
+/// The interior rate of side rates: the largest, or the mean rounded up.
+int interiorRate(const int rates[4], bool mean);
+
+/// Plans `faces` (quads, ascending) with their side rates set, and the
+/// texture splits when `withUVs`.
+void planTessellation(const PlanMesh& m, bool quads, bool withUVs, TessellationPlan& plan);
+
+/// The count of triangles and quads face `f` makes.
+void primitiveCounts(const FacePlan& f, bool quads, int& triangles, int& quadCount);
+
+}  // namespace qelsubd
+
+#endif
