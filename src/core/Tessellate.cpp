@@ -1,10 +1,8 @@
 // The tessellation call: the options checked, the rates chosen, the layout
 // planned on the calling thread, then the faces' points and triangles
 // filled on all cores under one hold of meshLock's reader side.
-#include <tbb/blocked_range.h>
-#include <tbb/parallel_for.h>
-#include <tbb/task_arena.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -15,6 +13,7 @@
 #include "core/QelSubdImpl.h"
 #include "core/TessellationFaces.h"
 #include "core/TessellationPlan.h"
+#include "refine/ParallelArrays.h"
 
 namespace qelsubd {
 
@@ -87,11 +86,14 @@ int rateOfLength(double length, const Options& o) {
 
 template <class Body>
 void forEachFace(int count, Body body) {
-    tbb::this_task_arena::isolate([&] {
-        tbb::parallel_for(tbb::blocked_range<int>(0, count, 16),
-                          [&](const tbb::blocked_range<int>& r) {
-                              for (int i = r.begin(); i != r.end(); ++i) body(i);
-                          });
+    // Isolated, and on plain threads under the thread sanitizer, as the
+    // refinement passes are.
+    constexpr int kFacesPerTask = 16;
+    const int chunks = (count + kFacesPerTask - 1) / kFacesPerTask;
+    forEachChunk(static_cast<std::size_t>(chunks), [&](std::size_t c) {
+        const int first = static_cast<int>(c) * kFacesPerTask;
+        const int last = std::min(count, first + kFacesPerTask);
+        for (int i = first; i < last; ++i) body(i);
     });
 }
 
