@@ -1015,13 +1015,19 @@ bool timeFirstEvaluation(const Contest& c, int reps) {
     return ours && peer;
 }
 
-void timeSubdivide(const Contest& c, int level, int reps) {
+/// Far's uniform refinement is serial: at more threads only qelsubd's
+/// passes spread out.
+void timeSubdivide(const Contest& c, int level, int reps, int threads = 1) {
     const auto s = interleaved(
-        reps,
-        {[&] { return makeMilliseconds(1, [&] { return subdividedQelsubd(*c.mesh, level); }); },
-         [&] { return makeMilliseconds(1, [&] { return subdividedPeer(*c.mesh, level); }); }});
-    printRow(c.mesh->name, "subdivide to level " + std::to_string(level), 1, kMilliseconds, s[0],
-             "Far", s[1]);
+        reps, {[&] {
+                   return makeMilliseconds(threads,
+                                           [&] { return subdividedQelsubd(*c.mesh, level); });
+               },
+               [&] {
+                   return makeMilliseconds(threads, [&] { return subdividedPeer(*c.mesh, level); });
+               }});
+    printRow(c.mesh->name, "subdivide to level " + std::to_string(level), threads, kMilliseconds,
+             s[0], "Far", s[1]);
 }
 
 std::vector<int> threadCounts() {
@@ -1042,6 +1048,7 @@ bool timeSetup(const Contest& c, int reps) {
     }
     const bool evaluated = timeFirstEvaluation(c, reps);
     timeSubdivide(c, 2, reps);
+    timeSubdivide(c, 2, reps, tbb::info::default_concurrency());
     return evaluated;
 }
 
@@ -1216,8 +1223,8 @@ void printPreamble(const Config& config) {
     std::printf(
         "qelsubd: default options (smooth boundary, corners not kept); evaluation after "
         "prepare(); every timed evaluation gives P, dP/du, dP/dv\n"
-        "prepare with Far, first evaluation and subdivide run on one thread: both libraries do "
-        "them serially\n");
+        "prepare with Far, first evaluation and subdivide run on one thread (--setup adds "
+        "subdivide at all cores, where Far stays serial)\n");
 }
 
 bool runMesh(const std::string& name, const Config& config) {
