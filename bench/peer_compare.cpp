@@ -52,6 +52,7 @@ struct Config {
     int randomPoints = 500000;
     int targetQuads = 100000;
     bool withMemory = true;
+    bool setupOnly = false;
     int peerLevel = 2;
 };
 
@@ -62,14 +63,16 @@ int peerLevel = 2;
 void printUsage() {
     std::printf(
         "usage: peer_compare [--long] [--reps N] [--points N] [--quads N] [--no-memory]\n"
-        "                    [--peer-level N]\n"
+        "                    [--peer-level N] [--setup]\n"
         "  --long       7 repetitions and 4,000,000 random points\n"
         "  --reps N     repetitions of every case (default 3, at least 1)\n"
         "  --points N   random (face, u, v) points (default 500,000)\n"
         "  --quads N    quads of each mesh (default 100,000)\n"
         "  --no-memory  skip the child processes that measure memory\n"
         "  --peer-level N\n"
-        "               OpenSubdiv's refinement near irregular features (default 2)\n");
+        "               OpenSubdiv's refinement near irregular features (default 2)\n"
+        "  --setup      only the cases that make something from the lists: build,\n"
+        "               first evaluation, prepare, subdivide; no memory\n");
 }
 
 bool parseConfig(int argc, char** argv, Config& config) {
@@ -88,6 +91,9 @@ bool parseConfig(int argc, char** argv, Config& config) {
         } else if (arg == "--peer-level" && hasValue) {
             config.peerLevel = std::clamp(std::atoi(argv[++i]), 1, 10);
         } else if (arg == "--no-memory") {
+            config.withMemory = false;
+        } else if (arg == "--setup") {
+            config.setupOnly = true;
             config.withMemory = false;
         } else {
             return false;
@@ -972,6 +978,15 @@ void timePrepare(const Contest& c, int threads, int reps) {
     printRow(mesh.name, "prepare (from lists)", threads, kMilliseconds, s[0], "Bfr", s[1]);
 }
 
+/// The build alone against the peer's topology factory; qelsubd leaves its
+/// connectivity to the first evaluation, which the next row times.
+void timeBuild(const Mesh& mesh, int threads, int reps) {
+    const auto s = interleaved(
+        reps, {[&] { return makeMilliseconds(threads, [&] { return buildQelsubd(mesh); }); },
+               [&] { return makeMilliseconds(threads, [&] { return peerRefiner(mesh); }); }});
+    printRow(mesh.name, "build (from lists)", threads, kMilliseconds, s[0], "Far", s[1]);
+}
+
 // Serial in both libraries: timed on one thread only.
 
 void timeFarPrepare(const Contest& c, int reps) {
@@ -1000,13 +1015,19 @@ bool timeFirstEvaluation(const Contest& c, int reps) {
     return ours && peer;
 }
 
-void timeSubdivide(const Contest& c, int level, int reps) {
+/// Far's uniform refinement is serial: at more threads only qelsubd's
+/// passes spread out.
+void timeSubdivide(const Contest& c, int level, int reps, int threads = 1) {
     const auto s = interleaved(
-        reps,
-        {[&] { return makeMilliseconds(1, [&] { return subdividedQelsubd(*c.mesh, level); }); },
-         [&] { return makeMilliseconds(1, [&] { return subdividedPeer(*c.mesh, level); }); }});
-    printRow(c.mesh->name, "subdivide to level " + std::to_string(level), 1, kMilliseconds, s[0],
-             "Far", s[1]);
+        reps, {[&] {
+                   return makeMilliseconds(threads,
+                                           [&] { return subdividedQelsubd(*c.mesh, level); });
+               },
+               [&] {
+                   return makeMilliseconds(threads, [&] { return subdividedPeer(*c.mesh, level); });
+               }});
+    printRow(c.mesh->name, "subdivide to level " + std::to_string(level), threads, kMilliseconds,
+             s[0], "Far", s[1]);
 }
 
 std::vector<int> threadCounts() {
@@ -1018,6 +1039,19 @@ std::vector<int> threadCounts() {
     return counts;
 }
 
+/// Only what makes something from the lists, at one thread and at all.
+bool timeSetup(const Contest& c, int reps) {
+    printTableHead();
+    for (int threads : {1, tbb::info::default_concurrency()}) {
+        timeBuild(*c.mesh, threads, reps);
+        timePrepare(c, threads, reps);
+    }
+    const bool evaluated = timeFirstEvaluation(c, reps);
+    timeSubdivide(c, 2, reps);
+    timeSubdivide(c, 2, reps, tbb::info::default_concurrency());
+    return evaluated;
+}
+
 /// False when a case could not be evaluated.
 bool timeAll(const Contest& c, int reps) {
     printTableHead();
@@ -1027,6 +1061,7 @@ bool timeAll(const Contest& c, int reps) {
         timeBatch(c, threads, reps);
         timePrepare(c, threads, reps);
     }
+    timeBuild(*c.mesh, 1, reps);
     timeFarPrepare(c, reps);
     const bool evaluated = timeFirstEvaluation(c, reps);
     timeSubdivide(c, 2, reps);
@@ -1188,8 +1223,8 @@ void printPreamble(const Config& config) {
     std::printf(
         "qelsubd: default options (smooth boundary, corners not kept); evaluation after "
         "prepare(); every timed evaluation gives P, dP/du, dP/dv\n"
-        "prepare with Far, first evaluation and subdivide run on one thread: both libraries do "
-        "them serially\n");
+        "prepare with Far, first evaluation and subdivide run on one thread (--setup adds "
+        "subdivide at all cores, where Far stays serial)\n");
 }
 
 bool runMesh(const std::string& name, const Config& config) {
@@ -1198,8 +1233,8 @@ bool runMesh(const std::string& name, const Config& config) {
     std::printf("\n");
     printStats(mesh, stats);
     const Contest c = setUp(mesh, config.randomPoints);
-    const bool agreed = checkAgreement(c, stats.meanEdge);
-    const bool timed = timeAll(c, config.reps);
+    const bool agreed = config.setupOnly || checkAgreement(c, stats.meanEdge);
+    const bool timed = config.setupOnly ? timeSetup(c, config.reps) : timeAll(c, config.reps);
     bool measured = true;
     if (config.withMemory) {
         std::printf("memory (resident size of a child process per case, one thread):\n");

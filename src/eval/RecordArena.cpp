@@ -1,5 +1,8 @@
-// Chunks come on first use; an allocation never straddles two of them.
+// Chunks come on first use; an allocation never straddles two of them, nor
+// does a thread's block.
 #include "eval/RecordArena.h"
+
+#include <tbb/enumerable_thread_specific.h>
 
 #include <algorithm>
 #include <cassert>
@@ -21,10 +24,27 @@ std::size_t chunksFor(std::size_t bytes) {
 
 }  // namespace
 
+// The unused part of a thread's block: [next, end). Only its thread writes
+// it; `filled` is read by bytesUsed.
+struct RecordArena::Block {
+    uint64_t next = 0;
+    uint64_t end = 0;
+    std::atomic<std::size_t> filled{0};
+
+    Block() = default;
+    Block(const Block& other)
+        : next(other.next), end(other.end), filled(other.filled.load(std::memory_order_relaxed)) {}
+};
+
+struct RecordArena::ThreadBlocks {
+    tbb::enumerable_thread_specific<Block> all;
+};
+
 RecordArena::RecordArena(std::shared_ptr<RecordBudget> budget)
     : budget_(std::move(budget)),
       chunkCount_(chunksFor(budget_->bytes)),
-      chunks_(new std::atomic<char*>[chunkCount_]) {
+      chunks_(new std::atomic<char*>[chunkCount_]),
+      blocks_(new ThreadBlocks) {
     for (std::size_t i = 0; i < chunkCount_; ++i) chunks_[i].store(nullptr);
 }
 
@@ -44,29 +64,65 @@ bool RecordArena::charge(std::size_t bytes) {
     return true;
 }
 
-uint64_t RecordArena::allocate(std::size_t bytes) {
-    assert(bytes <= kChunkBytes);
-    const uint64_t size = (bytes + kAlignment - 1) / kAlignment * kAlignment;
-    if (!charge(size)) return kNone;
+void RecordArena::refund(std::size_t bytes) {
+    budget_->used.fetch_sub(bytes, std::memory_order_relaxed);
+    charged_.fetch_sub(bytes, std::memory_order_relaxed);
+}
+
+// Charges `bytes` and finds them room: `start` is where they begin.
+bool RecordArena::take(std::size_t bytes, uint64_t& start) {
+    if (!charge(bytes)) return false;
     uint64_t current = used_.load(std::memory_order_relaxed);
-    uint64_t start;
     do {
         start = current;
-        if (start % kChunkBytes + size > kChunkBytes)
+        if (start % kChunkBytes + bytes > kChunkBytes)
             start = (start / kChunkBytes + 1) * kChunkBytes;
         // The space skipped at a chunk's end is not charged: the chunks
         // still end at the budget.
-        if (start + size > budget_->bytes || start / kChunkBytes >= chunkCount_) {
-            budget_->used.fetch_sub(size, std::memory_order_relaxed);
-            charged_.fetch_sub(size, std::memory_order_relaxed);
-            return kNone;
+        if (start + bytes > budget_->bytes || start / kChunkBytes >= chunkCount_) {
+            refund(bytes);
+            return false;
         }
-    } while (!used_.compare_exchange_weak(current, start + size, std::memory_order_relaxed));
+    } while (!used_.compare_exchange_weak(current, start + bytes, std::memory_order_relaxed));
     chunk(start / kChunkBytes);
+    return true;
+}
+
+// A whole block where the budget has room for one, else just the bytes
+// asked for: a small budget holds as many records as before. The rest of
+// the old block stays charged until the next reset.
+bool RecordArena::refill(Block& block, std::size_t bytes) {
+    uint64_t start = 0;
+    std::size_t size = std::max(bytes, kBlockBytes);
+    if (!take(size, start)) {
+        size = bytes;
+        if (!take(size, start)) return false;
+    }
+    block.next = start;
+    block.end = start + size;
+    return true;
+}
+
+uint64_t RecordArena::allocate(std::size_t bytes) {
+    assert(bytes <= kChunkBytes);
+    const uint64_t size = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    Block& block = blocks_->all.local();
+    if (block.end - block.next < size && !refill(block, size)) return kNone;
+    const uint64_t start = block.next;
+    block.next += size;
+    block.filled.store(block.filled.load(std::memory_order_relaxed) + size,
+                       std::memory_order_relaxed);
     return start;
 }
 
+std::size_t RecordArena::bytesUsed() const {
+    std::size_t sum = 0;
+    for (const Block& block : blocks_->all) sum += block.filled.load(std::memory_order_relaxed);
+    return sum;
+}
+
 void RecordArena::reset() {
+    blocks_->all.clear();
     used_.store(0, std::memory_order_relaxed);
     budget_->used.fetch_sub(charged_.exchange(0, std::memory_order_relaxed),
                             std::memory_order_relaxed);

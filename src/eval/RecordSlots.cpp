@@ -1,6 +1,8 @@
 // Finding and publishing records in the per-face slots.
 #include "eval/RecordSlots.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <type_traits>
@@ -111,11 +113,17 @@ RecordSlots::~RecordSlots() = default;
 RecordSlots::RecordSlots(const RecordSlots& other)
     : arena_(new RecordArena(std::make_shared<RecordBudget>(other.budget()))) {}
 
+void RecordSlots::FreeSlots::operator()(std::atomic<uint64_t>* slots) const { std::free(slots); }
+
+// A large calloc maps fresh pages, which read as zero without a write.
 void RecordSlots::resize(int faceCount) {
+    static_assert(sizeof(std::atomic<uint64_t>) == sizeof(uint64_t) &&
+                  std::atomic<uint64_t>::is_always_lock_free);
     const std::size_t count = static_cast<std::size_t>(faceCount > 0 ? faceCount : 0);
-    slots_.reset(new std::atomic<uint64_t>[count * kSlotsPerFace]);
-    for (std::size_t i = 0; i < count * kSlotsPerFace; ++i)
-        slots_[i].store(0, std::memory_order_relaxed);
+    slots_.reset();
+    void* memory = std::calloc(std::max<std::size_t>(count * kSlotsPerFace, 1), sizeof(uint64_t));
+    if (!memory) throw std::bad_alloc();
+    slots_.reset(static_cast<std::atomic<uint64_t>*>(memory));
     faceCount_ = static_cast<int>(count);
     arena_->reset();
 }

@@ -38,9 +38,9 @@ public:
     RecordSlots(const RecordSlots& other);
     RecordSlots& operator=(const RecordSlots&) = delete;
 
-    /// Empty slots for every face, allocated and touched now rather than by
-    /// racing evaluations. Not thread-safe: called while the topology is
-    /// built.
+    /// Empty slots for every face. The system's zeroed pages stand for
+    /// empty slots: a page is only touched by the first record of one of
+    /// its faces. Not thread-safe: called while the topology is built.
     void resize(int faceCount);
     int faceCount() const { return faceCount_; }
     /// Every record stale at once. The caller excludes evaluations.
@@ -117,7 +117,10 @@ private:
     View publish(int face, int slot, const void* header, std::size_t headerBytes,
                  const void* points, std::size_t pointBytes, bool withNets);
 
-    std::unique_ptr<std::atomic<uint64_t>[]> slots_;
+    struct FreeSlots {
+        void operator()(std::atomic<uint64_t>* slots) const;
+    };
+    std::unique_ptr<std::atomic<uint64_t>[], FreeSlots> slots_;
     int faceCount_ = 0;
     uint32_t generation_ = 1;
     std::unique_ptr<RecordArena> arena_;

@@ -6,7 +6,9 @@
 #include "refine/LevelPoints.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "refine/CreaseRules.h"
 #include "refine/ParallelArrays.h"
@@ -39,14 +41,19 @@ private:
 };
 
 // The edges at a point in edge order, each once: every edge at a point
-// leaves or enters one of its corners. Points have few edges, so each is
-// put in place by insertion.
+// leaves or enters one of its corners. Most points have few edges, so each
+// is put in place by insertion; a point of very many (one texture
+// coordinate for the whole mesh) marks its edges and reads them in order.
 class EdgesAt {
 public:
     EdgesAt(const Corners& corners, const int* cornerEdges, const int* list, int count) {
         const size_t most = 2 * static_cast<size_t>(count);
         if (most > kInline) spill_.reset(new int[most]);
         edges_ = most > kInline ? spill_.get() : inline_;
+        if (most > kMarkFrom) {
+            mark(corners, cornerEdges, list, count);
+            return;
+        }
         for (int k = 0; k < count; ++k) {
             insert(cornerEdges[list[k]]);
             insert(cornerEdges[corners.previous(list[k])]);
@@ -56,6 +63,20 @@ public:
     const int* end() const { return edges_ + size_; }
 
 private:
+    void mark(const Corners& corners, const int* cornerEdges, const int* list, int count) {
+        for (int k = 0; k < count; ++k) {
+            edges_[size_++] = cornerEdges[list[k]];
+            edges_[size_++] = cornerEdges[corners.previous(list[k])];
+        }
+        const auto [lo, hi] = std::minmax_element(edges_, edges_ + size_);
+        const int first = *lo;
+        std::vector<uint8_t> marked(static_cast<size_t>(*hi - first) + 1, 0);
+        for (int i = 0; i < size_; ++i) marked[static_cast<size_t>(edges_[i] - first)] = 1;
+        size_ = 0;
+        for (size_t i = 0; i < marked.size(); ++i)
+            if (marked[i]) edges_[size_++] = first + static_cast<int>(i);
+    }
+
     void insert(int e) {
         int i = size_;
         while (i > 0 && edges_[i - 1] > e) --i;
@@ -66,6 +87,7 @@ private:
     }
 
     static constexpr size_t kInline = 32;
+    static constexpr size_t kMarkFrom = 256;
     int inline_[kInline];
     std::unique_ptr<int[]> spill_;
     int* edges_;

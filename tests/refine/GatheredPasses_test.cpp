@@ -103,7 +103,10 @@ std::vector<Case> cases() {
             {"open box", jittered(openBoxMesh())},
             {"valence 7 fan", jittered(fanMesh(7))},
             {"edge on three faces", jittered(nonManifold)},
-            {"edge from a vertex to itself", jittered(loopEdge)}};
+            {"edge from a vertex to itself", jittered(loopEdge)},
+            // Hundreds of corners at one point: its edges are marked, not
+            // inserted.
+            {"valence 300 fan", jittered(fanMesh(300))}};
 }
 
 TEST(GatheredPasses, EqualTheScatterPassesBitForBit) {
