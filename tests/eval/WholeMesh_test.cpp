@@ -184,8 +184,7 @@ TEST(WholeMesh, PreparedRecordsGiveTheSameResults) {
             int quadrants = 0;
             for (int q = 0; q < 4; ++q)
                 quadrants += impl.records.findQuadrantPatch<Float3>(f, q).points != nullptr ? 1 : 0;
-            EXPECT_TRUE(impl.records.findCellPatch<Float3>(f).points != nullptr || quadrants == 4)
-                << "face " << f;
+            EXPECT_TRUE(impl.records.hasCellPatch<Float3>(f) || quadrants == 4) << "face " << f;
         }
         expectBatchEqualsSingleCalls(*prepared, *plain, pointsOver(c.faces));
     }
