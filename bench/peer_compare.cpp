@@ -1189,8 +1189,6 @@ bool reportPrepareMemory(const Contest& c, int targetQuads) {
     bool measured = true;
     const Mesh& mesh = *c.mesh;
     const int faces = mesh.faceCount();
-    std::printf("  qelsubd records after prepare: %.1f B/face (arena bytes used + slot array)\n",
-                recordBytesPerFace(*c.subd));
     const std::pair<const char*, const char*> kept[] = {
         {"qelsubd", "object: arrays, connectivity, records"},
         {"bfr", "refiner, factory, surfaces, patch points"},
@@ -1233,6 +1231,8 @@ bool runMesh(const std::string& name, const Config& config) {
     std::printf("\n");
     printStats(mesh, stats);
     const Contest c = setUp(mesh, config.randomPoints);
+    std::printf("qelsubd records after prepare: %.1f B/face (arena bytes used + slot array)\n",
+                recordBytesPerFace(*c.subd));
     const bool agreed = config.setupOnly || checkAgreement(c, stats.meanEdge);
     const bool timed = config.setupOnly ? timeSetup(c, config.reps) : timeAll(c, config.reps);
     bool measured = true;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/Messages.h"
+#include "core/BatchPrefetch.h"
 #include "core/QelSubdImpl.h"
 
 namespace qelsubd {
@@ -20,9 +21,6 @@ namespace {
 // Enough points per task that taking meshLock's reader side and sorting by
 // face stay small beside the evaluations.
 constexpr int kBatchGrain = 512;
-
-// How far ahead a batch asks for the slots of the points to come.
-constexpr int kPrefetchDistance = 8;
 
 void zeroOutputs(const BatchOutputs& out, int i) {
     for (double* p : {out.positions, out.dPdu, out.dPdv})
@@ -103,31 +101,32 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
     if (getUseLogicalIds()) ensureLogicalMesh();
     std::atomic<int> succeeded{0};
     RepeatFilter repeats;
-    tbb::parallel_for(tbb::blocked_range<int>(0, count, kBatchGrain),
-                      [&](const tbb::blocked_range<int>& r) {
-                          RepeatFilterScope once(repeats);
-                          SharedLockGuard guard(meshLock);
-                          ensureTopology();
-                          // Points of one face one after another find its slots in cache;
-                          // the index breaks ties, so no temporary buffer is needed.
-                          thread_local std::vector<int> order;
-                          order.resize(static_cast<std::size_t>(r.size()));
-                          std::iota(order.begin(), order.end(), r.begin());
-                          std::sort(order.begin(), order.end(), [faces](int a, int b) {
-                              return faces[a] != faces[b] ? faces[a] < faces[b] : a < b;
-                          });
-                          int local = 0;
-                          for (std::size_t k = 0; k < order.size(); ++k) {
-                              if (k + kPrefetchDistance < order.size())
-                                  records.prefetch(faces[order[k + kPrefetchDistance]]);
-                              const int i = order[k];
-                              const bool ok = evaluateBatchPoint(out, i, faces[i], u[i], v[i]);
-                              if (!ok) zeroOutputs(out, i);
-                              if (out.ok) out.ok[i] = ok;
-                              local += ok ? 1 : 0;
-                          }
-                          succeeded += local;
-                      });
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, count, kBatchGrain), [&](const tbb::blocked_range<int>& r) {
+            RepeatFilterScope once(repeats);
+            SharedLockGuard guard(meshLock);
+            ensureTopology();
+            // Points of one face one after another find its slots in cache;
+            // the index breaks ties, so no temporary buffer is needed.
+            thread_local std::vector<int> order;
+            order.resize(static_cast<std::size_t>(r.size()));
+            std::iota(order.begin(), order.end(), r.begin());
+            std::sort(order.begin(), order.end(), [faces](int a, int b) {
+                return faces[a] != faces[b] ? faces[a] < faces[b] : a < b;
+            });
+            thread_local std::vector<int> firsts;
+            BatchPrefetch ahead(records, mesh.positions.data(), order, faces, u, v, firsts);
+            int local = 0;
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                ahead.at(k);
+                const int i = order[k];
+                const bool ok = evaluateBatchPoint(out, i, faces[i], u[i], v[i]);
+                if (!ok) zeroOutputs(out, i);
+                if (out.ok) out.ok[i] = ok;
+                local += ok ? 1 : 0;
+            }
+            succeeded += local;
+        });
     return succeeded.load();
 }
 

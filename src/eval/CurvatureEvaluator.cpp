@@ -12,8 +12,10 @@ bool evaluateCurvatureSource(const PatchSource& source, double u, double v, doub
     if (source.isFace()) {
         const FacePatchView<Float3>& record = source.facePatch;
         if (record.rotation >= 0) rotateToFrame(record.rotation, u, v, 1.0, s, t);
-        return regularPatchCurvature(record.points, s, t, patchDirections(record.rotation),
-                                     curvatureU, curvatureV);
+        Float3 net[16];
+        for (int i = 0; i < 16; ++i) net[i] = record[i];
+        return regularPatchCurvature(net, s, t, patchDirections(record.rotation), curvatureU,
+                                     curvatureV);
     }
     const int q = quadrantOf(u, v);
     toQuadrantFrame(q, u, v, s, t);

@@ -5,6 +5,7 @@
 
 #include "eval/PatchRecordEval.h"
 #include "eval/RecordSlots.h"
+#include "gather/GatherSpace.h"
 #include "gather/Gathering.h"
 
 namespace qelsubd {
@@ -15,6 +16,12 @@ struct EvalMesh {
     GatherMesh gather;
     RecordSlots& records;
 };
+
+/// The points that whole-face records of the mesh's own points index.
+template <class Point>
+const Point* sharedPoints(const EvalMesh& m) {
+    return GatherSpace<Point>::points(m.gather.mesh);
+}
 
 /// The position record that covers a point (see RecordsAt), with where it
 /// came from.

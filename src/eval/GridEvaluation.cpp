@@ -22,7 +22,7 @@ struct RowSums {
     std::array<Double3, 4> slope{};
 };
 
-RowSums rowSums(const Float3* net, double a) {
+RowSums rowSums(const FacePatchView<Float3>& net, double a) {
     double B[4], D[4];
     cubicBSplineWeightsD(a, B, D);
     RowSums sums;
@@ -98,7 +98,7 @@ void evaluateFaceRecord(const FacePatchView<Float3>& record, const Lattice& latt
         const double u = aFromU ? lattice.us[i] : lattice.us[0];
         const double v = aFromU ? lattice.vs[0] : lattice.vs[i];
         s.sums[static_cast<std::size_t>(i)] =
-            rowSums(record.points, recordCoordinate(r, u, v, true));
+            rowSums(record, recordCoordinate(r, u, v, true));
     }
     for (int j = 0; j < nb; ++j) {
         const double u = aFromU ? lattice.us[0] : lattice.us[j];

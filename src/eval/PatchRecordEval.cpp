@@ -32,8 +32,9 @@ void evalExtraordinary(const QuadrantPatchView<Point>& record, const RecordSlots
     // swapped.
     const bool swapped = isBoundaryKind(record.kind) && record.transposed;
     const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
-    const SubPatchNet<Point>* net =
-        hasNet(sub) ? slots.subPatchNet(record, sub, threadRecords<Point>().net) : nullptr;
+    // The thread's scratch net only when the record keeps none.
+    const SubPatchNet<Point>* net = hasNet(sub) ? slots.storedSubPatchNet(record, sub) : nullptr;
+    if (!net && hasNet(sub)) net = slots.subPatchNet(record, sub, threadRecords<Point>().net);
     const Point* points = record.points;
     if (net) {
         if (swapped)
@@ -57,31 +58,6 @@ void evalExtraordinary(const QuadrantPatchView<Point>& record, const RecordSlots
 }
 
 }  // namespace
-
-template <class Point>
-void evalFaceRecord(const FacePatchView<Point>& record, double u, double v, bool wantDerivatives,
-                    RecordValue<Point>& P, RecordValue<Point>& Pu, RecordValue<Point>& Pv) {
-    using Space = RecordSpace<Point>;
-    const int r = record.rotation;
-    double a = u;
-    double b = v;
-    if (r >= 0) rotateToFrame(r, u, v, 1.0, a, b);
-    if (!Space::kDerivatives || !wantDerivatives) {
-        Space::regularValue(record.points, a, b, P);
-        return;
-    }
-    if constexpr (Space::kDerivatives) {
-        RecordValue<Point> Pa;
-        RecordValue<Point> Pb;
-        Space::regular(record.points, a, b, P, Pa, Pb);
-        if (r >= 0) {
-            rotateDerivativesBack(r, Pa, Pb, 1.0, Pu, Pv);
-        } else {
-            Pu = Pa;
-            Pv = Pb;
-        }
-    }
-}
 
 template <class Point>
 bool evalQuadrantRecord(const QuadrantPatchView<Point>& record, const RecordSlots& slots, int q,
@@ -125,8 +101,6 @@ void evalRecordsAt(const RecordsAt<Point>& at, const RecordSlots& slots, double 
 
 // The two point types of the records.
 #define QELSUBD_RECORD_EVAL_OF(Point)                                                              \
-    template void evalFaceRecord(const FacePatchView<Point>&, double, double, bool,                \
-                                 RecordValue<Point>&, RecordValue<Point>&, RecordValue<Point>&);   \
     template bool evalQuadrantRecord(const QuadrantPatchView<Point>&, const RecordSlots&, int,     \
                                      double, double, bool, RecordValue<Point>&,                    \
                                      RecordValue<Point>&, RecordValue<Point>&);                    \

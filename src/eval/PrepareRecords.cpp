@@ -11,7 +11,7 @@ constexpr double kQuadrantPoints[4][2] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.7
 }  // namespace
 
 bool positionRecordsInPlace(const RecordSlots& records, int face, bool wholeFaces) {
-    if (wholeFaces && records.findCellPatch<Float3>(face).points) return true;
+    if (wholeFaces && records.hasCellPatch<Float3>(face)) return true;
     for (int q = 0; q < 4; ++q)
         if (!records.findQuadrantPatch<Float3>(face, q).points) return false;
     return true;
@@ -32,7 +32,7 @@ bool prepareUVRecords(const EvalMesh& m, int face) {
     for (const auto& point : kQuadrantPoints) {
         Double2 uv;
         evaluateUVOfCell(m, face, point[0], point[1], uv);
-        if (m.records.findCellPatch<Float2>(face).points) return true;
+        if (m.records.hasCellPatch<Float2>(face)) return true;
     }
     return false;
 }

@@ -5,6 +5,7 @@
 #include "base/Messages.h"
 #include "eval/EvalThreadBuffers.h"
 #include "eval/Evaluation.h"
+#include "gather/GatherSpace.h"
 #include "patch/QuadrantFrame.h"
 
 namespace qelsubd {
@@ -21,7 +22,11 @@ bool gatherWholeFace(const EvalMesh& m, int cell, RecordsAt<Point>& at) {
         m.records.markNotWhole<Point>(cell);
         return false;
     }
-    at.facePatch = m.records.storeCellPatch(cell, gathered.rotation, gathered.points);
+    // A net of the mesh's own points keeps only their indices.
+    at.facePatch = gathered.indices.size() == 16
+                       ? m.records.storeSharedCellPatch(cell, gathered.rotation, gathered.indices,
+                                                        sharedPoints<Point>(m))
+                       : m.records.storeCellPatch(cell, gathered.rotation, gathered.points);
     if (!at.isFace()) at.facePatch = viewOf(gathered);
     return true;
 }
@@ -44,7 +49,7 @@ bool fetchRecords(const EvalMesh& m, int cell, double u, double v, bool wholeFac
                   RecordsAt<Point>& at) {
     RecordSlots& records = m.records;
     if (wholeFaces) {
-        at.facePatch = records.findCellPatch<Point>(cell);
+        at.facePatch = records.findCellPatch(cell, sharedPoints<Point>(m));
         if (at.isFace()) return true;
     }
     const int q = quadrantOf(u, v);

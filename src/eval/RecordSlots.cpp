@@ -13,12 +13,7 @@ namespace qelsubd {
 
 namespace {
 
-// How a record sits in the arena: a header, then its points.
-struct StoredFace {
-    int32_t rotation;
-    int32_t padding[3];
-};
-
+// How a quadrant record sits in the arena: a header, then its points.
 struct StoredQuadrant {
     int32_t kind;
     int32_t valence;
@@ -39,12 +34,6 @@ StoredQuadrant quadrantHeader(int kind, int valence, int k, bool transposed, std
 
 constexpr uint64_t entry(uint32_t generation, uint32_t ref) {
     return (uint64_t(generation) << 32) | ref;
-}
-
-template <class Point>
-FacePatchView<Point> faceView(const char* record) {
-    const auto* header = reinterpret_cast<const StoredFace*>(record);
-    return {header->rotation, reinterpret_cast<const Point*>(record + sizeof(StoredFace))};
 }
 
 // An extraordinary record is followed by one net reference per sub-patch
@@ -87,20 +76,19 @@ bool buildNet(const QuadrantPatchView<Point>& r, const SubPatch& sub, SubPatchNe
                                           net);
 }
 
-template <class View>
-struct ViewAt;
+// The entry of a stored record's net of `sub`; null when it has none.
 template <class Point>
-struct ViewAt<FacePatchView<Point>> {
-    static FacePatchView<Point> of(const char* record) { return faceView<Point>(record); }
-};
-template <class Point>
-struct ViewAt<QuadrantPatchView<Point>> {
-    static QuadrantPatchView<Point> of(const char* record) { return quadrantView<Point>(record); }
-};
+NetRef* netEntryOf(const QuadrantPatchView<Point>& record, const SubPatch& sub) {
+    if (!hasNets(record.kind) || sub.corner || sub.level < 0 || sub.level >= kSubPatchLevels ||
+        !record.derived)
+        return nullptr;
+    return static_cast<NetRef*>(record.derived) + subPatchSlot(sub.level, sub.block);
+}
 
-template <class View>
-View viewAt(const char* record) {
-    return ViewAt<View>::of(record);
+// The cache lines from `from` through the byte before `to`.
+void prefetchLines(const char* from, const char* to) {
+    for (const char* p = from; p < to; p += 64) __builtin_prefetch(p);
+    __builtin_prefetch(to - 1);
 }
 
 }  // namespace
@@ -148,18 +136,6 @@ void RecordSlots::shareBudgetOf(const RecordSlots& owner) {
     invalidate();
 }
 
-uint32_t RecordSlots::current(int face, int slot) const {
-    if (face < 0 || face >= faceCount_) return 0;
-    const uint64_t value = slots_[slotIndex(face, slot)].load(std::memory_order_acquire);
-    return uint32_t(value >> 32) == generation_ ? uint32_t(value) : 0;
-}
-
-template <class Point>
-FacePatchView<Point> RecordSlots::findCellPatch(int face) const {
-    const uint32_t ref = current(face, wholeSlot<Point>());
-    return ref == 0 || ref == kNotWhole ? FacePatchView<Point>{} : faceView<Point>(recordAt(ref));
-}
-
 template <class Point>
 QuadrantPatchView<Point> RecordSlots::findQuadrantPatch(int face, int quadrant) const {
     const uint32_t ref = current(face, wholeSlot<Point>() + 1 + quadrant);
@@ -181,19 +157,18 @@ void RecordSlots::markNotWhole(int face) {
                                  std::memory_order_release);
 }
 
-template <class View>
-View RecordSlots::publish(int face, int slot, const void* header, std::size_t headerBytes,
-                          const void* points, std::size_t pointBytes, bool withNets) {
-    if (face < 0 || face >= faceCount_) return View{};
+const char* RecordSlots::publish(int face, int slot, const void* header, std::size_t headerBytes,
+                                 const void* points, std::size_t pointBytes, bool withNets) {
+    if (face < 0 || face >= faceCount_) return nullptr;
     std::atomic<uint64_t>& target = slots_[slotIndex(face, slot)];
     uint64_t seen = target.load(std::memory_order_acquire);
     if (uint32_t(seen >> 32) == generation_ && uint32_t(seen) != 0 && uint32_t(seen) != kNotWhole)
-        return viewAt<View>(recordAt(uint32_t(seen)));
+        return recordAt(uint32_t(seen));
     const std::size_t netsAt = netTableOffset(pointBytes);
     const std::size_t bytes = withNets ? netsAt + kNetTableBytes : headerBytes + pointBytes;
     const uint64_t offset = arena_->allocate(bytes);
     // Past the budget, or past what 32-bit references reach: not published.
-    if (offset == RecordArena::kNone || offset / 16 + 1 >= kNotWhole) return View{};
+    if (offset == RecordArena::kNone || offset / 16 + 1 >= kNotWhole) return nullptr;
     char* record = arena_->at(offset);
     std::memcpy(record, header, headerBytes);
     std::memcpy(record + headerBytes, points, pointBytes);
@@ -206,17 +181,28 @@ View RecordSlots::publish(int face, int slot, const void* header, std::size_t he
         // Someone published first: theirs stands and ours is dropped.
         if (uint32_t(seen >> 32) == generation_ && uint32_t(seen) != 0 &&
             uint32_t(seen) != kNotWhole)
-            return viewAt<View>(recordAt(uint32_t(seen)));
+            return recordAt(uint32_t(seen));
     }
-    return viewAt<View>(record);
+    return record;
 }
 
 template <class Point>
 FacePatchView<Point> RecordSlots::storeCellPatch(int face, int rotation,
                                                  const std::vector<Point>& points) {
-    const StoredFace header{rotation, {}};
-    return publish<FacePatchView<Point>>(face, wholeSlot<Point>(), &header, sizeof header,
-                                         points.data(), points.size() * sizeof(Point), false);
+    const StoredFace header{rotation, 0, {}};
+    const char* record = publish(face, wholeSlot<Point>(), &header, sizeof header, points.data(),
+                                 points.size() * sizeof(Point), false);
+    return record ? faceViewAt<Point>(record, nullptr) : FacePatchView<Point>{};
+}
+
+template <class Point>
+FacePatchView<Point> RecordSlots::storeSharedCellPatch(int face, int rotation,
+                                                       const std::vector<uint32_t>& indices,
+                                                       const Point* shared) {
+    const StoredFace header{rotation, 1, {}};
+    const char* record = publish(face, wholeSlot<Point>(), &header, sizeof header, indices.data(),
+                                 indices.size() * sizeof(uint32_t), false);
+    return record ? faceViewAt(record, shared) : FacePatchView<Point>{};
 }
 
 template <class Point>
@@ -226,9 +212,17 @@ QuadrantPatchView<Point> RecordSlots::storeQuadrantPatch(int face, int quadrant,
                                                          const Point& origin) {
     const StoredQuadrant header =
         quadrantHeader(kind, valence, k, transposed, points.size(), origin);
-    return publish<QuadrantPatchView<Point>>(face, wholeSlot<Point>() + 1 + quadrant, &header,
-                                             sizeof header, points.data(),
-                                             points.size() * sizeof(Point), hasNets(kind));
+    const char* record = publish(face, wholeSlot<Point>() + 1 + quadrant, &header, sizeof header,
+                                 points.data(), points.size() * sizeof(Point), hasNets(kind));
+    return record ? quadrantView<Point>(record) : QuadrantPatchView<Point>{};
+}
+
+template <class Point>
+const SubPatchNet<Point>* RecordSlots::storedSubPatchNet(const QuadrantPatchView<Point>& record,
+                                                         const SubPatch& sub) const {
+    NetRef* entry = netEntryOf(record, sub);
+    const uint32_t ref = entry ? entry->load(std::memory_order_acquire) : 0;
+    return ref != 0 ? reinterpret_cast<const SubPatchNet<Point>*>(recordAt(ref)) : nullptr;
 }
 
 // A racing builder's net is dropped as a racing gatherer's record is.
@@ -238,8 +232,7 @@ const SubPatchNet<Point>* RecordSlots::subPatchNet(const QuadrantPatchView<Point
                                                    SubPatchNet<Point>& scratch) const {
     if (!hasNets(record.kind) || sub.corner || sub.level < 0 || sub.level >= kSubPatchLevels)
         return nullptr;
-    NetRef* table = static_cast<NetRef*>(record.derived);
-    NetRef* entry = table ? table + subPatchSlot(sub.level, sub.block) : nullptr;
+    NetRef* entry = netEntryOf(record, sub);
     uint32_t ref = entry ? entry->load(std::memory_order_acquire) : 0;
     if (ref != 0) return reinterpret_cast<const SubPatchNet<Point>*>(recordAt(ref));
     if (!buildNet(record, sub, scratch)) return nullptr;
@@ -255,18 +248,60 @@ const SubPatchNet<Point>* RecordSlots::subPatchNet(const QuadrantPatchView<Point
     return reinterpret_cast<const SubPatchNet<Point>*>(recordAt(ref));
 }
 
+uint32_t RecordSlots::positionRecordOf(int face, int quadrant) const {
+    const uint32_t whole = current(face, wholeSlot<Float3>());
+    if (whole != 0 && whole != kNotWhole) return whole;
+    return current(face, wholeSlot<Float3>() + 1 + (quadrant & 3));
+}
+
+void RecordSlots::prefetchRecord(int face, int quadrant) const {
+    const uint32_t ref = positionRecordOf(face, quadrant);
+    if (ref != 0) prefetchLines(recordAt(ref), recordAt(ref) + sizeof(StoredQuadrant));
+}
+
+// A shared net's rows lie along the mesh's points: the two ends of each.
+void RecordSlots::prefetchPoints(int face, int quadrant, const Float3* shared) const {
+    const uint32_t whole = current(face, wholeSlot<Float3>());
+    if (whole != 0 && whole != kNotWhole) {
+        const char* record = recordAt(whole);
+        const auto* header = reinterpret_cast<const StoredFace*>(record);
+        const char* body = record + sizeof(StoredFace);
+        if (!header->shared) {
+            prefetchLines(body, body + 16 * sizeof(Float3));
+            return;
+        }
+        const auto* indices = reinterpret_cast<const uint32_t*>(body);
+        for (int row = 0; row < 16; row += 4) {
+            __builtin_prefetch(&shared[indices[row]]);
+            __builtin_prefetch(&shared[indices[row + 3]] + 1);
+        }
+        return;
+    }
+    const uint32_t ref = current(face, wholeSlot<Float3>() + 1 + (quadrant & 3));
+    if (ref == 0) return;
+    const char* record = recordAt(ref);
+    const auto* header = reinterpret_cast<const StoredQuadrant*>(record);
+    const std::size_t pointBytes = static_cast<std::size_t>(header->count) * sizeof(Float3);
+    const std::size_t bytes = hasNets(header->kind) ? netTableOffset(pointBytes) + kNetTableBytes
+                                                    : sizeof(StoredQuadrant) + pointBytes;
+    prefetchLines(record, record + bytes);
+}
+
 // The two point types the slots hold.
 #define QELSUBD_RECORD_SLOTS_OF(Point)                                                           \
-    template FacePatchView<Point> RecordSlots::findCellPatch<Point>(int) const;                  \
     template QuadrantPatchView<Point> RecordSlots::findQuadrantPatch<Point>(int, int) const;     \
     template bool RecordSlots::isNotWhole<Point>(int) const;                                     \
     template void RecordSlots::markNotWhole<Point>(int);                                         \
     template FacePatchView<Point> RecordSlots::storeCellPatch<Point>(int, int,                   \
                                                                      const std::vector<Point>&); \
+    template FacePatchView<Point> RecordSlots::storeSharedCellPatch<Point>(                      \
+        int, int, const std::vector<uint32_t>&, const Point*);                                   \
     template QuadrantPatchView<Point> RecordSlots::storeQuadrantPatch<Point>(                    \
         int, int, int, int, int, bool, const std::vector<Point>&, const Point&);                 \
     template const SubPatchNet<Point>* RecordSlots::subPatchNet<Point>(                          \
-        const QuadrantPatchView<Point>&, const SubPatch&, SubPatchNet<Point>&) const;
+        const QuadrantPatchView<Point>&, const SubPatch&, SubPatchNet<Point>&) const;            \
+    template const SubPatchNet<Point>* RecordSlots::storedSubPatchNet<Point>(                    \
+        const QuadrantPatchView<Point>&, const SubPatch&) const;
 QELSUBD_RECORD_SLOTS_OF(Float3)
 QELSUBD_RECORD_SLOTS_OF(Float2)
 #undef QELSUBD_RECORD_SLOTS_OF

@@ -59,9 +59,21 @@ public:
 
     /// Published records, or a view with null points on a miss. Valid until
     /// the next invalidate. Point is Float3 for positions, Float2 for
-    /// texture coordinates: each has its own slots.
+    /// texture coordinates: each has its own slots. A whole-face record of
+    /// the mesh's own points reads them from `shared`, the points of the
+    /// mesh these slots belong to.
     template <class Point>
-    FacePatchView<Point> findCellPatch(int face) const;
+    FacePatchView<Point> findCellPatch(int face, const Point* shared) const {
+        const uint32_t ref = current(face, wholeSlot<Point>());
+        if (ref == 0 || ref == kNotWhole) return {};
+        return faceViewAt(recordAt(ref), shared);
+    }
+    /// A whole-face record is published, whatever its points.
+    template <class Point>
+    bool hasCellPatch(int face) const {
+        const uint32_t ref = current(face, wholeSlot<Point>());
+        return ref != 0 && ref != kNotWhole;
+    }
     template <class Point>
     QuadrantPatchView<Point> findQuadrantPatch(int face, int quadrant) const;
     /// A face known to have no whole-face record goes straight to its
@@ -76,6 +88,12 @@ public:
     /// was published.
     template <class Point>
     FacePatchView<Point> storeCellPatch(int face, int rotation, const std::vector<Point>& points);
+    /// The same for a net of the mesh's own points: only their 16 indices
+    /// are stored, and the view reads them from `shared`.
+    template <class Point>
+    FacePatchView<Point> storeSharedCellPatch(int face, int rotation,
+                                              const std::vector<uint32_t>& indices,
+                                              const Point* shared);
     template <class Point>
     QuadrantPatchView<Point> storeQuadrantPatch(int face, int quadrant, int kind, int valence,
                                                 int k, bool transposed,
@@ -89,13 +107,40 @@ public:
     template <class Point>
     const SubPatchNet<Point>* subPatchNet(const QuadrantPatchView<Point>& record,
                                           const SubPatch& sub, SubPatchNet<Point>& scratch) const;
+    /// Only the net kept with a stored record, or null: no scratch needed
+    /// when it is there.
+    template <class Point>
+    const SubPatchNet<Point>* storedSubPatchNet(const QuadrantPatchView<Point>& record,
+                                                const SubPatch& sub) const;
 
     /// Hints the cache to fetch a face's slots.
     void prefetch(int face) const {
         if (face >= 0 && face < faceCount_) __builtin_prefetch(&slots_[slotIndex(face, 0)]);
     }
+    /// Once the slots are in cache: the position record that covers
+    /// quadrant q of the face.
+    void prefetchRecord(int face, int quadrant) const;
+    /// Once the record is in cache too: what its evaluation reads, the
+    /// mesh's points (`shared`) of a shared net or the rest of a record.
+    void prefetchPoints(int face, int quadrant, const Float3* shared) const;
 
 private:
+    // How a whole-face record sits in the arena: this header, then its 16
+    // points or, when shared, the 16 indices of the mesh's points.
+    struct StoredFace {
+        int32_t rotation;
+        int32_t shared;
+        int32_t padding[2];
+    };
+    template <class Point>
+    static FacePatchView<Point> faceViewAt(const char* record, const Point* shared) {
+        const auto* header = reinterpret_cast<const StoredFace*>(record);
+        const char* body = record + sizeof(StoredFace);
+        if (header->shared)
+            return {header->rotation, shared, reinterpret_cast<const uint32_t*>(body)};
+        return {header->rotation, reinterpret_cast<const Point*>(body), nullptr};
+    }
+
     static constexpr int kSlotsPerFace = 10;
     static constexpr int kUVSlots = 5;
     static constexpr uint32_t kNotWhole = ~uint32_t(0);
@@ -111,11 +156,19 @@ private:
     }
     /// Offset + 1 of the slot's record in the current generation, 0 when
     /// it has none, kNotWhole for the mark.
-    uint32_t current(int face, int slot) const;
+    uint32_t current(int face, int slot) const {
+        if (face < 0 || face >= faceCount_) return 0;
+        const uint64_t value = slots_[slotIndex(face, slot)].load(std::memory_order_acquire);
+        return uint32_t(value >> 32) == generation_ ? uint32_t(value) : 0;
+    }
+    /// The record of quadrant q's position, whole-face or quadrant; 0 for
+    /// none.
+    uint32_t positionRecordOf(int face, int quadrant) const;
     const char* recordAt(uint32_t ref) const { return arena_->at(uint64_t(ref - 1) * 16); }
-    template <class View>
-    View publish(int face, int slot, const void* header, std::size_t headerBytes,
-                 const void* points, std::size_t pointBytes, bool withNets);
+    /// The record published in the slot, this one or a racer's; null past
+    /// the budget.
+    const char* publish(int face, int slot, const void* header, std::size_t headerBytes,
+                        const void* points, std::size_t pointBytes, bool withNets);
 
     struct FreeSlots {
         void operator()(std::atomic<uint64_t>* slots) const;

@@ -23,8 +23,10 @@ class FaceNet {
 public:
     using Point = typename Space::Point;
 
-    FaceNet(const Space& space, std::vector<Point>& net) : space_(space), net_(net) {
+    FaceNet(const Space& space, FacePatchRecord<Point>& record)
+        : space_(space), net_(record.points), indices_(record.indices) {
         net_.assign(16, Point{});
+        indices_.assign(16, 0);
     }
 
     /// Corner `corner` of `face` into lattice point (i, j).
@@ -32,11 +34,14 @@ public:
         const int index = space_.cornerIndex(face, corner);
         if (!space_.validIndex(index)) return false;
         net_[netIndex(i, j)] = space_.point(index);
+        indices_[netIndex(i, j)] = static_cast<uint32_t>(index);
         return true;
     }
 
-    /// Row j = -1 mirrored across the boundary row j = 0.
+    /// Row j = -1 mirrored across the boundary row j = 0: made points, so
+    /// the net is no longer the mesh's own.
     void extrapolateBottomRow() {
+        indices_.clear();
         for (int i = -1; i <= 2; ++i) {
             const Point& on = net_[netIndex(i, 0)];
             const Point& in = net_[netIndex(i, 1)];
@@ -48,6 +53,7 @@ public:
 private:
     const Space& space_;
     std::vector<Point>& net_;
+    std::vector<uint32_t>& indices_;
 };
 
 /// The face across edge `corner` of `face`, which must exist and be a quad.
@@ -119,11 +125,14 @@ bool gatherRegularFace(const Space& space, int face, const uint8_t* fixed,
     }
     if (boundaryEdges > 1) return false;
 
-    FaceNet<Space> net(space, record.points);
+    FaceNet<Space> net(space, record);
     record.rotation = boundaryEdges == 0 ? -1 : b;
     const bool ok = boundaryEdges == 0 ? gatherInteriorFace(space, face, net)
                                        : gatherBoundaryFace(space, face, b, net);
-    if (!ok) record.points.clear();
+    if (!ok) {
+        record.points.clear();
+        record.indices.clear();
+    }
     return ok;
 }
 

@@ -19,6 +19,8 @@ struct GatherSpace<Float3> {
     static constexpr bool kOneFaceCornerIsRegular = false;
     static const uint8_t* fixed(const GatherMesh& g) { return g.fixedVertices; }
     static const uint8_t* movingCorners(const GatherMesh&) { return nullptr; }
+    /// The points a net of the mesh's own points indexes.
+    static const Float3* points(const MeshArrays& m) { return m.positions.data(); }
 };
 
 template <>
@@ -27,6 +29,7 @@ struct GatherSpace<Float2> {
     static constexpr bool kOneFaceCornerIsRegular = true;
     static const uint8_t* fixed(const GatherMesh& g) { return g.fixedUVs; }
     static const uint8_t* movingCorners(const GatherMesh& g) { return g.movingUVCorners; }
+    static const Float2* points(const MeshArrays& m) { return m.uvs.data(); }
 };
 
 template <class Point>

@@ -32,11 +32,15 @@ inline bool isBoundaryKind(int kind) {
 }
 
 /// A whole regular face: its 16-point net in the frame rotated so that
-/// corner `rotation` sits at (0,0), or unrotated when rotation is -1.
+/// corner `rotation` sits at (0,0), or unrotated when rotation is -1. When
+/// every point of the net is a point of the mesh, `indices` says which (16,
+/// in net order); empty when a point was made (a boundary face's
+/// extrapolated row).
 template <class Point>
 struct FacePatchRecord {
     int32_t rotation = -1;
     std::vector<Point> points;
+    std::vector<uint32_t> indices;
 };
 
 /// One quadrant of a face, in the quadrant frame (s,t) with the quadrant's
@@ -55,11 +59,15 @@ struct QuadrantPatchRecord {
 };
 
 /// A face record wherever its points live: in a gathered record or in the
-/// record storage.
+/// record storage, 16 in net order; or, with `indices`, in the mesh's own
+/// points: net point i is then points[indices[i]].
 template <class Point>
 struct FacePatchView {
     int32_t rotation = -1;
-    const Point* points = nullptr;  // 16
+    const Point* points = nullptr;
+    const uint32_t* indices = nullptr;
+
+    const Point& operator[](int i) const { return indices ? points[indices[i]] : points[i]; }
 };
 
 /// The same for a quadrant record.

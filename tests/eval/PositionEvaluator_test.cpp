@@ -67,7 +67,7 @@ TEST(PositionEvaluator, NonQuadFailsWithItsVertexCount) {
     // The quad next to it evaluates, through its quadrants only.
     EXPECT_TRUE(mesh->evaluatePosition(1, 0.25, 0.5, p, nullptr, nullptr));
     const RecordSlots& records = implOf(*mesh).records;
-    EXPECT_EQ(records.findCellPatch<Float3>(1).points, nullptr);
+    EXPECT_FALSE(records.hasCellPatch<Float3>(1));
     for (int q = 0; q < 4; ++q)
         EXPECT_EQ(records.findQuadrantPatch<Float3>(1, q).points != nullptr, q == 3) << q;
 }
@@ -142,14 +142,22 @@ TEST(PositionEvaluator, RegularFacesAreCachedWholeWithTheirBoundaryEdgeAsRotatio
     double p[3];
     for (const auto& [face, rotation] : faceAndRotation) {
         ASSERT_TRUE(mesh->evaluatePosition(face, 0.1, 0.8, p, nullptr, nullptr));
-        const FacePatchView<Float3> record = implOf(*mesh).records.findCellPatch<Float3>(face);
+        const QelSubdImpl& impl = implOf(*mesh);
+        const FacePatchView<Float3> record =
+            impl.records.findCellPatch(face, impl.mesh.positions.data());
         ASSERT_NE(record.points, nullptr) << face;
         EXPECT_EQ(record.rotation, rotation) << face;
+        // The interior face's net is the mesh's own points; a boundary
+        // face's extrapolated row is not.
+        EXPECT_EQ(record.indices != nullptr, rotation < 0) << face;
+        if (record.indices) {
+            EXPECT_EQ(record.points, impl.mesh.positions.data());
+        }
     }
     // Corner faces take the quadrant path.
     ASSERT_TRUE(mesh->evaluatePosition(0, 0.1, 0.8, p, nullptr, nullptr));
     const RecordSlots& records = implOf(*mesh).records;
-    EXPECT_EQ(records.findCellPatch<Float3>(0).points, nullptr);
+    EXPECT_FALSE(records.hasCellPatch<Float3>(0));
     EXPECT_TRUE(records.isNotWhole<Float3>(0));
     EXPECT_NE(records.findQuadrantPatch<Float3>(0, 3).points, nullptr);
     EXPECT_EQ(records.findQuadrantPatch<Float3>(0, 0).points, nullptr);

@@ -25,11 +25,11 @@ TEST(RecordSlots, PublishedRecordsAreFoundAsStoredEachInItsOwnSlot) {
     slots.storeQuadrantPatch(2, 1, BoundaryPatch, 6, 2, true, pointsWith<Float3>(30.0f, 19));
     slots.storeQuadrantPatch(2, 3, InteriorPatch, 7, 0, false, pointsWith<Float2>(40.0f, 22));
 
-    const FacePatchView<Float3> face = slots.findCellPatch<Float3>(1);
+    const FacePatchView<Float3> face = slots.findCellPatch<Float3>(1, nullptr);
     ASSERT_NE(face.points, nullptr);
     EXPECT_EQ(face.rotation, 2);
     EXPECT_EQ(face.points[15][1], 25.0f);
-    const FacePatchView<Float2> faceUV = slots.findCellPatch<Float2>(1);
+    const FacePatchView<Float2> faceUV = slots.findCellPatch<Float2>(1, nullptr);
     ASSERT_NE(faceUV.points, nullptr);
     EXPECT_EQ(faceUV.rotation, 3);
     EXPECT_EQ(faceUV.points[15][0], 35.0f);
@@ -47,14 +47,14 @@ TEST(RecordSlots, PublishedRecordsAreFoundAsStoredEachInItsOwnSlot) {
     EXPECT_EQ(quadrantUV.points[21][1], 61.0f);
 
     // Nothing leaks into the other slots, faces or kinds.
-    EXPECT_EQ(slots.findCellPatch<Float3>(0).points, nullptr);
-    EXPECT_EQ(slots.findCellPatch<Float3>(2).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0, nullptr).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(2, nullptr).points, nullptr);
     EXPECT_EQ(slots.findQuadrantPatch<Float3>(1, 1).points, nullptr);
     EXPECT_EQ(slots.findQuadrantPatch<Float3>(2, 3).points, nullptr);
     EXPECT_EQ(slots.findQuadrantPatch<Float2>(2, 1).points, nullptr);
     // Faces outside the slots are misses, never stored.
-    EXPECT_EQ(slots.findCellPatch<Float3>(3).points, nullptr);
-    EXPECT_EQ(slots.findCellPatch<Float3>(-1).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(3, nullptr).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(-1, nullptr).points, nullptr);
     EXPECT_EQ(slots.storeCellPatch(3, 0, pointsWith<Float3>(1.0f, 16)).points, nullptr);
 }
 
@@ -64,8 +64,8 @@ TEST(RecordSlots, ASecondStoreKeepsTheFirstRecord) {
     const FacePatchView<Float3> first = slots.storeCellPatch(0, 1, pointsWith<Float3>(1.0f, 16));
     const FacePatchView<Float3> second = slots.storeCellPatch(0, 2, pointsWith<Float3>(5.0f, 16));
     EXPECT_EQ(second.points, first.points);
-    EXPECT_EQ(slots.findCellPatch<Float3>(0).rotation, 1);
-    EXPECT_EQ(slots.findCellPatch<Float3>(0).points[0][0], 1.0f);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0, nullptr).rotation, 1);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0, nullptr).points[0][0], 1.0f);
 }
 
 TEST(RecordSlots, InvalidationMakesEverySlotStaleAndTheSlotsReusable) {
@@ -75,12 +75,12 @@ TEST(RecordSlots, InvalidationMakesEverySlotStaleAndTheSlotsReusable) {
     slots.storeQuadrantPatch(1, 2, RegularPatch, 4, 0, false, pointsWith<Float2>(2.0f, 16));
     slots.markNotWhole<Float3>(1);
     slots.invalidate();
-    EXPECT_EQ(slots.findCellPatch<Float3>(0).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0, nullptr).points, nullptr);
     EXPECT_EQ(slots.findQuadrantPatch<Float2>(1, 2).points, nullptr);
     EXPECT_FALSE(slots.isNotWhole<Float3>(1));
     EXPECT_EQ(slots.bytesUsed(), 0u);
     slots.storeCellPatch(0, 3, pointsWith<Float3>(7.0f, 16));
-    EXPECT_EQ(slots.findCellPatch<Float3>(0).points[0][0], 7.0f);
+    EXPECT_EQ(slots.findCellPatch<Float3>(0, nullptr).points[0][0], 7.0f);
 }
 
 TEST(RecordSlots, NotWholeMarksAFaceForItsKindOnly) {
@@ -89,7 +89,7 @@ TEST(RecordSlots, NotWholeMarksAFaceForItsKindOnly) {
     slots.markNotWhole<Float2>(0);
     EXPECT_TRUE(slots.isNotWhole<Float2>(0));
     EXPECT_FALSE(slots.isNotWhole<Float3>(0));
-    EXPECT_EQ(slots.findCellPatch<Float2>(0).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float2>(0, nullptr).points, nullptr);
 }
 
 TEST(RecordSlots, PastTheBudgetNothingIsPublished) {
@@ -99,7 +99,7 @@ TEST(RecordSlots, PastTheBudgetNothingIsPublished) {
     EXPECT_NE(slots.storeCellPatch(0, 0, pointsWith<Float3>(1.0f, 16)).points, nullptr);
     EXPECT_NE(slots.storeCellPatch(1, 0, pointsWith<Float3>(1.0f, 16)).points, nullptr);
     EXPECT_EQ(slots.storeCellPatch(2, 0, pointsWith<Float3>(1.0f, 16)).points, nullptr);
-    EXPECT_EQ(slots.findCellPatch<Float3>(2).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch<Float3>(2, nullptr).points, nullptr);
     EXPECT_LE(slots.bytesUsed(), slots.budget());
     EXPECT_EQ(slots.budget(), 600u);
 }

@@ -512,7 +512,7 @@ TEST(SharpCreaseEval, CutRecordsKeepTheBudget) {
     ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, first, nullptr, nullptr));
     const RecordSlots& records = implOf(*mesh).creased->cutRecords();
     EXPECT_EQ(records.budget(), 0u);
-    EXPECT_EQ(records.findCellPatch<Float3>(14).points, nullptr);
+    EXPECT_FALSE(records.hasCellPatch<Float3>(14));
     ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, again, nullptr, nullptr));
     EXPECT_TRUE(std::equal(first, first + 3, again));
 
@@ -520,7 +520,7 @@ TEST(SharpCreaseEval, CutRecordsKeepTheBudget) {
     mesh->setRecordBudget(std::size_t(1) << 20);
     EXPECT_EQ(records.budget(), std::size_t(1) << 20);
     ASSERT_TRUE(mesh->evaluatePosition(14, 0.3, 0.6, again, nullptr, nullptr));
-    EXPECT_NE(records.findCellPatch<Float3>(14).points, nullptr);
+    EXPECT_TRUE(records.hasCellPatch<Float3>(14));
     EXPECT_TRUE(std::equal(first, first + 3, again));
 }
 

@@ -60,7 +60,8 @@ TEST(UVEvaluator, RegularRegionIsCachedWholeAndReachesTheCornerLimit) {
     const int face = 5;  // corner 0 is vertex 6 at (1, 1), interior
     double s = 0, t = 0;
     ASSERT_TRUE(mesh->evaluateUV(face, 0.0, 0.0, &s, &t));
-    const FacePatchView<Float2> record = implOf(*mesh).records.findCellPatch<Float2>(face);
+    const FacePatchView<Float2> record =
+        implOf(*mesh).records.findCellPatch(face, implOf(*mesh).mesh.uvs.data());
     ASSERT_NE(record.points, nullptr);
     EXPECT_EQ(record.rotation, -1);
     for (int q = 0; q < 4; ++q)
@@ -83,10 +84,11 @@ TEST(UVEvaluator, ASeamIsABoundaryOnTheTextureSideOnly) {
     auto mesh = buildMesh(seamTorus(8, 6));
     double s, t, p[3];
     ASSERT_TRUE(mesh->evaluate(0, 0.3, 0.3, &s, &t, p, nullptr, nullptr));
-    const FacePatchView<Float2> uvRecord = implOf(*mesh).records.findCellPatch<Float2>(0);
+    const FacePatchView<Float2> uvRecord = implOf(*mesh).records.findCellPatch<Float2>(0, nullptr);
     ASSERT_NE(uvRecord.points, nullptr);
     EXPECT_EQ(uvRecord.rotation, 3);
-    const FacePatchView<Float3> positionRecord = implOf(*mesh).records.findCellPatch<Float3>(0);
+    const FacePatchView<Float3> positionRecord =
+        implOf(*mesh).records.findCellPatch(0, implOf(*mesh).mesh.positions.data());
     ASSERT_NE(positionRecord.points, nullptr);
     EXPECT_EQ(positionRecord.rotation, -1);
     // On the seam the coordinate is the chart's own: u = 0 on face 0.
@@ -139,7 +141,7 @@ TEST(UVEvaluator, AMeshWithoutTextureCoordinatesAnswersTheOrigin) {
         EXPECT_EQ(t, 0.0);
     }
     for (int face = 0; face < data.numFaces(); ++face) {
-        EXPECT_EQ(implOf(*mesh).records.findCellPatch<Float2>(face).points, nullptr);
+        EXPECT_FALSE(implOf(*mesh).records.hasCellPatch<Float2>(face));
         for (int q = 0; q < 4; ++q)
             EXPECT_EQ(implOf(*mesh).records.findQuadrantPatch<Float2>(face, q).points, nullptr);
     }

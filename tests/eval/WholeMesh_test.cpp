@@ -185,8 +185,7 @@ TEST(WholeMesh, PreparedRecordsGiveTheSameResults) {
             int quadrants = 0;
             for (int q = 0; q < 4; ++q)
                 quadrants += impl.records.findQuadrantPatch<Float3>(f, q).points != nullptr ? 1 : 0;
-            EXPECT_TRUE(impl.records.findCellPatch<Float3>(f).points != nullptr || quadrants == 4)
-                << "face " << f;
+            EXPECT_TRUE(impl.records.hasCellPatch<Float3>(f) || quadrants == 4) << "face " << f;
         }
         expectBatchEqualsSingleCalls(*prepared, *plain, pointsOver(c.faces));
     }
@@ -282,6 +281,41 @@ TEST(WholeMesh, AHugeBudgetStoresRecordsAndChangesNoResult) {
         EXPECT_EQ(huge->getRecordBudget(), budget);
         expectBatchEqualsSingleCalls(*huge, *plain, pointsOver(c.faces));
         EXPECT_GT(implOf(*huge).records.bytesUsed(), 0u);
+    }
+}
+
+// Every vertex moved by an amount of its own, the same on every copy.
+void moveEveryVertex(QelSubd& mesh) {
+    const int count = mesh.getNumVertices(false);
+    std::vector<float> moved;
+    for (int i = 0; i < count; ++i) {
+        const float* p = mesh.getVertexPosition(static_cast<unsigned>(i));
+        const float shift = 0.01f * static_cast<float>((i * 5) % 7);
+        moved.insert(moved.end(), {p[0] + shift, p[1] - shift, p[2] + 2.0f * shift});
+    }
+    mesh.setVertexPositions(moved.data(), 0, count);
+}
+
+// Whole-face records name the mesh's points rather than copy them: after a
+// move, a prepared and evaluated mesh gives what one that keeps no records
+// does, on the mesh itself and on the cut and the steps of a creased one.
+// Both are evaluated first, so that the same vertices move on both.
+TEST(WholeMesh, MovedPointsAreEvaluatedAsByAMeshWithoutRecords) {
+    std::vector<Case> all = cases();
+    all.push_back({"creased grid", creasedGrid, 36});
+    for (const Case& c : all) {
+        SCOPED_TRACE(c.name);
+        auto evaluated = c.build();
+        auto unstored = c.build();
+        unstored->setRecordBudget(0);
+        const Points p = pointsOver(c.faces);
+        evaluated->prepare();
+        expectBatchEqualsSingleCalls(*evaluated, *unstored, p);
+        moveEveryVertex(*evaluated);
+        moveEveryVertex(*unstored);
+        expectBatchEqualsSingleCalls(*evaluated, *unstored, p);
+        expectBatchEqualsSingleCalls(*unstored, *evaluated, p);
+        EXPECT_EQ(implOf(*unstored).records.bytesUsed(), 0u);
     }
 }
 

@@ -182,8 +182,8 @@ TEST(PositionUpdate, MeshChangesEmptyEveryCacheAndTheLimits) {
             nullptr);
     };
     auto expectEmpty = [&] {
-        EXPECT_EQ(m.records.findCellPatch<Float3>(1).points, nullptr);
-        EXPECT_EQ(m.records.findCellPatch<Float2>(1).points, nullptr);
+        EXPECT_EQ(m.records.findCellPatch<Float3>(1, nullptr).points, nullptr);
+        EXPECT_EQ(m.records.findCellPatch<Float2>(1, nullptr).points, nullptr);
         EXPECT_EQ(m.records.findQuadrantPatch<Float3>(1, 2).points, nullptr);
         EXPECT_EQ(m.records.findQuadrantPatch<Float2>(1, 2).points, nullptr);
         EXPECT_EQ(m.records.bytesUsed(), 0u);
