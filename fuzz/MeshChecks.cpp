@@ -20,7 +20,7 @@ bool inRange(const std::vector<int>& indices, int count) {
     return true;
 }
 
-bool consistent(const cli::ControlMesh& mesh) {
+bool consistent(const io::ControlMesh& mesh) {
     if (mesh.faceOffsets.size() != mesh.faceVertexCounts.size() ||
         mesh.faceIds.size() != mesh.faceVertexCounts.size())
         return false;
@@ -33,7 +33,7 @@ bool consistent(const cli::ControlMesh& mesh) {
            (!mesh.hasUVs() || mesh.faceUVIndices.size() == mesh.faceVertexIndices.size());
 }
 
-bool usable(const cli::ControlMesh& mesh) {
+bool usable(const io::ControlMesh& mesh) {
     for (int count : mesh.faceVertexCounts)
         if (count < 3) return false;
     return inRange(mesh.faceVertexIndices, mesh.numVertices()) &&

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "cli/input/ControlMesh.h"
+#include "QelSubdIO.h"
 
 namespace qelsubd::fuzz {
 
@@ -13,11 +13,11 @@ bool inRange(const std::vector<int>& indices, int count);
 
 /// Offsets and tags that match the faces, a texture-coordinate corner for
 /// every corner when there are any, and every coordinate finite.
-bool consistent(const cli::ControlMesh& mesh);
+bool consistent(const io::ControlMesh& mesh);
 
 /// Faces of three corners or more and indices in range: what the tool's
 /// mesh check lets through.
-bool usable(const cli::ControlMesh& mesh);
+bool usable(const io::ControlMesh& mesh);
 
 }  // namespace qelsubd::fuzz
 

@@ -11,8 +11,7 @@
 
 #include "MeshChecks.h"
 #include "QelSubd.h"
-#include "cli/common/UserError.h"
-#include "cli/input/ObjInput.h"
+#include "QelSubdIO.h"
 
 namespace {
 
@@ -20,9 +19,9 @@ using qelsubd::fuzz::inRange;
 
 // The reader itself refuses what the tool's mesh check would, creases
 // outside the mesh and sharpness that is negative or not finite.
-bool wellFormed(const qelsubd::cli::ControlMesh& mesh) {
+bool wellFormed(const qelsubd::io::ControlMesh& mesh) {
     if (!qelsubd::fuzz::consistent(mesh) || !qelsubd::fuzz::usable(mesh)) return false;
-    const qelsubd::cli::MeshCreases& c = mesh.creases;
+    const qelsubd::io::MeshCreases& c = mesh.creases;
     if (!inRange(c.edgeVertices, mesh.numVertices()) || !inRange(c.vertices, mesh.numVertices()) ||
         !inRange(c.holes, mesh.numFaces()))
         return false;
@@ -39,17 +38,18 @@ void quiet(const char*, void*) {}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QelSubd::setMessageCallback(quiet, nullptr);
     const std::string text(reinterpret_cast<const char*>(data), size);
-    qelsubd::cli::ControlMesh mesh;
+    qelsubd::io::ControlMesh mesh;
+    qelsubd::io::Warnings warnings;
     try {
-        mesh = qelsubd::cli::parseObj(text, "fuzz.obj");
-    } catch (const qelsubd::cli::UserError&) {
+        mesh = qelsubd::io::parseObj(text, "fuzz.obj", &warnings);
+    } catch (const qelsubd::io::LoadError&) {
         return 0;
     }
     if (!wellFormed(mesh)) __builtin_trap();
     if (mesh.numFaces() == 0) return 0;
     try {
-        std::unique_ptr<QelSubd> subd = qelsubd::cli::buildSubd(mesh, false);
-    } catch (const qelsubd::cli::UserError& e) {
+        std::unique_ptr<QelSubd> subd = qelsubd::io::buildMesh(mesh);
+    } catch (const qelsubd::io::LoadError& e) {
         // Creases the reader took are creases of the mesh the library builds.
         if (std::string(e.what()).find("creases") != std::string::npos) __builtin_trap();
     }

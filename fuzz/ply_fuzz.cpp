@@ -10,8 +10,7 @@
 
 #include "MeshChecks.h"
 #include "QelSubd.h"
-#include "cli/common/UserError.h"
-#include "cli/input/PlyInput.h"
+#include "QelSubdIO.h"
 
 namespace {
 
@@ -22,17 +21,17 @@ void quiet(const char*, void*) {}
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QelSubd::setMessageCallback(quiet, nullptr);
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    qelsubd::cli::ControlMesh mesh;
+    qelsubd::io::ControlMesh mesh;
     try {
-        mesh = qelsubd::cli::parsePly(bytes, "fuzz.ply");
-    } catch (const qelsubd::cli::UserError&) {
+        mesh = qelsubd::io::parsePly(bytes, "fuzz.ply");
+    } catch (const qelsubd::io::LoadError&) {
         return 0;
     }
     if (!qelsubd::fuzz::consistent(mesh)) __builtin_trap();
     if (mesh.numFaces() == 0 || !qelsubd::fuzz::usable(mesh)) return 0;
     try {
-        std::unique_ptr<QelSubd> subd = qelsubd::cli::buildSubd(mesh, false);
-    } catch (const qelsubd::cli::UserError&) {
+        std::unique_ptr<QelSubd> subd = qelsubd::io::buildMesh(mesh);
+    } catch (const qelsubd::io::LoadError&) {
         // The library may refuse a mesh; it must not crash on one.
     }
     return 0;

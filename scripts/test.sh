@@ -36,7 +36,7 @@ configure() {
 }
 
 section "formatting"
-find src include apps examples tests bench fuzz tools python \( -name '*.cpp' -o -name '*.h' \) -print0 |
+find src io include apps examples tests bench fuzz tools python \( -name '*.cpp' -o -name '*.h' \) -print0 |
   xargs -0 clang-format --dry-run --Werror
 
 section "release build and tests"

@@ -1,4 +1,5 @@
 # Type stubs of the qelsubd package.
+import os
 from typing import Any, Dict, Optional, Sequence, Tuple, Union
 
 import numpy as np
@@ -66,10 +67,16 @@ class Mesh:
         tags: Optional[_Ints] = None,
         grid_cell_order: bool = False,
         record_base_faces: bool = False,
+        use_logical_ids: Optional[bool] = None,
     ) -> None: ...
     @staticmethod
-    def read(text: str, grid_cell_order: bool = False, record_base_faces: bool = False) -> Mesh: ...
-    def write(self) -> str: ...
+    def read(
+        text: str,
+        grid_cell_order: bool = False,
+        record_base_faces: bool = False,
+        use_logical_ids: Optional[bool] = None,
+    ) -> Mesh: ...
+    def write(self, id_maps: bool = False) -> str: ...
 
     hard_boundary: bool
     hard_uv_boundary: bool
@@ -92,6 +99,10 @@ class Mesh:
     def num_face_vertices(self) -> int: ...
     @property
     def positions(self) -> npt.NDArray[np.float32]: ...
+    @property
+    def current_positions(self) -> npt.NDArray[np.float32]: ...
+    @property
+    def base_positions(self) -> npt.NDArray[np.float32]: ...
     @property
     def uvs(self) -> npt.NDArray[np.float32]: ...
     @property
@@ -176,4 +187,15 @@ class Mesh:
     @property
     def repairs(self) -> Repairs: ...
 
-__all__ = ["Evaluation", "Mesh", "Repairs"]
+def load(
+    path: Union[str, "os.PathLike[str]"],
+    format: Optional[str] = None,
+    grid_cell_order: bool = False,
+    record_base_faces: bool = False,
+    use_logical_ids: Optional[bool] = None,
+    hard_boundary: bool = False,
+    hard_uv_boundary: bool = True,
+    linear: bool = False,
+) -> Mesh: ...
+
+__all__ = ["Evaluation", "Mesh", "Repairs", "load"]

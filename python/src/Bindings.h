@@ -20,6 +20,13 @@ void bindEvaluation(pybind11::module_& module, MeshClass& mesh);
 void bindCreases(MeshClass& mesh);
 /// The repairs of a non-manifold mesh and their class.
 void bindRepairs(pybind11::module_& module, MeshClass& mesh);
+/// qelsubd.load: a Mesh from an OBJ, PLY or mesh text file.
+void bindLoad(pybind11::module_& module);
+
+/// use_logical_ids as given, or when None on unless in grid cell order.
+bool logicalIdsOf(const pybind11::object& useLogicalIds, bool gridCellOrder);
+/// Sets logical ids on a new handle's mesh and what the handle keeps of it.
+void adoptMesh(MeshHandle& handle, bool useLogicalIds);
 
 }  // namespace qelsubd_python
 

@@ -104,6 +104,15 @@ void narrowFaceIds(Points& points) {
 const double* readParameter(const py::object& value, const char* name, py::ssize_t n,
                             std::vector<double>& store, py::object& keep) {
     const DoubleArray array = toDoubles(value, name);
+    // Outside the face the patch is extrapolated, which no caller means: the
+    // tool's eval refuses such points too. A value that is not finite passes
+    // on and fails its point.
+    const double* data = array.data();
+    for (py::ssize_t i = 0; i < array.size(); ++i)
+        if (std::isfinite(data[i]) && (data[i] < 0 || data[i] > 1))
+            throw py::value_error(std::string(name) + " must lie in [0, 1], got " +
+                                  py::repr(py::float_(data[i])).cast<std::string>() +
+                                  (array.ndim() == 1 ? " at point " + std::to_string(i) : ""));
     if (array.ndim() == 1) {
         keep = array;
         return array.data();

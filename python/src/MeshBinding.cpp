@@ -1,5 +1,6 @@
 // Mesh construction and text, its options, counts and arrays, and the calls
 // that change it.
+#include <algorithm>
 #include <climits>
 #include <sstream>
 #include <string>
@@ -22,6 +23,21 @@ const T* pointerOf(const std::vector<T>& values) {
     return values.empty() ? &none : values.data();
 }
 
+}  // namespace
+
+bool logicalIdsOf(const py::object& useLogicalIds, bool gridCellOrder) {
+    return useLogicalIds.is_none() ? !gridCellOrder : useLogicalIds.cast<bool>();
+}
+
+void adoptMesh(MeshHandle& handle, bool useLogicalIds) {
+    QelSubd& mesh = *handle.mesh;
+    mesh.setUseLogicalIds(useLogicalIds);
+    handle.mayHaveNonQuads = hasNonQuads(mesh);
+    handle.basePositions = currentArrays(mesh).positions;
+}
+
+namespace {
+
 std::unique_ptr<MeshHandle> buildHandle(const MeshArrays& a, bool gridCellOrder,
                                         bool recordBaseFaces) {
     auto handle = std::make_unique<MeshHandle>();
@@ -34,7 +50,7 @@ std::unique_ptr<MeshHandle> buildHandle(const MeshArrays& a, bool gridCellOrder,
 }
 
 std::unique_ptr<MeshHandle> readText(const std::string& text, bool gridCellOrder,
-                                     bool recordBaseFaces) {
+                                     bool recordBaseFaces, bool useLogicalIds) {
     // An empty mesh of the full form carries the two build flags, which
     // read keeps.
     auto handle = buildHandle(MeshArrays{}, gridCellOrder, recordBaseFaces);
@@ -42,14 +58,20 @@ std::unique_ptr<MeshHandle> readText(const std::string& text, bool gridCellOrder
     if (!handle->mesh->read(in)) throw py::value_error("not a mesh text as write() writes it");
     const std::string problem = meshProblem(currentArrays(*handle->mesh));
     if (!problem.empty()) throw py::value_error("mesh text: " + problem);
-    handle->mayHaveNonQuads = hasNonQuads(*handle->mesh);
+    adoptMesh(*handle, useLogicalIds);
     return handle;
 }
 
-std::string writeText(MeshHandle& handle) {
+std::string writeText(MeshHandle& handle, bool idMaps) {
     Exclusive access(handle);
     std::ostringstream out;
-    const bool good = access.mesh().write(out);
+    // Without the id maps the text is what read() takes: logical ids are set
+    // aside for the call, which then neither refines nor adds the maps.
+    QelSubd& mesh = access.mesh();
+    const bool logical = mesh.getUseLogicalIds();
+    if (!idMaps) mesh.setUseLogicalIds(false);
+    const bool good = mesh.write(out);
+    mesh.setUseLogicalIds(logical);
     handle.mayHaveNonQuads = handle.mayHaveNonQuads && !access.mesh().getUseLogicalIds();
     if (!good) throw std::runtime_error("writing the mesh text failed");
     return out.str();
@@ -94,7 +116,7 @@ void setVertexPositions(MeshHandle& handle, const py::object& positions, long lo
     Exclusive access(handle);
     QelSubd& mesh = access.mesh();
     // At level 1 with logical ids the indices are those of the base mesh.
-    const bool base = mesh.getUseLogicalIds() && mesh.getLevel() == 1;
+    const bool base = takesBaseVertices(mesh);
     const long long vertices = mesh.getNumVertices(base);
     const long long count = static_cast<long long>(points.size() / 3);
     checkedInt(first, 0, vertices, "first");
@@ -102,8 +124,20 @@ void setVertexPositions(MeshHandle& handle, const py::object& positions, long lo
         throw py::value_error(std::to_string(count) + " positions from vertex " +
                               std::to_string(first) + " run past the last vertex " +
                               std::to_string(vertices - 1));
-    if (count > 0)
-        mesh.setVertexPositions(points.data(), static_cast<int>(first), static_cast<int>(count));
+    if (count == 0) return;
+    mesh.setVertexPositions(points.data(), static_cast<int>(first), static_cast<int>(count));
+    // The copy follows the base vertices while the current mesh is them.
+    if (base || mesh.getLevel() == 0)
+        std::copy(points.begin(), points.end(), handle.basePositions.begin() + 3 * first);
+}
+
+py::array_t<float> basePositions(MeshHandle& handle) {
+    Exclusive access(handle);
+    QelSubd& mesh = access.mesh();
+    if (takesBaseVertices(mesh))
+        return toNumpy(handle.basePositions.data(), handle.basePositions.size(), 3);
+    const MeshArrays a = currentArrays(mesh);
+    return toNumpy(a.positions.data(), a.positions.size(), 3);
 }
 
 py::array_t<float> limitPositions(MeshHandle& handle) {
@@ -188,11 +222,21 @@ void bindCounts(MeshClass& cls) {
 }
 
 void bindArrays(MeshClass& cls) {
-    cls.def_property_readonly("positions", reading([](QelSubd& m) {
-                                  const MeshArrays a = currentArrays(m);
-                                  return toNumpy(a.positions.data(), a.positions.size(), 3);
-                              }),
-                              "A (V, 3) float32 copy of the vertex positions of the current mesh.");
+    const auto current = reading([](QelSubd& m) {
+        const MeshArrays a = currentArrays(m);
+        return toNumpy(a.positions.data(), a.positions.size(), 3);
+    });
+    cls.def_property_readonly("current_positions", current,
+                              "A (V, 3) float32 copy of the vertex positions of the current mesh: "
+                              "after refinement, the automatic one for logical ids included, the "
+                              "refined mesh's vertices.");
+    cls.def_property_readonly("positions", current,
+                              "The same as current_positions (kept for existing code).");
+    cls.def_property_readonly(
+        "base_positions", &basePositions,
+        "A (V, 3) float32 copy of the rows set_vertex_positions takes: the caller's base "
+        "vertices while logical ids are on at level 1 (after the automatic refinement), "
+        "else the current mesh's vertices.");
     cls.def_property_readonly("uvs", reading([](QelSubd& m) {
                                   std::vector<float> uvs;
                                   for (int i = 0; i < m.getNumUVs(); ++i) {
@@ -232,23 +276,34 @@ void bindArrays(MeshClass& cls) {
 void bindMesh(MeshClass& cls) {
     cls.def(py::init([](const py::object& positions, const py::object& faces, const py::object& uvs,
                         const py::object& uvFaces, const py::object& tags, bool gridCellOrder,
-                        bool recordBaseFaces) {
-                return buildHandle(readMesh(positions, faces, uvs, uvFaces, tags), gridCellOrder,
-                                   recordBaseFaces);
+                        bool recordBaseFaces, const py::object& useLogicalIds) {
+                auto handle = buildHandle(readMesh(positions, faces, uvs, uvFaces, tags),
+                                          gridCellOrder, recordBaseFaces);
+                adoptMesh(*handle, logicalIdsOf(useLogicalIds, gridCellOrder));
+                return handle;
             }),
             py::arg("positions"), py::arg("faces"), py::arg("uvs") = py::none(),
             py::arg("uv_faces") = py::none(), py::arg("tags") = py::none(),
             py::arg("grid_cell_order") = false, py::arg("record_base_faces") = false,
-            "A level-0 mesh from copies of the arrays. Raises ValueError on bad input.");
+            py::arg("use_logical_ids") = py::none(),
+            "A level-0 mesh from copies of the arrays. Logical ids are on unless "
+            "use_logical_ids=False or grid_cell_order=True (which they do not take). Raises "
+            "ValueError on bad input.");
     cls.def_static(
         "read",
-        [](const std::string& text, bool gridCellOrder, bool recordBaseFaces) {
-            return readText(text, gridCellOrder, recordBaseFaces);
+        [](const std::string& text, bool gridCellOrder, bool recordBaseFaces,
+           const py::object& useLogicalIds) {
+            return readText(text, gridCellOrder, recordBaseFaces,
+                            logicalIdsOf(useLogicalIds, gridCellOrder));
         },
         py::arg("text"), py::arg("grid_cell_order") = false, py::arg("record_base_faces") = false,
-        "A level-0 mesh from the text write() writes. Raises ValueError on bad text.");
-    cls.def("write", &writeText,
-            "The current mesh as text; read() gets every float back bit for bit.");
+        py::arg("use_logical_ids") = py::none(),
+        "A level-0 mesh from the text write() writes, logical ids as for Mesh(). Raises "
+        "ValueError on bad text.");
+    cls.def("write", &writeText, py::arg("id_maps") = false,
+            "The current mesh as text; read() gets every float back bit for bit. With "
+            "id_maps=True and logical ids on, the mesh is first refined for them and a readable "
+            "dump of the id maps follows, which read() does not take.");
     bindOptions(cls);
     bindCounts(cls);
     bindArrays(cls);

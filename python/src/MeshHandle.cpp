@@ -3,6 +3,8 @@
 
 namespace qelsubd_python {
 
+bool takesBaseVertices(QelSubd& mesh) { return mesh.getUseLogicalIds() && mesh.getLevel() == 1; }
+
 void refineForLogicalIds(MeshHandle& handle) {
     QelSubd& mesh = *handle.mesh;
     if (!handle.mayHaveNonQuads || !mesh.getUseLogicalIds()) return;

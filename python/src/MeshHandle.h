@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <vector>
 
 #include "QelSubd.h"
 
@@ -26,7 +27,14 @@ struct MeshHandle {
     /// mesh, which must not happen inside a batch that runs beside others.
     /// Only ever true too long, never too short.
     bool mayHaveNonQuads = false;
+    /// The caller's positions of the base vertices (3 floats each), kept
+    /// because the logical refinement replaces them in the mesh while
+    /// setVertexPositions still takes base vertices at level 1.
+    std::vector<float> basePositions;
 };
+
+/// True when setVertexPositions takes base vertices: logical ids at level 1.
+bool takesBaseVertices(QelSubd& mesh);
 
 /// Exclusive use of a mesh from a thread that holds the GIL. When the lock
 /// is busy the GIL is released while waiting, so that batches in flight

@@ -42,6 +42,11 @@ thread_local MessageCapture* capturing = nullptr;
 void holdMessage(const char* message, void*) {
     std::string line(message);
     while (!line.empty() && line.back() == '\n') line.pop_back();
+    // The library's line names the fault; Python users also get the fix.
+    if (line.find(" called on a non-quad with ") != std::string::npos)
+        line +=
+            " (with use_logical_ids=True, the default, such faces evaluate as logical faces; "
+            "or subdivide the mesh first)";
     if (capturing) {
         capturing->add(std::move(line));
         return;

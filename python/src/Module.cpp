@@ -16,4 +16,5 @@ PYBIND11_MODULE(_qelsubd, module) {
     bindEvaluation(module, mesh);
     bindCreases(mesh);
     bindRepairs(module, mesh);
+    bindLoad(module);
 }

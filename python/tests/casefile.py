@@ -12,8 +12,9 @@ OPTION_ORDER = ("hard_boundary", "hard_uv_boundary", "linear", "use_logical_ids"
 def configured(arrays, grid_cell_order=False, record_base_faces=False, level=0, **options):
     """The mesh of a case, options applied in the order the helpers apply
     them."""
+    # Logical ids stay off unless the case turns them on, as in the helpers.
     mesh = qelsubd.Mesh(**arrays, grid_cell_order=grid_cell_order,
-                        record_base_faces=record_base_faces)
+                        record_base_faces=record_base_faces, use_logical_ids=False)
     for name in OPTION_ORDER[:3]:
         if name in options:
             setattr(mesh, name, options[name])

@@ -87,7 +87,7 @@ def test_scalars_stand_for_every_point_and_dtypes_convert():
 
 
 def test_texture_fails_on_non_quads_until_refined():
-    mesh = qelsubd.Mesh(**meshes.mixed())
+    mesh = qelsubd.Mesh(**meshes.mixed(), use_logical_ids=False)
     quad = 0
     assert not mesh.evaluate([quad], [0.5], [0.5]).ok[0]
     assert mesh.evaluate([quad], [0.5], [0.5], uv=False).ok[0]

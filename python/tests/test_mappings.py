@@ -70,7 +70,7 @@ def test_logical_ids_evaluate_as_their_level_one_quads():
     arrays = meshes.mixed()
     logical = qelsubd.Mesh(**arrays)
     logical.use_logical_ids = True
-    refined = qelsubd.Mesh(**arrays)
+    refined = qelsubd.Mesh(**arrays, use_logical_ids=False)
     refined.subdivide(1)
     u, v = np.full(3, 0.3), np.full(3, 0.6)
     # Logical faces 5, 6, 7 are the triangle's pieces: level-1 quads 20, 21, 22.

@@ -11,8 +11,10 @@ import qelsubd
 def test_options_and_their_coupling():
     mesh = qelsubd.Mesh(**meshes.cube())
     assert (mesh.hard_boundary, mesh.hard_uv_boundary, mesh.linear, mesh.level,
-            mesh.use_logical_ids, mesh.cage_face_evaluation) == (False, True, False, 0, False,
+            mesh.use_logical_ids, mesh.cage_face_evaluation) == (False, True, False, 0, True,
                                                                   False)
+    assert not qelsubd.Mesh(**meshes.cube(), use_logical_ids=False).use_logical_ids
+    assert not qelsubd.Mesh(**meshes.cube(), grid_cell_order=True).use_logical_ids
     mesh.hard_boundary, mesh.hard_uv_boundary, mesh.linear = True, False, True
     assert (mesh.hard_boundary, mesh.hard_uv_boundary, mesh.linear) == (True, False, True)
     mesh.use_logical_ids = True
@@ -139,7 +141,7 @@ def test_read_keeps_the_build_flags():
 def logical_text():
     mesh = qelsubd.Mesh(**meshes.mixed())
     mesh.use_logical_ids = True
-    return mesh.write()
+    return mesh.write(id_maps=True)
 
 
 BAD_TEXT = {

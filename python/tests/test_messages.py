@@ -24,12 +24,14 @@ def library_lines(log):
 
 
 def test_each_failure_is_logged_with_its_reason(log):
-    mesh = qelsubd.Mesh(**meshes.mixed())
+    mesh = qelsubd.Mesh(**meshes.mixed(), use_logical_ids=False)
     mesh.evaluate([99, 5], [0.5, 0.25], [0.5, 0.5], uv=False)
     # A batch evaluates a face's points together: the order is not the caller's.
     assert sorted(library_lines(log)) == [
         "Subd::eval() called with faceId 99 >= upper bound of 16",
-        "Subd::eval(5, 0.250000, 0.500000) called on a non-quad with 3 verts",
+        "Subd::eval(5, 0.250000, 0.500000) called on a non-quad with 3 verts (with "
+        "use_logical_ids=True, the default, such faces evaluate as logical faces; or subdivide "
+        "the mesh first)",
     ]
     assert all(r.levelno == logging.WARNING for r in log.records)
 

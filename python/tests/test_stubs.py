@@ -10,8 +10,10 @@ import qelsubd
 def stub_classes():
     path = os.path.join(os.path.dirname(qelsubd.__file__), "__init__.pyi")
     tree = ast.parse(open(path).read())
-    classes = {}
+    classes = {"": {}}  # "" holds the functions of the module
     for node in tree.body:
+        if isinstance(node, ast.FunctionDef):
+            classes[""][node.name] = [a.arg for a in node.args.args + node.args.kwonlyargs]
         if isinstance(node, ast.ClassDef):
             members = {}
             for item in node.body:
@@ -32,11 +34,12 @@ def runtime_parameters(function):
 
 def test_stubs_match_the_module():
     classes = stub_classes()
-    assert set(classes) == set(qelsubd.__all__)
+    assert set(classes) - {""} | set(classes[""]) == set(qelsubd.__all__)
     for name, members in classes.items():
-        runtime = getattr(qelsubd, name)
+        runtime = getattr(qelsubd, name) if name else qelsubd
         public = {m for m in dir(runtime) if not m.startswith("_")}
-        assert public == {m for m in members if not m.startswith("_")}, name
+        if name:
+            assert public == {m for m in members if not m.startswith("_")}, name
         for member, parameters in members.items():
             function = getattr(runtime, member)
             if parameters is None or isinstance(function, property):

@@ -2,10 +2,9 @@
 // only some corners have, crease tags, and line-numbered errors.
 #include <gtest/gtest.h>
 
-#include "cli/common/UserError.h"
-#include "cli/input/ObjInput.h"
+#include "QelSubdIO.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 namespace {
 
 TEST(ObjInput, ReadsEveryCornerFormAndRelativeIndices) {
@@ -71,7 +70,7 @@ TEST(ObjInput, NamesTheLineOfEachProblem) {
         try {
             parseObj(c.text, "m.obj");
             ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const UserError& e) {
+        } catch (const LoadError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << e.what() << " / expected " << c.message;
         }
@@ -152,7 +151,7 @@ TEST(ObjInput, NamesTheLineOfEachTagProblem) {
         try {
             parseObj(kTwoQuads + c.tag + "\n", "m.obj");
             ADD_FAILURE() << "accepted: " << c.tag;
-        } catch (const UserError& e) {
+        } catch (const LoadError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
                 << e.what() << " / expected " << c.message;
         }
@@ -167,4 +166,4 @@ TEST(ObjInput, TakesEveryFiniteFloat) {
 }
 
 }  // namespace
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io

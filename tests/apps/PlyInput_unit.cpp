@@ -9,9 +9,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "cli/common/UserError.h"
+#include "QelSubdIO.h"
 #include "cli/input/MeshInput.h"
-#include "cli/input/PlyInput.h"
 #include "cli/output/MeshWriters.h"
 #include "support/CliRun.h"
 #include "support/Scratch.h"
@@ -96,7 +95,7 @@ void expectThreeFaces(const ControlMesh& mesh, bool withUVs) {
 TEST(PlyInput, ReadsAsciiAndBinaryWithEveryTextureSpelling) {
     for (const char* names : {"st", "uv"}) {
         SCOPED_TRACE(names);
-        expectThreeFaces(parsePly(asciiPly(names), "m.ply"), true);
+        expectThreeFaces(io::parsePly(asciiPly(names), "m.ply"), true);
     }
     const char* textureNames[] = {"texture_u", "texture_v"};
     const std::string spelled = asciiPly("st");
@@ -106,9 +105,9 @@ TEST(PlyInput, ReadsAsciiAndBinaryWithEveryTextureSpelling) {
         renamed.replace(at, std::strlen(from),
                         std::string("float ") + textureNames[from[6] == 't'] + "\n");
     }
-    expectThreeFaces(parsePly(renamed, "m.ply"), true);
-    expectThreeFaces(parsePly(asciiPly(nullptr), "m.ply"), false);
-    expectThreeFaces(parsePly(binaryPly(), "m.ply"), true);
+    expectThreeFaces(io::parsePly(renamed, "m.ply"), true);
+    expectThreeFaces(io::parsePly(asciiPly(nullptr), "m.ply"), false);
+    expectThreeFaces(io::parsePly(binaryPly(), "m.ply"), true);
 }
 
 // The tool's own polygon PLY reads back: every corner keeps its position
@@ -183,9 +182,9 @@ TEST(PlyInput, NamesEachProblem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         try {
-            parsePly(c.data, "m.ply");
+            io::parsePly(c.data, "m.ply");
             ADD_FAILURE() << "no error";
-        } catch (const UserError& e) {
+        } catch (const io::LoadError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }
@@ -237,15 +236,15 @@ TEST(PlyInput, RefusesRowCountsTheRestOfTheFileCannotHold) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         if (c.message.empty()) {
-            const ControlMesh mesh = parsePly(c.data, "m.ply");
+            const ControlMesh mesh = io::parsePly(c.data, "m.ply");
             EXPECT_EQ(mesh.positions, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0}));
             EXPECT_EQ(mesh.faceVertexIndices, (std::vector<int>{0, 1, 2}));
             continue;
         }
         try {
-            parsePly(c.data, "m.ply");
+            io::parsePly(c.data, "m.ply");
             ADD_FAILURE() << "no error";
-        } catch (const UserError& e) {
+        } catch (const io::LoadError& e) {
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
         }
     }

@@ -1,5 +1,5 @@
 # cmake -P script: install, then build and run the consumer both ways and the
-# examples as a project of their own.
+# examples as a project of their own; the readers through find_package(qelsubd).
 function(run)
   execute_process(COMMAND ${ARGV} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -18,6 +18,18 @@ run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/cmake-build
 run(${CMAKE_COMMAND} --build ${WORK_DIR}/cmake-build)
 run(${WORK_DIR}/cmake-build/consumer)
 message(STATUS "find_package consumer: ${last_output}")
+
+# find_package(qelsubd COMPONENTS io): the readers, under the lower-case name
+run(${CMAKE_COMMAND} -S ${READER_DIR} -B ${WORK_DIR}/reader-build
+    -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX})
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/reader-build)
+file(WRITE ${WORK_DIR}/tagged.obj "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 2 0 0\nv 2 1 0\n"
+  "f 1 2 3 4\nf 2 5 6 3\nt crease 2/1/0 1 2 4\nt hole 1/0/0 1\n")
+run(${WORK_DIR}/reader-build/reader ${WORK_DIR}/tagged.obj)
+if(NOT last_output STREQUAL "2 faces, 1 sharp edges, 1 holes\n")
+  message(FATAL_ERROR "the installed readers read: ${last_output}")
+endif()
+message(STATUS "readers consumer: ${last_output}")
 
 # pkg-config
 find_program(PKG_CONFIG pkg-config REQUIRED)

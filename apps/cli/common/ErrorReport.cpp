@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "QelSubdIO.h"
 #include "cli/common/Printable.h"
 #include "cli/common/UserError.h"
 
@@ -24,6 +25,8 @@ int runReportingErrors(const std::function<int()>& run) {
     try {
         code = run();
     } catch (const UserError& e) {
+        code = report(e.what());
+    } catch (const io::LoadError& e) {
         code = report(e.what());
     } catch (const std::bad_alloc&) {
         code = report("out of memory");

@@ -14,13 +14,9 @@ struct LoadedMesh {
 };
 
 /// Reads `path` (OBJ, PLY or mesh text, chosen by chooseFormat), or the bundled
-/// mesh when `path` is empty, and checks it (checkMesh). Every problem is a
-/// UserError naming the file.
+/// mesh when `path` is empty, and checks it (io::checkMesh). Every problem is
+/// a UserError or an io::LoadError naming the file.
 LoadedMesh loadMesh(const std::string& path, const std::string& format);
-
-/// Rejects meshes the library cannot be handed: no faces, faces with fewer
-/// than 3 corners, indices outside the vertex or texture-coordinate range.
-void checkMesh(const ControlMesh& mesh, const std::string& name);
 
 }  // namespace qelsubd::cli
 

@@ -204,12 +204,19 @@ private:
             add(indices_, corners_, kUnsignedInt, "SCALAR", kElementArrayBuffer);
         json buffer = {{"byteLength", bytes}};
         if (!binary_) buffer["uri"] = kDataUri;
-        json primitive = {{"attributes", attributes}, {"indices", indices}, {"mode", kTriangles}};
+        // Double-sided: a surface open at its boundary or holes shows its
+        // back, which engines cull by default.
+        json primitive = {{"attributes", attributes},
+                          {"indices", indices},
+                          {"material", 0},
+                          {"mode", kTriangles}};
+        json material = {{"name", "limit surface"}, {"doubleSided", true}};
         return {
             {"accessors", accessors},
             {"asset", {{"generator", "qelsubd"}, {"version", "2.0"}}},
             {"bufferViews", views},
             {"buffers", json::array({buffer})},
+            {"materials", json::array({material})},
             {"meshes",
              json::array({{{"name", "limit surface"}, {"primitives", json::array({primitive})}}})},
             {"nodes", json::array({{{"mesh", 0}}})},

@@ -148,6 +148,11 @@ tinygltf::Model buildModel(const TriangleMesh& mesh) {
                                     TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
                                     TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
 
+    tinygltf::Material material;
+    material.name = "limit surface";
+    material.doubleSided = true;
+    model.materials.push_back(material);
+    primitive.material = 0;
     tinygltf::Mesh gltfMesh;
     gltfMesh.name = "limit surface";
     gltfMesh.primitives.push_back(primitive);

@@ -1,9 +1,9 @@
-#include "cli/input/ObjNumbers.h"
+#include "readers/ObjNumbers.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 namespace {
 
@@ -57,4 +57,4 @@ NumberStatus parseObjInteger(std::string_view text, std::int64_t& value) {
     return NumberStatus::Ok;
 }
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io

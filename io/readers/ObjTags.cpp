@@ -1,18 +1,18 @@
-#include "cli/input/ObjTags.h"
+#include "readers/ObjTags.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include "cli/common/Printable.h"
-#include "cli/input/ObjNumbers.h"
+#include "readers/ObjNumbers.h"
+#include "readers/Printable.h"
+#include "readers/Warnings.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 namespace {
 
@@ -112,10 +112,9 @@ constexpr Tag kTags[] = {
 void warnUnknown(std::string_view name, ObjMesh& obj, const LineError& error) {
     if (obj.unknownTagSeen) return;
     obj.unknownTagSeen = true;
-    std::fprintf(stderr,
-                 "qelsubd: warning: %s: tag %s is not taken (only crease, corner and hole are); "
-                 "such tags are ignored\n",
-                 escapeControls(error.where()).c_str(), quoted(name).c_str());
+    warn(obj.warnings, escapeControls(error.where()) + ": tag " + quoted(name) +
+                           " is not taken (only crease, corner and hole are); such tags are "
+                           "ignored");
 }
 
 }  // namespace
@@ -208,4 +207,4 @@ void finishTags(ObjMesh& obj, const std::string& name) {
     normalise(obj.mesh.creases);
 }
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io

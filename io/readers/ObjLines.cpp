@@ -1,11 +1,11 @@
-#include "cli/input/ObjLines.h"
+#include "readers/ObjLines.h"
 
-#include "cli/common/UserError.h"
+#include "QelSubdIO.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 void LineError::fail(const std::string& problem) const {
-    throw UserError(name_ + ":" + std::to_string(line_) + ": " + problem);
+    throw LoadError(name_ + ":" + std::to_string(line_) + ": " + problem);
 }
 
 bool ObjLines::next(std::string_view& line) {
@@ -35,4 +35,4 @@ void splitWords(std::string_view line, std::vector<std::string_view>& words) {
     }
 }
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io

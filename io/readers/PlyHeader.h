@@ -1,12 +1,12 @@
 // The header of a PLY file: its format, elements and properties.
-#ifndef QELSUBD_APPS_CLI_PLY_HEADER_H
-#define QELSUBD_APPS_CLI_PLY_HEADER_H
+#ifndef QELSUBD_IO_PLY_HEADER_H
+#define QELSUBD_IO_PLY_HEADER_H
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 enum class PlyType { Int8, UInt8, Int16, UInt16, Int32, UInt32, Float32, Float64 };
 
@@ -37,9 +37,9 @@ bool isInteger(PlyType type);
 std::size_t minimumRowBytes(const PlyElement& element, bool binary);
 
 /// Parses the header at the start of `data`; `name` prefixes every message.
-/// Throws UserError on a header it cannot read, big-endian data included.
+/// Throws LoadError on a header it cannot read, big-endian data included.
 PlyHeader parsePlyHeader(const std::string& data, const std::string& name);
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io
 
 #endif

@@ -1,14 +1,14 @@
-#include "cli/input/ObjStatements.h"
+#include "readers/ObjStatements.h"
 
 #include <climits>
 #include <cstdint>
 #include <string>
 
-#include "cli/common/Printable.h"
-#include "cli/input/ObjNumbers.h"
-#include "cli/input/ObjTags.h"
+#include "readers/ObjNumbers.h"
+#include "readers/ObjTags.h"
+#include "readers/Printable.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 std::string quoted(std::string_view word) { return "'" + printable(word) + "'"; }
 
@@ -146,4 +146,4 @@ void applyObjStatement(const ObjWords& words, ObjMesh& obj, const LineError& err
     error.fail("unknown statement " + quoted(words[0]));
 }
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io

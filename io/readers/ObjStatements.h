@@ -1,17 +1,17 @@
 // What each OBJ statement adds to the mesh being read. One table maps a
 // keyword to its handler; statements that carry no polygon data are
 // skipped, unknown ones refused. Tags (t) are read in ObjTags.
-#ifndef QELSUBD_APPS_CLI_OBJ_STATEMENTS_H
-#define QELSUBD_APPS_CLI_OBJ_STATEMENTS_H
+#ifndef QELSUBD_IO_OBJ_STATEMENTS_H
+#define QELSUBD_IO_OBJ_STATEMENTS_H
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "cli/input/ControlMesh.h"
-#include "cli/input/ObjLines.h"
+#include "QelSubdIO.h"
+#include "readers/ObjLines.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 /// The mesh so far and what the faces may refer to.
 struct ObjMesh {
@@ -20,6 +20,7 @@ struct ObjMesh {
     bool everyCornerHasUV = true;
     std::vector<long long> sharpEdgeLines;  // per sharp edge, for the check at the end
     bool unknownTagSeen = false;
+    Warnings* warnings = nullptr;  // null: standard error
 };
 
 using ObjWords = std::vector<std::string_view>;
@@ -32,6 +33,6 @@ std::string quoted(std::string_view word);
 /// A finite float, or a failure at the line saying what the word is.
 float objNumber(std::string_view word, const LineError& error);
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io
 
 #endif

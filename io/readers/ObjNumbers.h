@@ -1,13 +1,13 @@
 // The numbers of an OBJ statement. Only plain decimal values that a float
 // holds are taken: nan, inf, hex floats and overflow are refused instead
 // of being loaded as something else.
-#ifndef QELSUBD_APPS_CLI_OBJ_NUMBERS_H
-#define QELSUBD_APPS_CLI_OBJ_NUMBERS_H
+#ifndef QELSUBD_IO_OBJ_NUMBERS_H
+#define QELSUBD_IO_OBJ_NUMBERS_H
 
 #include <cstdint>
 #include <string_view>
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 enum class NumberStatus { Ok, Malformed, NotFinite, OutOfRange };
 
@@ -24,6 +24,6 @@ NumberStatus narrowToFloat(double wide, float& value);
 /// A decimal integer in 64 bits; OutOfRange when it does not fit.
 NumberStatus parseObjInteger(std::string_view text, std::int64_t& value);
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io
 
 #endif

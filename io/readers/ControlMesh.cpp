@@ -1,10 +1,8 @@
-#include "cli/input/ControlMesh.h"
-
 #include <algorithm>
 
-#include "cli/common/UserError.h"
+#include "QelSubdIO.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 bool ControlMesh::hasNonQuads() const {
     return std::any_of(faceVertexCounts.begin(), faceVertexCounts.end(),
@@ -20,7 +18,7 @@ void ControlMesh::computeOffsets() {
     }
 }
 
-std::unique_ptr<QelSubd> buildSubd(const ControlMesh& mesh, bool gridCellOrder) {
+std::unique_ptr<QelSubd> buildMesh(const ControlMesh& mesh, const LoadOptions& options) {
     std::vector<float> zeroUVs;
     const std::vector<float>* uvs = &mesh.uvs;
     const std::vector<int>* uvIndices = &mesh.faceUVIndices;
@@ -32,17 +30,21 @@ std::unique_ptr<QelSubd> buildSubd(const ControlMesh& mesh, bool gridCellOrder) 
     std::unique_ptr<QelSubd> subd(QelSubd::build(
         mesh.numVertices(), mesh.positions.data(), static_cast<int>(uvs->size() / 2), uvs->data(),
         mesh.numFaces(), mesh.faceVertexCounts.data(), mesh.faceVertexIndices.data(),
-        uvIndices->data(), mesh.faceIds.data(), gridCellOrder, false));
+        uvIndices->data(), mesh.faceIds.data(), options.gridCellOrder, options.recordBaseFaces));
     // The readers check what they read; the library checks again, and its
     // reason has gone to standard error through the message channel.
-    if (!subd) throw UserError("the library refused the mesh");
+    if (!subd) throw LoadError("the library refused the mesh");
+    subd->setIs3dBndHard(options.hardBoundary);
+    subd->setIsUVBndHard(options.hardUVBoundary);
+    subd->setIsLinearInterpolation(options.linear);
+    subd->setUseLogicalIds(options.useLogicalIds);
     if (mesh.creases.empty()) return subd;
     // The library takes the file's indices and follows its own copies.
     const MeshCreases& c = mesh.creases;
     if (!subd->setEdgeSharpness(c.numEdges(), c.edgeVertices.data(), c.edgeSharpness.data()) ||
         !subd->setVertexSharpness(c.numVertices(), c.vertices.data(), c.vertexSharpness.data()) ||
         !subd->setFaceHoles(c.numHoles(), c.holes.data(), true))
-        throw UserError("the library refused the creases or holes");
+        throw LoadError("the library refused the creases or holes");
     return subd;
 }
 
@@ -80,4 +82,4 @@ ControlMesh meshFromSubd(QelSubd& subd, bool withUVs) {
     return mesh;
 }
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io

@@ -1,11 +1,11 @@
-#include "cli/input/PlyHeader.h"
+#include "readers/PlyHeader.h"
 
 #include <sstream>
 
-#include "cli/common/Printable.h"
-#include "cli/common/UserError.h"
+#include "QelSubdIO.h"
+#include "readers/Printable.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 namespace {
 
@@ -56,7 +56,7 @@ PlyHeader parsePlyHeader(const std::string& data, const std::string& name) {
     size_t at = 0;
     int lineNumber = 0;
     auto fail = [&](const std::string& what) {
-        throw UserError(name + ":" + std::to_string(lineNumber) + ": " + what);
+        throw LoadError(name + ":" + std::to_string(lineNumber) + ": " + what);
     };
     bool sawFormat = false;
     for (;;) {
@@ -108,9 +108,9 @@ PlyHeader parsePlyHeader(const std::string& data, const std::string& name) {
             fail("unknown header line '" + printable(line) + "'");
         }
     }
-    if (!sawFormat) throw UserError(name + ": the PLY header has no format line");
+    if (!sawFormat) throw LoadError(name + ": the PLY header has no format line");
     header.dataStart = at;
     return header;
 }
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io

@@ -1,13 +1,13 @@
 // OBJ tags: t NAME ints/floats/strings ARGS..., the common convention for
 // creases, corners and holes, with vertex and face indices from 0.
-#ifndef QELSUBD_APPS_CLI_OBJ_TAGS_H
-#define QELSUBD_APPS_CLI_OBJ_TAGS_H
+#ifndef QELSUBD_IO_OBJ_TAGS_H
+#define QELSUBD_IO_OBJ_TAGS_H
 
 #include <string>
 
-#include "cli/input/ObjStatements.h"
+#include "readers/ObjStatements.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 /// Reads one t statement into obj.mesh.creases, or fails at its line. A tag
 /// of another name is ignored, with one warning per file.
@@ -18,6 +18,6 @@ void applyObjTag(const ObjWords& words, ObjMesh& obj, const LineError& error);
 /// vertex and hole once, sorted, with its last sharpness (0 dropped).
 void finishTags(ObjMesh& obj, const std::string& name);
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io
 
 #endif

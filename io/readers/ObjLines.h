@@ -1,14 +1,14 @@
 // The lines of an OBJ text, split by one rule for the whole reader: LF or
 // CR LF ends a line; a carriage return anywhere else and a NUL byte are
 // errors, so that no reader can see a line end where another sees none.
-#ifndef QELSUBD_APPS_CLI_OBJ_LINES_H
-#define QELSUBD_APPS_CLI_OBJ_LINES_H
+#ifndef QELSUBD_IO_OBJ_LINES_H
+#define QELSUBD_IO_OBJ_LINES_H
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 /// Reports "NAME:LINE: problem" as a UserError.
 class LineError {
@@ -43,6 +43,6 @@ private:
 /// The words of a line, split at spaces and tabs.
 void splitWords(std::string_view line, std::vector<std::string_view>& words);
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io
 
 #endif

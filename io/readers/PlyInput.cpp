@@ -1,5 +1,3 @@
-#include "cli/input/PlyInput.h"
-
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,12 +7,12 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/common/Printable.h"
-#include "cli/common/UserError.h"
-#include "cli/input/ObjNumbers.h"
-#include "cli/input/PlyHeader.h"
+#include "QelSubdIO.h"
+#include "readers/ObjNumbers.h"
+#include "readers/PlyHeader.h"
+#include "readers/Printable.h"
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 namespace {
 
@@ -51,7 +49,7 @@ public:
 
     [[noreturn]] void fail(const std::string& what) const {
         const std::string where = binary_ ? name_ : name_ + ":" + std::to_string(line_);
-        throw UserError(where + ": " + what + " at " + *element_ + " " + std::to_string(row_));
+        throw LoadError(where + ": " + what + " at " + *element_ + " " + std::to_string(row_));
     }
 
 private:
@@ -142,7 +140,7 @@ int slotOf(const PlyElement& element, const PlyProperty& property) {
 void checkRowsFit(const PlyElement& element, size_t left, bool binary, const std::string& name) {
     const size_t least = minimumRowBytes(element, binary);
     if (static_cast<unsigned long long>(element.count) <= left / least) return;
-    throw UserError(name + ":" + std::to_string(element.line) + ": " +
+    throw LoadError(name + ":" + std::to_string(element.line) + ": " +
                     std::to_string(element.count) + " " + printable(element.name) +
                     " rows cannot fit in the " + std::to_string(left) + " bytes left");
 }
@@ -162,17 +160,17 @@ ControlMesh parsePly(const std::string& data, const std::string& name) {
             slots.push_back(slotOf(element, property));
             if (slots.back() >= 0) present[slots.back()] = true;
             if (slots.back() == kCorners && !isInteger(property.type))
-                throw UserError(name + ": the face list '" + printable(property.name) +
+                throw LoadError(name + ": the face list '" + printable(property.name) +
                                 "' is not integral");
         }
         const bool hasCorners = std::find(slots.begin(), slots.end(), kCorners) != slots.end();
         if (element.name == "vertex") {
             if (!present[0] || !present[1] || !present[2])
-                throw UserError(name + ": the vertices have no x, y and z");
+                throw LoadError(name + ": the vertices have no x, y and z");
             sawVertices = true;
         }
         if (element.name == "face") {
-            if (!hasCorners) throw UserError(name + ": the faces have no vertex_indices list");
+            if (!hasCorners) throw LoadError(name + ": the faces have no vertex_indices list");
             sawFaces = true;
         }
         if (element.properties.empty()) continue;  // its rows hold nothing to read
@@ -209,8 +207,8 @@ ControlMesh parsePly(const std::string& data, const std::string& name) {
                     for (int k = 0; k < 2; ++k) texture[pair].push_back(value[3 + 2 * pair + k]);
         }
     }
-    if (!sawVertices) throw UserError(name + ": the PLY file has no vertex element");
-    if (!sawFaces) throw UserError(name + ": the PLY file has no face element");
+    if (!sawVertices) throw LoadError(name + ": the PLY file has no vertex element");
+    if (!sawFaces) throw LoadError(name + ": the PLY file has no face element");
     for (std::vector<float>& uvs : texture)
         if (!uvs.empty()) {
             mesh.uvs = std::move(uvs);
@@ -221,4 +219,4 @@ ControlMesh parsePly(const std::string& data, const std::string& name) {
     return mesh;
 }
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io

@@ -1,8 +1,8 @@
-#include "cli/common/Printable.h"
+#include "readers/Printable.h"
 
 #include <algorithm>
 
-namespace qelsubd::cli {
+namespace qelsubd::io {
 
 std::string escapeControls(std::string_view text) {
     static const char kHex[] = "0123456789abcdef";
@@ -80,4 +80,4 @@ std::string cutEchoes(std::string_view message, const std::vector<std::string_vi
     return out;
 }
 
-}  // namespace qelsubd::cli
+}  // namespace qelsubd::io
