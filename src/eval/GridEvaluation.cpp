@@ -97,8 +97,7 @@ void evaluateFaceRecord(const FacePatchView<Float3>& record, const Lattice& latt
     for (int i = 0; i < na; ++i) {
         const double u = aFromU ? lattice.us[i] : lattice.us[0];
         const double v = aFromU ? lattice.vs[0] : lattice.vs[i];
-        s.sums[static_cast<std::size_t>(i)] =
-            rowSums(record, recordCoordinate(r, u, v, true));
+        s.sums[static_cast<std::size_t>(i)] = rowSums(record, recordCoordinate(r, u, v, true));
     }
     for (int j = 0; j < nb; ++j) {
         const double u = aFromU ? lattice.us[0] : lattice.us[j];
