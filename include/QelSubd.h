@@ -417,7 +417,14 @@ public:
         std::vector<int> splitVertices;        // each vertex once, ascending
         std::vector<int> splitUVs;             // each texture coordinate once, ascending
         std::vector<int> repeatedCornerFaces;  // ascending
-        int vertexCopies = 0;                  // vertices added by the splits
+        // Non-manifold vertices made infinitely sharp corners, ascending:
+        // every fan at one of them meets at its control point. A vertex on
+        // exactly two cut edges, with no boundary edge and more faces than
+        // edges, is none: it follows the crease of those edges. Cut edges
+        // are infinitely sharp. Both show so in getSharpEdges and
+        // getSharpVertices, and neither can be made less sharp.
+        std::vector<int> sharpCorners;
+        int vertexCopies = 0;  // vertices added by the splits
         int uvCopies = 0;
         // The corner lists of the cut and split mesh, copies numbered from
         // the caller's counts on: what welds across a face's edges and
