@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ std::vector<SharedVertex> sharedVertices() {
             {"EndOfThreeSheets", threeSheetsOnALine(), 2, true},
             {"MiddleOfThreeSheets", threeSheetsOnALine(), 1, false}};
 }
+
+void PrintTo(const SharedVertex& c, std::ostream* out) { *out << c.name; }
 
 class NonManifoldVertex : public ::testing::TestWithParam<SharedVertex> {};
 
