@@ -405,7 +405,10 @@ public:
     /// fan after the first gets a copy of it, which moves with it. Two sides
     /// of a cut edge that still share both ends after the splits, running
     /// it opposite ways, join again (a fin on a closed mesh comes off and
-    /// leaves the mesh closed). A face
+    /// leaves the mesh closed). A cut edge is infinitely sharp on every
+    /// side, joined again or not, and a split vertex or an end of a cut edge
+    /// an infinitely sharp corner (see sharpCorners), so that the faces at
+    /// it meet at one point. A face
     /// that names a vertex more than once gives every later corner at that
     /// vertex a copy of its own, so the face evaluates as a face with
     /// coincident corners and its neighbours see a boundary there. The
