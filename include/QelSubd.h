@@ -405,7 +405,10 @@ public:
     /// fan after the first gets a copy of it, which moves with it. Two sides
     /// of a cut edge that still share both ends after the splits, running
     /// it opposite ways, join again (a fin on a closed mesh comes off and
-    /// leaves the mesh closed). A face
+    /// leaves the mesh closed). A cut edge is infinitely sharp on every
+    /// side, joined again or not, and a split vertex or an end of a cut edge
+    /// an infinitely sharp corner (see sharpCorners), so that the faces at
+    /// it meet at one point. A face
     /// that names a vertex more than once gives every later corner at that
     /// vertex a copy of its own, so the face evaluates as a face with
     /// coincident corners and its neighbours see a boundary there. The
@@ -417,7 +420,14 @@ public:
         std::vector<int> splitVertices;        // each vertex once, ascending
         std::vector<int> splitUVs;             // each texture coordinate once, ascending
         std::vector<int> repeatedCornerFaces;  // ascending
-        int vertexCopies = 0;                  // vertices added by the splits
+        // Non-manifold vertices made infinitely sharp corners, ascending:
+        // every fan at one of them meets at its control point. A vertex on
+        // exactly two cut edges, with no boundary edge and more faces than
+        // edges, is none: it follows the crease of those edges. Cut edges
+        // are infinitely sharp. Both show so in getSharpEdges and
+        // getSharpVertices, and neither can be made less sharp.
+        std::vector<int> sharpCorners;
+        int vertexCopies = 0;  // vertices added by the splits
         int uvCopies = 0;
         // The corner lists of the cut and split mesh, copies numbered from
         // the caller's counts on: what welds across a face's edges and

@@ -11,7 +11,7 @@ namespace qelsubd_python {
 namespace {
 
 struct Repairs {
-    py::object cutEdges, splitVertices, splitUVs, repeatedCornerFaces;
+    py::object cutEdges, splitVertices, splitUVs, repeatedCornerFaces, sharpCorners;
     int vertexCopies = 0;
     int uvCopies = 0;
     py::object cornerVertices, cornerUVs;
@@ -32,6 +32,7 @@ Repairs repairsOf(MeshHandle& handle) {
     out.splitVertices = ints(r.splitVertices);
     out.splitUVs = ints(r.splitUVs);
     out.repeatedCornerFaces = ints(r.repeatedCornerFaces);
+    out.sharpCorners = ints(r.sharpCorners);
     out.vertexCopies = r.vertexCopies;
     out.uvCopies = r.uvCopies;
     out.cornerVertices = ints(r.cornerVertices);
@@ -54,13 +55,16 @@ void bindRepairs(py::module_& module, MeshClass& cls) {
                         "caller's indices; all empty for a manifold mesh.")
         .def_readonly("cut_edges", &Repairs::cutEdges,
                       "(K, 2) int32 vertex pairs, lower first, ascending: edges whose face "
-                      "sides could not pair up, each side now a boundary edge.")
+                      "sides could not pair up, now infinitely sharp.")
         .def_readonly("split_vertices", &Repairs::splitVertices,
                       "Vertices whose faces formed several fans, ascending.")
         .def_readonly("split_uvs", &Repairs::splitUVs,
                       "Texture coordinates whose corners formed several fans, ascending.")
         .def_readonly("repeated_corner_faces", &Repairs::repeatedCornerFaces,
                       "Faces that name a vertex more than once, ascending.")
+        .def_readonly("sharp_corners", &Repairs::sharpCorners,
+                      "Non-manifold vertices made infinitely sharp corners, ascending: every "
+                      "fan at one meets at its control point.")
         .def_readonly("vertex_copies", &Repairs::vertexCopies,
                       "Vertices the splits added, numbered after the caller's.")
         .def_readonly("uv_copies", &Repairs::uvCopies, "Texture coordinates the splits added.")

@@ -74,6 +74,17 @@ std::vector<SharpVertex> workingSharpVertices(const CallerIds& ids,
     return working;
 }
 
+void addRepairSharpness(const CallerIds& ids, const MeshArrays& mesh, Creases& working) {
+    std::vector<SharpEdge> cut;
+    for (size_t i = 0; i + 1 < ids.cutEdgeEnds.size(); i += 2)
+        cut.push_back({ids.cutEdgeEnds[i], ids.cutEdgeEnds[i + 1], kInfiniteSharpness});
+    std::vector<SharpEdge> edges;
+    if (!cut.empty() && workingSharpEdges(ids, mesh, cut, edges) < 0) working.setEdges(edges);
+    std::vector<SharpVertex> corners;
+    for (int v : ids.sharpCorners) corners.push_back({v, kInfiniteSharpness});
+    if (!corners.empty()) working.setVertices(workingSharpVertices(ids, corners));
+}
+
 Creases callerCreases(const CallerIds& ids, const Creases& working) {
     Creases shown;
     shown.holes = working.holes;

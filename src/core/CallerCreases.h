@@ -17,6 +17,10 @@ int workingSharpEdges(const CallerIds& ids, const MeshArrays& mesh,
                       const std::vector<SharpEdge>& changes, std::vector<SharpEdge>& working);
 std::vector<SharpVertex> workingSharpVertices(const CallerIds& ids,
                                               const std::vector<SharpVertex>& changes);
+/// The infinite sharpness the repairs imply, in working ids: every edge from
+/// a cut one and every copy of a sharp corner. Whatever the caller sets
+/// there, these win.
+void addRepairSharpness(const CallerIds& ids, const MeshArrays& mesh, Creases& working);
 /// The lists of `working` in caller ids; the holes as they are.
 Creases callerCreases(const CallerIds& ids, const Creases& working);
 

@@ -65,6 +65,7 @@ bool QelSubdImpl::setEdgeSharpnessChecked(int count, const int* pairs, const flo
         return false;
     }
     creases.setEdges(working);
+    keepRepairSharpness();
     creasesChanged();
     return true;
 }
@@ -90,6 +91,7 @@ bool QelSubdImpl::setVertexSharpnessChecked(int count, const int* vertices,
         changes.push_back({v, sharpness[i]});
     }
     creases.setVertices(workingSharpVertices(shownIds(), changes));
+    keepRepairSharpness();
     creasesChanged();
     return true;
 }
@@ -119,6 +121,10 @@ int QelSubdImpl::shownVertexCount() const {
 
 Creases QelSubdImpl::shownCreases() const {
     return showsCallerIds() ? callerCreases(callerIds, creases) : creases;
+}
+
+void QelSubdImpl::keepRepairSharpness() {
+    if (showsCallerIds()) addRepairSharpness(callerIds, mesh, creases);
 }
 
 void QelSubdImpl::creasesChanged() {

@@ -42,6 +42,9 @@ QelSubdImpl::QelSubdImpl(int numVertices, const float* positionData, int numUVs,
 void QelSubdImpl::makeWorkingMesh() {
     qelsubd::makeWorkingMesh(mesh, topology, callerIds);
     if (topology.topologyBuilt.load()) records.resize(mesh.faceCount());
+    creases = Creases();
+    keepRepairSharpness();
+    creases.markCreasedFaces(mesh);
 }
 
 namespace {
@@ -60,6 +63,7 @@ QelSubd::Repairs QelSubdImpl::repairs() const {
     r.splitVertices = distinctSorted(callerIds.vertexOrigins);
     r.splitUVs = distinctSorted(callerIds.uvOrigins);
     r.repeatedCornerFaces = callerIds.repeatedCornerFaces;
+    r.sharpCorners = callerIds.sharpCorners;
     r.vertexCopies = static_cast<int>(callerIds.vertexOrigins.size());
     r.uvCopies = static_cast<int>(callerIds.uvOrigins.size());
     // Only the stored mesh has them; a refined one is its own.

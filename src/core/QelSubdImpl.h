@@ -184,6 +184,9 @@ public:
     int shownVertexCount() const;
     /// The creases in the ids the calls speak.
     Creases shownCreases() const;
+    /// The infinite sharpness of the repaired stored mesh, over whatever the
+    /// caller set there.
+    void keepRepairSharpness();
     /// The derived crease data again, and the messages may come once more.
     void creasesChanged();
 

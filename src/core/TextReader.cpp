@@ -157,6 +157,7 @@ bool QelSubdImpl::read(std::istream& in) {
     creases.setEdges(edges);
     creases.setVertices(workingSharpVertices(shownIds(), textCreases.vertices));
     creases.holes.swap(textCreases.holes);
+    keepRepairSharpness();
     creasesChanged();
     return true;
 }

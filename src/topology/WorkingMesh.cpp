@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "topology/CornerFans.h"
+#include "topology/NonManifoldCorners.h"
 #include "topology/TopologyBuild.h"
 
 namespace qelsubd {
@@ -90,13 +91,14 @@ void makeWorkingMesh(MeshArrays& mesh, Topology& topology, CallerIds& ids) {
     // texture space has nothing to split.
     const auto withUVs = [&topology] { return topology.hasUVTopology && !topology.hasUniformUVs; };
     FanCheck fans = checkFans(mesh, topology, withUVs());
+    std::vector<int> fanSplits;
     if (fans.vertices) {
         keepCallerLists(mesh, ids);
         const size_t before = ids.vertexOrigins.size();
         splitFans(mesh, topology, FanSpace::Vertices, static_cast<int>(mesh.positions.size()),
                   ids.vertexOrigins);
         for (size_t k = before; k < ids.vertexOrigins.size(); ++k)
-            ids.vertexOrigins[k] = ids.callerVertex(ids.vertexOrigins[k]);
+            fanSplits.push_back(ids.vertexOrigins[k] = ids.callerVertex(ids.vertexOrigins[k]));
         appendVertexCopies(mesh, ids);
         rebuild(mesh, topology);
         fans = checkFans(mesh, topology, withUVs());
@@ -108,6 +110,12 @@ void makeWorkingMesh(MeshArrays& mesh, Topology& topology, CallerIds& ids) {
         for (size_t k = 0; k < ids.uvOrigins.size(); ++k)
             mesh.uvs[ids.uvCount + k] = mesh.uvs[ids.uvOrigins[k]];
         rebuild(mesh, topology);
+    }
+    if (!fanSplits.empty() || !ids.cutEdgeEnds.empty()) {
+        const std::vector<int>& caller =
+            ids.faceVertexIndices.empty() ? mesh.faceVertexIndices : ids.faceVertexIndices;
+        ids.sharpCorners = nonManifoldCorners(mesh.faceVertexCounts, caller, ids.vertexCount,
+                                              ids.cutEdgeEnds, fanSplits);
     }
     if (!ids.splits()) {
         ids.faceVertexIndices.clear();

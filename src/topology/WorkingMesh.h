@@ -23,6 +23,10 @@ struct CallerIds {
     // What was repaired, in caller ids, for the reports.
     std::vector<int> cutEdgeEnds;  // vertex pairs of the cut edges, ascending
     std::vector<int> repeatedCornerFaces;
+    // Non-manifold vertices made infinitely sharp, ascending: with the cut
+    // edges infinitely sharp too, every fan at such a vertex reaches the one
+    // point. Added to the working sharpness by the caller of makeWorkingMesh.
+    std::vector<int> sharpCorners;
 
     /// Some index of the working mesh is not the caller's.
     bool splits() const { return !vertexOrigins.empty() || !uvOrigins.empty(); }
@@ -34,7 +38,7 @@ struct CallerIds {
 /// same way, joins none of them; a vertex (texture coordinate) whose faces
 /// form several fans gets one copy per fan after the first; a face that names
 /// a vertex again gives each later corner a copy of its own. A manifold mesh
-/// is left as it is.
+/// is left as it is. Says which vertices the fans meet at as sharp corners.
 void makeWorkingMesh(MeshArrays& mesh, Topology& topology, CallerIds& ids);
 
 }  // namespace qelsubd

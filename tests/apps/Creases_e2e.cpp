@@ -165,9 +165,12 @@ TEST(CliRefine, CreasesOnACutAndSplitMeshFollowTheCopies) {
         ASSERT_EQ(refined.exitCode, 0) << refined.err;
         const std::string text = contentOf(scratch.path("r.obj"));
         expectTagsInRange(text);
-        // Vertex 0 has one copy for each of its three fans.
-        EXPECT_EQ(linesStarting(text, "t corner ").size(), level[0] == '0' ? 1u : 3u) << text;
-        EXPECT_EQ(linesStarting(text, "t crease ").size(), level[0] == '0' ? 1u : 2u) << text;
+        // The cut edge 0-1 and its ends are infinitely sharp too. Refined,
+        // vertex 0 has one copy for each of its three fans, vertex 1 four
+        // (the fans and the repeated corner), and each side of the cut
+        // edge is a crease of two halves.
+        EXPECT_EQ(linesStarting(text, "t corner ").size(), level[0] == '0' ? 2u : 7u) << text;
+        EXPECT_EQ(linesStarting(text, "t crease ").size(), level[0] == '0' ? 2u : 8u) << text;
     }
 }
 

@@ -32,31 +32,48 @@ void expectTextRoundTrip(QelSubd& mesh) {
     EXPECT_EQ(a.creasedFaces, b.creasedFaces);
 }
 
-// Vertex 0 of the bowtie is two working vertices: sharp, both are, and both
-// fans are creased (and evaluate). The copy's id is no caller vertex.
+// Vertex 1 of three sheets on a line is three working vertices, which
+// follow the crease the line makes: sharp, all are, and all fans are
+// creased (and evaluate). The copies' ids are no caller vertices.
 TEST(CallerIdCreases, SplitVertexIsSharpInEveryFan) {
-    auto mesh = buildMesh(twoFansAtOneVertex());
-    const int vertex = 0;
+    auto mesh = buildMesh(threeSheetsOnALine());
+    const int vertex = 1;
     const float s = 3.0f;
+    // The line's ends are sharp corners of their own, three copies each.
+    EXPECT_EQ(implOf(*mesh).creases.vertices.size(), 6u);
     ASSERT_TRUE(mesh->setVertexSharpness(1, &vertex, &s));
-    EXPECT_EQ(implOf(*mesh).creases.vertices.size(), 2u);
-    EXPECT_EQ(mesh->getNumSharpVertices(), 1);
-    EXPECT_EQ(mesh->getVertexSharpness(0), s);
-    EXPECT_EQ(mesh->getVertexSharpness(7), 0.0f);
-    EXPECT_TRUE(implOf(*mesh).creases.isCreased(0));
-    EXPECT_TRUE(implOf(*mesh).creases.isCreased(1));
-    EXPECT_TRUE(mesh->isFaceEvaluable(0));
-    EXPECT_TRUE(mesh->isFaceEvaluable(1));
-    const int copy = 7;
+    EXPECT_EQ(implOf(*mesh).creases.vertices.size(), 9u);
+    EXPECT_EQ(mesh->getNumSharpVertices(), 3);
+    EXPECT_EQ(mesh->getVertexSharpness(1), s);
+    for (int f = 0; f < 12; ++f) {
+        EXPECT_TRUE(implOf(*mesh).creases.isCreased(f)) << "face " << f;
+        EXPECT_TRUE(mesh->isFaceEvaluable(f)) << "face " << f;
+    }
+    const int copy = 21;
     EXPECT_FALSE(mesh->setVertexSharpness(1, &copy, &s));
     const std::string text = textOf(*mesh);
-    EXPECT_NE(text.find("\t\tcreases 0 1 0\n\t\t\n\t\t0 3 \n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\t\tcreases 2 3 0\n\t\t0 1 10 1 2 10 \n\t\t0 10 1 3 2 10 \n"),
+              std::string::npos)
+        << text;
     expectTextRoundTrip(*mesh);
 }
 
-// Edge 0-1 of the cube with a fin is cut: given once, it is sharp on the
-// cube's side and on the fin's, whose ends are copies, and stays so when
-// refined. The ids of the copies are no caller vertices.
+// A sharp corner of the repairs stays one, whatever the caller sets.
+TEST(CallerIdCreases, RepairCornersStayInfinitelySharp) {
+    auto mesh = buildMesh(twoFansAtOneVertex());
+    EXPECT_EQ(mesh->getVertexSharpness(0), 10.0f);
+    const int vertex = 0;
+    const float s = 3.0f;
+    ASSERT_TRUE(mesh->setVertexSharpness(1, &vertex, &s));
+    EXPECT_EQ(mesh->getVertexSharpness(0), 10.0f);
+    EXPECT_EQ(implOf(*mesh).creases.vertices.size(), 2u);
+    expectTextRoundTrip(*mesh);
+}
+
+// Edge 0-1 of the cube with a fin is cut: infinitely sharp on the cube's
+// side and on the fin's, whose ends are copies, it stays so when given
+// another sharpness and when refined. The ids of the copies are no caller
+// vertices.
 TEST(CallerIdCreases, CutEdgeIsSharpOnEverySide) {
     auto mesh = buildMesh(cubeWithFin());
     const int pairs[4] = {1, 0, 2, 3};
@@ -80,7 +97,8 @@ TEST(CallerIdCreases, CutEdgeIsSharpOnEverySide) {
 
     const float none = 0.0f;
     ASSERT_TRUE(mesh->setEdgeSharpness(1, pairs, &none));
-    EXPECT_EQ(implOf(*mesh).creases.edges.size(), 1u);
+    EXPECT_EQ(implOf(*mesh).creases.edges.size(), 3u);
+    EXPECT_EQ(mesh->getEdgeSharpness(0, 1), 10.0f);
     ASSERT_TRUE(mesh->setEdgeSharpness(1, pairs, s));
     mesh->subdivide(1);
     // Each working edge in two halves, the 2.5 lowered to 1.5.

@@ -1,7 +1,8 @@
 // Meshes that are no manifold: fins, bowties, flipped faces, texture
 // coordinates shared across the mesh and repeated corners. The cut and split
 // mesh has the same limit surface before and after refinement, every face
-// evaluates, and the caller's indices keep their meaning.
+// evaluates, and the caller's indices keep their meaning. That the faces at
+// a non-manifold vertex meet is NonManifoldCorners_test's.
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -149,11 +149,23 @@ std::vector<PeerCase> seamCases() {
     };
 }
 
+std::vector<PeerCase> nonManifoldCases() {
+    std::vector<PeerCase> cases = {
+        {"bowtie", plain(twoFansAtOneVertex())},
+        {"fin on a closed cube", plain(cubeWithFin())},
+        {"three faces on one edge", plain(threeFacesOnOneEdge())},
+        {"two cubes and a quad at one vertex", plain(cubesAndQuadAtOneVertex())},
+        {"three sheets on a line", plain(withUnevenUVs(threeSheetsOnALine()))},
+    };
+    for (PeerCase& c : cases) c.copiesApart = true;
+    return cases;
+}
+
 }  // namespace
 
 std::vector<PeerCase> peerCases() {
     std::vector<PeerCase> cases = sharpnessCases();
-    for (auto* more : {extraordinaryCases, boundaryAndHoleCases, seamCases}) {
+    for (auto* more : {extraordinaryCases, boundaryAndHoleCases, seamCases, nonManifoldCases}) {
         std::vector<PeerCase> part = more();
         cases.insert(cases.end(), part.begin(), part.end());
     }

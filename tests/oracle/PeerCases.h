@@ -1,9 +1,8 @@
 // The meshes that qelsubd and OpenSubdiv are compared on: creases of every
 // kind of sharpness, sharp corners, darts, holes, boundaries and texture
-// seams, each with the boundary options it is refined with. No
-// non-manifold mesh: qelsubd cuts such edges and splits such vertices into
-// copies, one per fan, each on a boundary of its own, while the peer keeps
-// one vertex and makes it sharp, so the two legitimately differ there.
+// seams, each with the boundary options it is refined with, and
+// non-manifold meshes: fins, bowties and sheets meeting at a point or along
+// a line, whose cut edges and sharp corners both libraries make the same.
 #ifndef QELSUBD_TESTS_ORACLE_PEER_CASES_H
 #define QELSUBD_TESTS_ORACLE_PEER_CASES_H
 
@@ -35,6 +34,9 @@ struct PeerCase {
     ControlMesh mesh;
     bool hardCorners = false;   // is3dBndHard
     bool uvHardCorners = true;  // isUVBndHard
+    // qelsubd's refined mesh keeps the copies of the vertices its repairs
+    // split apart, each where the peer's one vertex is.
+    bool copiesApart = false;
 };
 
 std::vector<PeerCase> peerCases();
@@ -45,8 +47,8 @@ void PrintTo(const PeerCase& c, std::ostream* out);
 /// level 0.
 std::unique_ptr<QelSubd> buildQelsubd(const PeerCase& c);
 
-/// The current mesh of `mesh` (no repairs, none being needed here), with
-/// its sharpness and holes.
+/// The current mesh of `mesh` in the ids it shows, with its sharpness and
+/// holes.
 ControlMesh currentMesh(QelSubd& mesh);
 
 /// Largest absolute coordinate of `values`: the scale of float rounding.

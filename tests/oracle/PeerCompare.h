@@ -34,7 +34,10 @@ struct VertexMap {
     std::vector<int> toPeer;  // qelsubd vertex to peer vertex
     std::string fault;
 };
-VertexMap mapVertices(const CornerMap& corners, const MeshData& ours, const PeerLevel& peer);
+/// With `copiesApart` several of qelsubd's vertices may pair with one of
+/// the peer's: the refined copies of a vertex the repairs split.
+VertexMap mapVertices(const CornerMap& corners, const MeshData& ours, const PeerLevel& peer,
+                      bool copiesApart = false);
 
 /// Largest difference of a qelsubd point and its peer's, and where.
 struct Worst {

@@ -233,4 +233,31 @@ MeshData gridWithRepeatedCorners() {
     return mesh;
 }
 
+MeshData threeSheetsOnALine() {
+    MeshData mesh;
+    for (int i = 0; i < 3; ++i) mesh.positions.insert(mesh.positions.end(), {0, 0, float(i)});
+    const auto at = [](int sheet, int j, int i) {
+        return j == 0 ? i : 3 + 6 * sheet + 3 * (j - 1) + i;
+    };
+    for (int sheet = 0; sheet < 3; ++sheet) {
+        const float angle = 2.1f * static_cast<float>(sheet) + 0.3f;
+        for (int j = 1; j <= 2; ++j) {
+            const float r = static_cast<float>(j) * (1.0f + 0.15f * static_cast<float>(sheet));
+            for (int i = 0; i < 3; ++i) {
+                const float bend = 0.2f * static_cast<float>(j * j) * (i == 1 ? 1.0f : 0.5f);
+                mesh.positions.insert(mesh.positions.end(),
+                                      {r * std::cos(angle) - bend * std::sin(angle),
+                                       r * std::sin(angle) + bend * std::cos(angle),
+                                       static_cast<float>(i) + 0.1f * static_cast<float>(j)});
+            }
+        }
+        for (int j = 0; j < 2; ++j)
+            for (int i = 0; i < 2; ++i)
+                addQuad(mesh, at(sheet, j, i), at(sheet, j + 1, i), at(sheet, j + 1, i + 1),
+                        at(sheet, j, i + 1));
+    }
+    planarUVs(mesh);
+    return mesh;
+}
+
 }  // namespace qelsubd::test

@@ -89,6 +89,9 @@ MeshData cubeWithFin();
 /// bumpyGrid(3, 3) whose face 4 names its corner 1 twice (corners 1, 1, 2, 3
 /// of the face before) and whose face 0 folds back to its first corner.
 MeshData gridWithRepeatedCorners();
+/// Three sheets of 2 x 2 quads sharing the line of vertices 0, 1, 2 (both
+/// its edges have three faces), fanned out round it, each bent a little.
+MeshData threeSheetsOnALine();
 
 }  // namespace qelsubd::test
 

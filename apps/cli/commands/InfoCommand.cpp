@@ -93,11 +93,14 @@ std::string firstFew(const std::vector<int>& values, size_t stride, const char* 
 // indices (from 0).
 void printRepairs(const QelSubd::Repairs& r) {
     if (!r.cutEdges.empty())
-        std::printf("cut edges:        %zu (%s): their face sides meet as boundaries\n",
+        std::printf("cut edges:        %zu (%s): infinitely sharp, their face sides meet there\n",
                     r.cutEdges.size() / 2, firstFew(r.cutEdges, 2, "-").c_str());
     if (!r.splitVertices.empty())
         std::printf("split vertices:   %zu, %d copies added (%s)\n", r.splitVertices.size(),
                     r.vertexCopies, firstFew(r.splitVertices, 1, "").c_str());
+    if (!r.sharpCorners.empty())
+        std::printf("sharp corners:    %zu (%s): non-manifold vertices that stay put\n",
+                    r.sharpCorners.size(), firstFew(r.sharpCorners, 1, "").c_str());
     if (!r.splitUVs.empty())
         std::printf("split tex coords: %zu, %d copies added, now seams (%s)\n", r.splitUVs.size(),
                     r.uvCopies, firstFew(r.splitUVs, 1, "").c_str());
