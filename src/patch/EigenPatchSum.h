@@ -1,13 +1,14 @@
 // The eigenbasis sum shared by interior and boundary patches (Stam 1998):
 // at level n', P(u,v) = sum_i lambda_i^n' c_i phi_i(s,t) on sub-patch b,
 // where phi_i is the bicubic patch of row i of coefficient block x_b.
-// Sums are double: near the vertex the derivatives are scaled by up to
-// 2^20 (2^40 for second ones), and at valence 3 the normal part of a
-// second derivative is a small remainder of tangential terms that grow
+// Sums are double: near the vertex the derivatives are scaled by
+// 2^(n'+1) (4^(n'+1) for second ones), and at valence 3 the normal part of
+// a second derivative is a small remainder of tangential terms that grow
 // like (4 lambda_1)^n'.
 #ifndef QELSUBD_PATCH_EIGEN_PATCH_SUM_H
 #define QELSUBD_PATCH_EIGEN_PATCH_SUM_H
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -98,11 +99,11 @@ bool inRotationBlock(const EigenPatch<D>& patch, int i) {
 /// The rotation block's n'-th power applied to its two coefficients:
 /// r^n' (cos n' theta c_m + sin n' theta c_(m+1)) and r^n' (-sin n' theta
 /// c_m + cos n' theta c_(m+1)), the factors of eigenfunctions m and m+1.
+/// `power` stands for r^n'.
 template <std::size_t D>
-void rotatedCoefficients(const EigenPatch<D>& patch, int level, std::array<double, D>& first,
-                         std::array<double, D>& second) {
+void rotatedCoefficients(const EigenPatch<D>& patch, int level, double power,
+                         std::array<double, D>& first, std::array<double, D>& second) {
     const int m = patch.rotationIndex;
-    const double power = eigenPowerAt(patch, m, level);
     const double angle = level * patch.rotationAngle;
     const double c = power * std::cos(angle);
     const double s = power * std::sin(angle);
@@ -110,6 +111,73 @@ void rotatedCoefficients(const EigenPatch<D>& patch, int level, std::array<doubl
         first[d] = c * patch.coeffs[m][d] + s * patch.coeffs[m + 1][d];
         second[d] = c * patch.coeffs[m + 1][d] - s * patch.coeffs[m][d];
     }
+}
+
+template <std::size_t D>
+void rotatedCoefficients(const EigenPatch<D>& patch, int level, std::array<double, D>& first,
+                         std::array<double, D>& second) {
+    rotatedCoefficients(patch, level, eigenPowerAt(patch, patch.rotationIndex, level), first,
+                        second);
+}
+
+/// The powers a sum at one level takes. Down to the table's last level the
+/// value and the derivatives share them. Below it the value keeps
+/// std::pow, which underflows to the limit point, while the derivatives
+/// take lambda_i^n' / rho^n', rho the largest |lambda_i| past 1, with
+/// rho^n' folded into their scale as (2 rho)^n': those stay in range down
+/// to the vertex (first derivatives at every double, second ones short of
+/// some 1e-200), where the powers alone would round to nothing.
+template <std::size_t D>
+struct LevelPowers {
+    const EigenPatch<D>& patch;
+    int level;
+    bool relative;     // derivative powers relative to rho
+    double rho = 1.0;  // their largest eigenvalue magnitude
+
+    LevelPowers(const EigenPatch<D>& p, int n)
+        : patch(p), level(n), relative(n >= kSubPatchLevels) {
+        if (!relative) return;
+        rho = 0.0;
+        for (int i = 1; i < patch.K; ++i) rho = std::max(rho, std::abs(patch.eigenvalues[i]));
+    }
+
+    double value(int i) const { return eigenPowerAt(patch, i, level); }
+    double derivative(int i) const {
+        return relative ? std::pow(patch.eigenvalues[i] / rho, level) : value(i);
+    }
+    double jordanValue() const { return jordanPowerAt(patch, level); }
+    /// n' lambda^(n'-1) / rho^n' = (n' / rho) (lambda / rho)^(n'-1).
+    double jordanDerivative() const {
+        if (!relative) return jordanValue();
+        return std::pow(static_cast<double>(patch.jordanLambda) / rho, level - 1) * level / rho;
+    }
+    /// d(s,t)/d(u,v) = 2^(n'+1), times rho^n' when relative.
+    double derivativeScale(DerivativeOrder order) const {
+        const bool first = order == DerivativeOrder::First;
+        if (!relative) return powerOfTwo(first ? level + 1 : 2 * (level + 1));
+        return first ? std::pow(2.0 * rho, level) * 2.0 : std::pow(4.0 * rho, level) * 4.0;
+    }
+};
+
+/// Adds one term: qValue phi[0] to the value of a first-order sum and
+/// qDerivative phi[j] to each derivative.
+template <std::size_t D>
+void addTerm(DerivativeOrder order, const double phi[3], const std::array<double, D>& qValue,
+             const std::array<double, D>& qDerivative, std::array<double, D>* out[3]) {
+    const bool first = order == DerivativeOrder::First;
+    for (std::size_t d = 0; d < D; ++d) {
+        (*out[0])[d] += (first ? qValue[d] : qDerivative[d]) * phi[0];
+        (*out[1])[d] += qDerivative[d] * phi[1];
+        (*out[2])[d] += qDerivative[d] * phi[2];
+    }
+}
+
+/// q[d] = power * c[d].
+template <std::size_t D>
+std::array<double, D> scaled(double power, const std::array<float, D>& c) {
+    std::array<double, D> q;
+    for (std::size_t d = 0; d < D; ++d) q[d] = power * c[d];
+    return q;
 }
 
 /// Which terms a sum takes: all, or (for the directions of the limit
@@ -136,6 +204,7 @@ void sumEigenTerms(const EigenPatch<D>& patch, DerivativeOrder order, const SubP
                    EigenTerms terms, std::array<double, D>* out[3]) {
     for (int j = 0; j < 3; ++j) out[j]->fill(0.0);
     const EigenFunctionWeights w(sub);
+    const LevelPowers<D> powers(patch, sub.level);
     const double* block = patch.blocks[sub.block];
     const bool leading = terms == EigenTerms::Subdominant;
     const int m = patch.jordanIndex;
@@ -148,38 +217,32 @@ void sumEigenTerms(const EigenPatch<D>& patch, DerivativeOrder order, const SubP
             continue;
         double phi[3];
         w.values(order, block + 16 * i, phi);
-        const double power = eigenPowerAt(patch, i, sub.level);
-        for (std::size_t d = 0; d < D; ++d) {
-            const double q = power * patch.coeffs[i][d];
-            for (int j = 0; j < 3; ++j) (*out[j])[d] += q * phi[j];
-        }
+        addTerm(order, phi, scaled(powers.value(i), patch.coeffs[i]),
+                scaled(powers.derivative(i), patch.coeffs[i]), out);
     }
     // A Jordan block's n'-th power has n' lambda^(n'-1) beside its diagonal:
     // coefficient m+1 also feeds eigenfunction m.
     if (m >= 0 && (!leading || jordanLeads) && sub.level > 0) {
         double phi[3];
         w.values(order, block + 16 * m, phi);
-        const double c = jordanPowerAt(patch, sub.level);
-        for (std::size_t d = 0; d < D; ++d) {
-            const double q = c * patch.coeffs[m + 1][d];
-            for (int j = 0; j < 3; ++j) (*out[j])[d] += q * phi[j];
-        }
+        addTerm(order, phi, scaled(powers.jordanValue(), patch.coeffs[m + 1]),
+                scaled(powers.jordanDerivative(), patch.coeffs[m + 1]), out);
     }
     // The builder keeps a complex pair below the subdominant eigenvalues.
     if (patch.rotationIndex >= 0 && !leading) {
-        std::array<double, D> q[2];
-        rotatedCoefficients(patch, sub.level, q[0], q[1]);
+        const int r0 = patch.rotationIndex;
+        std::array<double, D> qValue[2], qDerivative[2];
+        rotatedCoefficients(patch, sub.level, powers.value(r0), qValue[0], qValue[1]);
+        rotatedCoefficients(patch, sub.level, powers.derivative(r0), qDerivative[0],
+                            qDerivative[1]);
         for (int r = 0; r < 2; ++r) {
             double phi[3];
-            w.values(order, block + 16 * (patch.rotationIndex + r), phi);
-            for (std::size_t d = 0; d < D; ++d)
-                for (int j = 0; j < 3; ++j) (*out[j])[d] += q[r][d] * phi[j];
+            w.values(order, block + 16 * (r0 + r), phi);
+            addTerm(order, phi, qValue[r], qDerivative[r], out);
         }
     }
-    // d(s,t)/d(u,v) = 2^(n'+1).
     const int first = order == DerivativeOrder::First ? 1 : 0;
-    const double scale =
-        powerOfTwo(order == DerivativeOrder::First ? sub.level + 1 : 2 * (sub.level + 1));
+    const double scale = powers.derivativeScale(order);
     for (int j = first; j < 3; ++j) {
         for (std::size_t d = 0; d < D; ++d) (*out[j])[d] *= scale;
     }
@@ -210,10 +273,9 @@ void keepLength(const std::array<double, D>& from, std::array<double, D>& to) {
 /// put), those of the floored point as they are.
 enum class CornerTangents { Limit, Floored };
 
-/// Evaluates out[0..2] = (P, Pu, Pv) or (Puu, Pvv, Puv) at (u,v): the
-/// position at (u, v) itself, derivatives at derivativeSubPatch. At the
-/// corner, P = c_0 and the derivatives turn to the limit tangents unless
-/// `tangents` says otherwise.
+/// Evaluates out[0..2] = (P, Pu, Pv) or (Puu, Pvv, Puv) at (u,v). At the
+/// corner, P = c_0 and the derivatives, taken at derivativeSubPatch, turn
+/// to the limit tangents unless `tangents` says otherwise.
 template <std::size_t D>
 void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, double v,
                    std::array<double, D>* out[3], CornerTangents tangents = CornerTangents::Limit) {
@@ -232,11 +294,6 @@ void sumEigenPatch(const EigenPatch<D>& patch, DerivativeOrder order, double u, 
         *out[1] = Pu;
         *out[2] = Pv;
         for (std::size_t d = 0; d < D; ++d) (*out[0])[d] = patch.coeffs[0][d];
-    } else if (at.level != sub.level) {
-        std::array<double, D> P, Pu, Pv;
-        std::array<double, D>* value[3] = {&P, &Pu, &Pv};
-        sumEigenTerms(patch, order, sub, EigenTerms::All, value);
-        *out[0] = P;
     }
 }
 

@@ -8,7 +8,7 @@
 namespace qelsubd {
 
 /// Levels with table powers and sub-patch nets: those of max(u, v) down to
-/// about 1e-6, where derivatives stop (kDeepestDerivativeLevel). Positions
+/// about 1e-6, the corner's floored point (kDeepestDerivativeLevel). Points
 /// nearer the vertex take their powers from std::pow.
 constexpr int kSubPatchLevels = 20;
 

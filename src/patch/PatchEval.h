@@ -39,8 +39,8 @@ struct SubPatch {
 };
 
 /// Derivatives at the extraordinary vertex are taken at (kCornerFloor,
-/// kCornerFloor), and those of any point below it at the same place of
-/// the level of that floor: the parameterisation is singular there.
+/// kCornerFloor), where the parameterisation is singular; those of any
+/// other point, however near, at the point itself.
 constexpr double kCornerFloor = 1e-6;
 constexpr int kDeepestDerivativeLevel = 19;  // the level of kCornerFloor
 
@@ -48,9 +48,8 @@ constexpr int kDeepestDerivativeLevel = 19;  // the level of kCornerFloor
 /// level grows without bound towards the vertex, where the eigenvalue
 /// powers underflow to the limit point.
 SubPatch selectSubPatch(double u, double v);
-/// Where derivatives of `sub` are taken: itself down to
-/// kDeepestDerivativeLevel, the same block and (s, t) of that level below,
-/// and the floored point at the corner.
+/// Where derivatives of `sub` are taken: itself, and the floored point at
+/// the corner.
 SubPatch derivativeSubPatch(const SubPatch& sub);
 
 // Extraordinary patches. Coefficients are those of the record, relative to

@@ -77,11 +77,7 @@ SubPatch selectSubPatch(double u, double v) {
 }
 
 SubPatch derivativeSubPatch(const SubPatch& sub) {
-    if (sub.corner) return selectSubPatch(kCornerFloor, kCornerFloor);
-    if (sub.level <= kDeepestDerivativeLevel) return sub;
-    SubPatch shifted = sub;
-    shifted.level = kDeepestDerivativeLevel;
-    return shifted;
+    return sub.corner ? selectSubPatch(kCornerFloor, kCornerFloor) : sub;
 }
 
 }  // namespace qelsubd

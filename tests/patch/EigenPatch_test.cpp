@@ -24,11 +24,12 @@ struct ParamPair {
 
 // Points just either side of the lines where sub-patches meet at level j:
 // max(u, v) = 2^-j (between levels j-1 and j), u = 2^-j / 2 (blocks 2, 1)
-// and v = 2^-j / 2 (blocks 0, 1).
+// and v = 2^-j / 2 (blocks 0, 1). Level 20 is the first without a table
+// of powers, where derivatives take their powers relative to the largest.
 std::vector<ParamPair> seams() {
     const double d = 1e-9;  // moves a value by far less than float rounding
     std::vector<ParamPair> pairs;
-    for (int j : {0, 1, 2, 3, 4, 5, 6, 12, 18}) {
+    for (int j : {0, 1, 2, 3, 4, 5, 6, 12, 18, 20, 21, 33}) {
         const double L = std::ldexp(1.0, -j);
         for (double w : {0.03, 0.3, 0.55, 0.8, 0.97}) {
             if (j > 0) {
@@ -73,13 +74,14 @@ TEST(EigenPatch, DerivativesMatchDifferences) {
         auto second = [&](double u, double v, Double3& Puu, Double3& Pvv, Double3& Puv) {
             patch.second(u, v, Puu, Pvv, Puv);
         };
-        for (int j : {0, 2, 4}) {
+        for (int j : {0, 2, 4, 24}) {
             const double L = std::ldexp(1.0, -j);
             for (const auto& [a, b] :
                  {std::pair{0.7, 0.2}, std::pair{0.4, 0.9}, std::pair{0.85, 0.6}}) {
                 // Float values over 2h: rounding about 6e-8 |P| / h plus
                 // truncation h^2 |P'''| / 6, both well below 3e-3 of the
-                // derivatives at these levels.
+                // derivatives at these levels. At level 24 the values are
+                // sums in double, which leave some 2e-5 of the derivatives.
                 expectDerivativesMatchDifferences(eval, second, L * a, L * b, 1e-2 * L, 3e-3f);
             }
         }

@@ -63,10 +63,10 @@ TEST(EigenPowers, RowsOnlyInsideTheTable) {
     EXPECT_EQ(rows.row(-1), nullptr);
     EXPECT_EQ(rows.row(kSubPatchLevels), nullptr);
     EXPECT_NE(rows.row(kSubPatchLevels - 1), nullptr);
-    // Derivatives stop at the table's last level; positions below it take
-    // std::pow.
+    // The corner's derivatives are taken at the table's last level; points
+    // below it, at their own level, take std::pow.
     EXPECT_EQ(derivativeSubPatch(selectSubPatch(0.0, 0.0)).level, kSubPatchLevels - 1);
-    EXPECT_EQ(derivativeSubPatch(selectSubPatch(1e-9, 2e-9)).level, kSubPatchLevels - 1);
+    EXPECT_EQ(derivativeSubPatch(selectSubPatch(1e-9, 2e-9)).level, 28);
     EXPECT_EQ(selectSubPatch(1.0, 1.0).level, 0);
 }
 

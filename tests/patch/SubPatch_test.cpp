@@ -51,15 +51,15 @@ TEST(SubPatch, SelectsLevelBlockAndLocalParameters) {
     EXPECT_TRUE(selectSubPatch(-1.0, 0.0).corner);
 }
 
-// Derivatives: the same sub-patch down to level 19; below it the same
-// block and (s, t) of level 19; at the corner the point (1e-6, 1e-6).
-TEST(SubPatch, DerivativesStopAtTheFloor) {
+// Derivatives: at the sub-patch of the point itself at every level, below
+// the floor too; at the corner the point (1e-6, 1e-6).
+TEST(SubPatch, DerivativesFloorOnlyAtTheCorner) {
     const SubPatchCase cases[] = {
         {0.0, 0.0, 19, 1, 0.048576, 0.048576},
         {1e-6, 1e-6, 19, 1, 0.048576, 0.048576},
         {0.3, 0.2, 1, 0, 0.2, 0.8},
-        {3e-7, 2e-7, 19, 0, 0.2582912, 0.8388608},
-        {0.0, 1e-8, 19, 2, 0.0, 0.34217728},
+        {3e-7, 2e-7, 21, 0, 0.2582912, 0.8388608},
+        {0.0, 1e-8, 26, 2, 0.0, 0.34217728},
     };
     for (const SubPatchCase& c : cases) {
         const SubPatch sub = derivativeSubPatch(selectSubPatch(c.u, c.v));
