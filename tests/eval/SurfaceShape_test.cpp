@@ -196,6 +196,8 @@ TEST(SurfaceShape, AgreesWithTheFirstOrderOutputsAndFiniteDifferences) {
             const V3 d1 = s.at(s.dirs, i, 6, 0);
             const V3 d2 = s.at(s.dirs, i, 6, 3);
             const V3 frame = cross3(d1, d2);
+            // Their plane is the curvature's, the normal the derivatives': beside
+            // extraordinary vertices 3e-8 apart (single-precision nets).
             for (int d = 0; d < 3; ++d) EXPECT_NEAR(frame[d], n[d], 1e-6);
             EXPECT_NEAR(dot3(d1, d1), 1.0, 1e-14);
             EXPECT_NEAR(dot3(d2, d2), 1.0, 1e-14);
