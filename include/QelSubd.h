@@ -145,7 +145,8 @@
 /// Other failures are silent: a non-finite u or v, an output that is not
 /// finite, a neighbourhood that cannot be walked, texture
 /// evaluation on a mesh that still has non-quad faces, a degenerate tangent
-/// plane in `evaluateCurvature`.
+/// plane in `evaluateCurvature` and in the normals and curvatures of
+/// `evaluateMany`.
 class QELSUBD_API QelSubd {
 public:
     /// New mesh from arrays, all copied (the caller keeps its own).
