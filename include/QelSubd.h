@@ -145,7 +145,8 @@
 /// Other failures are silent: a non-finite u or v, an output that is not
 /// finite, a neighbourhood that cannot be walked, texture
 /// evaluation on a mesh that still has non-quad faces, a degenerate tangent
-/// plane in `evaluateCurvature`.
+/// plane in `evaluateCurvature` and in the normals and curvatures of
+/// `evaluateMany`.
 class QELSUBD_API QelSubd {
 public:
     /// New mesh from arrays, all copied (the caller keeps its own).
@@ -288,6 +289,46 @@ public:
     int evaluateMany(int count, const int* faces, const double* u, const double* v,
                      double* positions, double* dPdu, double* dPdv, double* uvs, double* curvatures,
                      bool* ok);
+
+    /// Where `evaluateMany` writes, point after point: each output that is
+    /// not null is computed, the others are not. Derivatives are in the
+    /// (u, v) of the face ids given, like those of `evaluatePosition`.
+    struct BatchOutputs {
+        double* positions = nullptr;  ///< 3 per point
+        double* dPdu = nullptr;       ///< 3 per point
+        double* dPdv = nullptr;       ///< 3 per point
+        /// 3 per point: dPdu x dPdv of unit length. Fails where the surface
+        /// has no tangent plane: the derivatives span none, or at an interior
+        /// vertex of valence 2 or a corner kept in place (see the creases),
+        /// where dPdu and dPdv are those just inside the face.
+        double* normals = nullptr;
+        /// 3 per point each: the second derivatives d2P/du2, d2P/dudv and
+        /// d2P/dv2. They fail where `evaluateCurvature` fails at a vertex
+        /// (valence 2, a corner kept in place, a dart).
+        double* Puu = nullptr;
+        double* Puv = nullptr;
+        double* Pvv = nullptr;
+        double* uvs = nullptr;         ///< 2 per point: s, t
+        double* curvatures = nullptr;  ///< 2 per point: as `evaluateCurvature`
+        /// 2 per point: the principal curvatures k1 >= k2, with the sign of
+        /// `curvatures` (positive where the surface bends towards the
+        /// normal). These and the three below fail where `evaluateCurvature`
+        /// fails.
+        double* principalCurvatures = nullptr;
+        /// 6 per point: the unit tangent directions of k1 and of k2, so that
+        /// they and the normal make a right-handed frame. Where k1 = k2 any
+        /// such pair.
+        double* principalDirections = nullptr;
+        double* meanCurvatures = nullptr;      ///< 1 per point: (k1 + k2) / 2
+        double* gaussianCurvatures = nullptr;  ///< 1 per point: k1 k2
+        bool* ok = nullptr;                    ///< 1 per point, as for the call above
+    };
+    /// `evaluateMany` with any of the outputs of `outputs`, under the same
+    /// rules: a failed point has zero outputs and false in `ok`; results are
+    /// the same whichever others are asked for. Returns the number of points
+    /// that succeeded.
+    int evaluateMany(int count, const int* faces, const double* u, const double* v,
+                     const BatchOutputs& outputs);
 
     /// Bytes the stored patch records may take (default 1 GiB, taken only
     /// as records come). Past it, evaluation gathers into the calling

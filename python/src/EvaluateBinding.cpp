@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -28,7 +29,23 @@ struct Evaluation {
     py::ssize_t count = 0;
     py::ssize_t succeeded = 0;
     py::object ok, position, du, dv, uv, curvature;
+    py::object normal, duu, duv, dvv, k1, k2, dir1, dir2, mean, gaussian;
 };
+
+/// What evaluate() was asked for.
+struct Wanted {
+    bool derivatives, uv, curvature, normals, second, principal;
+};
+
+// The library's outputs for evaluate(): its own arrays where one column
+// block is one output, staging arrays where Python splits one (k1 and k2,
+// dir1 and dir2).
+struct Outputs {
+    QelSubd::BatchOutputs at;
+    std::vector<double> principal, directions;
+};
+
+Outputs outputsFor(Evaluation& result, const Wanted& w, py::ssize_t n);
 
 // The points, as the library takes them. Arrays already of the right kind
 // are used in place; a 0-d value stands for every point.
@@ -140,7 +157,9 @@ double* output(py::object& slot, bool wanted, py::ssize_t n, py::ssize_t columns
         slot = py::none();
         return nullptr;
     }
-    py::array_t<double> array({n, columns});
+    // 0 columns: one value per point, in a 1-D array.
+    py::array_t<double> array =
+        columns == 0 ? py::array_t<double>(n) : py::array_t<double>({n, columns});
     double* data = array.mutable_data();
     slot = std::move(array);
     return data;
@@ -166,8 +185,54 @@ private:
     std::shared_lock<std::shared_mutex> lock_;
 };
 
+// Every output pointer of `o`, with the doubles it holds per point.
+template <class Visit>
+void forEachOutput(QelSubd::BatchOutputs& o, Visit visit) {
+    for (double** p : {&o.positions, &o.dPdu, &o.dPdv, &o.normals, &o.Puu, &o.Puv, &o.Pvv})
+        visit(*p, 3);
+    for (double** p : {&o.uvs, &o.curvatures, &o.principalCurvatures}) visit(*p, 2);
+    visit(o.principalDirections, 6);
+    for (double** p : {&o.meanCurvatures, &o.gaussianCurvatures}) visit(*p, 1);
+}
+
+// The library's rows of `columns` doubles, split into Python's arrays.
+void splitColumns(const std::vector<double>& from, int columns, std::initializer_list<double*> to) {
+    if (from.empty()) return;
+    const py::ssize_t n = static_cast<py::ssize_t>(from.size()) / columns;
+    const int each = columns / static_cast<int>(to.size());
+    int first = 0;
+    for (double* out : to) {
+        for (py::ssize_t i = 0; i < n; ++i)
+            std::copy_n(&from[static_cast<std::size_t>(i * columns + first)], each, out + i * each);
+        first += each;
+    }
+}
+
+Outputs outputsFor(Evaluation& result, const Wanted& w, py::ssize_t n) {
+    Outputs o;
+    o.at.positions = output(result.position, true, n, 3);
+    o.at.dPdu = output(result.du, w.derivatives, n, 3);
+    o.at.dPdv = output(result.dv, w.derivatives, n, 3);
+    o.at.uvs = output(result.uv, w.uv, n, 2);
+    o.at.curvatures = output(result.curvature, w.curvature, n, 2);
+    o.at.normals = output(result.normal, w.normals, n, 3);
+    o.at.Puu = output(result.duu, w.second, n, 3);
+    o.at.Puv = output(result.duv, w.second, n, 3);
+    o.at.Pvv = output(result.dvv, w.second, n, 3);
+    o.at.meanCurvatures = output(result.mean, w.principal, n, 0);
+    o.at.gaussianCurvatures = output(result.gaussian, w.principal, n, 0);
+    if (w.principal) {
+        o.principal.resize(static_cast<std::size_t>(2 * n));
+        o.directions.resize(static_cast<std::size_t>(6 * n));
+        o.at.principalCurvatures = o.principal.data();
+        o.at.principalDirections = o.directions.data();
+    }
+    return o;
+}
+
 Evaluation evaluate(MeshHandle& handle, const py::object& faces, const py::object& u,
-                    const py::object& v, bool derivatives, bool uv, bool curvature) {
+                    const py::object& v, bool derivatives, bool uv, bool curvature, bool normals,
+                    bool second, bool principal) {
     Points points = readPoints(faces, u, v);
     const py::ssize_t n = points.count;
     Evaluation result;
@@ -175,11 +240,11 @@ Evaluation evaluate(MeshHandle& handle, const py::object& faces, const py::objec
     py::array_t<bool> ok(n);
     bool* okData = ok.mutable_data();
     result.ok = ok;
-    double* position = output(result.position, true, n, 3);
-    double* du = output(result.du, derivatives, n, 3);
-    double* dv = output(result.dv, derivatives, n, 3);
-    double* st = output(result.uv, uv, n, 2);
-    double* k = output(result.curvature, curvature, n, 2);
+    Outputs o = outputsFor(result, {derivatives, uv, curvature, normals, second, principal}, n);
+    double* k1 = output(result.k1, principal, n, 0);
+    double* k2 = output(result.k2, principal, n, 0);
+    double* dir1 = output(result.dir1, principal, n, 3);
+    double* dir2 = output(result.dir2, principal, n, 3);
     {
         py::gil_scoped_release released;
         narrowFaceIds(points);
@@ -187,21 +252,25 @@ Evaluation evaluate(MeshHandle& handle, const py::object& faces, const py::objec
             Batch batch(handle);
             for (py::ssize_t first = 0; first < n; first += kMaxChunk) {
                 const int count = static_cast<int>(std::min(kMaxChunk, n - first));
-                auto at = [first](double* p, int columns) { return p ? p + first * columns : p; };
+                QelSubd::BatchOutputs chunk = o.at;
+                forEachOutput(chunk, [first](double*& p, int columns) {
+                    if (p) p += first * columns;
+                });
+                chunk.ok = okData + first;
                 result.succeeded += handle.mesh->evaluateMany(
-                    count, points.faces + first, points.u + first, points.v + first,
-                    at(position, 3), at(du, 3), at(dv, 3), at(st, 2), at(k, 2), okData + first);
+                    count, points.faces + first, points.u + first, points.v + first, chunk);
             }
         }
         // Failed points come as zeros, which could pass for results.
         const double nan = std::numeric_limits<double>::quiet_NaN();
         for (py::ssize_t i = 0; i < n && result.succeeded < n; ++i) {
             if (okData[i]) continue;
-            for (double* p : {position, du, dv})
-                if (p) std::fill(p + 3 * i, p + 3 * i + 3, nan);
-            for (double* p : {st, k})
-                if (p) std::fill(p + 2 * i, p + 2 * i + 2, nan);
+            forEachOutput(o.at, [i, nan](double* p, int columns) {
+                if (p) std::fill(p + columns * i, p + columns * (i + 1), nan);
+            });
         }
+        splitColumns(o.principal, 2, {k1, k2});
+        splitColumns(o.directions, 6, {dir1, dir2});
     }
     logPendingMessages();
     return result;
@@ -310,6 +379,20 @@ void bindEvaluation(py::module_& module, MeshClass& cls) {
         .def_readonly("uv", &Evaluation::uv, "(N, 2) limit texture coordinates, or None.")
         .def_readonly("curvature", &Evaluation::curvature,
                       "(N, 2) curvature along u and along v, or None.")
+        .def_readonly("normal", &Evaluation::normal,
+                      "(N, 3) unit normals, du x dv normalised, or None.")
+        .def_readonly("duu", &Evaluation::duu, "(N, 3) d2P/du2, or None.")
+        .def_readonly("duv", &Evaluation::duv, "(N, 3) d2P/dudv, or None.")
+        .def_readonly("dvv", &Evaluation::dvv, "(N, 3) d2P/dv2, or None.")
+        .def_readonly("k1", &Evaluation::k1,
+                      "(N,) the larger principal curvature (positive where the surface bends "
+                      "towards the normal), or None.")
+        .def_readonly("k2", &Evaluation::k2, "(N,) the smaller principal curvature, or None.")
+        .def_readonly("dir1", &Evaluation::dir1, "(N, 3) unit direction of k1, or None.")
+        .def_readonly("dir2", &Evaluation::dir2,
+                      "(N, 3) unit direction of k2 (dir1 x dir2 = normal), or None.")
+        .def_readonly("mean", &Evaluation::mean, "(N,) mean curvature (k1 + k2) / 2, or None.")
+        .def_readonly("gaussian", &Evaluation::gaussian, "(N,) Gaussian curvature k1 k2, or None.")
         .def_readonly("succeeded", &Evaluation::succeeded, "How many points have ok True.")
         .def("__len__", [](const Evaluation& e) { return e.count; })
         .def("__repr__", [](const Evaluation& e) {
@@ -319,11 +402,15 @@ void bindEvaluation(py::module_& module, MeshClass& cls) {
 
     cls.def("evaluate", &evaluate, py::arg("faces"), py::arg("u"), py::arg("v"),
             py::arg("derivatives") = true, py::arg("uv") = true, py::arg("curvature") = false,
+            py::arg("normals") = false, py::arg("second") = false, py::arg("principal") = false,
             "Evaluates the limit surface at the points (faces[i], u[i], v[i]) on all cores, "
             "without the GIL. Face ids as the options say (num_evaluation_faces). A point that "
             "fails has ok False and NaN outputs; the library's message for it goes to the "
             "logger 'qelsubd'. On a mesh that still has non-quad faces texture coordinates fail: "
-            "subdivide first or pass uv=False.");
+            "subdivide first or pass uv=False. normals adds 'normal'; second adds 'duu', "
+            "'duv', 'dvv'; principal adds 'k1', 'k2', 'dir1', 'dir2', 'mean' and 'gaussian'. "
+            "Normals fail where the surface has no tangent plane, the others where "
+            "curvature fails.");
     cls.def(
         "tessellate", &tessellate, py::arg("rate") = py::none(), py::arg("edge_rates") = py::none(),
         py::arg("edge_length") = py::none(), py::arg("normals") = true, py::arg("uv") = true,

@@ -118,3 +118,52 @@ def test_prepare_stores_the_records_and_changes_no_result():
     warm = mesh.evaluate(faces, u, v, curvature=True)
     for output in ("ok", "position", "du", "dv", "uv", "curvature"):
         np.testing.assert_array_equal(getattr(warm, output), getattr(cold, output))
+
+
+@pytest.mark.parametrize("name", ["cube, seams, valence 3", "jittered sheet, hard boundary",
+                                  "fan of valence 21"])
+def test_shape_outputs_agree_with_the_first_order_ones(name):
+    arrays, options = CASES[name]
+    mesh = casefile.configured(arrays, **options)
+    faces, u, v = points(mesh, 2000)
+    plain = mesh.evaluate(faces, u, v, curvature=True)
+    full = mesh.evaluate(faces, u, v, curvature=True, normals=True, second=True, principal=True)
+    ok = full.ok
+    assert 0 < ok.sum() < len(faces)
+    np.testing.assert_array_equal(ok, plain.ok)
+    for output in ("position", "du", "dv", "uv", "curvature"):
+        np.testing.assert_array_equal(bits(getattr(full, output)), bits(getattr(plain, output)))
+    for output in ("normal", "duu", "duv", "dvv", "k1", "k2", "dir1", "dir2", "mean", "gaussian"):
+        assert np.isnan(getattr(full, output)[~ok]).all()
+    du, dv, n = full.du[ok], full.dv[ok], full.normal[ok]
+    cross = np.cross(du, dv)
+    np.testing.assert_allclose(n, cross / np.linalg.norm(cross, axis=1)[:, None], rtol=0,
+                               atol=4e-16)
+    # The old pair is the diagonal of I^-1 II in (u, v): second derivatives
+    # in the face's frame, not the patch's. Away from the corners, whose
+    # own points are evaluated apart. Beside extraordinary corners du and
+    # dv come from single-precision sub-patch nets, the curvature from the
+    # eigenbasis in double: measured 1.2e-6 apart at most.
+    inside = (np.minimum(u, v)[ok] > 0.05) & (np.maximum(u, v)[ok] < 0.95)
+    E, F, G = (du * du).sum(1), (du * dv).sum(1), (dv * dv).sum(1)
+    L, M, N = ((full.duu[ok] * n).sum(1), (full.duv[ok] * n).sum(1), (full.dvv[ok] * n).sum(1))
+    D = E * G - F * F
+    diagonal = np.c_[(G * L - F * M) / D, (E * N - F * M) / D]
+    k1, k2 = full.k1[ok], full.k2[ok]
+    size = np.maximum(1, np.abs(k1) + np.abs(k2))
+    error = np.abs(diagonal - full.curvature[ok]).max(1) / size
+    assert error[inside].max() < 1e-5
+    assert (k1 >= k2).all()
+    np.testing.assert_allclose(full.mean[ok], (k1 + k2) / 2, rtol=0, atol=1e-13 * size.max())
+    np.testing.assert_allclose(full.gaussian[ok], k1 * k2, rtol=0, atol=1e-13 * size.max() ** 2)
+    # The directions span the curvature's tangent plane: as close to the
+    # normal's as the derivatives above (measured 3e-8).
+    np.testing.assert_allclose(np.cross(full.dir1[ok], full.dir2[ok]), n, rtol=0, atol=1e-6)
+
+
+def test_outputs_not_asked_for_are_none():
+    result = qelsubd.Mesh(**meshes.grid(2, 2)).evaluate([0], [0.5], [0.5])
+    for output in ("normal", "duu", "duv", "dvv", "k1", "k2", "dir1", "dir2", "mean", "gaussian"):
+        assert getattr(result, output) is None
+    result = qelsubd.Mesh(**meshes.grid(2, 2)).evaluate([0], [0.5], [0.5], principal=True)
+    assert result.k1.shape == (1,) and result.dir1.shape == (1, 3) and result.normal is None

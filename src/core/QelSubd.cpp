@@ -105,12 +105,23 @@ int QelSubd::prepare() {
 int QelSubd::evaluateMany(int count, const int* faces, const double* u, const double* v,
                           double* positions, double* dPdu, double* dPdv, double* uvs,
                           double* curvatures, bool* ok) {
+    BatchOutputs outputs;
+    outputs.positions = positions;
+    outputs.dPdu = dPdu;
+    outputs.dPdv = dPdv;
+    outputs.uvs = uvs;
+    outputs.curvatures = curvatures;
+    outputs.ok = ok;
+    return evaluateMany(count, faces, u, v, outputs);
+}
+
+int QelSubd::evaluateMany(int count, const int* faces, const double* u, const double* v,
+                          const BatchOutputs& outputs) {
     qelsubd::QelSubdImpl* impl = implOf(this);
     if (!impl) {
-        for (int i = 0; ok && i < count; ++i) ok[i] = false;
+        for (int i = 0; outputs.ok && i < count; ++i) outputs.ok[i] = false;
         return 0;
     }
-    const qelsubd::BatchOutputs outputs{positions, dPdu, dPdv, uvs, curvatures, ok};
     return impl->evaluateBatch(count, faces, u, v, outputs);
 }
 

@@ -29,14 +29,7 @@
 namespace qelsubd {
 
 /// Where a batch evaluation writes; any pointer may be null.
-struct BatchOutputs {
-    double* positions;
-    double* dPdu;
-    double* dPdv;
-    double* uvs;
-    double* curvatures;
-    bool* ok;
-};
+using BatchOutputs = QelSubd::BatchOutputs;
 
 class QelSubdImpl final : public QelSubd {
 public:

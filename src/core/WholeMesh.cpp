@@ -22,22 +22,60 @@ namespace {
 // face stay small beside the evaluations.
 constexpr int kBatchGrain = 512;
 
-void zeroOutputs(const BatchOutputs& out, int i) {
-    for (double* p : {out.positions, out.dPdu, out.dPdv})
-        if (p) std::fill(p + 3 * i, p + 3 * i + 3, 0.0);
-    for (double* p : {out.uvs, out.curvatures})
-        if (p) std::fill(p + 2 * i, p + 2 * i + 2, 0.0);
+// The outputs of a point, with the doubles per point of each.
+template <class Visit>
+void forEachOutput(const BatchOutputs& out, Visit visit) {
+    for (double* p : {out.positions, out.dPdu, out.dPdv, out.normals, out.Puu, out.Puv, out.Pvv})
+        visit(p, 3);
+    for (double* p : {out.uvs, out.curvatures, out.principalCurvatures}) visit(p, 2);
+    visit(out.principalDirections, 6);
+    for (double* p : {out.meanCurvatures, out.gaussianCurvatures}) visit(p, 1);
 }
 
-void writeOut(double* to, int i, const Double3& value) {
+void zeroOutputs(const BatchOutputs& out, int i) {
+    forEachOutput(out, [i](double* p, int n) {
+        if (p) std::fill(p + n * i, p + n * i + n, 0.0);
+    });
+}
+
+void writeOut(double* to, int i, const Double3& value, int stride = 3, int at = 0) {
     if (!to) return;
-    for (int k = 0; k < 3; ++k) to[3 * i + k] = value[k];
+    for (int k = 0; k < 3; ++k) to[stride * i + at + k] = value[k];
 }
 
 void writeOut(double* to, int i, double first, double second) {
     if (!to) return;
     to[2 * i] = first;
     to[2 * i + 1] = second;
+}
+
+void writeOut(double* to, int i, double value) {
+    if (to) to[i] = value;
+}
+
+PointRequest requestOf(const BatchOutputs& out) {
+    PointRequest request;
+    request.position = out.positions || out.dPdu || out.dPdv;
+    request.derivatives = out.dPdu || out.dPdv;
+    request.normal = out.normals != nullptr;
+    request.curvature = out.curvatures != nullptr;
+    request.second = out.Puu || out.Puv || out.Pvv;
+    request.principal = out.principalCurvatures || out.principalDirections || out.meanCurvatures ||
+                        out.gaussianCurvatures;
+    request.uv = out.uvs != nullptr;
+    return request;
+}
+
+void writeSecondOrder(const BatchOutputs& out, int i, const PointResult& result) {
+    writeOut(out.Puu, i, result.Puu);
+    writeOut(out.Puv, i, result.Puv);
+    writeOut(out.Pvv, i, result.Pvv);
+    const PrincipalCurvatures& k = result.principal;
+    writeOut(out.principalCurvatures, i, k.k1, k.k2);
+    writeOut(out.principalDirections, i, k.dir1, 6, 0);
+    writeOut(out.principalDirections, i, k.dir2, 6, 3);
+    writeOut(out.meanCurvatures, i, k.mean);
+    writeOut(out.gaussianCurvatures, i, k.gaussian);
 }
 
 }  // namespace
@@ -77,19 +115,17 @@ int QelSubdImpl::prepareRecords() {
 // One point of a batch, as its single calls would evaluate it; the caller
 // holds meshLock's reader side. Outputs stay zero when the point fails.
 bool QelSubdImpl::evaluateBatchPoint(const BatchOutputs& out, int i, int face, double u, double v) {
-    PointRequest request;
-    request.position = out.positions || out.dPdu || out.dPdv;
-    request.derivatives = out.dPdu || out.dPdv;
-    request.curvature = out.curvatures != nullptr;
-    request.uv = out.uvs != nullptr;
+    const PointRequest request = requestOf(out);
     PointResult result;
     if (!std::isfinite(u) || !std::isfinite(v) || !evaluateMappedPoint(face, u, v, request, result))
         return false;
     writeOut(out.positions, i, result.P);
     writeOut(out.dPdu, i, result.Pu);
     writeOut(out.dPdv, i, result.Pv);
+    writeOut(out.normals, i, result.normal);
     writeOut(out.curvatures, i, result.curvatureU, result.curvatureV);
     writeOut(out.uvs, i, result.uv[0], result.uv[1]);
+    writeSecondOrder(out, i, result);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cmath>
 
+#include "base/VectorMath.h"
+
 namespace qelsubd {
 
 namespace {
@@ -23,8 +25,9 @@ bool isPlain(const PointMesh& m, int cell) {
 // path then gathers. A hit was gathered before, so wantDerivatives stands
 // as asked.
 bool evaluateStoredPosition(const EvalMesh& m, int cell, double u, double v, bool wantDerivatives,
-                            PointResult& result) {
+                            PointResult& result, bool& tangentPlane) {
     const RecordSlots& records = m.records;
+    tangentPlane = true;
     if (!m.gather.mesh.hasNonQuads.load(std::memory_order_relaxed)) {
         const FacePatchView<Float3> face = records.findCellPatch(cell, sharedPoints<Float3>(m));
         if (face.points) {
@@ -33,9 +36,46 @@ bool evaluateStoredPosition(const EvalMesh& m, int cell, double u, double v, boo
         }
     }
     const int q = quadrantOf(u, v);
-    const QuadrantPatchView<Float3> quadrant = records.findQuadrantPatch<Float3>(cell, q);
-    return quadrant.points && evalQuadrantRecord(quadrant, records, q, u, v, wantDerivatives,
-                                                 result.P, result.Pu, result.Pv);
+    RecordsAt<Float3> at;
+    at.quadrantPatch = records.findQuadrantPatch<Float3>(cell, q);
+    if (!at.quadrantPatch.points ||
+        !evalQuadrantRecord(at.quadrantPatch, records, q, u, v, wantDerivatives, result.P,
+                            result.Pu, result.Pv))
+        return false;
+    tangentPlane = sourceHasTangentPlane(at, u, v);
+    return true;
+}
+
+// The unit normal from the derivatives; false where they span no plane.
+bool unitNormal(const Double3& Pu, const Double3& Pv, Double3& normal) {
+    const Double3 c = cross(Pu, Pv);
+    const double length = std::sqrt(dot(c, c));
+    if (length == 0.0 || !std::isfinite(length)) return false;
+    normal = scaled(c, 1.0 / length);
+    return true;
+}
+
+// The outputs of the position and its derivatives.
+bool finishFirstOrder(const PointRequest& request, bool tangentPlane, PointResult& result) {
+    if (!positionIsFinite(result.P, result.Pu, result.Pv, request.derivatives || request.normal))
+        return false;
+    return !request.normal || (tangentPlane && unitNormal(result.Pu, result.Pv, result.normal));
+}
+
+bool evaluateSecondOrder(const PatchSource& source, double u, double v, const PointRequest& request,
+                         PointResult& result) {
+    SourceDerivatives d;
+    if (!evaluateSourceDerivatives(source, u, v, d)) return false;
+    if (request.curvature &&
+        (!curvatureFromDerivatives(d.patch, d.dirs, result.curvatureU, result.curvatureV) ||
+         !std::isfinite(result.curvatureU) || !std::isfinite(result.curvatureV)))
+        return false;
+    if (request.second) {
+        secondDerivatives(d, result.Puu, result.Puv, result.Pvv);
+        if (!allFinite(result.Puu) || !allFinite(result.Puv) || !allFinite(result.Pvv))
+            return false;
+    }
+    return !request.principal || principalCurvatures(d.patch, result.principal);
 }
 
 }  // namespace
@@ -54,25 +94,25 @@ bool fetchCellPositions(const PointMesh& m, int cell, double& u, double& v, Patc
 
 bool evaluatePoint(const PointMesh& m, int cell, double u, double v, const PointRequest& request,
                    PointResult& result) {
-    if (request.position && !request.curvature && !request.uv && isPlain(m, cell) &&
-        evaluateStoredPosition(m.plain, cell, u, v, request.derivatives, result))
-        return positionIsFinite(result.P, result.Pu, result.Pv, request.derivatives);
+    const bool position = request.position || request.normal;
+    const bool derivatives = request.derivatives || request.normal;
+    bool tangentPlane = true;
+    if (position && !request.secondOrder() && !request.uv && isPlain(m, cell) &&
+        evaluateStoredPosition(m.plain, cell, u, v, derivatives, result, tangentPlane))
+        return finishFirstOrder(request, tangentPlane, result);
     if (!m.creased.admits(m.creasedMesh(), cell)) return false;
-    if (request.position || request.curvature) {
+    if (position || request.secondOrder()) {
         PatchSource source;
         // The record's own parameters; the texture coordinates keep the cell's.
         double ru = u;
         double rv = v;
         if (!fetchCellPositions(m, cell, ru, rv, source)) return false;
-        if (request.position) {
-            evaluatePositionSource(source, ru, rv, request.derivatives, result.P, result.Pu,
-                                   result.Pv);
-            if (!positionIsFinite(result.P, result.Pu, result.Pv, request.derivatives))
-                return false;
+        if (position) {
+            evaluatePositionSource(source, ru, rv, derivatives, result.P, result.Pu, result.Pv);
+            tangentPlane = !request.normal || sourceHasTangentPlane(source, ru, rv);
+            if (!finishFirstOrder(request, tangentPlane, result)) return false;
         }
-        if (request.curvature &&
-            (!evaluateCurvatureSource(source, ru, rv, result.curvatureU, result.curvatureV) ||
-             !std::isfinite(result.curvatureU) || !std::isfinite(result.curvatureV)))
+        if (request.secondOrder() && !evaluateSecondOrder(source, ru, rv, request, result))
             return false;
     }
     if (request.uv) {

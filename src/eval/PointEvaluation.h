@@ -6,6 +6,7 @@
 
 #include "eval/CreasedFaces.h"
 #include "eval/Evaluation.h"
+#include "eval/SurfaceShape.h"
 
 namespace qelsubd {
 
@@ -22,12 +23,16 @@ struct PointMesh {
     }
 };
 
-/// The outputs one point asks for.
+/// The outputs one point asks for. A normal needs the derivatives.
 struct PointRequest {
     bool position = false;
     bool derivatives = false;
+    bool normal = false;
     bool curvature = false;
+    bool second = false;     // Puu, Puv, Pvv
+    bool principal = false;  // PointResult::principal
     bool uv = false;
+    bool secondOrder() const { return curvature || second || principal; }
 };
 
 struct PointResult {
@@ -37,6 +42,11 @@ struct PointResult {
     double curvatureU = 0.0;
     double curvatureV = 0.0;
     Double2 uv{};
+    Double3 normal{};  // Pu x Pv, of unit length
+    Double3 Puu{};
+    Double3 Puv{};
+    Double3 Pvv{};
+    PrincipalCurvatures principal;
 };
 
 /// The position, and the derivatives when they were computed, are finite:
@@ -45,7 +55,11 @@ bool positionIsFinite(const Double3& P, const Double3& Pu, const Double3& Pv, bo
 
 /// Evaluates (u, v) of `cell`: false, with the message of what stops it,
 /// when the cell is not evaluated or an output asked for fails or is not
-/// finite. Texture coordinates fail on a mesh that still has non-quads.
+/// finite. The normal fails where the surface has no tangent plane, the
+/// second derivatives where the record's patch refuses them (the vertices
+/// where the curvature along u and v fails), the curvatures also where the
+/// tangent plane is degenerate. Texture coordinates fail on a mesh that
+/// still has non-quads.
 bool evaluatePoint(const PointMesh& m, int cell, double u, double v, const PointRequest& request,
                    PointResult& result);
 

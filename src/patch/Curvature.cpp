@@ -1,4 +1,5 @@
-// Shape operator diagonal from first and second derivatives.
+// Shape operator diagonal from first and second derivatives, and those
+// derivatives from each kind of record.
 #include "patch/Curvature.h"
 
 #include <cmath>
@@ -60,32 +61,34 @@ bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& 
     return true;
 }
 
-bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDirections& dirs,
-                           double& curvatureU, double& curvatureV) {
-    PatchDerivatives d;
+bool hasTangentPlane(const QuadrantPatchView<Float3>& record, double s, double t) {
+    // At an interior vertex of valence 2 the normals alternate from level to
+    // level; a corner kept in place has a cone of faces around it.
+    const bool vertexWithout = (record.kind == InteriorPatch && record.valence == 2) ||
+                               record.kind == InteriorCornerPatch ||
+                               record.kind == BoundaryCornerPatch;
+    return !vertexWithout || !selectSubPatch(s, t).corner;
+}
+
+void regularPatchDerivatives(const Float3* net, double s, double t, PatchDerivatives& d) {
     Double3 P;
     evalRegularPatch(net, s, t, P, d.Ps, d.Pt);
     evalRegularPatchSecond(net, s, t, d.Pss, d.Ptt, d.Pst);
-    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
 }
 
-bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
-                            const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
-    // At an interior vertex of valence 2 the surface has no tangent plane
-    // (its normals alternate from level to level) and curvature grows
-    // without bound towards it.
-    if (record.valence == 2 && selectSubPatch(s, t).corner) return false;
-    PatchDerivatives d;
+bool interiorPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, double t,
+                              PatchDerivatives& d) {
+    // Towards a vertex of valence 2 curvature grows without bound.
+    if (!hasTangentPlane(record, s, t)) return false;
     Double3 P;
     const Float3* coeffs = record.points;
     evalInteriorPatch(record.valence, coeffs, s, t, P, d.Ps, d.Pt);
     evalInteriorPatchSecond(record.valence, coeffs, s, t, d.Pss, d.Ptt, d.Pst);
-    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
+    return true;
 }
 
-bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
-                            const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
-    PatchDerivatives d;
+void boundaryPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, double t,
+                              PatchDerivatives& d) {
     Double3 P;
     const Float3* coeffs = record.points;
     const int K = record.count;
@@ -98,14 +101,12 @@ bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, d
         evalBoundaryPatch(n, record.k, coeffs, K, s, t, P, d.Ps, d.Pt);
         evalBoundaryPatchSecond(n, record.k, coeffs, K, s, t, d.Pss, d.Ptt, d.Pst);
     }
-    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
 }
 
-bool cornerPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
-                          const PatchDirections& dirs, double& curvatureU, double& curvatureV) {
+bool cornerPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, double t,
+                            PatchDerivatives& d) {
     const CornerEigenView* view = cornerEigenOf(record.kind, record.valence, record.k);
     if (!view || selectSubPatch(s, t).corner) return false;
-    PatchDerivatives d;
     Double3 P;
     if (record.transposed) {
         evalCornerPatch(*view, record.points, t, s, P, d.Pt, d.Ps);
@@ -114,7 +115,7 @@ bool cornerPatchCurvature(const QuadrantPatchView<Float3>& record, double s, dou
         evalCornerPatch(*view, record.points, s, t, P, d.Ps, d.Pt);
         evalCornerPatchSecond(*view, record.points, s, t, d.Pss, d.Ptt, d.Pst);
     }
-    return curvatureFromDerivatives(d, dirs, curvatureU, curvatureV);
+    return true;
 }
 
 }  // namespace qelsubd

@@ -1,6 +1,6 @@
-// Curvature of the limit surface from a patch record: the diagonal of the
-// shape operator I^-1 II along two directions of the patch frame, all in
-// double.
+// Derivatives of the limit surface from a patch record, and the diagonal
+// of the shape operator I^-1 II along two directions of the patch frame,
+// all in double.
 #ifndef QELSUBD_PATCH_CURVATURE_H
 #define QELSUBD_PATCH_CURVATURE_H
 
@@ -29,23 +29,28 @@ struct PatchDerivatives {
 bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& dirs,
                               double& curvatureU, double& curvatureV);
 
-/// One per record kind: a 16-point net (a RegularPatch record or a whole-face
-/// record), an InteriorPatch record and a BoundaryPatch record. The
+/// Derivatives at (s, t) of the patch frame, one per record kind: a
+/// 16-point net (a RegularPatch record or a whole-face record), an
+/// InteriorPatch record, a BoundaryPatch record and a corner record
+/// (InteriorCornerPatch, BoundaryCornerPatch, BoundaryDartPatch). The
 /// extraordinary ones sum the eigenbasis in double rather than read a
 /// single-precision sub-patch net, whose rounding would swamp the normal
-/// part of the second derivatives near a vertex of valence 3.
-bool regularPatchCurvature(const Float3* net, double s, double t, const PatchDirections& dirs,
-                           double& curvatureU, double& curvatureV);
-bool interiorPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
-                            const PatchDirections& dirs, double& curvatureU, double& curvatureV);
-bool boundaryPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
-                            const PatchDirections& dirs, double& curvatureU, double& curvatureV);
-/// A corner record (InteriorCornerPatch, BoundaryCornerPatch): false at the
-/// vertex, where the surface has no tangent plane. A dart's record
-/// (BoundaryDartPatch) is refused there too: no value there is known to
-/// be the limit of the curvature around it.
-bool cornerPatchCurvature(const QuadrantPatchView<Float3>& record, double s, double t,
-                          const PatchDirections& dirs, double& curvatureU, double& curvatureV);
+/// part of the second derivatives near a vertex of valence 3. False, with
+/// `d` unset, at a vertex without a tangent plane (see hasTangentPlane); a
+/// corner record is refused at a dart's vertex too, where no value is known
+/// to be the limit of the curvature around it.
+void regularPatchDerivatives(const Float3* net, double s, double t, PatchDerivatives& d);
+bool interiorPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, double t,
+                              PatchDerivatives& d);
+void boundaryPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, double t,
+                              PatchDerivatives& d);
+bool cornerPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, double t,
+                            PatchDerivatives& d);
+
+/// False at the vertex of a quadrant record where the surface has no
+/// tangent plane: an interior vertex of valence 2 and a corner kept in
+/// place. Whole-face records always have one.
+bool hasTangentPlane(const QuadrantPatchView<Float3>& record, double s, double t);
 
 }  // namespace qelsubd
 
