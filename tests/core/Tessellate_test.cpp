@@ -344,7 +344,7 @@ TEST(Tessellate, BadOptionsAreRefusedWithNothingWritten) {
         QelSubd::Tessellation t;
         t.positions = {42.0};
         EXPECT_FALSE(mesh->tessellate(o, t));
-        EXPECT_EQ(t.positions, std::vector<double>{42.0});
+        EXPECT_EQ(t.positions, QelSubd::TessellationArray<double>{42.0});
         EXPECT_TRUE(t.triangles.empty());
         ASSERT_EQ(capture.messages.size(), 1u);
         EXPECT_EQ(capture.messages[0].rfind("Subd::tessellate() refused: ", 0), 0u)
