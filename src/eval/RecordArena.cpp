@@ -1,7 +1,11 @@
 // Chunks come on first use; an allocation never straddles two of them.
+// Each thread takes its records out of a block of its own, so that the
+// shared counters are updated once a block, not once a record: with many
+// threads gathering they were the bottleneck.
 #include "eval/RecordArena.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <utility>
 
@@ -14,6 +18,18 @@ namespace {
 // nor ask for a table past the address space.
 constexpr std::size_t kMaxChunks = std::size_t(1) << 16;
 
+constexpr uint64_t kBlockBytes = 32 * 1024;
+
+// Ids of arenas and their resets: a thread's block belongs to one.
+std::atomic<uint64_t> nextArenaId{1};
+
+struct ThreadBlock {
+    uint64_t arena = 0;
+    uint64_t next = 0;
+    uint64_t end = 0;
+};
+thread_local ThreadBlock threadBlock;
+
 std::size_t chunksFor(std::size_t bytes) {
     const std::size_t whole = bytes / RecordArena::kChunkBytes;
     return std::min(whole + (bytes % RecordArena::kChunkBytes != 0), kMaxChunks);
@@ -24,7 +40,8 @@ std::size_t chunksFor(std::size_t bytes) {
 RecordArena::RecordArena(std::shared_ptr<RecordBudget> budget)
     : budget_(std::move(budget)),
       chunkCount_(chunksFor(budget_->bytes)),
-      chunks_(new std::atomic<char*>[chunkCount_]) {
+      chunks_(new std::atomic<char*>[chunkCount_]),
+      id_(nextArenaId.fetch_add(1, std::memory_order_relaxed)) {
     for (std::size_t i = 0; i < chunkCount_; ++i) chunks_[i].store(nullptr);
 }
 
@@ -47,6 +64,20 @@ bool RecordArena::charge(std::size_t bytes) {
 uint64_t RecordArena::allocate(std::size_t bytes) {
     assert(bytes <= kChunkBytes);
     const uint64_t size = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    ThreadBlock& block = threadBlock;
+    if (block.arena != id_ || block.next + size > block.end) {
+        // A record that does not fit the rest of the budget's blocks is
+        // still placed on its own.
+        const uint64_t start = size <= kBlockBytes ? take(kBlockBytes) : kNone;
+        if (start == kNone) return take(size);
+        block = {id_, start, start + kBlockBytes};
+    }
+    const uint64_t start = block.next;
+    block.next += size;
+    return start;
+}
+
+uint64_t RecordArena::take(uint64_t size) {
     if (!charge(size)) return kNone;
     uint64_t current = used_.load(std::memory_order_relaxed);
     uint64_t start;
@@ -67,6 +98,7 @@ uint64_t RecordArena::allocate(std::size_t bytes) {
 }
 
 void RecordArena::reset() {
+    id_ = nextArenaId.fetch_add(1, std::memory_order_relaxed);
     used_.store(0, std::memory_order_relaxed);
     budget_->used.fetch_sub(charged_.exchange(0, std::memory_order_relaxed),
                             std::memory_order_relaxed);

@@ -43,7 +43,7 @@ public:
 
     std::size_t budget() const { return budget_->bytes; }
     const std::shared_ptr<RecordBudget>& sharedBudget() const { return budget_; }
-    /// This arena's own allocations.
+    /// This arena's own allocations, the threads' blocks counted whole.
     std::size_t bytesUsed() const { return used_.load(std::memory_order_relaxed); }
     /// Those of every arena that shares the budget.
     std::size_t budgetUsed() const { return budget_->used.load(std::memory_order_relaxed); }
@@ -51,6 +51,8 @@ public:
 private:
     char* chunk(std::size_t index);
     bool charge(std::size_t bytes);
+    // `size` bytes straight from the shared counters.
+    uint64_t take(uint64_t size);
 
     std::shared_ptr<RecordBudget> budget_;
     std::size_t chunkCount_;
@@ -58,6 +60,7 @@ private:
     std::atomic<uint64_t> used_{0};
     std::atomic<std::size_t> charged_{0};  // taken from the budget since the last reset
     std::mutex chunkMutex_;
+    uint64_t id_;  // changes at every reset: threads' blocks of before are dropped
 };
 
 }  // namespace qelsubd
