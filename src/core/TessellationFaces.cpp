@@ -130,7 +130,8 @@ void evaluateInto(const PointMesh& m, int face, const Lattice& lattice, const Po
 void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int firstCorner,
                         const FacePlan& f, const TessellationTarget& t) {
     PointRequest request;
-    request.position = request.derivatives = true;
+    request.position = true;
+    request.derivatives = t.options.normals || t.options.derivatives;
     request.curvature = t.options.curvature;
     request.uv = t.uvs;
     Scratch& s = scratch();
