@@ -68,7 +68,8 @@ double seconds(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// qelsubd: build, tessellate (positions, normals), nothing else.
+// qelsubd: build, tessellate, nothing else: float positions and triangles,
+// what the peer's side below makes.
 std::size_t ours(const MeshData& m, int rate) {
     std::unique_ptr<QelSubd> mesh(QelSubd::build(m.numVertices(), m.positions.data(), m.numFaces(),
                                                  m.faceVertexCounts.data(),
@@ -76,6 +77,11 @@ std::size_t ours(const MeshData& m, int rate) {
     QelSubd::TessellationOptions o;
     o.rate = rate;
     o.uvs = false;
+    o.normals = false;
+    o.floatPositions = true;
+    o.doublePositions = false;
+    o.vertexParameters = false;
+    o.primitiveFaces = false;
     QelSubd::Tessellation t;
     mesh->tessellate(o, t);
     return t.triangles.size() / 3;

@@ -7,6 +7,9 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #if defined(_WIN32)
@@ -635,31 +638,60 @@ public:
         bool curvature = false;         // as evaluateCurvature
         bool floatPositions = false;    // positions in float too
         bool quads = false;             // quads where the grid allows, triangles elsewhere
+        bool doublePositions = true;    // `positions`; off with floatPositions for floats only
+        bool vertexParameters = true;   // vertexFaces, vertexU, vertexV
+        bool primitiveFaces = true;     // triangleFaces, quadFaces
     };
+    /// Allocator of the tessellation's large arrays: a resize leaves new
+    /// elements uninitialised, so that the threads that fill them are the
+    /// first to touch their pages and nothing is written twice.
+    template <class T>
+    struct TessellationAllocator : std::allocator<T> {
+        template <class U>
+        struct rebind {
+            using other = TessellationAllocator<U>;
+        };
+        TessellationAllocator() = default;
+        template <class U>
+        TessellationAllocator(const TessellationAllocator<U>&) noexcept {}
+        template <class U>
+        void construct(U* p) {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* p, Args&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    template <class T>
+    using TessellationArray = std::vector<T, TessellationAllocator<T>>;
     /// The tessellated mesh: vectors replaced on every successful call
     /// (their storage reused), so one result can serve many calls. Arrays of
-    /// what was not asked for are empty.
+    /// what was not asked for are empty. Positions alone in float
+    /// (floatPositions on, doublePositions, normals, uvs, vertexParameters
+    /// and primitiveFaces off) take the least memory and time.
     struct Tessellation {
-        std::vector<double> positions;      // 3 per vertex
-        std::vector<float> positionsFloat;  // the same rounded to float, with floatPositions
-        std::vector<double> normals;  // 3 per vertex, unit; zero where the plane is degenerate
-        std::vector<double> dPdu;     // 3 per vertex
-        std::vector<double> dPdv;
-        std::vector<double> curvatures;  // 2 per vertex: along u, along v
+        TessellationArray<double> positions;      // 3 per vertex
+        TessellationArray<float> positionsFloat;  // the same rounded to float, with floatPositions
+        TessellationArray<double>
+            normals;                     // 3 per vertex, unit; zero where the plane is degenerate
+        TessellationArray<double> dPdu;  // 3 per vertex
+        TessellationArray<double> dPdv;
+        TessellationArray<double> curvatures;  // 2 per vertex: along u, along v
         // Where each vertex was evaluated: a face of the current mesh and its
         // (u, v); evaluatePosition there (logical ids and cage faces off)
         // gives its position bit for bit.
-        std::vector<int> vertexFaces;
-        std::vector<double> vertexU;
-        std::vector<double> vertexV;
-        std::vector<int> triangles;      // 3 vertex indices each
-        std::vector<int> quads;          // 4 each, counterclockwise, with `quads`
-        std::vector<int> triangleFaces;  // the face of each triangle
-        std::vector<int> quadFaces;
-        std::vector<double> uvs;           // 2 per texture vertex: the vertices', then the splits'
+        TessellationArray<int> vertexFaces;
+        TessellationArray<double> vertexU;
+        TessellationArray<double> vertexV;
+        TessellationArray<int> triangles;      // 3 vertex indices each
+        TessellationArray<int> quads;          // 4 each, counterclockwise, with `quads`
+        TessellationArray<int> triangleFaces;  // the face of each triangle
+        TessellationArray<int> quadFaces;
+        TessellationArray<double> uvs;     // 2 per texture vertex: the vertices', then the splits'
         std::vector<int> uvSplitVertices;  // position vertex of each split texture vertex
-        std::vector<int> triangleUVs;      // 3 texture vertex indices each
-        std::vector<int> quadUVs;
+        TessellationArray<int> triangleUVs;  // 3 texture vertex indices each
+        TessellationArray<int> quadUVs;
         std::vector<int> edgeRates;     // the rate used per edge (0: no face tessellated)
         std::vector<int> skippedFaces;  // faces left out that are not holes, ascending
         int failedPoints = 0;           // points whose evaluation failed (left zero)

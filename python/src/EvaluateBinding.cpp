@@ -317,8 +317,8 @@ QelSubd::TessellationOptions tessellationOptions(const py::object& rate,
     return o;
 }
 
-template <typename T>
-py::object arrayOrNone(const std::vector<T>& values, bool wanted, std::size_t columns) {
+template <typename Array>
+py::object arrayOrNone(const Array& values, bool wanted, std::size_t columns) {
     if (!wanted) return py::none();
     return toNumpy(values.data(), values.size(), columns);
 }

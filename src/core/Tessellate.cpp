@@ -1,6 +1,6 @@
 // The tessellation call: the options checked, the rates chosen, the layout
-// planned on the calling thread, then the faces' points and triangles
-// filled on all cores under one hold of meshLock's reader side.
+// planned, then the faces' points and triangles filled, all on all cores
+// under one hold of meshLock's reader side.
 
 #include <algorithm>
 #include <atomic>
@@ -84,40 +84,31 @@ int rateOfLength(double length, const Options& o) {
     return rate < 1.0 ? 1 : static_cast<int>(rate);
 }
 
-template <class Body>
-void forEachFace(int count, Body body) {
-    // Isolated, and on plain threads under the thread sanitizer, as the
-    // refinement passes are.
-    constexpr int kFacesPerTask = 16;
-    const int chunks = (count + kFacesPerTask - 1) / kFacesPerTask;
-    forEachChunk(static_cast<std::size_t>(chunks), [&](std::size_t c) {
-        const int first = static_cast<int>(c) * kFacesPerTask;
-        const int last = std::min(count, first + kFacesPerTask);
-        for (int i = first; i < last; ++i) body(i);
-    });
-}
-
-template <class T>
-void sized(std::vector<T>& v, bool wanted, int count, int per) {
-    v.assign(wanted ? at(count) * at(per) : 0, T{});
+// Resized without a fill: every element is written by the face that owns it.
+template <class Array>
+void sized(Array& v, bool wanted, int count, int per) {
+    if (wanted)
+        v.resize(at(count) * at(per));
+    else
+        v.clear();
 }
 
 void sizeOutputs(const Options& o, const TessellationPlan& plan, bool uvs,
                  QelSubd::Tessellation& out) {
     const int V = plan.vertexCount;
-    sized(out.positions, true, V, 3);
+    sized(out.positions, o.doublePositions, V, 3);
     sized(out.positionsFloat, o.floatPositions, V, 3);
     sized(out.normals, o.normals, V, 3);
     sized(out.dPdu, o.derivatives, V, 3);
     sized(out.dPdv, o.derivatives, V, 3);
     sized(out.curvatures, o.curvature, V, 2);
-    sized(out.vertexFaces, true, V, 1);
-    sized(out.vertexU, true, V, 1);
-    sized(out.vertexV, true, V, 1);
+    sized(out.vertexFaces, o.vertexParameters, V, 1);
+    sized(out.vertexU, o.vertexParameters, V, 1);
+    sized(out.vertexV, o.vertexParameters, V, 1);
     sized(out.triangles, true, plan.triangleCount, 3);
     sized(out.quads, true, plan.quadCount, 4);
-    sized(out.triangleFaces, true, plan.triangleCount, 1);
-    sized(out.quadFaces, true, plan.quadCount, 1);
+    sized(out.triangleFaces, o.primitiveFaces, plan.triangleCount, 1);
+    sized(out.quadFaces, o.primitiveFaces, plan.quadCount, 1);
     sized(out.uvs, uvs, plan.uvCount, 2);
     sized(out.triangleUVs, uvs, plan.triangleCount, 3);
     sized(out.quadUVs, uvs, plan.quadCount, 4);
@@ -199,9 +190,6 @@ bool QelSubdImpl::tessellateMesh(const Options& o, QelSubd::Tessellation& out) {
         RepeatFilterScope task(repeats);
         const FacePlan& f = plan.faces[at(i)];
         evaluateFacePoints(m, plan, mesh.faceOffsets[at(f.face)], f, target);
-    });
-    forEachFace(faceCount, [&](int i) {
-        const FacePlan& f = plan.faces[at(i)];
         writeFacePrimitives(plan, mesh.faceOffsets[at(f.face)], f, target);
     });
     if (uvs) {

@@ -4,6 +4,7 @@
 // in texture indices.
 #include "core/TessellationFaces.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <memory>
@@ -67,7 +68,7 @@ void interiorLattice(int rate, Scratch& s, Lattice& lattice) {
     lattice = {s.us.data(), rate - 1, s.us.data(), rate - 1};
 }
 
-void put3(std::vector<double>& to, int index, const Double3& value) {
+void put3(double* to, int index, const Double3& value) {
     for (Index d = 0; d < 3; ++d) to[3 * at(index) + d] = value[d];
 }
 
@@ -84,27 +85,29 @@ void writeUV(const TessellationTarget& t, int index, const PointResult& r) {
     t.out.uvs[2 * at(index) + 1] = r.uv[1];
 }
 
-// A failed point keeps the zeros its arrays were made with.
+// The arrays are not filled beforehand: a failed point is written as zeros.
 void writeVertex(const TessellationTarget& t, int index, int face, double u, double v,
                  const PointResult& r) {
     QelSubd::Tessellation& out = t.out;
     const QelSubd::TessellationOptions& o = t.options;
-    put3(out.positions, index, r.P);
+    if (o.doublePositions) put3(out.positions.data(), index, r.P);
     if (o.floatPositions)
         for (Index d = 0; d < 3; ++d)
             out.positionsFloat[3 * at(index) + d] = static_cast<float>(r.P[d]);
-    if (o.normals) put3(out.normals, index, unitNormal(r.Pu, r.Pv));
+    if (o.normals) put3(out.normals.data(), index, unitNormal(r.Pu, r.Pv));
     if (o.derivatives) {
-        put3(out.dPdu, index, r.Pu);
-        put3(out.dPdv, index, r.Pv);
+        put3(out.dPdu.data(), index, r.Pu);
+        put3(out.dPdv.data(), index, r.Pv);
     }
     if (o.curvature) {
         out.curvatures[2 * at(index)] = r.curvatureU;
         out.curvatures[2 * at(index) + 1] = r.curvatureV;
     }
-    out.vertexFaces[at(index)] = face;
-    out.vertexU[at(index)] = u;
-    out.vertexV[at(index)] = v;
+    if (o.vertexParameters) {
+        out.vertexFaces[at(index)] = face;
+        out.vertexU[at(index)] = u;
+        out.vertexV[at(index)] = v;
+    }
     if (t.uvs) writeUV(t, index, r);
 }
 
@@ -117,8 +120,9 @@ void evaluateInto(const PointMesh& m, int face, const Lattice& lattice, const Po
     s.reserve(count);
     const int succeeded = evaluateLattice(m, face, lattice, request, s.results.data(), s.ok.get());
     if (succeeded < count) t.failed += count - succeeded;
+    const PointResult zero;
     for (int p = 0; p < count; ++p)
-        if (s.ok[at(p)]) write(p, lattice.u(p), lattice.v(p), s.results[at(p)]);
+        write(p, lattice.u(p), lattice.v(p), s.ok[at(p)] ? s.results[at(p)] : zero);
 }
 
 }  // namespace
@@ -126,7 +130,8 @@ void evaluateInto(const PointMesh& m, int face, const Lattice& lattice, const Po
 void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int firstCorner,
                         const FacePlan& f, const TessellationTarget& t) {
     PointRequest request;
-    request.position = request.derivatives = true;
+    request.position = true;
+    request.derivatives = t.options.normals || t.options.derivatives;
     request.curvature = t.options.curvature;
     request.uv = t.uvs;
     Scratch& s = scratch();
@@ -324,8 +329,10 @@ void writeFacePrimitives(const TessellationPlan& plan, int firstCorner, const Fa
     primitiveCounts(f, quads, triangles, quadCount);
     writeFace(faceIndices(plan, firstCorner, f, false), uniform, quads,
               {out.triangles.data() + 3 * at(f.triangles), out.quads.data() + 4 * at(f.quads)});
-    for (int k = 0; k < triangles; ++k) out.triangleFaces[at(f.triangles + k)] = f.face;
-    for (int k = 0; k < quadCount; ++k) out.quadFaces[at(f.quads + k)] = f.face;
+    if (t.options.primitiveFaces) {
+        std::fill_n(out.triangleFaces.data() + f.triangles, triangles, f.face);
+        std::fill_n(out.quadFaces.data() + f.quads, quadCount, f.face);
+    }
     if (!t.uvs) return;
     writeFace(faceIndices(plan, firstCorner, f, true), uniform, quads,
               {out.triangleUVs.data() + 3 * at(f.triangles), out.quadUVs.data() + 4 * at(f.quads)});

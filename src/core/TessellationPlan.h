@@ -1,14 +1,18 @@
 // Where every point of a tessellation goes, decided in face order before
 // anything is evaluated: which face evaluates each shared vertex and edge
 // point, the output index of every point, and where each face's triangles
-// and quads start. Planned on one thread, so the output does not depend on
-// how many threads fill it.
+// and quads start. A shared point belongs to the lowest corner that names
+// it, and the counts per face are summed in face order, so the output does
+// not depend on how many threads plan and fill it.
 #ifndef QELSUBD_CORE_TESSELLATION_PLAN_H
 #define QELSUBD_CORE_TESSELLATION_PLAN_H
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "QelSubd.h"
+#include "refine/ParallelArrays.h"
 
 namespace qelsubd {
 
@@ -57,6 +61,18 @@ struct TessellationPlan {
     int triangleCount = 0;
     int quadCount = 0;
 };
+
+/// Runs body(i) for i in [0, count) on all cores, a few faces a task.
+template <class Body>
+void forEachFace(int count, Body body) {
+    constexpr int kFacesPerTask = 16;
+    const int chunks = (count + kFacesPerTask - 1) / kFacesPerTask;
+    forEachChunk(static_cast<std::size_t>(chunks), [&](std::size_t c) {
+        const int first = static_cast<int>(c) * kFacesPerTask;
+        const int last = std::min(count, first + kFacesPerTask);
+        for (int i = first; i < last; ++i) body(i);
+    });
+}
 
 /// The interior rate of side rates: the largest, or the mean rounded up.
 int interiorRate(const int rates[4], bool mean);

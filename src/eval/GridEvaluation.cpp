@@ -66,16 +66,21 @@ double recordCoordinate(int rotation, double u, double v, bool first) {
     return first ? a : b;
 }
 
-void sumPoint(const RowSums& rows, const ColumnWeights& w, int rotation, PointResult& out) {
+// The position's sums do not depend on the derivatives': without them it
+// is the same to the bit.
+void sumPoint(const RowSums& rows, const ColumnWeights& w, int rotation, bool derivatives,
+              PointResult& out) {
     Double3 P{}, Pa{}, Pb{};
+    for (std::size_t r = 0; r < 4; ++r)
+        for (std::size_t d = 0; d < 3; ++d) P[d] += w.B[r] * rows.value[r][d];
+    out.P = P;
+    if (!derivatives) return;
     for (std::size_t r = 0; r < 4; ++r) {
         for (std::size_t d = 0; d < 3; ++d) {
-            P[d] += w.B[r] * rows.value[r][d];
             Pa[d] += w.B[r] * rows.slope[r][d];
             Pb[d] += w.D[r] * rows.value[r][d];
         }
     }
-    out.P = P;
     if (rotation >= 0) {
         rotateDerivativesBack(rotation, Pa, Pb, 1.0, out.Pu, out.Pv);
     } else {
@@ -86,7 +91,7 @@ void sumPoint(const RowSums& rows, const ColumnWeights& w, int rotation, PointRe
 
 // Positions of every point from one whole-face record.
 void evaluateFaceRecord(const FacePatchView<Float3>& record, const Lattice& lattice,
-                        PointResult* results) {
+                        bool derivatives, PointResult* results) {
     const int r = record.rotation;
     const bool aFromU = firstFollowsU(r);
     const int na = aFromU ? lattice.nu : lattice.nv;
@@ -111,7 +116,7 @@ void evaluateFaceRecord(const FacePatchView<Float3>& record, const Lattice& latt
         const int ia = aFromU ? i : j;
         const int ib = aFromU ? j : i;
         sumPoint(s.sums[static_cast<std::size_t>(ia)], s.weights[static_cast<std::size_t>(ib)], r,
-                 results[p]);
+                 derivatives, results[p]);
     }
 }
 
@@ -161,9 +166,10 @@ int evaluateLattice(const PointMesh& m, int cell, const Lattice& lattice,
     PointRequest positions = request;
     positions.uv = false;
     positions.position = true;
-    positions.derivatives = true;
     if (m.creases.isCreased(cell)) {
-        // Sub-face records differ from point to point: the single path.
+        // Sub-face records differ from point to point: the single path,
+        // with derivatives, which a record's first evaluation uses anyway.
+        positions.derivatives = true;
         for (int p = 0; p < count; ++p)
             ok[p] = evaluatePoint(m, cell, lattice.u(p), lattice.v(p), positions, results[p]);
     } else {
@@ -171,11 +177,11 @@ int evaluateLattice(const PointMesh& m, int cell, const Lattice& lattice,
         const bool fetched =
             fetchPositionPatch(m.plain, cell, lattice.us[0], lattice.vs[0], source);
         if (fetched && source.isFace()) {
-            evaluateFaceRecord(source.facePatch, lattice, results);
+            evaluateFaceRecord(source.facePatch, lattice, request.derivatives, results);
             for (int p = 0; p < count; ++p) {
                 PointResult& out = results[p];
                 ok[p] =
-                    positionIsFinite(out.P, out.Pu, out.Pv, true) &&
+                    positionIsFinite(out.P, out.Pu, out.Pv, request.derivatives) &&
                     (!request.curvature || curvatureAt(source, lattice.u(p), lattice.v(p), out));
             }
         } else {

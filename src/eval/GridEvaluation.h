@@ -19,9 +19,10 @@ struct Lattice {
     double v(int point) const { return vs[point / nu]; }
 };
 
-/// Evaluates every point of `lattice` on `cell` as evaluatePoint would,
-/// positions always with derivatives: each result equals that of the single
-/// call bit for bit. `ok[p]` says whether point p succeeded; the results
+/// Evaluates every point of `lattice` on `cell` as evaluatePoint would:
+/// each position equals that of the single call bit for bit. Derivatives
+/// come with request.derivatives (whole-face records may leave them out
+/// otherwise). `ok[p]` says whether point p succeeded; the results
 /// of a failed point are left. Returns the number that succeeded. The cell
 /// must be a quad.
 int evaluateLattice(const PointMesh& m, int cell, const Lattice& lattice,

@@ -190,6 +190,37 @@ TEST(Tessellate, ClosedStaysClosedAndVerticesAreTheirEvaluations) {
     }
 }
 
+// Asking for less leaves the rest the same: positions alone (without the
+// derivatives the normals need) are the full call's to the bit, and the
+// arrays not asked for stay empty.
+TEST(Tessellate, PositionsAloneMatchTheFullCall) {
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QelSubd> mesh = made(c);
+        QelSubd::TessellationOptions full;
+        full.rate = 5;
+        QelSubd::TessellationOptions lean = full;
+        lean.normals = lean.uvs = false;
+        lean.vertexParameters = lean.primitiveFaces = false;
+        lean.floatPositions = true;
+        QelSubd::Tessellation a, b, floats;
+        ASSERT_TRUE(mesh->tessellate(full, a));
+        ASSERT_TRUE(mesh->tessellate(lean, b));
+        lean.doublePositions = false;
+        ASSERT_TRUE(mesh->tessellate(lean, floats));
+        EXPECT_TRUE(a.positions == b.positions);
+        EXPECT_TRUE(a.triangles == b.triangles);
+        ASSERT_EQ(floats.positionsFloat.size(), a.positions.size());
+        for (std::size_t i = 0; i < a.positions.size(); ++i)
+            ASSERT_EQ(floats.positionsFloat[i], static_cast<float>(a.positions[i])) << i;
+        EXPECT_TRUE(floats.positions.empty());
+        for (const QelSubd::Tessellation* t : {&b, &floats}) {
+            EXPECT_TRUE(t->normals.empty() && t->uvs.empty() && t->vertexFaces.empty());
+            EXPECT_TRUE(t->vertexU.empty() && t->triangleFaces.empty());
+        }
+    }
+}
+
 // A point on a side, named by the other face there, is that face's limit
 // at its own parameter of the point: 1 - s along the shared edge.
 TEST(Tessellate, SharedPointsAgreeOnBothSides) {
@@ -344,7 +375,7 @@ TEST(Tessellate, BadOptionsAreRefusedWithNothingWritten) {
         QelSubd::Tessellation t;
         t.positions = {42.0};
         EXPECT_FALSE(mesh->tessellate(o, t));
-        EXPECT_EQ(t.positions, std::vector<double>{42.0});
+        EXPECT_EQ(t.positions, QelSubd::TessellationArray<double>{42.0});
         EXPECT_TRUE(t.triangles.empty());
         ASSERT_EQ(capture.messages.size(), 1u);
         EXPECT_EQ(capture.messages[0].rfind("Subd::tessellate() refused: ", 0), 0u)
