@@ -45,6 +45,17 @@ bool isVertex(int v, int vertices) { return v >= 0 && v < vertices; }
 // or as any other infinite value.
 bool sameSharpness(float stored, float set) { return stored == set || (set >= 10 && stored >= 10); }
 
+// The repairs of a non-manifold mesh make its cut edges and their ends
+// infinitely sharp for good: there a setter may leave the sharpness at 10.
+bool hasSharpRepairs(const QelSubd& subd) {
+    const QelSubd::Repairs r = subd.getRepairs();
+    return !r.cutEdges.empty() || !r.sharpCorners.empty();
+}
+
+bool takesSharpness(float stored, float set, bool repaired) {
+    return sameSharpness(stored, set) || (repaired && stored >= 10);
+}
+
 // The outcome a setter's input demands: refused, taken, or either.
 struct Verdict {
     bool refused = false;
@@ -104,12 +115,13 @@ void setEdgeSharpness(QelSubd& subd, FuzzedDataProvider& in) {
     const bool ok = subd.setEdgeSharpness(count, pairArray, valueArray);
     expectVerdict(verdict, ok, before, subd, "setEdgeSharpness gave the wrong verdict");
     if (!ok) return;
+    const bool repaired = hasSharpRepairs(subd);
     std::set<std::pair<int, int>> seen;  // a later entry for an edge wins
     for (int i = count - 1; i >= 0; --i) {
         const int a = pairs[2 * i], b = pairs[2 * i + 1];
         if (!seen.insert({std::min(a, b), std::max(a, b)}).second) continue;
-        expect(sameSharpness(subd.getEdgeSharpness(a, b), values[i]) &&
-                   sameSharpness(subd.getEdgeSharpness(b, a), values[i]),
+        expect(takesSharpness(subd.getEdgeSharpness(a, b), values[i], repaired) &&
+                   takesSharpness(subd.getEdgeSharpness(b, a), values[i], repaired),
                "an edge does not have the sharpness set");
     }
 }
@@ -133,10 +145,11 @@ void setVertexSharpness(QelSubd& subd, FuzzedDataProvider& in) {
     const bool ok = subd.setVertexSharpness(count, idArray, valueArray);
     expectVerdict(verdict, ok, before, subd, "setVertexSharpness gave the wrong verdict");
     if (!ok) return;
+    const bool repaired = hasSharpRepairs(subd);
     std::set<int> seen;
     for (int i = count - 1; i >= 0; --i)
         if (seen.insert(ids[i]).second)
-            expect(sameSharpness(subd.getVertexSharpness(ids[i]), values[i]),
+            expect(takesSharpness(subd.getVertexSharpness(ids[i]), values[i], repaired),
                    "a vertex does not have the sharpness set");
 }
 
