@@ -30,7 +30,12 @@
 /// refinement below) replaces it, in the same arrays, by the refined mesh;
 /// queries and evaluation always work on the current mesh. Vertices keep
 /// their indices across refinement: each step appends one point per face,
-/// then one per edge.
+/// then one per edge. A repaired mesh (see Repairs) refines as the caller's
+/// mesh: a non-manifold vertex stays one vertex and a cut edge has one edge
+/// point, and the refined mesh is repaired again on its own. Only the
+/// copies that a face naming a vertex twice makes stay apart, numbered
+/// after the caller's vertices, before the face points; the logical
+/// refinement, and every step after it, keeps every copy apart that way.
 ///
 /// Face ids come in three numberings:
 ///  - Faces of the current mesh, called cells after refinement: the default.
@@ -457,8 +462,8 @@ public:
     /// vertex a copy of its own, so the face evaluates as a face with
     /// coincident corners and its neighbours see a boundary there. The
     /// caller's indices keep their meaning in every query, update and in
-    /// `write`; a refined mesh numbers the copies after the caller's
-    /// vertices, before the face points.
+    /// `write`; after `subdivide` the refined mesh's indices do (see the
+    /// numbering above), and these lists say what its own repairs did.
     struct Repairs {
         std::vector<int> cutEdges;             // vertex pairs, lower first, ascending
         std::vector<int> splitVertices;        // each vertex once, ascending
@@ -475,9 +480,9 @@ public:
         int uvCopies = 0;
         // The corner lists of the cut and split mesh, copies numbered from
         // the caller's counts on: what welds across a face's edges and
-        // corners. Empty when nothing was split, and once the mesh is
-        // refined (the refined mesh is its own; the lists above still say
-        // what the build did to the stored one).
+        // corners. Empty when nothing was split, and after the logical
+        // refinement (whose mesh is its own; the lists above still say what
+        // the build did to the stored one).
         std::vector<int> cornerVertices;
         std::vector<int> cornerUVs;
     };
@@ -486,10 +491,10 @@ public:
 
     /// @name Connectivity
     /// Connectivity of the current mesh, in the ids the queries speak: the
-    /// caller's at level 0 (the copies of the repairs fold back into the
-    /// vertices and texture coordinates they came from), the refined mesh's
-    /// after `subdivide`. Non-virtual additions. Each call takes time in
-    /// proportion to the mesh and builds the topology first when it is not
+    /// caller's at level 0 and the refined mesh's after `subdivide` (the
+    /// copies of the repairs fold back into the vertices and texture
+    /// coordinates they came from; not those of the logical refinement). Non-virtual additions.
+    /// Each call takes time in proportion to the mesh and builds the topology first when it is not
     /// built. Unlocked calls but `getFaceEvaluation` and `isFaceUVEvaluable`,
     /// which are readers (see Threads); none runs the logical refinement.
     /// @{

@@ -7,18 +7,28 @@
 #include "base/LevelRange.h"
 #include "core/CellOrder.h"
 #include "core/QelSubdImpl.h"
+#include "core/RejoinedRefinement.h"
 #include "refine/LevelPoints.h"
 #include "refine/Refinement.h"
+#include "topology/RejoinedCopies.h"
+#include "topology/TopologyBuild.h"
 
 namespace qelsubd {
 
-void QelSubdImpl::subdivide(int steps) { refineBy(steps, refineOptions()); }
+void QelSubdImpl::subdivide(int steps) { refineBy(steps, refineOptions(), true); }
 
-bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
+bool QelSubdImpl::refineBy(int steps, RefineOptions options, bool rejoin) {
     const int depth = refinedDepth;
     if (steps < 0 || steps > kMaxCellLevel - depth || !refinedCountsFit(mesh, steps)) return false;
     if (steps == 0) {
         setLevel(depth);
+        return true;
+    }
+    rejoin = rejoin && idsDepth == depth && rejoinsCopies(callerIds);
+    if (rejoin && steps > 1) {
+        // Each step starts from the working form of the mesh the one before
+        // rejoined, whose repairs are found anew.
+        for (int step = 0; step < steps; ++step) refineBy(1, options, true);
         return true;
     }
     // Only the object's first step starts from the base mesh.
@@ -33,6 +43,9 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
     FirstStepRecords nextRecords;
     LevelOneBase nextBase;
     Topology scratch;
+    std::vector<EdgeInfo> parentEdges;
+    CallerIds nextIds;
+    const int parentFaces = mesh.faceCount();
     // Texture space found unusable once stays so for the refined meshes,
     // whose indices may all be in range again.
     scratch.hasUVTopology = topology.hasUVTopology;
@@ -45,6 +58,10 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
             // The copy has the connectivity of the current mesh: its first
             // step takes it rather than building it again.
             std::swap(topology, scratch);
+        }
+        if (rejoin) {
+            buildTopology(next, scratch);
+            parentEdges = scratch.edges;
         }
         subdivideMesh({next, scratch, nextRecords, nextBase, &nextCreases}, options, steps);
         if (!fromBase && options.gridCellOrder) {
@@ -62,6 +79,9 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
             }
         }
         nextCreases.markCreasedFaces(next);
+        if (rejoin)
+            nextIds = rejoinRefinedCopies({callerIds, parentEdges, parentFaces}, next, nextCreases,
+                                          scratch);
     } catch (...) {
         // The connectivity may have gone into the attempt, and the caches
         // of the unchanged mesh are rebuilt with it.
@@ -81,6 +101,10 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options) {
     std::swap(topology, scratch);
     refinedDepth = depth + steps;
     if (fromBase) cellsInGridOrder = options.gridCellOrder && allQuads;
+    if (rejoin) {
+        std::swap(callerIds, nextIds);
+        idsDepth = refinedDepth;
+    }
     setLevel(refinedDepth);
     // Published last: the unlocked calls that wait out the logical
     // refinement see the flag and then the whole refined state.

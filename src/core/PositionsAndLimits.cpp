@@ -30,8 +30,9 @@ void QelSubdImpl::setVertexPositions(const float* source, int first, int count) 
     // Without the first-step records there is no base mesh to start from,
     // and the current mesh must be their one step: the stored level is only
     // a number the host sets.
+    // A rejoined level-1 mesh no longer has the layout of one plain step.
     const bool logical = getUseLogicalIds() && getLevel() == 1 && refinedDepth == 1 &&
-                         !firstStep.baseFaceOffsets.empty() &&
+                         idsDepth == 0 && !firstStep.baseFaceOffsets.empty() &&
                          base.savedBasePositions.size() == static_cast<size_t>(baseVertexCount);
     if (logical) {
         // The update applies to the kept base positions; the level-1 mesh is

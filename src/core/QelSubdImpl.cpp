@@ -66,8 +66,8 @@ QelSubd::Repairs QelSubdImpl::repairs() const {
     r.sharpCorners = callerIds.sharpCorners;
     r.vertexCopies = static_cast<int>(callerIds.vertexOrigins.size());
     r.uvCopies = static_cast<int>(callerIds.uvOrigins.size());
-    // Only the stored mesh has them; a refined one is its own.
-    if (refinedDepth == 0 && callerIds.splits()) {
+    // Only the mesh they describe has them.
+    if (showsCallerIds()) {
         r.cornerVertices = mesh.faceVertexIndices;
         r.cornerUVs = mesh.faceUVIndices;
     }
@@ -91,9 +91,11 @@ QelSubdImpl::~QelSubdImpl() = default;
 QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
     std::unique_ptr<QelSubdImpl> copy(new QelSubdImpl(source));
     copy->discardPositionCaches(true);
-    // A refined source's mesh is its own working mesh, all of it the caller's.
-    if (copy->refinedDepth != 0) copy->callerIds = CallerIds();
+    // A refined mesh the repairs do not describe is its own working mesh,
+    // all of it the caller's.
+    if (copy->idsDepth != copy->refinedDepth) copy->callerIds = CallerIds();
     copy->refinedDepth = 0;
+    copy->idsDepth = 0;
     copy->cellsInGridOrder = false;
     // The copied topology would otherwise keep the empty slots of a fresh
     // record store: nothing could be stored.
@@ -109,7 +111,7 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     MeshArrays nextMesh = source.mesh;
     FirstStepRecords nextFirstStep = source.firstStep;
     Creases nextCreases = source.creases;
-    CallerIds nextIds = source.refinedDepth == 0 ? source.callerIds : CallerIds();
+    CallerIds nextIds = source.idsDepth == source.refinedDepth ? source.callerIds : CallerIds();
     records.setBudget(source.records.budget());
     mesh.swapLists(nextMesh);
     mesh.hasNonQuads.store(nextMesh.hasNonQuads.load());
@@ -175,6 +177,7 @@ void QelSubdImpl::dropDerivedData() {
     firstStep.clear();
     levelOneBase.get() = LevelOneBase();
     refinedDepth = 0;
+    idsDepth = 0;
     cellsInGridOrder = false;
     discardConnectivity(true);
     topology.seamEdgeCount = 0;

@@ -109,7 +109,7 @@ public:
     void makeWorkingMesh();
     /// The queries speak of the caller's indices: the current mesh is the
     /// stored one and some of its indices are copies.
-    bool showsCallerIds() const { return refinedDepth == 0 && callerIds.splits(); }
+    bool showsCallerIds() const { return idsDepth == refinedDepth && callerIds.splits(); }
     QelSubd::Repairs repairs() const;
     /// Copies take the positions of the vertices they came from.
     void followOrigins(std::vector<Float3>& positions) const;
@@ -119,8 +119,10 @@ public:
     /// the whole depth would number them, and the level set to that depth.
     /// False, with nothing changed, when the depth would leave 0 .. 15 or a
     /// count the int range. Refines a copy and swaps it in: when an
-    /// allocation fails the object is as it was.
-    bool refineBy(int steps, RefineOptions options);
+    /// allocation fails the object is as it was (for a repaired mesh taken
+    /// step by step, as it was after the last whole step). With `rejoin`,
+    /// the copies of the repairs become one vertex again after every step.
+    bool refineBy(int steps, RefineOptions options, bool rejoin = false);
 
     // ---- views for the layers -----------------------------------------------
     GatherMesh gatherMesh() { return {mesh, topology}; }
@@ -202,9 +204,11 @@ public:
     bool cellsInGridOrder = false;
     Creases creases;
     Topology topology;
-    // How the stored mesh became the working one; travels with a copy made
-    // at level 0, which has the same mesh.
+    // How the stored mesh, or the refined mesh of depth idsDepth, became
+    // the working one; travels with a copy made while it describes the
+    // current mesh.
     CallerIds callerIds;
+    int idsDepth = 0;
     RecordSlots records;
     std::vector<Float3> limitPositions;
     CopiedAtomic<bool> limitsBuilt{false};

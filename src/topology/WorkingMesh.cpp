@@ -52,6 +52,7 @@ void splitRepeatedCorners(MeshArrays& mesh, CallerIds& ids) {
             corners[i] = ids.vertexCount + static_cast<int>(ids.vertexOrigins.size()) - 1;
         }
     }
+    ids.repeatedCornerCopies = static_cast<int>(ids.vertexOrigins.size());
     appendVertexCopies(mesh, ids);
 }
 

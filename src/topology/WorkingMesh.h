@@ -17,6 +17,9 @@ struct CallerIds {
     int vertexCount = 0;
     int uvCount = 0;
     std::vector<int> vertexOrigins;  // caller vertex of working vertex vertexCount + k
+    // The first copies, which give a face that named a vertex again a
+    // corner of its own; the fans of a non-manifold vertex take the rest.
+    int repeatedCornerCopies = 0;
     std::vector<int> uvOrigins;
     std::vector<int> faceVertexIndices;  // the caller's corner lists
     std::vector<int> faceUVIndices;

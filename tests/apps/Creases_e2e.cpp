@@ -166,11 +166,11 @@ TEST(CliRefine, CreasesOnACutAndSplitMeshFollowTheCopies) {
         const std::string text = contentOf(scratch.path("r.obj"));
         expectTagsInRange(text);
         // The cut edge 0-1 and its ends are infinitely sharp too. Refined,
-        // vertex 0 has one copy for each of its three fans, vertex 1 four
-        // (the fans and the repeated corner), and each side of the cut
-        // edge is a crease of two halves.
-        EXPECT_EQ(linesStarting(text, "t corner ").size(), level[0] == '0' ? 2u : 7u) << text;
-        EXPECT_EQ(linesStarting(text, "t crease ").size(), level[0] == '0' ? 2u : 8u) << text;
+        // vertices 0 and 1 are one vertex each, the repeated corner's copy
+        // of vertex 1 a sharp corner apart, and the cut edge and the crease
+        // each a crease of two halves.
+        EXPECT_EQ(linesStarting(text, "t corner ").size(), level[0] == '0' ? 2u : 3u) << text;
+        EXPECT_EQ(linesStarting(text, "t crease ").size(), level[0] == '0' ? 2u : 4u) << text;
     }
 }
 

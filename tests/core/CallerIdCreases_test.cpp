@@ -101,8 +101,11 @@ TEST(CallerIdCreases, CutEdgeIsSharpOnEverySide) {
     EXPECT_EQ(mesh->getEdgeSharpness(0, 1), 10.0f);
     ASSERT_TRUE(mesh->setEdgeSharpness(1, pairs, s));
     mesh->subdivide(1);
-    // Each working edge in two halves, the 2.5 lowered to 1.5.
-    EXPECT_EQ(implOf(*mesh).creases.edges.size(), 6u);
+    // Each edge in two halves, the 2.5 lowered to 1.5; the refined mesh's
+    // own repairs cut the halves of the cut edge again, one working edge on
+    // each of the three sides.
+    EXPECT_EQ(mesh->getNumSharpEdges(), 4);
+    EXPECT_EQ(implOf(*mesh).creases.edges.size(), 8u);
 }
 
 // Every crease the setters take reads back from the text: each side of

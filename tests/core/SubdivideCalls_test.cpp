@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/GatherMeshes.h"
 #include "support/Internal.h"
 #include "support/TestMeshes.h"
 
@@ -127,6 +128,10 @@ const Start kStarts[] = {
     {"polygons with records", [] { return buildMesh(triangleAndQuadMesh(), false, true); }, false},
     {"cube", [] { return buildMesh(cubeMesh()); }, false},
     {"unusable texture", unusableTexture, false},
+    // Repaired meshes refine step by step, each step's mesh repaired anew.
+    {"fin on a cube", [] { return buildMesh(cubeWithFin()); }, false},
+    {"bowtie in grid order", [] { return buildMesh(twoFansAtOneVertex(), true, false); }, true},
+    {"three sheets on a line", [] { return buildMesh(threeSheetsOnALine()); }, false},
 };
 
 void refine(QelSubd& mesh, const Start& start, int steps) {
@@ -216,6 +221,7 @@ TEST(SubdivideCalls, AllocationFailureLeavesTheObjectAsItWas) {
              return m;
          },
          1},
+        {"repaired mesh", [] { return buildMesh(cubeWithFin()); }, 1},
         {"second call, unusable texture",
          [] {
              auto m = unusableTexture();

@@ -1,6 +1,6 @@
 // Non-manifold vertices: every face at one reaches the same limit point,
 // which a sharp corner keeps at its control point, and refinement keeps the
-// copies of the vertex at one point at every level.
+// vertex one vertex at every level.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -80,29 +80,38 @@ TEST_P(NonManifoldVertex, EveryFaceReachesOnePoint) {
     EXPECT_EQ(std::binary_search(sharp.begin(), sharp.end(), c.vertex), c.corner);
 }
 
-// The copies are the same point at every level, as control points and as
-// limit points, and the limit point is the one of level 0.
-TEST_P(NonManifoldVertex, RefinementKeepsTheCopiesTogether) {
+// Refined, the vertex is one vertex again: every child at a corner that
+// named it names it, the repairs of the refined mesh split it anew, and its
+// limit point is the one of level 0 (a sharp corner's also its control
+// point).
+TEST_P(NonManifoldVertex, RefinementKeepsOneVertex) {
     const SharedVertex& c = GetParam();
     const double tolerance = 1e-7 * meshSize(c.mesh);
     auto base = buildMesh(c.mesh);
-    const std::vector<int> copies = copiesOf(*base, c.mesh, c.vertex);
-    ASSERT_GE(copies.size(), 2u);
+    ASSERT_GE(copiesOf(*base, c.mesh, c.vertex).size(), 2u);
     const float* limit = base->getLimitPosition(static_cast<unsigned>(c.vertex));
     const double expected[3] = {limit[0], limit[1], limit[2]};
+    const double control[3] = {c.mesh.positions[3 * c.vertex], c.mesh.positions[3 * c.vertex + 1],
+                               c.mesh.positions[3 * c.vertex + 2]};
+    const auto cornersAt = [&c](const int* corners, int count) {
+        return static_cast<int>(std::count(corners, corners + count, c.vertex));
+    };
+    const int baseCorners = cornersAt(c.mesh.faceVertexIndices.data(),
+                                      static_cast<int>(c.mesh.faceVertexIndices.size()));
     for (int level = 1; level <= 2; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
         auto refined = buildMesh(c.mesh);
         refined->subdivide(level);
-        const float* first = refined->getVertexPosition(static_cast<unsigned>(copies[0]));
-        const double point[3] = {first[0], first[1], first[2]};
-        for (int v : copies) {
-            EXPECT_LE(distance(point, refined->getVertexPosition(static_cast<unsigned>(v))),
-                      tolerance)
-                << "vertex " << v;
-            EXPECT_LE(distance(expected, refined->getLimitPosition(static_cast<unsigned>(v))),
-                      tolerance)
-                << "vertex " << v;
+        EXPECT_EQ(cornersAt(refined->getFaceVertexIndices(0), refined->getNumFaceVertices()),
+                  baseCorners);
+        const std::vector<int> split = refined->getRepairs().splitVertices;
+        EXPECT_TRUE(std::binary_search(split.begin(), split.end(), c.vertex));
+        EXPECT_LE(distance(expected, refined->getLimitPosition(static_cast<unsigned>(c.vertex))),
+                  tolerance);
+        if (c.corner) {
+            EXPECT_LE(
+                distance(control, refined->getVertexPosition(static_cast<unsigned>(c.vertex))),
+                tolerance);
         }
     }
 }

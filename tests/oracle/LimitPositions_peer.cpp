@@ -71,7 +71,7 @@ TEST_P(PeerLimits, LimitPositionsMatchTheLimitMasks) {
         const PeerLevel peer = peerRefined(c.mesh, c.hardCorners, c.uvHardCorners, level);
         const CornerMap corners = mapCorners(c.mesh.data.faceVertexCounts, level, ours.data, peer);
         ASSERT_EQ(corners.fault, "");
-        const VertexMap map = mapVertices(corners, ours.data, peer, c.copiesApart);
+        const VertexMap map = mapVertices(corners, ours.data, peer);
         ASSERT_EQ(map.fault, "");
         const std::vector<bool> exact = exactMaskVertices(ours);
         Worst limits;

@@ -150,15 +150,13 @@ std::vector<PeerCase> seamCases() {
 }
 
 std::vector<PeerCase> nonManifoldCases() {
-    std::vector<PeerCase> cases = {
+    return {
         {"bowtie", plain(twoFansAtOneVertex())},
         {"fin on a closed cube", plain(cubeWithFin())},
         {"three faces on one edge", plain(threeFacesOnOneEdge())},
         {"two cubes and a quad at one vertex", plain(cubesAndQuadAtOneVertex())},
         {"three sheets on a line", plain(withUnevenUVs(threeSheetsOnALine()))},
     };
-    for (PeerCase& c : cases) c.copiesApart = true;
-    return cases;
 }
 
 }  // namespace

@@ -34,9 +34,6 @@ struct PeerCase {
     ControlMesh mesh;
     bool hardCorners = false;   // is3dBndHard
     bool uvHardCorners = true;  // isUVBndHard
-    // qelsubd's refined mesh keeps the copies of the vertices its repairs
-    // split apart, each where the peer's one vertex is.
-    bool copiesApart = false;
 };
 
 std::vector<PeerCase> peerCases();

@@ -58,11 +58,10 @@ CornerMap mapCorners(const std::vector<int>& baseCounts, int level, const MeshDa
     return map;
 }
 
-VertexMap mapVertices(const CornerMap& corners, const MeshData& ours, const PeerLevel& peer,
-                      bool copiesApart) {
+VertexMap mapVertices(const CornerMap& corners, const MeshData& ours, const PeerLevel& peer) {
     VertexMap map;
     const int peerVertices = static_cast<int>(peer.positions.size() / 3);
-    if (copiesApart ? ours.numVertices() < peerVertices : ours.numVertices() != peerVertices) {
+    if (ours.numVertices() != peerVertices) {
         map.fault = "vertex counts differ: " + std::to_string(ours.numVertices()) + " and " +
                     std::to_string(peerVertices);
         return map;
@@ -72,7 +71,7 @@ VertexMap mapVertices(const CornerMap& corners, const MeshData& ours, const Peer
     for (std::size_t q = 0; q < corners.toPeer.size(); ++q) {
         const int a = ours.faceVertexIndices[q];
         const int b = peer.faceVertexIndices[corners.toPeer[q]];
-        const bool peerTaken = !copiesApart && fromPeer[b] >= 0 && fromPeer[b] != a;
+        const bool peerTaken = fromPeer[b] >= 0 && fromPeer[b] != a;
         if ((map.toPeer[a] >= 0 && map.toPeer[a] != b) || peerTaken) {
             map.fault = "corner " + std::to_string(q) + " pairs vertex " + std::to_string(a) +
                         " with peer vertex " + std::to_string(b) + ", paired before otherwise";

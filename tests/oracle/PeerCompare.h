@@ -34,10 +34,7 @@ struct VertexMap {
     std::vector<int> toPeer;  // qelsubd vertex to peer vertex
     std::string fault;
 };
-/// With `copiesApart` several of qelsubd's vertices may pair with one of
-/// the peer's: the refined copies of a vertex the repairs split.
-VertexMap mapVertices(const CornerMap& corners, const MeshData& ours, const PeerLevel& peer,
-                      bool copiesApart = false);
+VertexMap mapVertices(const CornerMap& corners, const MeshData& ours, const PeerLevel& peer);
 
 /// Largest difference of a qelsubd point and its peer's, and where.
 struct Worst {

@@ -33,7 +33,7 @@ TEST_P(PeerRefinement, PointsAndTextureCoordinatesMatchAtLevelsOneAndTwo) {
         const PeerLevel peer = peerRefined(c.mesh, c.hardCorners, c.uvHardCorners, level);
         const CornerMap corners = mapCorners(c.mesh.data.faceVertexCounts, level, ours.data, peer);
         ASSERT_EQ(corners.fault, "");
-        const VertexMap map = mapVertices(corners, ours.data, peer, c.copiesApart);
+        const VertexMap map = mapVertices(corners, ours.data, peer);
         ASSERT_EQ(map.fault, "");
 
         Worst positions;
