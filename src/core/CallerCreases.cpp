@@ -89,8 +89,13 @@ Creases callerCreases(const CallerIds& ids, const Creases& working) {
     Creases shown;
     shown.holes = working.holes;
     std::vector<SharpEdge> edges;
-    for (const SharpEdge& e : working.edges)
-        edges.push_back(ordered(ids.callerVertex(e.lo), ids.callerVertex(e.hi), e.sharpness));
+    for (const SharpEdge& e : working.edges) {
+        const int a = ids.callerVertex(e.lo);
+        const int b = ids.callerVertex(e.hi);
+        // A side between copies of one vertex is no edge a caller can name;
+        // only the repairs make it sharp, and they do so again on a read.
+        if (a != b) edges.push_back(ordered(a, b, e.sharpness));
+    }
     shown.setEdges(edges);
     std::vector<SharpVertex> vertices;
     for (const SharpVertex& v : working.vertices)

@@ -138,5 +138,24 @@ TEST(CallerIdCreases, EveryAcceptedCreaseReadsBack) {
     }
 }
 
+// A face of one corner has a side from that corner to itself, and faces
+// that name one vertex at every corner meet on sides between its copies;
+// the repairs make such sides sharp. No caller edge joins a vertex to
+// itself, so the text leaves that sharpness to the repairs of the mesh read
+// back, which give it again.
+TEST(CallerIdCreases, SharpnessOnSidesFromAVertexToItselfReadsBack) {
+    MeshData data;
+    data.positions = {0, 0, 0};
+    for (int n : {7, 4, 4, 1, 4, 4, 4, 3, 4, 4, 4, 4, 1, 4, 4})
+        addFace(data, std::vector<int>(n, 0), std::vector<int>(n, 0), 0);
+    auto mesh = buildMesh(data);
+    ASSERT_NE(mesh, nullptr);
+    expectTextRoundTrip(*mesh);
+    std::vector<int> pairs;
+    std::vector<float> sharpness;
+    mesh->getSharpEdges(pairs, sharpness);
+    for (size_t i = 0; i < pairs.size(); i += 2) EXPECT_NE(pairs[i], pairs[i + 1]);
+}
+
 }  // namespace
 }  // namespace qelsubd::test
