@@ -23,6 +23,13 @@ inline void expect(bool ok, const char* what) {
     if (!ok) fail(what);
 }
 
+// The repairs of a non-manifold mesh make its cut edges and their ends
+// infinitely sharp for good.
+inline bool hasSharpRepairs(const QelSubd& subd) {
+    const QelSubd::Repairs r = subd.getRepairs();
+    return !r.cutEdges.empty() || !r.sharpCorners.empty();
+}
+
 inline bool allFinite(const double* values, int count) {
     for (int i = 0; i < count; ++i)
         if (!std::isfinite(values[i])) return false;

@@ -45,13 +45,7 @@ bool isVertex(int v, int vertices) { return v >= 0 && v < vertices; }
 // or as any other infinite value.
 bool sameSharpness(float stored, float set) { return stored == set || (set >= 10 && stored >= 10); }
 
-// The repairs of a non-manifold mesh make its cut edges and their ends
-// infinitely sharp for good: there a setter may leave the sharpness at 10.
-bool hasSharpRepairs(const QelSubd& subd) {
-    const QelSubd::Repairs r = subd.getRepairs();
-    return !r.cutEdges.empty() || !r.sharpCorners.empty();
-}
-
+// On a repaired mesh a setter may leave such sharpness at 10.
 bool takesSharpness(float stored, float set, bool repaired) {
     return sameSharpness(stored, set) || (repaired && stored >= 10);
 }
