@@ -175,8 +175,10 @@ void mapIds(QelSubd& subd, FuzzedDataProvider& in) {
     }
 }
 
+// Only a refined mesh (whatever level it stores) can differ so: a base
+// mesh and its text read back are repaired alike.
 bool gainsRepairs(const QelSubd& source, const QelSubd& readBack) {
-    return source.getLevel() > 0 && !hasSharpRepairs(source) && hasSharpRepairs(readBack);
+    return !hasSharpRepairs(source) && hasSharpRepairs(readBack);
 }
 
 void roundTripText(std::unique_ptr<QelSubd>& subd, FuzzedDataProvider& in) {
@@ -187,7 +189,8 @@ void roundTripText(std::unique_ptr<QelSubd>& subd, FuzzedDataProvider& in) {
     // Refinement of a mesh whose base needed no repairs is not repaired
     // again: a vertex that it leaves non-manifold becomes a sharp corner
     // only when the text is read as a base mesh, whose text then shows it.
-    if (!gainsRepairs(*subd, *fresh))
+    const bool repairedByRead = gainsRepairs(*subd, *fresh);
+    if (!repairedByRead)
         expect(meshText(*fresh) == text, "write, read and write again changed the text");
     switch (in.ConsumeIntegralInRange(0, 3)) {
         case 0: return;
@@ -201,7 +204,8 @@ void roundTripText(std::unique_ptr<QelSubd>& subd, FuzzedDataProvider& in) {
         }
         case 2: {
             std::istringstream again(text);
-            expect(subd->read(again) && meshText(*subd) == text, "reading its own text back");
+            expect(subd->read(again) && (repairedByRead || meshText(*subd) == text),
+                   "reading its own text back");
             expect(subd->getLevel() == 0, "read left a level");
             return;
         }
