@@ -175,10 +175,15 @@ void mapIds(QelSubd& subd, FuzzedDataProvider& in) {
     }
 }
 
-// Only a refined mesh (whatever level it stores) can differ so: a base
-// mesh and its text read back are repaired alike.
-bool gainsRepairs(const QelSubd& source, const QelSubd& readBack) {
-    return !hasSharpRepairs(source) && hasSharpRepairs(readBack);
+// A refined mesh (whatever level it stores) is not always repaired as its
+// text is when read as a base mesh: refinement can leave a vertex
+// non-manifold that only the read repairs, or repair a face that names a
+// point twice otherwise. A base mesh and its text are repaired alike.
+bool sameRepairs(const QelSubd& a, const QelSubd& b) {
+    const QelSubd::Repairs ra = a.getRepairs();
+    const QelSubd::Repairs rb = b.getRepairs();
+    return ra.cutEdges == rb.cutEdges && ra.splitVertices == rb.splitVertices &&
+           ra.sharpCorners == rb.sharpCorners && ra.repeatedCornerFaces == rb.repeatedCornerFaces;
 }
 
 void roundTripText(std::unique_ptr<QelSubd>& subd, FuzzedDataProvider& in) {
@@ -186,10 +191,7 @@ void roundTripText(std::unique_ptr<QelSubd>& subd, FuzzedDataProvider& in) {
     std::unique_ptr<QelSubd> fresh(QelSubd::build());
     std::istringstream input(text);
     expect(fresh->read(input), "read refused what write wrote");
-    // Refinement of a mesh whose base needed no repairs is not repaired
-    // again: a vertex that it leaves non-manifold becomes a sharp corner
-    // only when the text is read as a base mesh, whose text then shows it.
-    const bool repairedByRead = gainsRepairs(*subd, *fresh);
+    const bool repairedByRead = !sameRepairs(*subd, *fresh);
     if (!repairedByRead)
         expect(meshText(*fresh) == text, "write, read and write again changed the text");
     switch (in.ConsumeIntegralInRange(0, 3)) {
