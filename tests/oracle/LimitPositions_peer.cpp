@@ -65,19 +65,17 @@ TEST_P(PeerLimits, LimitPositionsMatchTheLimitMasks) {
     const PeerCase& c = GetParam();
     for (int level = 0; level <= 2; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        std::unique_ptr<QelSubd> mesh = buildQelsubd(c);
-        mesh->subdivide(level);
-        const ControlMesh ours = currentMesh(*mesh);
-        const PeerLevel peer = peerRefined(c.mesh, c.hardCorners, c.uvHardCorners, level);
-        const CornerMap corners = mapCorners(c.mesh.data.faceVertexCounts, level, ours.data, peer);
-        ASSERT_EQ(corners.fault, "");
-        const VertexMap map = mapVertices(corners, ours.data, peer);
-        ASSERT_EQ(map.fault, "");
+        const PairedLevel paired = pairLevel(c, level);
+        ASSERT_EQ(paired.fault, "");
+        QelSubd& mesh = *paired.mesh;
+        const ControlMesh& ours = paired.ours;
+        const PeerLevel& peer = paired.peer;
+        const VertexMap& map = paired.map;
         const std::vector<bool> exact = exactMaskVertices(ours);
         Worst limits;
         for (int v = 0; v < ours.data.numVertices(); ++v) {
             if (!exact[v]) continue;
-            const float* limit = mesh->getLimitPosition(static_cast<unsigned>(v));
+            const float* limit = mesh.getLimitPosition(static_cast<unsigned>(v));
             ASSERT_NE(limit, nullptr);
             limits.add(limit, &peer.limits[3 * map.toPeer[v]], 3, "vertex " + std::to_string(v));
         }

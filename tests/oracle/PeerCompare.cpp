@@ -122,4 +122,18 @@ std::string caseName(const ::testing::TestParamInfo<PeerCase>& info) {
     return name;
 }
 
+PairedLevel pairLevel(const PeerCase& c, int level) {
+    PairedLevel p;
+    p.mesh = buildQelsubd(c);
+    p.mesh->subdivide(level);
+    p.ours = currentMesh(*p.mesh);
+    p.peer = peerRefined(c.mesh, c.hardCorners, c.uvHardCorners, level);
+    p.corners = mapCorners(c.mesh.data.faceVertexCounts, level, p.ours.data, p.peer);
+    p.fault = p.corners.fault;
+    if (!p.fault.empty()) return p;
+    p.map = mapVertices(p.corners, p.ours.data, p.peer);
+    p.fault = p.map.fault;
+    return p;
+}
+
 }  // namespace qelsubd::test

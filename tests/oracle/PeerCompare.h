@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,18 @@ double floatTolerance(double scale, int roundings);
 
 /// Test names from the case names.
 std::string caseName(const ::testing::TestParamInfo<PeerCase>& info);
+
+/// qelsubd's mesh of the case refined `level` steps and the peer's, with
+/// their corners and vertices paired; `fault` is empty when they pair.
+struct PairedLevel {
+    std::unique_ptr<QelSubd> mesh;
+    ControlMesh ours;
+    PeerLevel peer;
+    CornerMap corners;
+    VertexMap map;
+    std::string fault;
+};
+PairedLevel pairLevel(const PeerCase& c, int level);
 
 }  // namespace qelsubd::test
 

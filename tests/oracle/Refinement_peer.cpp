@@ -27,14 +27,12 @@ TEST_P(PeerRefinement, PointsAndTextureCoordinatesMatchAtLevelsOneAndTwo) {
     const PeerCase& c = GetParam();
     for (int level = 1; level <= 2; ++level) {
         SCOPED_TRACE("level " + std::to_string(level));
-        std::unique_ptr<QelSubd> mesh = buildQelsubd(c);
-        mesh->subdivide(level);
-        const ControlMesh ours = currentMesh(*mesh);
-        const PeerLevel peer = peerRefined(c.mesh, c.hardCorners, c.uvHardCorners, level);
-        const CornerMap corners = mapCorners(c.mesh.data.faceVertexCounts, level, ours.data, peer);
-        ASSERT_EQ(corners.fault, "");
-        const VertexMap map = mapVertices(corners, ours.data, peer);
-        ASSERT_EQ(map.fault, "");
+        const PairedLevel paired = pairLevel(c, level);
+        ASSERT_EQ(paired.fault, "");
+        const ControlMesh& ours = paired.ours;
+        const PeerLevel& peer = paired.peer;
+        const CornerMap& corners = paired.corners;
+        const VertexMap& map = paired.map;
 
         Worst positions;
         for (int v = 0; v < ours.data.numVertices(); ++v)
