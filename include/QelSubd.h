@@ -103,7 +103,8 @@
 ///    They may overlap readers and one another, but not a writer.
 ///  - Exclusive calls: `subdivide`, `read`, assignment, the copy factory
 ///    (for its source), destruction and the option setters take no lock;
-///    nothing else may run on the object meanwhile.
+///    nothing else may run on the object meanwhile (changing `is3dBndHard`
+///    drops the evaluation caches).
 /// A call that runs the logical refinement is a writer while it does: with
 /// logical ids on a mesh with non-quad faces, run it once on one thread
 /// before unlocked calls go parallel.
@@ -213,13 +214,17 @@ public:
 
     /// @name Options
     /// Options: each accessor reads or stores one field, unsynchronised. The
-    /// first three are read only while refining (subdivide, the logical
+    /// first three are read while refining (subdivide, the logical
     /// refinement, the level-1 logical case of setVertexPositions), so set
-    /// them before; evaluation does not read them, and limit positions read
-    /// only `is3dBndHard` (see getLimitPosition).
+    /// them before; evaluation and limit positions read only `is3dBndHard`
+    /// (see getLimitPosition).
     /// @{
 
-    /// Boundary corner vertices keep their position. Default false.
+    /// Boundary corner vertices keep their position. Default false. With it
+    /// a corner with one face evaluates as an infinitely sharp vertex does,
+    /// at its control point; the crease getters and `write` do not show
+    /// that sharpness. A change drops the records and the builds of the
+    /// faces beside creases, which the next evaluations gather anew.
     bool is3dBndHard() const;
     void setIs3dBndHard(bool hard);
     /// The same for texture coordinates. Default true.

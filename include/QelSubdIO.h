@@ -53,8 +53,17 @@ struct MeshCreases {
     bool empty() const { return numEdges() + numVertices() + numHoles() == 0; }
 };
 
+/// The boundary rules an OBJ file asks for (t interpolateboundary, t
+/// facevaryinginterpolateboundary); buildMesh applies them over its options.
+/// A file that asks for no boundary rule at all has its boundary faces read
+/// as holes.
+struct BoundaryRules {
+    bool hardCorners = false;      // edge-and-corner: setIs3dBndHard(true)
+    bool smoothUVCorners = false;  // no texture corners kept: setIsUVBndHard(false)
+};
+
 /// A polygon control mesh as read from a file: the arrays QelSubd::build
-/// takes, and the creases and holes to set on it.
+/// takes, and the creases, holes and boundary rules to set on it.
 struct ControlMesh {
     std::vector<float> positions;  // x y z per vertex
     std::vector<float> uvs;        // s t per texture coordinate
@@ -64,6 +73,7 @@ struct ControlMesh {
     std::vector<int> faceIds;        // one tag per face
     std::vector<int> faceOffsets;    // first corner of each face, see computeOffsets
     MeshCreases creases;
+    BoundaryRules boundary;
 
     int numVertices() const { return static_cast<int>(positions.size() / 3); }
     int numUVs() const { return static_cast<int>(uvs.size() / 2); }
@@ -86,10 +96,13 @@ using Warnings = std::vector<std::string>;
 
 /// Wavefront OBJ text: polygons of any size, v and vt (v/vt/vn corners,
 /// relative indices), and the tags "t crease", "t corner" and "t hole" with
-/// vertex and face indices from 0. Groups, materials and the like are
-/// skipped, other statements refused; a tag of another name is ignored with
-/// a warning. Texture coordinates are kept only when every corner has one.
-/// Creases come back sorted, each edge, vertex and hole once with its last
+/// vertex and face indices from 0, and the boundary rules "t
+/// interpolateboundary" (0 / none, 1 / edge-only, 2 / edge-and-corner) and
+/// "t facevaryinginterpolateboundary" (0 / none, 1 / corners-only), each one
+/// integer or word. Groups, materials and the like are skipped, other
+/// statements refused; a tag of another name, or a rule the library cannot
+/// follow, is ignored with one warning per file. Texture coordinates are kept only when every
+/// corner has one. Creases come back sorted, each edge, vertex and hole once with its last
 /// sharpness (0 dropped). `name` starts every message. Faces get the tag 0.
 ControlMesh parseObj(const std::string& text, const std::string& name,
                      Warnings* warnings = nullptr);
@@ -124,7 +137,8 @@ struct LoadOptions {
 };
 
 /// A library object for `mesh`, creases and holes set and the options of
-/// `options` applied (its format and warnings are not read). Without
+/// `options` applied (its format and warnings are not read); the mesh's
+/// boundary rules turn hard corners on and hard texture corners off. Without
 /// texture coordinates the mesh gets one coordinate (0, 0) per vertex with
 /// the vertex topology, which keeps the texture-coordinate side well formed.
 /// Throws LoadError when the library refuses the mesh or its creases (its
@@ -135,7 +149,8 @@ std::unique_ptr<QelSubd> buildMesh(const ControlMesh& mesh, const LoadOptions& o
 std::unique_ptr<QelSubd> loadMesh(const std::string& path, const LoadOptions& options = {});
 
 /// The current mesh of a library object, in its internal face numbering,
-/// with its creases and holes; texture coordinates only when `withUVs`.
+/// with its creases, holes and corner options; texture coordinates only when
+/// `withUVs`.
 ControlMesh meshFromSubd(QelSubd& subd, bool withUVs);
 
 }  // namespace qelsubd::io

@@ -219,7 +219,10 @@ void evaluateAround(QelSubd& subd, FuzzedDataProvider& in) {
             return expectSameSamples(before, sample(subd, points),
                                      "a record budget changed a result");
         case 2:
-            // Evaluation reads none of these options.
+            // Evaluation reads none of these options; is3dBndHard, which it
+            // reads, gives the same results once set back.
+            subd.setIs3dBndHard(!subd.is3dBndHard());
+            if (in.ConsumeBool()) sample(subd, points);
             subd.setIs3dBndHard(!subd.is3dBndHard());
             subd.setIsLinearInterpolation(!subd.isLinearInterpolation());
             subd.setIsUVBndHard(!subd.isUVBndHard());
@@ -230,6 +233,7 @@ void evaluateAround(QelSubd& subd, FuzzedDataProvider& in) {
             if (subd.getUseLogicalIds() || subd.getIsCageFaceEvaluation()) return;
             std::unique_ptr<QelSubd> copy(QelSubd::build(&subd));
             expect(copy != nullptr, "no copy of an object the factories made");
+            copy->setIs3dBndHard(subd.is3dBndHard());
             return expectSameSamples(before, sample(*copy, points), "a copy evaluates differently");
         }
     }

@@ -34,8 +34,8 @@ std::unique_ptr<QelSubd> buildMesh(const ControlMesh& mesh, const LoadOptions& o
     // The readers check what they read; the library checks again, and its
     // reason has gone to standard error through the message channel.
     if (!subd) throw LoadError("the library refused the mesh");
-    subd->setIs3dBndHard(options.hardBoundary);
-    subd->setIsUVBndHard(options.hardUVBoundary);
+    subd->setIs3dBndHard(options.hardBoundary || mesh.boundary.hardCorners);
+    subd->setIsUVBndHard(options.hardUVBoundary && !mesh.boundary.smoothUVCorners);
     subd->setIsLinearInterpolation(options.linear);
     subd->setUseLogicalIds(options.useLogicalIds);
     if (mesh.creases.empty()) return subd;
@@ -78,6 +78,8 @@ ControlMesh meshFromSubd(QelSubd& subd, bool withUVs) {
     subd.getSharpEdges(mesh.creases.edgeVertices, mesh.creases.edgeSharpness);
     subd.getSharpVertices(mesh.creases.vertices, mesh.creases.vertexSharpness);
     subd.getHoleFaces(mesh.creases.holes);
+    mesh.boundary.hardCorners = subd.is3dBndHard();
+    mesh.boundary.smoothUVCorners = !subd.isUVBndHard();
     mesh.computeOffsets();
     return mesh;
 }

@@ -20,7 +20,8 @@ struct ObjMesh {
     bool everyCornerHasUV = true;
     std::vector<long long> sharpEdgeLines;  // per sharp edge, for the check at the end
     bool unknownTagSeen = false;
-    Warnings* warnings = nullptr;  // null: standard error
+    bool boundaryFacesAreHoles = false;  // t interpolateboundary none
+    Warnings* warnings = nullptr;        // null: standard error
 };
 
 using ObjWords = std::vector<std::string_view>;

@@ -1,9 +1,13 @@
 #include "readers/ObjTags.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -19,6 +23,7 @@ namespace {
 struct TagArguments {
     ObjWords ints;
     ObjWords floats;
+    ObjWords words;
 };
 
 // "2/1/0": the counts of integers, numbers and strings that follow.
@@ -97,25 +102,67 @@ void hole(const TagArguments& args, ObjMesh& obj, const LineError& error) {
         obj.mesh.creases.holes.push_back(tagIndex(word, obj.mesh.numFaces(), "face", error));
 }
 
+// One warning per file, for the first tag not taken.
+void warnNotTaken(std::string_view name, const std::string& why, ObjMesh& obj,
+                  const LineError& error) {
+    if (obj.unknownTagSeen) return;
+    obj.unknownTagSeen = true;
+    warn(obj.warnings, escapeControls(error.where()) + ": tag " + quoted(name) + " is not taken (" +
+                           why + "); such tags are ignored");
+}
+
+// The value of a boundary rule: its number, or its word in any case, with
+// or without hyphens. -1 for none of `words`.
+int ruleValue(const TagArguments& args, std::initializer_list<std::string_view> words,
+              const LineError& error) {
+    if (args.ints.size() + args.words.size() != 1 || !args.floats.empty())
+        error.fail("a boundary rule takes one integer or one word");
+    std::string word;
+    for (char ch : args.ints.empty() ? args.words[0] : args.ints[0])
+        if (ch != '-' && ch != '_')
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    int value = 0;
+    for (std::string_view known : words) {
+        if (word == known || word == std::to_string(value)) return value;
+        ++value;
+    }
+    return -1;
+}
+
+// t interpolateboundary 1/0/0 2, or 0/0/1 edge-and-corner
+void interpolateBoundary(const TagArguments& args, ObjMesh& obj, const LineError& error) {
+    const int value = ruleValue(args, {"none", "edgeonly", "edgeandcorner"}, error);
+    if (value < 0)
+        return warnNotTaken("interpolateboundary",
+                            "only 0 / none, 1 / edge-only and 2 / edge-and-corner are", obj, error);
+    obj.boundaryFacesAreHoles = value == 0;
+    obj.mesh.boundary.hardCorners = value == 2;
+}
+
+// t facevaryinginterpolateboundary 1/0/0 1: texture corners kept or not;
+// the rules that keep more of the texture boundary linear are not followed.
+void faceVaryingBoundary(const TagArguments& args, ObjMesh& obj, const LineError& error) {
+    const int value = ruleValue(args, {"none", "cornersonly"}, error);
+    if (value < 0)
+        return warnNotTaken("facevaryinginterpolateboundary",
+                            "only 0 / none and 1 / corners-only are", obj, error);
+    obj.mesh.boundary.smoothUVCorners = value == 0;
+}
+
 struct Tag {
     std::string_view name;
     std::size_t leastInts;
+    bool takesWords;
     void (*apply)(const TagArguments&, ObjMesh&, const LineError&);
 };
 
 constexpr Tag kTags[] = {
-    {"crease", 2, crease},
-    {"corner", 1, corner},
-    {"hole", 1, hole},
+    {"crease", 2, false, crease},
+    {"corner", 1, false, corner},
+    {"hole", 1, false, hole},
+    {"interpolateboundary", 0, true, interpolateBoundary},
+    {"facevaryinginterpolateboundary", 0, true, faceVaryingBoundary},
 };
-
-void warnUnknown(std::string_view name, ObjMesh& obj, const LineError& error) {
-    if (obj.unknownTagSeen) return;
-    obj.unknownTagSeen = true;
-    warn(obj.warnings, escapeControls(error.where()) + ": tag " + quoted(name) +
-                           " is not taken (only crease, corner and hole are); such tags are "
-                           "ignored");
-}
 
 }  // namespace
 
@@ -124,7 +171,11 @@ void applyObjTag(const ObjWords& words, ObjMesh& obj, const LineError& error) {
     const Tag* tag = nullptr;
     for (const Tag& row : kTags)
         if (row.name == words[1]) tag = &row;
-    if (!tag) return warnUnknown(words[1], obj, error);
+    if (!tag)
+        return warnNotTaken(words[1],
+                            "only crease, corner, hole, interpolateboundary and "
+                            "facevaryinginterpolateboundary are",
+                            obj, error);
     if (words.size() < 3) error.fail("a " + std::string(tag->name) + " tag needs its counts");
     std::int64_t counts[3];
     if (!parseCounts(words[2], counts))
@@ -136,26 +187,29 @@ void applyObjTag(const ObjWords& words, ObjMesh& obj, const LineError& error) {
         error.fail("tag counts " + printable(words[2]) + " do not match the " +
                    std::to_string(given) + " arguments given");
     const std::string name(tag->name);
-    if (counts[2] != 0) error.fail("a " + name + " takes no strings");
+    if (counts[2] != 0 && !tag->takesWords) error.fail("a " + name + " takes no strings");
     if (counts[0] < static_cast<std::int64_t>(tag->leastInts))
         error.fail("a " + name + " needs at least " + std::to_string(tag->leastInts) +
                    " indices, found " + std::to_string(counts[0]));
     TagArguments args;
     args.ints.assign(words.begin() + 3, words.begin() + 3 + counts[0]);
-    args.floats.assign(words.begin() + 3 + counts[0], words.end());
+    args.floats.assign(words.begin() + 3 + counts[0], words.begin() + 3 + counts[0] + counts[1]);
+    args.words.assign(words.begin() + 3 + counts[0] + counts[1], words.end());
     tag->apply(args, obj, error);
 }
 
 namespace {
 
+std::uint64_t edgeKey(int a, int b) {
+    return (static_cast<std::uint64_t>(std::min(a, b)) << 32) |
+           static_cast<std::uint32_t>(std::max(a, b));
+}
+
 void checkCreaseEdges(const ObjMesh& obj, const std::string& name) {
     const MeshCreases& creases = obj.mesh.creases;
     if (creases.numEdges() == 0) return;
     const ControlMesh& mesh = obj.mesh;
-    const auto key = [](int a, int b) {
-        return (static_cast<std::uint64_t>(std::min(a, b)) << 32) |
-               static_cast<std::uint32_t>(std::max(a, b));
-    };
+    const auto key = edgeKey;
     std::unordered_set<std::uint64_t> edges;
     for (int f = 0, first = 0; f < mesh.numFaces(); first += mesh.faceVertexCounts[f++]) {
         const int n = mesh.faceVertexCounts[f];
@@ -171,6 +225,23 @@ void checkCreaseEdges(const ObjMesh& obj, const std::string& name) {
                 .fail("no edge of the mesh joins vertices " + std::to_string(a) + " and " +
                       std::to_string(b) + " (a crease runs along an edge)");
     }
+}
+
+// Every face with an edge that no other face shares.
+void addBoundaryHoles(ControlMesh& mesh) {
+    std::unordered_map<std::uint64_t, int> uses;
+    const auto forEachEdge = [&mesh](auto&& visit) {
+        for (int f = 0, first = 0; f < mesh.numFaces(); first += mesh.faceVertexCounts[f++]) {
+            const int n = mesh.faceVertexCounts[f];
+            for (int c = 0; c < n; ++c)
+                visit(f, edgeKey(mesh.faceVertexIndices[first + c],
+                                 mesh.faceVertexIndices[first + (c + 1) % n]));
+        }
+    };
+    forEachEdge([&uses](int, std::uint64_t key) { ++uses[key]; });
+    forEachEdge([&](int f, std::uint64_t key) {
+        if (uses[key] == 1) mesh.creases.holes.push_back(f);
+    });
 }
 
 // As the library keeps them: sorted, each edge (lower vertex first), vertex
@@ -204,6 +275,7 @@ void normalise(MeshCreases& creases) {
 
 void finishTags(ObjMesh& obj, const std::string& name) {
     checkCreaseEdges(obj, name);
+    if (obj.boundaryFacesAreHoles) addBoundaryHoles(obj.mesh);
     normalise(obj.mesh.creases);
 }
 

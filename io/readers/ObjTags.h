@@ -9,12 +9,14 @@
 
 namespace qelsubd::io {
 
-/// Reads one t statement into obj.mesh.creases, or fails at its line. A tag
-/// of another name is ignored, with one warning per file.
+/// Reads one t statement into obj.mesh.creases or obj.mesh.boundary, or
+/// fails at its line. A tag of another name, or a boundary rule the library
+/// cannot follow, is ignored, with one warning per file.
 void applyObjTag(const ObjWords& words, ObjMesh& obj, const LineError& error);
 
 /// After the last line: fails at the line of the first crease whose pair
-/// joins no two consecutive corners of a face, then leaves each edge,
+/// joins no two consecutive corners of a face, makes the boundary faces
+/// holes when the file asked for no boundary rule, then leaves each edge,
 /// vertex and hole once, sorted, with its last sharpness (0 dropped).
 void finishTags(ObjMesh& obj, const std::string& name);
 

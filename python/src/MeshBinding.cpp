@@ -172,7 +172,8 @@ void bindOptions(MeshClass& cls) {
     option(
         cls, "hard_boundary", [](QelSubd& m) { return m.is3dBndHard(); },
         [](QelSubd& m, bool v) { m.setIs3dBndHard(v); },
-        "Boundary corner vertices keep their position. Read while refining. Default False.");
+        "Boundary corner vertices keep their position, in refinement and evaluation; a "
+        "change drops the evaluation caches. Default False.");
     option(
         cls, "hard_uv_boundary", [](QelSubd& m) { return m.isUVBndHard(); },
         [](QelSubd& m, bool v) { m.setIsUVBndHard(v); },

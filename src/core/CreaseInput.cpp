@@ -5,6 +5,7 @@
 
 #include "base/Messages.h"
 #include "core/CallerCreases.h"
+#include "core/HardCorners.h"
 #include "core/QelSubdImpl.h"
 #include "core/ShownCreases.h"
 
@@ -129,6 +130,18 @@ void QelSubdImpl::keepRepairSharpness() {
 
 void QelSubdImpl::creasesChanged() {
     creases.markCreasedFaces(mesh);
+    refreshHardCorners();
+    discardPositionCaches(true);
+    creased->resetMessages();
+}
+
+void QelSubdImpl::refreshHardCorners() {
+    hasHardCorners = is3dBndHard() && hardCornerCreases(mesh, creases, hardCorners);
+    if (!hasHardCorners) hardCorners = Creases();
+}
+
+void QelSubdImpl::cornerOptionChanged() {
+    refreshHardCorners();
     discardPositionCaches(true);
     creased->resetMessages();
 }
@@ -192,7 +205,7 @@ bool QelSubd::isFaceEvaluable(int face) const {
     const auto* impl = dynamic_cast<const qelsubd::QelSubdImpl*>(this);
     if (!impl || face < 0 || face >= impl->mesh.faceCount()) return false;
     if (impl->creases.isHole(face)) return false;
-    if (!impl->creases.isCreased(face)) return true;
+    if (!impl->evaluationCreases().isCreased(face)) return true;
     auto* writable = const_cast<qelsubd::QelSubdImpl*>(impl);
     qelsubd::SharedLockGuard guard(writable->meshLock);
     writable->ensureTopology();

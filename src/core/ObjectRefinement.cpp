@@ -105,6 +105,7 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options, bool rejoin) {
         std::swap(callerIds, nextIds);
         idsDepth = refinedDepth;
     }
+    refreshHardCorners();
     setLevel(refinedDepth);
     // Published last: the unlocked calls that wait out the logical
     // refinement see the flag and then the whole refined state.

@@ -37,7 +37,11 @@ QelSubd& QelSubd::operator=(const QelSubd& other) {
 QelSubd::~QelSubd() = default;
 
 bool QelSubd::is3dBndHard() const { return is3dBndHard_; }
-void QelSubd::setIs3dBndHard(bool hard) { is3dBndHard_ = hard; }
+void QelSubd::setIs3dBndHard(bool hard) {
+    if (hard == is3dBndHard_) return;
+    is3dBndHard_ = hard;
+    if (auto* impl = dynamic_cast<qelsubd::QelSubdImpl*>(this)) impl->cornerOptionChanged();
+}
 bool QelSubd::isUVBndHard() const { return isUVBndHard_; }
 void QelSubd::setIsUVBndHard(bool hard) { isUVBndHard_ = hard; }
 bool QelSubd::isLinearInterpolation() const { return isLinearInterpolation_; }

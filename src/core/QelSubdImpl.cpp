@@ -45,6 +45,7 @@ void QelSubdImpl::makeWorkingMesh() {
     creases = Creases();
     keepRepairSharpness();
     creases.markCreasedFaces(mesh);
+    refreshHardCorners();
 }
 
 namespace {
@@ -101,6 +102,7 @@ QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
     // record store: nothing could be stored.
     if (copy->topology.topologyBuilt.load()) copy->records.resize(copy->mesh.faceCount());
     copy->takeCopyOptions(source);
+    copy->refreshHardCorners();
     return copy.release();
 }
 
@@ -123,6 +125,7 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     recordBaseFaces = source.recordBaseFaces;
     gridCellOrder = source.gridCellOrder;
     takeCopyOptions(source);
+    refreshHardCorners();
 }
 
 void QelSubdImpl::takeCopyOptions(const QelSubdImpl& source) {

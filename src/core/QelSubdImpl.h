@@ -127,8 +127,8 @@ public:
     // ---- views for the layers -----------------------------------------------
     GatherMesh gatherMesh() { return {mesh, topology}; }
     EvalMesh evalMesh() { return {gatherMesh(), records}; }
-    CreasedMesh creasedMesh() { return {mesh, topology, creases, records}; }
-    PointMesh pointMesh() { return {evalMesh(), creased, creases}; }
+    CreasedMesh creasedMesh() { return {mesh, topology, evaluationCreases(), records}; }
+    PointMesh pointMesh() { return {evalMesh(), creased, evaluationCreases()}; }
     RefinableMesh refinableMesh() { return {mesh, topology, firstStep, levelOneBase, &creases}; }
     RefineOptions refineOptions() const;
 
@@ -184,6 +184,13 @@ public:
     void keepRepairSharpness();
     /// The derived crease data again, and the messages may come once more.
     void creasesChanged();
+    /// The creases evaluation reads: the working ones, with is3dBndHard
+    /// also the one-face corners as sharp corners.
+    const Creases& evaluationCreases() const { return hasHardCorners ? hardCorners : creases; }
+    /// hardCorners again, after the mesh, its creases or the option changed.
+    void refreshHardCorners();
+    /// setIs3dBndHard: what evaluation built with the other value goes.
+    void cornerOptionChanged();
 
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write
@@ -203,6 +210,10 @@ public:
     int refinedDepth = 0;
     bool cellsInGridOrder = false;
     Creases creases;
+    // Derived from creases, mesh and is3dBndHard; read only while
+    // hasHardCorners.
+    Creases hardCorners;
+    bool hasHardCorners = false;
     Topology topology;
     // How the stored mesh, or the refined mesh of depth idsDepth, became
     // the working one; travels with a copy made while it describes the

@@ -148,7 +148,7 @@ QelSubd::FaceEvaluation faceEvaluationOf(QelSubdImpl& impl, int face) {
             return Verdict::ValenceTooHigh;
     }
     if (beyondLimit(n)) return Verdict::TooManyCorners;
-    if (impl.creases.isCreased(face) &&
+    if (impl.evaluationCreases().isCreased(face) &&
         impl.creased->verdict(impl.creasedMesh(), face) != CutFace::Exact)
         return Verdict::Creased;
     return Verdict::Evaluates;

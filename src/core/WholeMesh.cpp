@@ -99,7 +99,7 @@ int QelSubdImpl::prepareRecords() {
         int local = 0;
         for (int face = r.begin(); face != r.end(); ++face) {
             if (mesh.faceVertexCounts[face] != 4 || creases.isHole(face)) continue;
-            if (creases.isCreased(face)) {
+            if (evaluationCreases().isCreased(face)) {
                 local += creased->prepare(creasedMesh(), face) ? 1 : 0;
                 continue;
             }

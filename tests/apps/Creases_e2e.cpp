@@ -96,7 +96,8 @@ TEST(CliInfo, ListsCreasesAndCountsWhatTheLibraryEvaluates) {
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
     // Unknown tags: one warning for the file, naming the first.
     EXPECT_EQ(linesStarting(result.err, "qelsubd: warning: ").size(), 1u) << result.err;
-    EXPECT_NE(result.err.find(":29: tag 'interpolateboundary' is not taken"), std::string::npos)
+    EXPECT_NE(result.err.find(":30: tag 'facevaryingpropagatecorners' is not taken"),
+              std::string::npos)
         << result.err;
 }
 
@@ -177,6 +178,69 @@ TEST(CliRefine, CreasesOnACutAndSplitMeshFollowTheCopies) {
 // A hole is left out without being a gap; a face beside finite sharpness is
 // covered; a face the library refuses for sharpness near it is a gap,
 // named, unless gaps are allowed.
+// The boundary rule of the file, or --hard-corners, decides where a corner
+// with one face evaluates: at its control point, or on its boundary curves;
+// a file asking for no rule leaves its boundary faces out.
+TEST(CliEval, FollowsTheBoundaryRuleOfTheFileAndTheHardCornersFlag) {
+    const std::string quad = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n";
+    const std::string corner = "0 0 0 ", smooth = "0.166666668 0.166666668 0 ", hole = "nan ";
+    const struct {
+        std::string tags;
+        std::vector<std::string> flags;
+        std::string expected;
+    } cases[] = {
+        {"", {}, smooth},
+        {"", {"--hard-corners"}, corner},
+        {"t interpolateboundary 1/0/0 2\n", {}, corner},
+        {"t interpolateboundary 0/0/1 edge-and-corner\n", {}, corner},
+        {"t interpolateboundary 1/0/0 1\n", {}, smooth},
+        {"t interpolateboundary 1/0/0 2\nt interpolateboundary 0/0/1 EdgeOnly\n", {}, smooth},
+        {"t interpolateboundary 1/0/0 1\n", {"--hard-corners"}, corner},
+        {"t interpolateboundary 0/0/1 none\n", {}, hole},
+    };
+    const Scratch scratch;
+    const std::string mesh = scratch.path("quad.obj");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tags + (c.flags.empty() ? "" : c.flags[0]));
+        std::ofstream(mesh) << quad + c.tags;
+        std::vector<std::string> args = {"eval", mesh};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const CliResult result = runCli(args, "0 0 0\n");
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out.compare(0, c.expected.size(), c.expected), 0) << result.out;
+        EXPECT_EQ(result.err.find("not taken"), std::string::npos) << result.err;
+    }
+    // A refined mesh is written with the rule it was refined under.
+    const std::string refined = scratch.path("refined.obj");
+    std::ofstream(mesh) << quad;
+    ASSERT_EQ(runCli({"refine", mesh, "-l", "1", "--hard-corners", "-o", refined}).exitCode, 0);
+    EXPECT_EQ(linesStarting(contentOf(refined), "t interpolateboundary"),
+              (std::vector<std::string>{"t interpolateboundary 1/0/0 2"}));
+    EXPECT_EQ(runCli({"eval", refined}, "0 0 0\n").out.compare(0, corner.size(), corner), 0);
+
+    // Of a 3 x 3 grid with no rule, only the middle face is left.
+    const std::string grid = scratch.path("grid.obj");
+    std::ofstream(grid) << gridObj("t interpolateboundary 1/0/0 0\n");
+    EXPECT_EQ(refusedByLibrary(grid), (std::vector<int>{0, 1, 2, 3, 5, 6, 7, 8}));
+}
+
+// A rule the library cannot follow is named in the one warning of the file
+// and changes nothing.
+TEST(CliEval, NamesABoundaryRuleItCannotFollow) {
+    const Scratch scratch;
+    const std::string mesh = scratch.path("grid.obj");
+    std::ofstream(mesh) << gridObj(
+        "t facevaryinginterpolateboundary 1/0/0 4\nt interpolateboundary 1/0/0 7\nt other 0/0/0\n");
+    const CliResult result = runCli({"eval", mesh}, "0 0 0\n");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(linesStarting(result.err, "qelsubd: warning: ").size(), 1u) << result.err;
+    EXPECT_NE(result.err.find(":26: tag 'facevaryinginterpolateboundary' is not taken"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.out.compare(0, 6, "0 0 0 "), 0) << result.out;
+    EXPECT_TRUE(refusedByLibrary(mesh).empty());
+}
+
 TEST(CliTessellate, LeavesHolesOutAndNamesCreasedFacesTheLibraryRefuses) {
     const Scratch scratch;
     const std::string holed = scratch.path("holed.obj");

@@ -115,6 +115,39 @@ TEST(ObjInput, ReadsCreaseCornerAndHoleTagsWithIndicesFromZero) {
     EXPECT_EQ(c.holes, (std::vector<int>{0, 1}));
 }
 
+// The last rule of each kind holds; no rule at all makes every face with
+// an unshared edge a hole.
+TEST(ObjInput, ReadsTheBoundaryRulesAsNumbersOrWords) {
+    const struct {
+        std::string tags;
+        bool hardCorners;
+        bool smoothUVCorners;
+        std::vector<int> holes;
+    } cases[] = {
+        {"", false, false, {}},
+        {"t interpolateboundary 1/0/0 2\n", true, false, {}},
+        {"t interpolateboundary 0/0/1 Edge_And_Corner\n", true, false, {}},
+        {"t interpolateboundary 1/0/0 2\nt interpolateboundary 0/0/1 edge-only\n",
+         false,
+         false,
+         {}},
+        {"t interpolateboundary 1/0/0 0\nt hole 1/0/0 1\n", false, false, {0, 1}},
+        {"t facevaryinginterpolateboundary 1/0/0 0\n", false, true, {}},
+        {"t facevaryinginterpolateboundary 0/0/1 none\n"
+         "t facevaryinginterpolateboundary 0/0/1 corners-only\n",
+         false,
+         false,
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tags);
+        const ControlMesh mesh = parseObj(kTwoQuads + c.tags, "m.obj");
+        EXPECT_EQ(mesh.boundary.hardCorners, c.hardCorners);
+        EXPECT_EQ(mesh.boundary.smoothUVCorners, c.smoothUVCorners);
+        EXPECT_EQ(mesh.creases.holes, c.holes);
+    }
+}
+
 TEST(ObjInput, NamesTheLineOfEachTagProblem) {
     const struct {
         std::string tag;
@@ -143,6 +176,11 @@ TEST(ObjInput, NamesTheLineOfEachTagProblem) {
         {"t corner 1/1/0 0 nan", "m.obj:9: 'nan' is not a finite number"},
         {"t hole 1/1/0 0 1", "m.obj:9: a hole takes no numbers, found 1"},
         {"t hole 1/0/0 2", "m.obj:9: face index 2 out of range (2 defined so far"},
+        {"t interpolateboundary 0/0/0", "m.obj:9: a boundary rule takes one integer or one word"},
+        {"t interpolateboundary 1/1/0 2 0.5",
+         "m.obj:9: a boundary rule takes one integer or one word"},
+        {"t facevaryinginterpolateboundary 0/0/2 none none",
+         "m.obj:9: a boundary rule takes one integer or one word"},
         // Pairs that are no edge fail at their own line once all faces are read.
         {"t crease 2/1/0 0 4 1\nf 1 3 6", "m.obj:9: no edge of the mesh joins vertices 0 and 4"},
         {"t crease 3/1/0 0 1 1 1", "m.obj:9: no edge of the mesh joins vertices 1 and 1"},

@@ -83,9 +83,11 @@ TEST(Construction, CopyFactoryTakesMeshNotOptions) {
     const int faces = source->getNumFaces(true);
     ASSERT_EQ(copy->getNumFaces(true), faces);
 
-    // The source's current faces, addressed without logical ids, are the
-    // copy's faces; the copy keeps them when the source moves.
+    // The source's current faces, addressed without logical ids and with the
+    // copy's corner option (evaluation follows it), are the copy's faces;
+    // the copy keeps them when the source moves.
     source->setUseLogicalIds(false);
+    source->setIs3dBndHard(false);
     const float moved[3] = {9.0f, 9.0f, 9.0f};
     std::vector<std::array<double, 3>> before;
     for (int f = 0; f < faces; ++f) {

@@ -133,8 +133,8 @@ struct PeerPatches::State {
     std::vector<std::vector<double>> patchPoints;
 };
 
-PeerPatches::PeerPatches(const ControlMesh& mesh) : state_(new State) {
-    state_->refiner = peerRefiner(mesh, false, true);
+PeerPatches::PeerPatches(const ControlMesh& mesh, bool hardCorners) : state_(new State) {
+    state_->refiner = peerRefiner(mesh, hardCorners, true);
     const Bfr::RefinerSurfaceFactory<> factory(*state_->refiner);
     const int faces = mesh.data.numFaces();
     state_->surfaces.resize(faces);

@@ -26,12 +26,11 @@ struct PeerLevel {
 PeerLevel peerRefined(const ControlMesh& mesh, bool hardCorners, bool uvHardCorners, int level);
 
 /// Limit points of the faces of `mesh` where the peer evaluates an exact
-/// bicubic patch. qelsubd's evaluation does not read is3dBndHard (only its
-/// refinement and limit positions do): a corner of one face is evaluated on
-/// its boundary curves, so the peer's corners are smooth here too.
+/// bicubic patch, a corner of one face kept in place as `hardCorners`
+/// (is3dBndHard) asks.
 class PeerPatches {
 public:
-    explicit PeerPatches(const ControlMesh& mesh);
+    PeerPatches(const ControlMesh& mesh, bool hardCorners);
     ~PeerPatches();
     /// True when face `face` is a regular patch (not a hole, not irregular).
     bool isRegular(int face) const;

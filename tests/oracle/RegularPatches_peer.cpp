@@ -31,7 +31,7 @@ TEST_P(PeerPatchesTest, RegularFacesEvaluateAsThePeersPatches) {
         std::unique_ptr<QelSubd> mesh = buildQelsubd(c);
         mesh->subdivide(level);
         const ControlMesh ours = currentMesh(*mesh);
-        const PeerPatches peer(ours);
+        const PeerPatches peer(ours, c.hardCorners);
         Worst positions;
         Worst derivatives;
         for (int f = 0; f < ours.data.numFaces(); ++f) {

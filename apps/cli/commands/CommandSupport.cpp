@@ -34,6 +34,9 @@ void addInputOptions(CLI::App& command, InputOptions& options) {
         "Control mesh (" + formatExtensions(MeshRole::Input) + "); the bundled mesh when left out");
     command.add_option("--format", options.format,
                        "Read MESH as " + formatWords(MeshRole::Input) + ", whatever its name");
+    command.add_flag("--hard-corners", options.hardCorners,
+                     "Boundary corner vertices keep their position (as the tag t "
+                     "interpolateboundary 2 asks)");
 }
 
 void addThreadOption(CLI::App& command, int& threads) {
@@ -41,9 +44,15 @@ void addThreadOption(CLI::App& command, int& threads) {
         ->check(CLI::Range(1, 4096));
 }
 
+LoadedMesh loadMesh(const InputOptions& options) {
+    LoadedMesh loaded = loadMesh(options.mesh, options.format);
+    if (options.hardCorners) loaded.mesh.boundary.hardCorners = true;
+    return loaded;
+}
+
 PreparedMesh prepareMesh(const InputOptions& options) {
     PreparedMesh prepared;
-    prepared.loaded = loadMesh(options.mesh, options.format);
+    prepared.loaded = loadMesh(options);
     const std::unique_ptr<QelSubd> subd = buildSubd(prepared.loaded.mesh, false);
     prepared.edges = queryEdges(*subd, false);
     subd->getVertexTopology(prepared.vertices);

@@ -20,6 +20,7 @@ namespace qelsubd::cli {
 struct InputOptions {
     std::string mesh;
     std::string format;
+    bool hardCorners = false;
 };
 
 void addInputOptions(CLI::App& command, InputOptions& options);
@@ -37,6 +38,8 @@ struct PreparedMesh {
     WeldingMesh welding;  // when repaired
 };
 
+/// The mesh of `options`; --hard-corners is one more boundary rule of it.
+LoadedMesh loadMesh(const InputOptions& options);
 PreparedMesh prepareMesh(const InputOptions& options);
 
 /// One warning line on standard error for faces left out, if any.

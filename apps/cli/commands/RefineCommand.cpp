@@ -18,7 +18,6 @@ constexpr double kMaxRefinedFaces = 1.0e8;
 struct RefineOptions {
     InputOptions input;
     int level = 1;
-    bool hardCorners = false;
     bool hardUVCorners = false;
     bool smoothUVCorners = false;
     bool linear = false;
@@ -38,14 +37,13 @@ int runRefine(const RefineOptions& options) {
     const MeshFormat format =
         chooseFormat(options.output, options.outputFormat, MeshRole::PolygonOutput);
     OutputFile file(options.output);
-    const LoadedMesh loaded = loadMesh(options.input.mesh, options.input.format);
+    const LoadedMesh loaded = loadMesh(options.input);
     const double faces = expectedFaces(loaded.mesh, options.level);
     if (faces > kMaxRefinedFaces)
         throw UserError("level " + std::to_string(options.level) + " would make " + grouped(faces) +
                         " faces; choose a lower level");
 
     std::unique_ptr<QelSubd> subd = buildSubd(loaded.mesh, options.gridOrder);
-    subd->setIs3dBndHard(options.hardCorners);
     if (options.hardUVCorners) subd->setIsUVBndHard(true);
     if (options.smoothUVCorners) subd->setIsUVBndHard(false);
     subd->setIsLinearInterpolation(options.linear);
@@ -76,8 +74,6 @@ Command addRefineCommand(CLI::App& app) {
     command->add_option("-l,--level", options->level, "Refinement level (each splits every face)")
         ->required()
         ->check(CLI::Range(0, 12));
-    command->add_flag("--hard-corners", options->hardCorners,
-                      "Boundary corner vertices keep their position");
     CLI::Option* hard = command->add_flag("--hard-uv-corners", options->hardUVCorners,
                                           "Texture-coordinate corners keep their place (default)");
     CLI::Option* smooth = command->add_flag("--smooth-uv-corners", options->smoothUVCorners,

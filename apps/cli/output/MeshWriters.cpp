@@ -228,6 +228,10 @@ void writePolygonObj(const ControlMesh& mesh, OutputFile& file) {
         file.flushBufferIfLarge();
     }
     appendCreaseTags(mesh.creases, file);
+    // Only what differs from the defaults, which a file without the tags gets.
+    if (mesh.boundary.hardCorners) file.buffer() += "t interpolateboundary 1/0/0 2\n";
+    if (mesh.boundary.smoothUVCorners)
+        file.buffer() += "t facevaryinginterpolateboundary 1/0/0 0\n";
 }
 
 // PLY keeps one texture coordinate per vertex, so a vertex used with

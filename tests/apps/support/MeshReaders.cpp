@@ -119,6 +119,8 @@ ObjFile readObj(const std::string& path) {
             std::string corner;
             while (words >> corner)
                 readCorner(corner, obj, obj.faceVertices.back(), obj.faceUVs.back());
+        } else if (keyword == "t") {
+            // Tags describe the surface, not the polygons read here.
         } else {
             ADD_FAILURE() << "unexpected OBJ statement: " << line;
         }
