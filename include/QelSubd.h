@@ -487,7 +487,8 @@ public:
         // the caller's counts on: what welds across a face's edges and
         // corners. Empty when nothing was split, and after the logical
         // refinement (whose mesh is its own; the lists above still say what
-        // the build did to the stored one).
+        // the build did to the stored one, unless the step needed repairs
+        // of its own, as one of a face of one corner does).
         std::vector<int> cornerVertices;
         std::vector<int> cornerUVs;
     };

@@ -175,25 +175,14 @@ void mapIds(QelSubd& subd, FuzzedDataProvider& in) {
     }
 }
 
-// A refined mesh (whatever level it stores) is not always repaired as its
-// text is when read as a base mesh: refinement can leave a vertex
-// non-manifold that only the read repairs, or repair a face that names a
-// point twice otherwise. A base mesh and its text are repaired alike.
-bool sameRepairs(const QelSubd& a, const QelSubd& b) {
-    const QelSubd::Repairs ra = a.getRepairs();
-    const QelSubd::Repairs rb = b.getRepairs();
-    return ra.cutEdges == rb.cutEdges && ra.splitVertices == rb.splitVertices &&
-           ra.sharpCorners == rb.sharpCorners && ra.repeatedCornerFaces == rb.repeatedCornerFaces;
-}
-
+// Every mesh, refined or not, is repaired as a build of its text is, so
+// the text read back writes itself again.
 void roundTripText(std::unique_ptr<QelSubd>& subd, FuzzedDataProvider& in) {
     const std::string text = meshText(*subd);
     std::unique_ptr<QelSubd> fresh(QelSubd::build());
     std::istringstream input(text);
     expect(fresh->read(input), "read refused what write wrote");
-    const bool repairedByRead = !sameRepairs(*subd, *fresh);
-    if (!repairedByRead)
-        expect(meshText(*fresh) == text, "write, read and write again changed the text");
+    expect(meshText(*fresh) == text, "write, read and write again changed the text");
     switch (in.ConsumeIntegralInRange(0, 3)) {
         case 0: return;
         case 1: {
@@ -206,8 +195,7 @@ void roundTripText(std::unique_ptr<QelSubd>& subd, FuzzedDataProvider& in) {
         }
         case 2: {
             std::istringstream again(text);
-            expect(subd->read(again) && (repairedByRead || meshText(*subd) == text),
-                   "reading its own text back");
+            expect(subd->read(again) && meshText(*subd) == text, "reading its own text back");
             expect(subd->getLevel() == 0, "read left a level");
             return;
         }

@@ -96,6 +96,9 @@ Creases callerCreases(const CallerIds& ids, const Creases& working) {
         // only the repairs make it sharp, and they do so again on a read.
         if (a != b) edges.push_back(ordered(a, b, e.sharpness));
     }
+    // The sides of one caller edge (a cut edge's, or those the copies of
+    // its ends keep apart) show as that edge once: setEdges keeps one entry
+    // a pair.
     shown.setEdges(edges);
     std::vector<SharpVertex> vertices;
     for (const SharpVertex& v : working.vertices)

@@ -15,6 +15,18 @@
 
 namespace qelsubd {
 
+namespace {
+
+// The refinement of a manifold mesh is manifold but for the quads of a face
+// of one or two corners, which meet themselves: all sides of such a face
+// are one edge, whose edge point they name twice.
+bool refinesIntoNonManifold(const MeshArrays& mesh) {
+    return std::any_of(mesh.faceVertexCounts.begin(), mesh.faceVertexCounts.end(),
+                       [](int n) { return n < 3; });
+}
+
+}  // namespace
+
 void QelSubdImpl::subdivide(int steps) { refineBy(steps, refineOptions(), true); }
 
 bool QelSubdImpl::refineBy(int steps, RefineOptions options, bool rejoin) {
@@ -24,10 +36,14 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options, bool rejoin) {
         setLevel(depth);
         return true;
     }
+    const bool bySubdivide = rejoin;
     rejoin = rejoin && idsDepth == depth && rejoinsCopies(callerIds);
-    if (rejoin && steps > 1) {
+    // Every refined mesh is repaired as a build of its text is, the logical
+    // refinement's too: a copy takes it as its base mesh.
+    const bool repairsAnew = !rejoin && refinesIntoNonManifold(mesh);
+    if ((rejoin || repairsAnew) && steps > 1) {
         // Each step starts from the working form of the mesh the one before
-        // rejoined, whose repairs are found anew.
+        // made, whose repairs are found anew.
         for (int step = 0; step < steps; ++step) refineBy(1, options, true);
         return true;
     }
@@ -82,6 +98,8 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options, bool rejoin) {
         if (rejoin)
             nextIds = rejoinRefinedCopies({callerIds, parentEdges, parentFaces}, next, nextCreases,
                                           scratch);
+        else if (repairsAnew)
+            nextIds = repairRefinedMesh(next, nextCreases, scratch);
     } catch (...) {
         // The connectivity may have gone into the attempt, and the caches
         // of the unchanged mesh are rebuilt with it.
@@ -101,9 +119,11 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options, bool rejoin) {
     std::swap(topology, scratch);
     refinedDepth = depth + steps;
     if (fromBase) cellsInGridOrder = options.gridCellOrder && allQuads;
-    if (rejoin) {
+    if (rejoin || repairsAnew) {
         std::swap(callerIds, nextIds);
         idsDepth = refinedDepth;
+    } else if (bySubdivide) {
+        unrepairedDepth = refinedDepth;
     }
     refreshHardCorners();
     setLevel(refinedDepth);

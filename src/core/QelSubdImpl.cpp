@@ -60,6 +60,7 @@ std::vector<int> distinctSorted(std::vector<int> values) {
 
 QelSubd::Repairs QelSubdImpl::repairs() const {
     Repairs r;
+    if (unrepairedDepth == refinedDepth && idsDepth != refinedDepth) return r;
     r.cutEdges = callerIds.cutEdgeEnds;
     r.splitVertices = distinctSorted(callerIds.vertexOrigins);
     r.splitUVs = distinctSorted(callerIds.uvOrigins);
@@ -97,6 +98,7 @@ QelSubdImpl* QelSubdImpl::copyOf(const QelSubdImpl& source) {
     if (copy->idsDepth != copy->refinedDepth) copy->callerIds = CallerIds();
     copy->refinedDepth = 0;
     copy->idsDepth = 0;
+    copy->unrepairedDepth = -1;
     copy->cellsInGridOrder = false;
     // The copied topology would otherwise keep the empty slots of a fresh
     // record store: nothing could be stored.
@@ -181,6 +183,7 @@ void QelSubdImpl::dropDerivedData() {
     levelOneBase.get() = LevelOneBase();
     refinedDepth = 0;
     idsDepth = 0;
+    unrepairedDepth = -1;
     cellsInGridOrder = false;
     discardConnectivity(true);
     topology.seamEdgeCount = 0;

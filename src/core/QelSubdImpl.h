@@ -220,6 +220,9 @@ public:
     // current mesh.
     CallerIds callerIds;
     int idsDepth = 0;
+    // The refined mesh of this depth came from subdivide of a manifold
+    // working mesh, and needed no repairs of its own.
+    int unrepairedDepth = -1;
     RecordSlots records;
     std::vector<Float3> limitPositions;
     CopiedAtomic<bool> limitsBuilt{false};

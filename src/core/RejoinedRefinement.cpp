@@ -3,6 +3,7 @@
 #include "core/RejoinedRefinement.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/CallerCreases.h"
 #include "topology/RejoinedCopies.h"
@@ -42,24 +43,28 @@ std::vector<SharpEdge> workingEdgesOf(const CallerIds& ids, const MeshArrays& me
 
 }  // namespace
 
-CallerIds rejoinRefinedCopies(const RejoinedStep& step, MeshArrays& mesh, Creases& creases,
-                              Topology& topology) {
-    const RejoinMap map = rejoinMap(step.parentIds, step.parentFaces, step.parentEdges);
-    const Creases joined = rejoinedCreases(creases, map.target);
-    applyRejoin(mesh, map);
+CallerIds repairRefinedMesh(MeshArrays& mesh, Creases& creases, Topology& topology) {
     topology.release();
     CallerIds ids;
     makeWorkingMesh(mesh, topology, ids);
     Creases working;
-    working.holes = joined.holes;
-    if (!joined.edges.empty()) working.setEdges(workingEdgesOf(ids, mesh, joined.edges));
-    if (!joined.vertices.empty()) working.setVertices(workingSharpVertices(ids, joined.vertices));
+    working.holes = creases.holes;
+    if (!creases.edges.empty()) working.setEdges(workingEdgesOf(ids, mesh, creases.edges));
+    if (!creases.vertices.empty()) working.setVertices(workingSharpVertices(ids, creases.vertices));
     if (ids.splits()) addRepairSharpness(ids, mesh, working);
     working.markCreasedFaces(mesh);
     // Built again with the record slots when first needed.
     topology.release();
     std::swap(creases, working);
     return ids;
+}
+
+CallerIds rejoinRefinedCopies(const RejoinedStep& step, MeshArrays& mesh, Creases& creases,
+                              Topology& topology) {
+    const RejoinMap map = rejoinMap(step.parentIds, step.parentFaces, step.parentEdges);
+    creases = rejoinedCreases(creases, map.target);
+    applyRejoin(mesh, map);
+    return repairRefinedMesh(mesh, creases, topology);
 }
 
 }  // namespace qelsubd

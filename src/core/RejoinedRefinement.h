@@ -19,10 +19,14 @@ struct RejoinedStep {
     int parentFaces = 0;
 };
 
+/// Makes `mesh`, a refined mesh seen as the caller's with `creases` in its
+/// ids, a working mesh as a build of its text would: cut and split, its
+/// creases in working ids with the repairs' sharpness. Returns how it became
+/// the working mesh; leaves `topology` to be built again.
+CallerIds repairRefinedMesh(MeshArrays& mesh, Creases& creases, Topology& topology);
+
 /// Rejoins the copies of `mesh`, refined by one step, and makes it a working
-/// mesh again: cut and split, its creases carried over in its working ids
-/// with the repairs' sharpness. Returns how it became the working mesh;
-/// leaves `topology` to be built again.
+/// mesh again with repairRefinedMesh.
 CallerIds rejoinRefinedCopies(const RejoinedStep& step, MeshArrays& mesh, Creases& creases,
                               Topology& topology);
 

@@ -2,8 +2,11 @@
 // the text speak the caller's ids, and every copy takes the sharpness.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/GatherMeshes.h"
 #include "support/Internal.h"
@@ -155,6 +158,79 @@ TEST(CallerIdCreases, SharpnessOnSidesFromAVertexToItselfReadsBack) {
     std::vector<float> sharpness;
     mesh->getSharpEdges(pairs, sharpness);
     for (size_t i = 0; i < pairs.size(); i += 2) EXPECT_NE(pairs[i], pairs[i + 1]);
+}
+
+// A refined mesh is repaired as its text would be when read: the repairs of
+// its working form, its working creases and its text all come back, and each
+// caller edge is shown once.
+void expectRefinedRepairsReadBack(QelSubd& mesh) {
+    const std::string text = textOf(mesh);
+    std::unique_ptr<QelSubd> read(QelSubd::build());
+    std::istringstream in(text);
+    ASSERT_TRUE(read->read(in));
+    const QelSubd::Repairs a = mesh.getRepairs();
+    const QelSubd::Repairs b = read->getRepairs();
+    EXPECT_EQ(a.cutEdges, b.cutEdges);
+    EXPECT_EQ(a.splitVertices, b.splitVertices);
+    EXPECT_EQ(a.sharpCorners, b.sharpCorners);
+    EXPECT_EQ(a.repeatedCornerFaces, b.repeatedCornerFaces);
+    expectTextRoundTrip(mesh);
+    std::vector<int> pairs;
+    std::vector<float> sharpness;
+    mesh.getSharpEdges(pairs, sharpness);
+    std::vector<std::pair<int, int>> edges;
+    for (size_t i = 0; i + 1 < pairs.size(); i += 2) edges.emplace_back(pairs[i], pairs[i + 1]);
+    std::sort(edges.begin(), edges.end());
+    EXPECT_EQ(std::adjacent_find(edges.begin(), edges.end()), edges.end());
+}
+
+// Two faces of one corner at a sharp vertex: repaired at the base, and the
+// refined mesh, whose faces name an edge point twice, repaired again.
+TEST(CallerIdCreases, RefinedRepairedMeshReadsBackAlike) {
+    MeshData data;
+    data.positions.assign(27, 0.0f);
+    for (int v = 0; v < 9; ++v) data.positions[3 * v] = static_cast<float>(v);
+    addFace(data, {1}, {0}, 0);
+    addFace(data, {1}, {0}, 1);
+    auto mesh = buildMesh(data);
+    ASSERT_NE(mesh, nullptr);
+    const int vertex = 1;
+    const float s = 10.0f;
+    ASSERT_TRUE(mesh->setVertexSharpness(1, &vertex, &s));
+    for (int level = 1; level <= 2; ++level) {
+        mesh->subdivide(1);
+        SCOPED_TRACE(level);
+        expectRefinedRepairsReadBack(*mesh);
+    }
+}
+
+// A face of one corner needs no repairs, but its refinement, a quad that
+// names its edge point twice, does. Each step, one or several at once,
+// repairs what it made.
+TEST(CallerIdCreases, RefinementRepairsWhatItLeftNonManifold) {
+    MeshData data;
+    data.positions = {0, 0, 0, 1, 0, 0};
+    addFace(data, {0}, {0}, 0);
+    for (int steps : {1, 2, 3}) {
+        auto mesh = buildMesh(data);
+        ASSERT_NE(mesh, nullptr);
+        const QelSubd::Repairs base = mesh->getRepairs();
+        EXPECT_TRUE(base.cutEdges.empty() && base.splitVertices.empty());
+        mesh->subdivide(steps);
+        SCOPED_TRACE(steps);
+        EXPECT_EQ(mesh->getRepairs().repeatedCornerFaces.empty(), steps > 1);
+        expectRefinedRepairsReadBack(*mesh);
+    }
+    // The logical refinement's step too, which a copy takes as its base.
+    auto mesh = buildMesh(data);
+    mesh->setUseLogicalIds(true);
+    ASSERT_NE(mesh->getFaceVertexIndices(0), nullptr);
+    ASSERT_EQ(mesh->getLevel(), 1);
+    mesh->setUseLogicalIds(false);
+    EXPECT_FALSE(mesh->getRepairs().repeatedCornerFaces.empty());
+    expectRefinedRepairsReadBack(*mesh);
+    std::unique_ptr<QelSubd> copy(QelSubd::build(mesh.get()));
+    expectRefinedRepairsReadBack(*copy);
 }
 
 }  // namespace
