@@ -136,8 +136,7 @@ void QelSubdImpl::creasesChanged() {
 }
 
 void QelSubdImpl::refreshHardCorners() {
-    hasHardCorners = is3dBndHard() && hardCornerCreases(mesh, creases, hardCorners);
-    if (!hasHardCorners) hardCorners = Creases();
+    if (!is3dBndHard() || !hardCornerCreases(mesh, creases, hardCorners)) hardCorners = Creases();
 }
 
 void QelSubdImpl::cornerOptionChanged() {

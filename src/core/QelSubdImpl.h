@@ -186,7 +186,7 @@ public:
     void creasesChanged();
     /// The creases evaluation reads: the working ones, with is3dBndHard
     /// also the one-face corners as sharp corners.
-    const Creases& evaluationCreases() const { return hasHardCorners ? hardCorners : creases; }
+    const Creases& evaluationCreases() const { return hardCorners.empty() ? creases : hardCorners; }
     /// hardCorners again, after the mesh, its creases or the option changed.
     void refreshHardCorners();
     /// setIs3dBndHard: what evaluation built with the other value goes.
@@ -210,10 +210,9 @@ public:
     int refinedDepth = 0;
     bool cellsInGridOrder = false;
     Creases creases;
-    // Derived from creases, mesh and is3dBndHard; read only while
-    // hasHardCorners.
+    // Derived from creases, mesh and is3dBndHard; empty while there are no
+    // corners to make sharp.
     Creases hardCorners;
-    bool hasHardCorners = false;
     Topology topology;
     // How the stored mesh, or the refined mesh of depth idsDepth, became
     // the working one; travels with a copy made while it describes the

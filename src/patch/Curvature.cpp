@@ -4,18 +4,13 @@
 
 #include <cmath>
 
+#include "base/VectorMath.h"
 #include "patch/CornerPatch.h"
 #include "patch/PatchEval.h"
 
 namespace qelsubd {
 
 namespace {
-
-double dot(const Double3& a, const Double3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-Double3 cross(const Double3& a, const Double3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
 
 // d^T W d with the shape operator W: for the axis directions used here the
 // diagonal entry belonging to the direction.
