@@ -144,6 +144,51 @@ TEST(CliTessellate, EveryFormatHoldsTheSameMesh) {
     }
 }
 
+// --up z turns positions and normals so that the mesh's +Z is glTF's +Y;
+// _CURVATURE is the mean of the PLY's two curvatures (0 where undefined).
+TEST(CliTessellate, GltfTurnsAZUpMeshAndCarriesMeanCurvature) {
+    const Scratch scratch;
+    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.ply")}).exitCode, 0);
+    const PlyFile ply = readPly(scratch.path("t.ply"));
+    std::vector<double> positions, normals, curvature, ownAxes;
+    for (int i = 0; i < ply.vertexCount; ++i) {
+        const auto& v = ply.vertex;
+        ownAxes.insert(ownAxes.end(), {v.at("x")[i], v.at("y")[i], v.at("z")[i]});
+        positions.insert(positions.end(), {v.at("x")[i], v.at("z")[i], -v.at("y")[i]});
+        normals.insert(normals.end(), {v.at("nx")[i], v.at("nz")[i], -v.at("ny")[i]});
+        const float mean = 0.5f * (float(v.at("curvature_u")[i]) + float(v.at("curvature_v")[i]));
+        curvature.push_back(std::isfinite(mean) ? mean : 0.0);
+    }
+    for (const char* name : {"t.glb", "t.gltf"}) {
+        SCOPED_TRACE(name);
+        const CliResult result =
+            runCli({"tessellate", "-n", "2", "--up", "z", "-o", scratch.path(name)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const GltfFile gltf = readGltf(scratch.path(name));
+        const Json& attributes = gltf.document["meshes"][0]["primitives"][0]["attributes"];
+        EXPECT_EQ(gltf.accessor(attributes["POSITION"].integer()), positions);
+        EXPECT_EQ(gltf.accessor(attributes["NORMAL"].integer()), normals);
+        EXPECT_EQ(gltf.accessor(attributes["_CURVATURE"].integer()), curvature);
+        const Json& box = gltf.document["accessors"][attributes["POSITION"].integer()];
+        for (int k = 0; k < 3; ++k) {
+            double low = positions[k], high = positions[k];
+            for (size_t i = k; i < positions.size(); i += 3) {
+                low = std::min(low, positions[i]);
+                high = std::max(high, positions[i]);
+            }
+            EXPECT_EQ(box["min"][k].number, low);
+            EXPECT_EQ(box["max"][k].number, high);
+        }
+    }
+    // Y up is what the tool always wrote: the mesh's own axes.
+    ASSERT_EQ(runCli({"tessellate", "-n", "2", "--up", "y", "-o", scratch.path("y.glb")}).exitCode,
+              0);
+    const GltfFile asIs = readGltf(scratch.path("y.glb"));
+    EXPECT_EQ(asIs.accessor(
+                  asIs.document["meshes"][0]["primitives"][0]["attributes"]["POSITION"].integer()),
+              ownAxes);
+}
+
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 std::vector<double> numbers(const std::string& line) {

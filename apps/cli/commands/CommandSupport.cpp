@@ -44,6 +44,15 @@ void addThreadOption(CLI::App& command, int& threads) {
         ->check(CLI::Range(1, 4096));
 }
 
+void addUpOption(CLI::App& command, UpAxis& up, const std::string& what) {
+    command
+        .add_option_function<std::string>(
+            "--up", [&up](const std::string& axis) { up = axis == "z" ? UpAxis::Z : UpAxis::Y; },
+            "The mesh's up axis, y or z (default y); " + what)
+        ->transform(CLI::IsMember({"y", "z"}, CLI::ignore_case))
+        ->type_name("y|z");
+}
+
 LoadedMesh loadMesh(const InputOptions& options) {
     LoadedMesh loaded = loadMesh(options.mesh, options.format);
     if (options.hardCorners) loaded.mesh.boundary.hardCorners = true;
@@ -125,7 +134,7 @@ Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const 
 
 StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threads,
                                   const char* label, OutputFile& file, MeshFormat format,
-                                  bool allowGaps) {
+                                  bool allowGaps, const TriangleWriterOptions& writer) {
     checkGrid(prepared, n);
     const ControlMesh& mesh = prepared.loaded.mesh;
     // Samples weld where the cut and split mesh joins.
@@ -145,7 +154,7 @@ StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threa
     }
     const ThreadLimit limit(threads);
     const SubdSurface surface(mesh, prepared.layout, prepared.support);
-    std::unique_ptr<TriangleStream> out = openTriangleStream(file, format, counts);
+    std::unique_ptr<TriangleStream> out = openTriangleStream(file, format, counts, writer);
     StreamedTessellation result;
     result.threads = resolveThreadCount(threads);
     Progress progress(

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "cli/common/MeshFormat.h"
+#include "cli/common/UpAxis.h"
 #include "cli/input/MeshInput.h"
+#include "cli/output/MeshWriters.h"
 #include "cli/output/OutputFile.h"
 #include "cli/sampling/FaceSupport.h"
 #include "cli/sampling/MeshFacts.h"
@@ -25,6 +27,8 @@ struct InputOptions {
 
 void addInputOptions(CLI::App& command, InputOptions& options);
 void addThreadOption(CLI::App& command, int& threads);
+/// --up y|z: the asset's up axis, Y unless asked (what the tool always assumed).
+void addUpOption(CLI::App& command, UpAxis& up, const std::string& what);
 
 /// A loaded mesh with the facts every sampler needs.
 struct PreparedMesh {
@@ -65,7 +69,7 @@ struct StreamedTessellation {
 };
 StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threads,
                                   const char* label, OutputFile& file, MeshFormat format,
-                                  bool allowGaps);
+                                  bool allowGaps, const TriangleWriterOptions& writer = {});
 
 /// 1234567 as "1,234,567".
 std::string grouped(double value);

@@ -19,6 +19,7 @@ struct TessellateOptions {
     std::string outputFormat;
     int threads = 0;
     bool allowGaps = false;
+    TriangleWriterOptions writer;
 };
 
 int runTessellate(const TessellateOptions& options) {
@@ -27,8 +28,9 @@ int runTessellate(const TessellateOptions& options) {
     // Opened first: a folder that is missing shows before the work is done.
     OutputFile file(options.output);
     const PreparedMesh prepared = prepareMesh(options.input);
-    const StreamedTessellation tessellation = tessellateTo(
-        prepared, options.n, options.threads, "tessellate", file, format, options.allowGaps);
+    const StreamedTessellation tessellation =
+        tessellateTo(prepared, options.n, options.threads, "tessellate", file, format,
+                     options.allowGaps, options.writer);
     const double samples = double(tessellation.vertices);
     std::fprintf(
         file.summaryStream(),
@@ -61,11 +63,17 @@ Command addTessellateCommand(CLI::App& app) {
     command->add_option(
         "--output-format", options->outputFormat,
         "Write " + formatWords(MeshRole::TriangleOutput) + ", whatever the output's name");
+    addUpOption(*command, options->writer.up,
+                "glTF, which is Y-up, gets a Z-up mesh turned so that its +Z is glTF's +Y (the "
+                "other formats keep the mesh's axes)");
+    command->add_flag("--triangle-faces", options->writer.plyTriangleFaces,
+                      "PLY: write each triangle's logical face as the face property face_index "
+                      "(some readers take no face property besides the vertex list)");
     addThreadOption(*command, options->threads);
     addAllowGapsOption(*command, options->allowGaps);
     command->footer(
         "Examples:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n"
-        "  qelsubd tessellate mesh.ply -n 16 -o surface.glb\n");
+        "  qelsubd tessellate mesh.ply -n 16 -o surface.glb --up z\n");
     return {command, [options]() { return runTessellate(*options); }};
 }
 
