@@ -295,6 +295,110 @@ TEST(CliEval, ReportsMalformedLinesAndGoesOn) {
     }
 }
 
+// A flat plate in the xy plane and a wall in the xz plane, 2 x 2 quads each.
+const char kPlate[] =
+    "v -1 -1 0\nv 0 -1 0\nv 1 -1 0\nv -1 0 0\nv 0 0 0\nv 1 0 0\nv -1 1 0\nv 0 1 0\nv 1 1 0\n"
+    "f 1 2 5 4\nf 2 3 6 5\nf 4 5 8 7\nf 5 6 9 8\n";
+const char kWall[] =
+    "v -1 0 -1\nv 0 0 -1\nv 1 0 -1\nv -1 0 0\nv 0 0 0\nv 1 0 0\nv -1 0 1\nv 0 0 1\nv 1 0 1\n"
+    "f 1 2 5 4\nf 2 3 6 5\nf 4 5 8 7\nf 5 6 9 8\n";
+
+double renderedShare(const Scratch& scratch, const std::string& mesh,
+                     const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"render", mesh, "--size", "96x96",
+                                     "-n",     "2",  "-o",     scratch.path("v.png")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliResult result = runCli(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return colouredShare(readPng(scratch.path("v.png")));
+}
+
+// --up z stands a Z-up mesh up: its plate is seen edge-on from the front and
+// whole from above, its wall whole from the front and edge-on from the side.
+// With the default y up the plate is a wall facing the front.
+TEST(CliRender, UpAxisAzimuthAndElevationPlaceTheCamera) {
+    const Scratch scratch;
+    std::ofstream(scratch.path("plate.obj")) << kPlate;
+    std::ofstream(scratch.path("wall.obj")) << kWall;
+    const struct {
+        const char* mesh;
+        std::vector<std::string> view;
+        bool seen;
+    } cases[] = {
+        {"plate.obj", {"--up", "z", "--elevation", "0", "--azimuth", "0"}, false},
+        {"plate.obj", {"--up", "z", "--elevation", "90"}, true},
+        {"plate.obj", {"--up", "y", "--elevation", "0", "--azimuth", "0"}, true},
+        {"plate.obj", {"--elevation", "90"}, false},
+        {"wall.obj", {"--up", "z", "--elevation", "0", "--azimuth", "0"}, true},
+        {"wall.obj", {"--up", "z", "--elevation", "0", "--azimuth", "90"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string view = c.mesh;
+        for (const std::string& word : c.view) view += " " + word;
+        SCOPED_TRACE(view);
+        const double share = renderedShare(scratch, scratch.path(c.mesh), c.view);
+        if (c.seen) {
+            EXPECT_GT(share, 0.4);
+        } else {
+            EXPECT_LT(share, 0.02);
+        }
+    }
+    // Half the zoom, a quarter of the area.
+    const std::vector<std::string> front = {"--up", "z", "--elevation", "90"};
+    std::vector<std::string> half = front;
+    half.insert(half.end(), {"--zoom", "0.5"});
+    const double ratio = renderedShare(scratch, scratch.path("plate.obj"), half) /
+                         renderedShare(scratch, scratch.path("plate.obj"), front);
+    EXPECT_NEAR(ratio, 0.25, 0.04);
+}
+
+// Pixels of the bottom `rows` rows: strongly blue, strongly red, black.
+struct BandPixels {
+    double blueX = 0, redX = 0;  // mean column
+    int blue = 0, red = 0, inkLeft = 0, inkRight = 0;
+};
+
+BandPixels bandPixels(const Picture& picture, int rows) {
+    BandPixels band;
+    for (int y = picture.height - rows; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = &picture.rgb[3 * (size_t(y) * picture.width + x)];
+            if (p[2] > p[0] + 60) ++band.blue, band.blueX += x;
+            if (p[0] > p[2] + 60) ++band.red, band.redX += x;
+            if (std::max({p[0], p[1], p[2]}) < 20) {
+                if (x < picture.width / 5) ++band.inkLeft;
+                if (x >= picture.width - picture.width / 5) ++band.inkRight;
+            }
+        }
+    if (band.blue > 0) band.blueX /= band.blue;
+    if (band.red > 0) band.redX /= band.red;
+    return band;
+}
+
+// Curvature pictures carry their scale at the bottom: a bar from blue to
+// red, its end values written in black on either side.
+TEST(CliRender, CurvatureShowsItsColourScale) {
+    const Scratch scratch;
+    for (const bool legend : {true, false}) {
+        SCOPED_TRACE(legend ? "with legend" : "without legend");
+        std::vector<std::string> args = {
+            "render", "--size", "240x160", "--color", "curvature", "-o", scratch.path("c.png")};
+        if (!legend) args.push_back("--no-legend");
+        const CliResult result = runCli(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const BandPixels band = bandPixels(readPng(scratch.path("c.png")), 7);
+        if (legend) {
+            EXPECT_GT(band.blue, 20);
+            EXPECT_GT(band.red, 20);
+            EXPECT_LT(band.blueX, band.redX);
+            EXPECT_GT(band.inkLeft, 10);
+            EXPECT_GT(band.inkRight, 10);
+        } else {
+            EXPECT_EQ(band.blue + band.red + band.inkLeft + band.inkRight, 0);
+        }
+    }
+}
+
 TEST(CliRender, PicturesHaveTheRequestedSizeAndShowTheSurface) {
     const Scratch scratch;
     const struct {
