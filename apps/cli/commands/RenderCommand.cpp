@@ -114,8 +114,10 @@ int runRender(const RenderOptions& options) {
         throw UserError("--view " + options.view + ": use perspective or orthographic");
     checkFinite("--azimuth", options.azimuth);
     checkFinite("--elevation", options.elevation);
-    if (!(options.zoom > 0) || !std::isfinite(options.zoom))
-        throw UserError("--zoom: expected a finite number above 0");
+    // Far outside, the surface shrinks to a dot or its pixel coordinates
+    // overflow int; nan fails both comparisons.
+    if (!(options.zoom >= 0.01 && options.zoom <= 100.0))
+        throw UserError("--zoom: expected a number from 0.01 to 100");
     checkPictureName(options.output);
     checkMemory("a " + options.size + " picture",
                 Rasterizer::bytesNeeded(width, height, kSupersample), availableMemory());
