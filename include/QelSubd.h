@@ -715,6 +715,67 @@ public:
     /// that is not finite and positive. True otherwise, also when some
     /// points failed (`failedPoints`).
     bool tessellate(const TessellationOptions& options, Tessellation& out);
+
+    /// What a tessellation in chunks holds, known before its first chunk:
+    /// a writer can put the counts in a header.
+    struct TessellationLayout {
+        int vertexCount = 0;    // position vertices
+        int uvCount = 0;        // texture vertices, the vertices' then the splits' (0 without uvs)
+        int triangleCount = 0;  // 3 vertex indices each
+        int quadCount = 0;
+        int chunkCount = 0;
+        std::vector<int> edgeRates;     // as Tessellation's
+        std::vector<int> skippedFaces;  // as Tessellation's
+    };
+    /// One chunk: the next faces in face order, with the vertices they
+    /// evaluate. Its primitives name only vertices of this chunk or earlier
+    /// ones, in the same indices as tessellate gives.
+    struct TessellationChunk {
+        /// The chunk's arrays, in Tessellation's forms: per-vertex arrays hold
+        /// vertices firstVertex .. firstVertex + vertexCount - 1, then, with
+        /// seamCopies, a copy of the position vertex of each split (the same
+        /// bits: it is evaluated where that vertex was); `uvs` holds the
+        /// vertices' texture coordinates, then the splits'; uvSplitVertices
+        /// names the splits' position vertices; the primitive arrays hold
+        /// triangles firstTriangle .. and quads firstQuad ... edgeRates and
+        /// skippedFaces are empty. Valid during the call to the sink only.
+        const Tessellation* part = nullptr;
+        int firstVertex = 0;
+        int vertexCount = 0;
+        int firstSplit = 0;  // texture index of the chunk's first split
+        int splitCount = 0;
+        int firstTriangle = 0;
+        int triangleCount = 0;
+        int firstQuad = 0;
+        int quadCount = 0;
+        int failedPoints = 0;  // in this chunk
+    };
+    /// Where a tessellation in chunks goes. Both calls come on the thread
+    /// that called tessellateInChunks, in order, while the next chunk is
+    /// evaluated on the other cores; false from either stops the
+    /// tessellation. A sink must not call the object's writers (see Threads).
+    class TessellationSink {
+    public:
+        virtual ~TessellationSink() = default;
+        /// Once, before the first chunk.
+        virtual bool begin(const TessellationLayout& layout) = 0;
+        virtual bool take(const TessellationChunk& chunk) = 0;
+    };
+    /// How the chunks are cut and what they carry.
+    struct TessellationStreaming {
+        int chunkVertices = 1 << 16;  // vertices a chunk holds at least, but for the last
+        bool seamCopies = false;      // the splits' vertex attributes too (see TessellationChunk)
+    };
+    /// The same tessellation as tessellate, with the same options, handed to
+    /// `sink` in chunks, so that memory holds the plan and two chunks, not
+    /// the whole mesh: the same vertices, texture vertices and primitives,
+    /// in the same indices, to the bit. Refuses as tessellate does, before
+    /// calling the sink, and so does a chunkVertices below 1. Returns false
+    /// when the sink stopped it, true otherwise.
+    bool tessellateInChunks(const TessellationOptions& options, TessellationSink& sink,
+                            const TessellationStreaming& streaming);
+    /// The same with the default TessellationStreaming.
+    bool tessellateInChunks(const TessellationOptions& options, TessellationSink& sink);
     /// The largest rate an edge may have (1024).
     static int getMaxTessellationRate();
     /// @}

@@ -6,6 +6,8 @@
 #include "cli/commands/CommandSupport.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/FaceCoverage.h"
+#include "cli/commands/LibraryTessellation.h"
+#include "cli/common/UserError.h"
 #include "cli/output/MeshWriters.h"
 
 namespace qelsubd::cli {
@@ -14,7 +16,8 @@ namespace {
 
 struct TessellateOptions {
     InputOptions input;
-    int n = 8;
+    EdgeRates rates;
+    bool weldPositions = false;
     std::string output;
     std::string outputFormat;
     int threads = 0;
@@ -28,16 +31,28 @@ int runTessellate(const TessellateOptions& options) {
     // Opened first: a folder that is missing shows before the work is done.
     OutputFile file(options.output);
     const PreparedMesh prepared = prepareMesh(options.input);
+    const EdgeRates& rates = options.rates;
+    // The library tessellates a mesh with non-quads as the pieces of its
+    // split, where the grid of -n would differ: those keep the sampler.
+    const bool pieces = prepared.layout.split;
+    if (pieces && (rates.edgeLength > 0.0 || options.weldPositions))
+        throw UserError("--edge-length and --weld-positions take a mesh of quads only");
     const StreamedTessellation tessellation =
-        tessellateTo(prepared, options.n, options.threads, "tessellate", file, format,
-                     options.allowGaps, options.writer);
+        pieces ? tessellateTo(prepared, rates.n, options.threads, "tessellate", file, format,
+                              options.allowGaps, options.writer)
+               : tessellateWithLibrary(prepared, rates, options.threads, file, format,
+                                       options.weldPositions, options.allowGaps, options.writer);
+    const std::string how = rates.edgeLength > 0.0
+                                ? "edge length " + std::to_string(rates.edgeLength) +
+                                      " (rate at most " + std::to_string(rates.maxRate) + ")"
+                                : "n = " + std::to_string(rates.n);
     const double samples = double(tessellation.vertices);
     std::fprintf(
         file.summaryStream(),
-        "tessellate: %s, %d faces (%d logical), n = %d: %s samples, %s triangles in %.3f s "
+        "tessellate: %s, %d faces (%d logical), %s: %s samples, %s triangles in %.3f s "
         "(%s samples/s, %d thread%s) -> %s\n",
         prepared.loaded.name.c_str(), prepared.loaded.mesh.numFaces(), prepared.layout.count(),
-        options.n, grouped(samples).c_str(), grouped(double(tessellation.triangles)).c_str(),
+        how.c_str(), grouped(samples).c_str(), grouped(double(tessellation.triangles)).c_str(),
         tessellation.seconds, grouped(samples / std::max(tessellation.seconds, 1e-9)).c_str(),
         tessellation.threads, tessellation.threads == 1 ? "" : "s", options.output.c_str());
     return 0;
@@ -49,12 +64,28 @@ Command addTessellateCommand(CLI::App& app) {
     auto options = std::make_shared<TessellateOptions>();
     CLI::App* command = app.add_subcommand(
         "tessellate",
-        "Sample the exact limit surface on an n x n grid per face and write a welded triangle "
-        "mesh with normals, texture coordinates and curvature");
+        "Tessellate the exact limit surface, n segments per edge or by edge length, into a "
+        "watertight triangle mesh with normals, texture coordinates and curvature");
     addInputOptions(*command, options->input);
-    command->add_option("-n", options->n, "Grid cells along each side of a face")
+    CLI::Option* n =
+        command->add_option("-n", options->rates.n, "Segments along each edge of a face")
+            ->capture_default_str()
+            ->check(CLI::Range(1, 1024));
+    CLI::Option* length =
+        command
+            ->add_option("--edge-length", options->rates.edgeLength,
+                         "Cut each edge into segments of about this limit length instead of -n")
+            ->check(CLI::PositiveNumber)
+            ->excludes(n);
+    command
+        ->add_option("--max-rate", options->rates.maxRate,
+                     "Most segments per edge with --edge-length")
         ->capture_default_str()
-        ->check(CLI::Range(1, 1024));
+        ->check(CLI::Range(1, 1024))
+        ->needs(length);
+    command->add_flag("--weld-positions", options->weldPositions,
+                      "One vertex per position across texture seams, without texture coordinates "
+                      "(seams split the vertex otherwise)");
     command
         ->add_option("-o,--output", options->output,
                      "Output file (" + formatExtensions(MeshRole::TriangleOutput) +
@@ -73,7 +104,8 @@ Command addTessellateCommand(CLI::App& app) {
     addAllowGapsOption(*command, options->allowGaps);
     command->footer(
         "Examples:\n  qelsubd tessellate mesh.obj -n 8 -o surface.ply\n"
-        "  qelsubd tessellate mesh.ply -n 16 -o surface.glb --up z\n");
+        "  qelsubd tessellate mesh.ply -n 16 -o surface.glb --up z\n"
+        "  qelsubd tessellate mesh.obj --edge-length 0.01 --max-rate 32 -o surface.ply\n");
     return {command, [options]() { return runTessellate(*options); }};
 }
 
