@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -213,6 +214,22 @@ void smoothPoints(const std::vector<Info>& records, int oldPoints, bool hard,
 
 }  // namespace
 
+bool uvsAllZero(const std::vector<Float2>& uvs) {
+    static_assert(sizeof(Float2) == sizeof(uint64_t), "two floats in one word");
+    const Blocks blocks{uvs.size()};
+    std::vector<char> zero(blocks.blocks(), 1);
+    blocks.forEach([&](std::size_t b, std::size_t from, std::size_t to) {
+        uint64_t bits = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            uint64_t word;
+            std::memcpy(&word, uvs[i].data(), sizeof word);
+            bits |= word;
+        }
+        zero[b] = bits == 0;
+    });
+    return std::all_of(zero.begin(), zero.end(), [](char z) { return z != 0; });
+}
+
 void refineLevelPositions(MeshArrays& mesh, Topology& topology, const PointBases& bases,
                           const RefineOptions& options, const StepIncidence& lists,
                           const StepSharpness* sharpness) {
@@ -245,7 +262,7 @@ void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& b
                        const Creases* creases, const StepSharpness* sharpness) {
     const bool sharp = creases && sharpness && creases->hasSharpness() && !options.linear;
     refineLevelPositions(mesh, topology, bases, options, lists, sharp ? sharpness : nullptr);
-    if (!topology.hasUVTopology) return;
+    if (!topology.hasUVTopology || uvsAllZero(mesh.uvs)) return;
     const Corners corners(mesh, lists);
     facePoints(mesh, mesh.faceUVIndices, mesh.uvs, bases.uvFacePointBase);
     uvEdgePoints(topology, bases, mesh.uvs);
