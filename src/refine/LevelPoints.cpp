@@ -124,8 +124,28 @@ void faceSums(const Corners& corners, const CornerLists& lists, const std::vecto
     });
 }
 
+// The ends of an edge and whether it lies on the boundary, packed: the
+// edge sums read them in the scattered order of the points' corners, and a
+// record a quarter the size of an edge's misses the cache far less.
+struct EdgeEnds {
+    int lo;
+    int hi;
+    int boundary;
+};
+
+std::vector<EdgeEnds> edgeEndsOf(const std::vector<EdgeInfo>& edges) {
+    std::vector<EdgeEnds> ends;
+    resizeFaultedInParallel(ends, edges.size());
+    parallelRange(edges.size(), [&](size_t from, size_t to) {
+        for (size_t e = from; e < to; ++e)
+            ends[e] = {edges[e].vertexLo, edges[e].vertexHi, edges[e].isBoundary};
+    });
+    return ends;
+}
+
 void positionEdgeSums(const Corners& corners, const Topology& topology, const CornerLists& lists,
                       const std::vector<Float3>& positions, std::vector<VertexInfo>& records) {
+    const std::vector<EdgeEnds> ends = edgeEndsOf(topology.edges);
     parallelRange(records.size(), [&](size_t from, size_t to) {
         for (size_t p = from; p < to; ++p) {
             const int v = static_cast<int>(p);
@@ -135,10 +155,10 @@ void positionEdgeSums(const Corners& corners, const Topology& topology, const Co
             // A boundary vertex sums only its neighbours along the boundary.
             for (int e : EdgesAt(corners, topology.cornerEdges.data(), lists.corners.data() + first,
                                  lists.offsets[p + 1] - first)) {
-                const EdgeInfo& edge = topology.edges[e];
-                const bool counts = edge.isBoundary || !record.isBoundary;
-                if (edge.vertexLo == v && counts) addPoint(sum, positions[edge.vertexHi]);
-                if (edge.vertexHi == v && counts) addPoint(sum, positions[edge.vertexLo]);
+                const EdgeEnds& edge = ends[e];
+                const bool counts = edge.boundary || !record.isBoundary;
+                if (edge.lo == v && counts) addPoint(sum, positions[edge.hi]);
+                if (edge.hi == v && counts) addPoint(sum, positions[edge.lo]);
             }
             for (size_t d = 0; d < 3; ++d) record.edgeSum[d] = sum[d];
         }
