@@ -95,31 +95,34 @@ void placeFarAway(std::vector<float>& home, std::vector<float>& far, const doubl
 }
 
 // Both places see the same offsets from each face's corners, so the
-// records agree to the bit; the origin added back in double rounds the
-// position at 2^-53 of some 100 sizes, 1e-14 of the size. Before points
-// were summed less a corner they differed by float roundings at the far
-// place: on this fixture up to 3e-4 in the derivatives and 0.14 in the
-// curvature.
+// records agree to the bit, and the origin added back in double rounds the
+// position at 2^-53 of some 100 sizes, 1e-14 of the size. (The local
+// refinement beside a finite crease measures from the mean of its points,
+// which moves with the mesh but for a double rounding that no float offset
+// of this fixture sees.) Summed at the far place, the once-subdivided
+// points differed by float roundings there: on this fixture up to 3e-4 in
+// the derivatives and 0.14 in the curvature.
 constexpr double kPositionBound = 1e-13;
 constexpr double kDerivativeBound = 1e-12;
 constexpr double kCurvatureBound = 1e-12;
 
-TEST(FarFromOrigin, ExtraordinaryCornersEvaluateAsAtHome) {
-    Fixture fixture = cornersFixture();
+// The worst errors next to each of the fixture's vertices, at each of
+// kDistances, of the mesh built from `far` against the one built from
+// `fixture`; `prepare` sets the creases of both.
+template <class Prepare>
+std::vector<Errors> cornerErrors(const Fixture& fixture, const MeshData& far, const Vec& shift,
+                                 Prepare prepare) {
     const double size = meshSize(fixture.mesh);
-    // About 100 times the size away, in whole units.
-    const Vec shift{std::round(80.0 * size), std::round(-50.0 * size), std::round(33.0 * size)};
-    MeshData far = fixture.mesh;
-    placeFarAway(fixture.mesh.positions, far.positions, shift.data(), 3);
     auto home = buildMesh(fixture.mesh);
     auto moved = buildMesh(far);
-    for (std::size_t e = 0; e < fixture.vertices.size(); ++e) {
+    prepare(*home);
+    prepare(*moved);
+    std::vector<Errors> out;
+    for (int vertex : fixture.vertices) {
         for (double d : kDistances) {
-            SCOPED_TRACE(testing::Message()
-                         << "valence " << fixture.valences[e] << " at " << d << " from it");
             Errors worst;
             for (int f = 0; f < fixture.mesh.numFaces(); ++f) {
-                const int c = cornerAt(*home, f, fixture.vertices[e]);
+                const int c = cornerAt(*home, f, vertex);
                 if (c < 0) continue;
                 for (const auto& [a, b] : {std::array<double, 2>{d, 0.7 * d}, {0.3 * d, d}}) {
                     double u = 0.0, v = 0.0;
@@ -128,11 +131,60 @@ TEST(FarFromOrigin, ExtraordinaryCornersEvaluateAsAtHome) {
                               size, worst);
                 }
             }
-            EXPECT_LE(worst.position, kPositionBound);
-            EXPECT_LE(worst.derivative, kDerivativeBound);
-            EXPECT_LE(worst.curvature, kCurvatureBound);
+            out.push_back(worst);
         }
     }
+    return out;
+}
+
+void expectWithinBounds(const Fixture& fixture, const std::vector<Errors>& errors) {
+    for (std::size_t i = 0; i < errors.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "valence " << fixture.valences[i / 4] << " at "
+                                        << kDistances[i % 4] << " from it");
+        EXPECT_LE(errors[i].position, kPositionBound);
+        EXPECT_LE(errors[i].derivative, kDerivativeBound);
+        EXPECT_LE(errors[i].curvature, kCurvatureBound);
+    }
+}
+
+struct FarFixture {
+    Fixture home;
+    MeshData far;
+    Vec shift;
+};
+
+// About 100 times the size away, in whole units.
+FarFixture farFixture() {
+    FarFixture out{cornersFixture(), {}, {}};
+    const double size = meshSize(out.home.mesh);
+    out.shift = {std::round(80.0 * size), std::round(-50.0 * size), std::round(33.0 * size)};
+    out.far = out.home.mesh;
+    placeFarAway(out.home.mesh.positions, out.far.positions, out.shift.data(), 3);
+    return out;
+}
+
+TEST(FarFromOrigin, ExtraordinaryCornersEvaluateAsAtHome) {
+    const FarFixture f = farFixture();
+    expectWithinBounds(f.home, cornerErrors(f.home, f.far, f.shift, [](QelSubd&) {}));
+}
+
+// A sharp corner at the valence-3 vertex, a dart at the valence-5 one, a
+// crease through the valence-8 one and a finite crease at the boundary one,
+// whose faces are refined locally before they are gathered.
+void setCreases(QelSubd& mesh, const Fixture& fixture) {
+    const int* v = fixture.vertices.data();
+    const float infinite = 10.0f;
+    const int corners[] = {v[0]};
+    ASSERT_TRUE(mesh.setVertexSharpness(1, corners, &infinite));
+    const int edges[] = {v[1], v[1] + 1, v[2], v[2] + 1, v[2], v[2] + 9, v[3], v[3] + 3};
+    const float sharpness[] = {infinite, infinite, infinite, 1.5f};
+    ASSERT_TRUE(mesh.setEdgeSharpness(4, edges, sharpness));
+}
+
+TEST(FarFromOrigin, CreasedCornersEvaluateAsAtHome) {
+    const FarFixture f = farFixture();
+    expectWithinBounds(f.home, cornerErrors(f.home, f.far, f.shift,
+                                            [&](QelSubd& mesh) { setCreases(mesh, f.home); }));
 }
 
 // Texture coordinates far from (0, 0), as on a distant tile, are gathered
