@@ -135,7 +135,6 @@ public:
     Point point(int i) const { return offsetFrom(origin_, m.positions[i]); }
     /// Where point() measures from; (0, 0, 0) until set.
     void setOrigin(const Point& origin) { origin_ = origin; }
-    const Point& origin() const { return origin_; }
     void prefetchPoint(int i) const { __builtin_prefetch(m.positions.data() + i); }
     void prefetchInfo(int i) const { __builtin_prefetch(infos_ + i); }
 
@@ -172,7 +171,6 @@ public:
     }
     Point point(int i) const { return offsetFrom(origin_, m.uvs[i]); }
     void setOrigin(const Point& origin) { origin_ = origin; }
-    const Point& origin() const { return origin_; }
     void prefetchPoint(int i) const { __builtin_prefetch(m.uvs.data() + i); }
     void prefetchInfo(int i) const { __builtin_prefetch(infos_ + i); }
 
