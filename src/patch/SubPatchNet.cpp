@@ -59,15 +59,16 @@ void addRow(const double* x, const std::array<double, D>& q, std::array<double, 
     }
 }
 
-template <std::size_t D>
-Point<D> rounded(const std::array<double, D>& p) {
-    Point<D> out;
-    for (std::size_t d = 0; d < D; ++d) out[d] = static_cast<float>(p[d]);
+template <class Scalar, class From, std::size_t D>
+std::array<Scalar, D> converted(const std::array<From, D>& p) {
+    std::array<Scalar, D> out;
+    for (std::size_t d = 0; d < D; ++d) out[d] = static_cast<Scalar>(p[d]);
     return out;
 }
 
-template <std::size_t D>
-bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Point<D>>& out) {
+template <std::size_t D, class Scalar>
+bool buildNet(const EigenPatch<D>& patch, int level, int block,
+              SubPatchNet<std::array<Scalar, D>>& out) {
     const float* powers = patch.powers.row(level);
     if (powers == nullptr || block < 0 || block > 2) return false;
     const double* x = patch.blocks[block];
@@ -92,9 +93,9 @@ bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Poin
     }
     out.level = level;
     out.block = block;
-    for (int j = 0; j < 16; ++j) out.net[j] = rounded(net[j]);
-    for (int j = 0; j < 3; ++j) out.affine[j] = rounded(affine[j]);
-    out.constant = patch.coeffs[0];
+    for (int j = 0; j < 16; ++j) out.net[j] = converted<Scalar>(net[j]);
+    for (int j = 0; j < 3; ++j) out.affine[j] = converted<Scalar>(affine[j]);
+    out.constant = converted<Scalar>(patch.coeffs[0]);
     return true;
 }
 
@@ -165,6 +166,10 @@ bool buildCornerSubPatchNet(const CornerEigenView& view, const Float3* coeffs, i
 bool buildCornerSubPatchNet(const CornerEigenView& view, const Float2* coeffs, int level, int block,
                             SubPatchNet<Float2>& out) {
     return buildNet(cornerEigenPatch(view, coeffs), level, block, out);
+}
+
+bool buildSubPatchNet(const EigenPatch<3>& patch, int level, int block, SubPatchNet<Double3>& out) {
+    return buildNet(patch, level, block, out);
 }
 
 void evalSubPatchNetValue(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& P) {

@@ -19,6 +19,8 @@
 #ifndef QELSUBD_PATCH_SUB_PATCH_NET_H
 #define QELSUBD_PATCH_SUB_PATCH_NET_H
 
+#include <cstddef>
+
 #include "base/PointTypes.h"
 #include "patch/CornerEigenSource.h"
 #include "patch/EigenPowers.h"
@@ -79,6 +81,15 @@ bool buildCornerSubPatchNet(const CornerEigenView& view, const Float3* coeffs, i
                             SubPatchNet<Float3>& out);
 bool buildCornerSubPatchNet(const CornerEigenView& view, const Float2* coeffs, int level, int block,
                             SubPatchNet<Float2>& out);
+
+template <std::size_t D>
+struct EigenPatch;
+
+/// The same net in double, from a patch's view of its table entry: for
+/// second derivatives, scaled by up to 4^20, whose normal part near a vertex
+/// of valence 3 single precision would swamp. False, with `out` untouched,
+/// for a level or block out of range.
+bool buildSubPatchNet(const EigenPatch<3>& patch, int level, int block, SubPatchNet<Double3>& out);
 
 static_assert(kDeepestDerivativeLevel == kSubPatchLevels - 1, "nets reach the deepest level");
 
