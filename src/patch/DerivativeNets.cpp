@@ -3,6 +3,7 @@
 // moved, or another record in its memory, can never read a stale net.
 #include "patch/DerivativeNets.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -43,10 +44,53 @@ struct KeptRecord {
 
 static_assert(kSubPatchSlots <= 64, "a bit per slot");
 
+// The split rows of a table entry's blocks, which depend on the table
+// alone: splitting them again for every net took a third of its building.
+struct KeptSplits {
+    const double* blocks[3] = {};
+    int K = 0;
+    bool split[3] = {};
+    SplitRow rows[3][kMaxKeptCoefficients];
+
+    bool holds(const EigenPatch<3>& patch) const {
+        return K == patch.K && std::equal(blocks, blocks + 3, patch.blocks);
+    }
+    void take(const EigenPatch<3>& patch) {
+        std::copy(patch.blocks, patch.blocks + 3, blocks);
+        K = patch.K;
+        std::fill(split, split + 3, false);
+    }
+    const SplitRow* rowsOf(int block) {
+        if (!split[block]) {
+            for (int i = 0; i < K; ++i) rows[block][i] = splitAffine(blocks[block] + 16 * i);
+            split[block] = true;
+        }
+        return rows[block];
+    }
+};
+
+// Two table entries: an interior and a boundary configuration side by side.
+constexpr int kKeptTables = 2;
+
 struct KeptNets {
     KeptRecord records[kKeptRecords];
     int last = 0;
     int next = 0;
+    KeptSplits tables[kKeptTables];
+    int lastTable = 0;
+
+    const SplitRow* splitRows(const EigenPatch<3>& patch, int block) {
+        if (!tables[lastTable].holds(patch)) {
+            int i = 0;
+            while (i < kKeptTables && !tables[i].holds(patch)) ++i;
+            if (i == kKeptTables) {
+                i = (lastTable + 1) % kKeptTables;
+                tables[i].take(patch);
+            }
+            lastTable = i;
+        }
+        return tables[lastTable].rowsOf(block);
+    }
 
     KeptRecord& recordOf(const EigenPatch<3>& patch) {
         if (records[last].holds(patch)) return records[last];
@@ -70,11 +114,13 @@ KeptNets& keptNets() {
 
 const SubPatchNet<Double3>* netOf(const EigenPatch<3>& patch, const SubPatch& sub) {
     if (patch.K > kMaxKeptCoefficients || patch.powers.row(sub.level) == nullptr) return nullptr;
-    KeptRecord& record = keptNets().recordOf(patch);
+    KeptNets& kept = keptNets();
+    KeptRecord& record = kept.recordOf(patch);
     const int slot = subPatchSlot(sub.level, sub.block);
     const uint64_t bit = uint64_t{1} << slot;
     if (!(record.built & bit)) {
-        if (!buildSubPatchNet(patch, sub.level, sub.block, record.nets[slot])) return nullptr;
+        const SplitRow* rows = kept.splitRows(patch, sub.block);
+        if (!buildSubPatchNet(patch, sub.level, sub.block, rows, record.nets[slot])) return nullptr;
         record.built |= bit;
     }
     return &record.nets[slot];
