@@ -123,6 +123,7 @@ void BM_CurvatureHit(benchmark::State& state, Patch patch) {
 }
 BENCHMARK_CAPTURE(BM_CurvatureHit, regular, Patch::Regular);
 BENCHMARK_CAPTURE(BM_CurvatureHit, extraordinary, Patch::Extraordinary);
+BENCHMARK_CAPTURE(BM_CurvatureHit, boundary, Patch::Boundary);
 
 // The quadrant at an interior vertex of a given valence (corner 0 of face
 // 0 of a bent fan): curvature against the position with derivatives at the
