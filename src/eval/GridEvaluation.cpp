@@ -4,12 +4,16 @@
 // the results are the single calls' to the bit.
 #include "eval/GridEvaluation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
+#include "base/Messages.h"
 #include "patch/PatchEval.h"
 #include "patch/QuadrantFrame.h"
+#include "patch/SubPatchNet.h"
 
 namespace qelsubd {
 
@@ -125,81 +129,190 @@ bool curvatureAt(const PatchSource& source, double u, double v, PointResult& out
            std::isfinite(out.curvatureU) && std::isfinite(out.curvatureV);
 }
 
-// Points of quadrant records, one quadrant at a time: a record gathered
-// into the thread's buffers lives until the next gathering.
-void evaluateQuadrants(const PointMesh& m, int cell, const Lattice& lattice,
-                       const PointRequest& request, PointResult* results, bool* ok) {
-    for (int q = 0; q < 4; ++q) {
-        PatchSource source;
-        bool fetched = false;
-        bool usable = false;
-        for (int p = 0; p < lattice.count(); ++p) {
-            double u = lattice.u(p);
-            double v = lattice.v(p);
-            if (quadrantOf(u, v) != q) continue;
-            if (!fetched) {
-                fetched = true;
-                usable = fetchCellPositions(m, cell, u, v, source);
-            }
-            if (!usable) {
-                ok[p] = false;
-                continue;
-            }
-            PointResult& out = results[p];
-            evaluatePositionSource(source, u, v, true, out.P, out.Pu, out.Pv);
-            ok[p] = positionIsFinite(out.P, out.Pu, out.Pv, true) &&
-                    (!request.curvature || curvatureAt(source, u, v, out));
+bool isKnownKind(int kind) { return kind == RegularPatch || isEigenKind(kind); }
+
+// The sub-patch nets one extraordinary quadrant record has met on this
+// face, each built once.
+struct QuadrantNets {
+    SubPatchNet<Float3> nets[kSubPatchSlots];
+    signed char state[kSubPatchSlots];  // 1 built, -1 not buildable, 0 not yet
+
+    void clear() { std::fill(std::begin(state), std::end(state), 0); }
+
+    const SubPatchNet<Float3>* net(const QuadrantPatchView<Float3>& record,
+                                   const RecordSlots& slots, const SubPatch& sub) {
+        const int slot = subPatchSlot(sub.level, sub.block);
+        signed char& known = state[slot];
+        if (known == 0) {
+            // A stored record's stored net, or one built here without storing it.
+            const SubPatchNet<Float3>* stored = slots.storedSubPatchNet(record, sub);
+            QuadrantPatchView<Float3> unstored = record;
+            unstored.derived = nullptr;
+            const SubPatchNet<Float3>* built =
+                stored ? stored : slots.subPatchNet(unstored, sub, nets[slot]);
+            if (built && built != &nets[slot]) nets[slot] = *built;
+            known = built ? 1 : -1;
         }
+        return known > 0 ? &nets[slot] : nullptr;
     }
+};
+
+struct FaceBuffers {
+    FacePatchRecord<Float3> face;
+    QuadrantPatchRecord<Float3> quadrants[4];
+    QuadrantNets nets[4];
+};
+
+FaceBuffers& faceBuffers() {
+    thread_local FaceBuffers b;
+    return b;
+}
+
+// An extraordinary record's point from a sub-patch net, in the operations
+// evalQuadrantRecord makes of it; false where it uses no net.
+bool netPoint(const QuadrantPatchView<Float3>& record, const RecordSlots& slots, QuadrantNets& nets,
+              int q, double s, double t, bool derivatives, PointResult& out) {
+    const bool swapped = isBoundaryKind(record.kind) && record.transposed;
+    const SubPatch sub = swapped ? selectSubPatch(t, s) : selectSubPatch(s, t);
+    if (sub.corner || sub.level >= kSubPatchLevels) return false;
+    const SubPatchNet<Float3>* net = nets.net(record, slots, sub);
+    if (!net) return false;
+    Double3 Ps, Pt;
+    if (!derivatives)
+        evalSubPatchNetValue(*net, sub, out.P);
+    else if (swapped)
+        evalSubPatchNet(*net, sub, out.P, Pt, Ps);
+    else
+        evalSubPatchNet(*net, sub, out.P, Ps, Pt);
+    for (std::size_t d = 0; d < 3; ++d) out.P[d] += record.origin[d];
+    if (derivatives) fromQuadrantFrame(q, Ps, Pt, out.Pu, out.Pv);
+    return true;
 }
 
 }  // namespace
 
-int evaluateLattice(const PointMesh& m, int cell, const Lattice& lattice,
-                    const PointRequest& request, PointResult* results, bool* ok) {
+FaceLattices::FaceLattices(const PointMesh& m, int cell) : m_(m), cell_(cell) {}
+
+// The order of fetchRecords: a stored whole-face record, a gathered one
+// unless the face is known to have none, then the quadrants'.
+void FaceLattices::fetchFace() {
+    fetched_ = true;
+    if (m_.plain.gather.mesh.hasNonQuads.load()) return;
+    RecordSlots& records = m_.plain.records;
+    face_ = records.findCellPatch(cell_, sharedPoints<Float3>(m_.plain));
+    if (face_.points || records.isNotWhole<Float3>(cell_)) return;
+    FacePatchRecord<Float3>& gathered = faceBuffers().face;
+    if (gatherFacePatch(m_.plain.gather, cell_, gathered))
+        face_ = viewOf(gathered);
+    else
+        records.markNotWhole<Float3>(cell_);
+}
+
+bool FaceLattices::quadrant(int q) {
+    signed char& state = quadrantState_[q];
+    if (state != 0) return state > 0;
+    const RecordSlots& records = m_.plain.records;
+    QuadrantPatchView<Float3>& view = quadrants_[q];
+    view = records.findQuadrantPatch<Float3>(cell_, q);
+    bool usable = view.points != nullptr && isKnownKind(view.kind);
+    if (view.points && !usable) reportMessage(RecordSpace<Float3>::kEmptyEntryMessage, cell_, q);
+    if (!view.points) {
+        QuadrantPatchRecord<Float3>& gathered = faceBuffers().quadrants[q];
+        usable = gatherQuadrantPatch(m_.plain.gather, cell_, q, gathered);
+        if (usable) view = viewOf(gathered);
+    }
+    if (usable && isEigenKind(view.kind)) faceBuffers().nets[q].clear();
+    state = usable ? 1 : -1;
+    return usable;
+}
+
+bool FaceLattices::quadrantPoint(int q, double u, double v, const PointRequest& request,
+                                 PointResult& out) {
+    if (!quadrant(q)) return false;
+    const QuadrantPatchView<Float3>& record = quadrants_[q];
+    const RecordSlots& slots = m_.plain.records;
+    const bool derivatives = request.derivatives || request.curvature;
+    double s = 0.0;
+    double t = 0.0;
+    toQuadrantFrame(q, u, v, s, t);
+    if (record.kind == RegularPatch && !derivatives) {
+        evalRegularPatchValue(record.points, s, t, out.P);
+    } else if (record.kind == RegularPatch) {
+        Double3 Ps, Pt;
+        evalRegularPatch(record.points, s, t, out.P, Ps, Pt);
+        fromQuadrantFrame(q, Ps, Pt, out.Pu, out.Pv);
+    } else if (!netPoint(record, slots, faceBuffers().nets[q], q, s, t, derivatives, out)) {
+        evalQuadrantRecord(record, slots, q, u, v, true, out.P, out.Pu, out.Pv);
+    }
+    if (!positionIsFinite(out.P, out.Pu, out.Pv, derivatives)) return false;
+    if (!request.curvature) return true;
+    PatchSource source;
+    source.cell = cell_;
+    source.slots = &slots;
+    source.quadrantPatch = record;
+    return curvatureAt(source, u, v, out);
+}
+
+void FaceLattices::positions(const Lattice& lattice, const PointRequest& request,
+                             PointResult* results, bool* ok) {
+    const int count = lattice.count();
+    if (m_.creases.isCreased(cell_)) {
+        // Sub-face records differ from point to point: the single path,
+        // with derivatives, which a record's first evaluation uses anyway.
+        PointRequest positions = request;
+        positions.uv = false;
+        positions.position = positions.derivatives = true;
+        for (int p = 0; p < count; ++p)
+            ok[p] = evaluatePoint(m_, cell_, lattice.u(p), lattice.v(p), positions, results[p]);
+        return;
+    }
+    if (!fetched_) fetchFace();
+    if (face_.points) {
+        evaluateFaceRecord(face_, lattice, request.derivatives, results);
+        PatchSource source;
+        source.cell = cell_;
+        source.slots = &m_.plain.records;
+        source.facePatch = face_;
+        for (int p = 0; p < count; ++p) {
+            PointResult& out = results[p];
+            ok[p] = positionIsFinite(out.P, out.Pu, out.Pv, request.derivatives) &&
+                    (!request.curvature || curvatureAt(source, lattice.u(p), lattice.v(p), out));
+        }
+        return;
+    }
+    for (int p = 0; p < count; ++p) {
+        const double u = lattice.u(p);
+        const double v = lattice.v(p);
+        ok[p] = quadrantPoint(quadrantOf(u, v), u, v, request, results[p]);
+    }
+}
+
+int FaceLattices::evaluate(const Lattice& lattice, const PointRequest& request,
+                           PointResult* results, bool* ok) {
     const int count = lattice.count();
     if (count <= 0) return 0;
-    if (!m.creased.admits(m.creasedMesh(), cell)) {
+    if (!m_.creased.admits(m_.creasedMesh(), cell_)) {
         for (int p = 0; p < count; ++p) ok[p] = false;
         return 0;
     }
-    PointRequest positions = request;
-    positions.uv = false;
-    positions.position = true;
-    if (m.creases.isCreased(cell)) {
-        // Sub-face records differ from point to point: the single path,
-        // with derivatives, which a record's first evaluation uses anyway.
-        positions.derivatives = true;
-        for (int p = 0; p < count; ++p)
-            ok[p] = evaluatePoint(m, cell, lattice.u(p), lattice.v(p), positions, results[p]);
-    } else {
-        PatchSource source;
-        const bool fetched =
-            fetchPositionPatch(m.plain, cell, lattice.us[0], lattice.vs[0], source);
-        if (fetched && source.isFace()) {
-            evaluateFaceRecord(source.facePatch, lattice, request.derivatives, results);
-            for (int p = 0; p < count; ++p) {
-                PointResult& out = results[p];
-                ok[p] =
-                    positionIsFinite(out.P, out.Pu, out.Pv, request.derivatives) &&
-                    (!request.curvature || curvatureAt(source, lattice.u(p), lattice.v(p), out));
-            }
-        } else {
-            evaluateQuadrants(m, cell, lattice, request, results, ok);
-        }
-    }
+    positions(lattice, request, results, ok);
     int succeeded = 0;
     PointRequest uvOnly;
     uvOnly.uv = true;
     for (int p = 0; p < count; ++p) {
         if (ok[p] && request.uv) {
             PointResult uv;
-            ok[p] = evaluatePoint(m, cell, lattice.u(p), lattice.v(p), uvOnly, uv);
+            ok[p] = evaluatePoint(m_, cell_, lattice.u(p), lattice.v(p), uvOnly, uv);
             results[p].uv = uv.uv;
         }
         succeeded += ok[p] ? 1 : 0;
     }
     return succeeded;
+}
+
+int evaluateLattice(const PointMesh& m, int cell, const Lattice& lattice,
+                    const PointRequest& request, PointResult* results, bool* ok) {
+    return FaceLattices(m, cell).evaluate(lattice, request, results, ok);
 }
 
 }  // namespace qelsubd
