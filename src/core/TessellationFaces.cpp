@@ -27,8 +27,9 @@ struct Scratch {
     std::vector<double> us;
     std::vector<double> vs;
 
+    // Grows only: a result is large, and lattices of a face differ in size.
     void reserve(int count) {
-        results.resize(at(count));
+        if (results.size() < at(count)) results.resize(at(count));
         if (okSize < at(count)) {
             ok.reset(new bool[at(count)]);
             okSize = at(count);

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <numeric>
 #include <vector>
 
 #include "base/Messages.h"
@@ -26,7 +27,8 @@ struct RowSums {
     std::array<Double3, 4> slope{};
 };
 
-RowSums rowSums(const FacePatchView<Float3>& net, double a) {
+template <class Net>
+RowSums rowSums(const Net& net, double a) {
     double B[4], D[4];
     cubicBSplineWeightsD(a, B, D);
     RowSums sums;
@@ -52,6 +54,8 @@ struct ColumnWeights {
 struct LatticeScratch {
     std::vector<RowSums> sums;
     std::vector<ColumnWeights> weights;
+    std::vector<int> columns[2];  // of the lattice: u below 1/2, then the others
+    std::vector<int> rows[2];
 };
 
 LatticeScratch& scratch() {
@@ -62,17 +66,24 @@ LatticeScratch& scratch() {
 // The record's (a, b) of the face's (u, v): each depends on one of them.
 bool firstFollowsU(int rotation) { return rotation < 0 || rotation % 2 == 0; }
 
-double recordCoordinate(int rotation, double u, double v, bool first) {
-    if (rotation < 0) return first ? u : v;
-    double a = 0.0;
-    double b = 0.0;
-    rotateToFrame(rotation, u, v, 1.0, a, b);
-    return first ? a : b;
-}
+// A net's frame in the face: turned by `rotation` (none for -1) and scaled
+// by `scale`, 1 for a whole face and 2 for a quadrant.
+struct NetFrame {
+    int rotation;
+    double scale;
+
+    double coordinate(double u, double v, bool first) const {
+        if (rotation < 0) return first ? u : v;
+        double a = 0.0;
+        double b = 0.0;
+        rotateToFrame(rotation, u, v, scale, a, b);
+        return first ? a : b;
+    }
+};
 
 // The position's sums do not depend on the derivatives': without them it
 // is the same to the bit.
-void sumPoint(const RowSums& rows, const ColumnWeights& w, int rotation, bool derivatives,
+void sumPoint(const RowSums& rows, const ColumnWeights& w, const NetFrame& frame, bool derivatives,
               PointResult& out) {
     Double3 P{}, Pa{}, Pb{};
     for (std::size_t r = 0; r < 4; ++r)
@@ -85,43 +96,57 @@ void sumPoint(const RowSums& rows, const ColumnWeights& w, int rotation, bool de
             Pb[d] += w.D[r] * rows.value[r][d];
         }
     }
-    if (rotation >= 0) {
-        rotateDerivativesBack(rotation, Pa, Pb, 1.0, out.Pu, out.Pv);
+    if (frame.rotation >= 0) {
+        rotateDerivativesBack(frame.rotation, Pa, Pb, frame.scale, out.Pu, out.Pv);
     } else {
         out.Pu = Pa;
         out.Pv = Pb;
     }
 }
 
+// Lattice points (columns[i], rows[j]) from one regular net, in the sums
+// the single evaluation makes: its rows along the net's first coordinate,
+// then down the rows.
+template <class Net>
+void evaluateNetLattice(const Net& net, const NetFrame& frame, const Lattice& lattice,
+                        const std::vector<int>& columns, const std::vector<int>& rows,
+                        bool derivatives, PointResult* results) {
+    const bool aFromU = firstFollowsU(frame.rotation);
+    const std::vector<int>& along = aFromU ? columns : rows;
+    const std::vector<int>& across = aFromU ? rows : columns;
+    LatticeScratch& s = scratch();
+    s.sums.resize(along.size());
+    s.weights.resize(across.size());
+    for (std::size_t i = 0; i < along.size(); ++i) {
+        const double u = lattice.us[aFromU ? along[i] : 0];
+        const double v = lattice.vs[aFromU ? 0 : along[i]];
+        s.sums[i] = rowSums(net, frame.coordinate(u, v, true));
+    }
+    for (std::size_t j = 0; j < across.size(); ++j) {
+        const double u = lattice.us[aFromU ? 0 : across[j]];
+        const double v = lattice.vs[aFromU ? across[j] : 0];
+        ColumnWeights& w = s.weights[j];
+        cubicBSplineWeightsD(frame.coordinate(u, v, false), w.B, w.D);
+    }
+    for (std::size_t j = 0; j < rows.size(); ++j)
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const std::size_t ia = aFromU ? i : j;
+            const std::size_t ib = aFromU ? j : i;
+            sumPoint(s.sums[ia], s.weights[ib], frame, derivatives,
+                     results[rows[j] * lattice.nu + columns[i]]);
+        }
+}
+
 // Positions of every point from one whole-face record.
 void evaluateFaceRecord(const FacePatchView<Float3>& record, const Lattice& lattice,
                         bool derivatives, PointResult* results) {
-    const int r = record.rotation;
-    const bool aFromU = firstFollowsU(r);
-    const int na = aFromU ? lattice.nu : lattice.nv;
-    const int nb = aFromU ? lattice.nv : lattice.nu;
     LatticeScratch& s = scratch();
-    s.sums.resize(static_cast<std::size_t>(na));
-    s.weights.resize(static_cast<std::size_t>(nb));
-    for (int i = 0; i < na; ++i) {
-        const double u = aFromU ? lattice.us[i] : lattice.us[0];
-        const double v = aFromU ? lattice.vs[0] : lattice.vs[i];
-        s.sums[static_cast<std::size_t>(i)] = rowSums(record, recordCoordinate(r, u, v, true));
-    }
-    for (int j = 0; j < nb; ++j) {
-        const double u = aFromU ? lattice.us[0] : lattice.us[j];
-        const double v = aFromU ? lattice.vs[j] : lattice.vs[0];
-        ColumnWeights& w = s.weights[static_cast<std::size_t>(j)];
-        cubicBSplineWeightsD(recordCoordinate(r, u, v, false), w.B, w.D);
-    }
-    for (int p = 0; p < lattice.count(); ++p) {
-        const int i = p % lattice.nu;
-        const int j = p / lattice.nu;
-        const int ia = aFromU ? i : j;
-        const int ib = aFromU ? j : i;
-        sumPoint(s.sums[static_cast<std::size_t>(ia)], s.weights[static_cast<std::size_t>(ib)], r,
-                 derivatives, results[p]);
-    }
+    s.columns[0].resize(static_cast<std::size_t>(lattice.nu));
+    s.rows[0].resize(static_cast<std::size_t>(lattice.nv));
+    std::iota(s.columns[0].begin(), s.columns[0].end(), 0);
+    std::iota(s.rows[0].begin(), s.rows[0].end(), 0);
+    evaluateNetLattice(record, {record.rotation, 1.0}, lattice, s.columns[0], s.rows[0],
+                       derivatives, results);
 }
 
 bool curvatureAt(const PatchSource& source, double u, double v, PointResult& out) {
@@ -280,10 +305,34 @@ void FaceLattices::positions(const Lattice& lattice, const PointRequest& request
         }
         return;
     }
-    for (int p = 0; p < count; ++p) {
-        const double u = lattice.u(p);
-        const double v = lattice.v(p);
-        ok[p] = quadrantPoint(quadrantOf(u, v), u, v, request, results[p]);
+    LatticeScratch& s = scratch();
+    for (int h = 0; h < 2; ++h) {
+        s.columns[h].clear();
+        s.rows[h].clear();
+    }
+    for (int i = 0; i < lattice.nu; ++i) s.columns[lattice.us[i] < 0.5 ? 0 : 1].push_back(i);
+    for (int j = 0; j < lattice.nv; ++j) s.rows[lattice.vs[j] < 0.5 ? 0 : 1].push_back(j);
+    for (int q = 0; q < 4; ++q) {
+        // The halves of quadrantOf.
+        const std::vector<int>& columns = s.columns[q == 1 || q == 2 ? 1 : 0];
+        const std::vector<int>& rows = s.rows[q < 2 ? 0 : 1];
+        if (columns.empty() || rows.empty()) continue;
+        if (quadrant(q) && quadrants_[q].kind == RegularPatch && !request.curvature) {
+            evaluateNetLattice(quadrants_[q].points, {q, 2.0}, lattice, columns, rows,
+                               request.derivatives, results);
+            for (int j : rows)
+                for (int i : columns) {
+                    PointResult& out = results[j * lattice.nu + i];
+                    ok[j * lattice.nu + i] =
+                        positionIsFinite(out.P, out.Pu, out.Pv, request.derivatives);
+                }
+            continue;
+        }
+        for (int j : rows)
+            for (int i : columns) {
+                const int p = j * lattice.nu + i;
+                ok[p] = quadrantPoint(q, lattice.us[i], lattice.vs[j], request, results[p]);
+            }
     }
 }
 
