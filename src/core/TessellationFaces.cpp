@@ -318,10 +318,17 @@ void writeStrip(const FaceIndices& x, int c, Primitives& out) {
 void writeFace(const FaceIndices& x, bool uniform, bool quads, Primitives out) {
     const int R = x.rate;
     if (uniform) {
-        for (int j = 0; j < R; ++j)
+        // Each grid row's indices once, not four times a cell.
+        thread_local std::vector<int> rows[2];
+        for (std::vector<int>& row : rows) row.resize(at(R + 1));
+        for (int i = 0; i <= R; ++i) rows[0][at(i)] = x.grid(i, 0);
+        for (int j = 0; j < R; ++j) {
+            const std::vector<int>& low = rows[j % 2];
+            std::vector<int>& high = rows[(j + 1) % 2];
+            for (int i = 0; i <= R; ++i) high[at(i)] = x.grid(i, j + 1);
             for (int i = 0; i < R; ++i)
-                out.cell(quads, x.grid(i, j), x.grid(i + 1, j), x.grid(i + 1, j + 1),
-                         x.grid(i, j + 1));
+                out.cell(quads, low[at(i)], low[at(i + 1)], high[at(i + 1)], high[at(i)]);
+        }
         return;
     }
     for (int j = 1; j < R - 1; ++j)
