@@ -27,8 +27,9 @@ struct Scratch {
     std::vector<double> us;
     std::vector<double> vs;
 
+    // Grows only: a result is large, and lattices of a face differ in size.
     void reserve(int count) {
-        results.resize(at(count));
+        if (results.size() < at(count)) results.resize(at(count));
         if (okSize < at(count)) {
             ok.reset(new bool[at(count)]);
             okSize = at(count);
@@ -120,12 +121,12 @@ void writeVertex(const TessellationTarget& t, int index, int face, double u, dou
 
 // Evaluates `lattice` and hands point p with its result to `write`.
 template <class Write>
-void evaluateInto(const PointMesh& m, int face, const Lattice& lattice, const PointRequest& request,
+void evaluateInto(FaceLattices& face, const Lattice& lattice, const PointRequest& request,
                   const TessellationTarget& t, Write write) {
     Scratch& s = scratch();
     const int count = lattice.count();
     s.reserve(count);
-    const int succeeded = evaluateLattice(m, face, lattice, request, s.results.data(), s.ok.get());
+    const int succeeded = face.evaluate(lattice, request, s.results.data(), s.ok.get());
     if (succeeded < count) t.failed += count - succeeded;
     const PointResult zero;
     for (int p = 0; p < count; ++p)
@@ -147,6 +148,7 @@ void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int fi
                         const FacePlan& f, const TessellationTarget& t) {
     const PointRequest request = vertexRequest(t);
     Scratch& s = scratch();
+    FaceLattices face(m, f.face);
     Lattice lattice;
     const auto vertexAt = [&](int first) {
         return [&t, &f, first](int p, double u, double v, const PointResult& r) {
@@ -157,16 +159,16 @@ void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int fi
         const CornerPlan& corner = plan.corners[at(firstCorner + c)];
         if (corner.ownsVertex) {
             lattice = {&kCornerU[c], 1, &kCornerV[c], 1};
-            evaluateInto(m, f.face, lattice, request, t, vertexAt(corner.vertex));
+            evaluateInto(face, lattice, request, t, vertexAt(corner.vertex));
         }
         if (corner.ownsSide) {
             sideLattice(c, f.rates[c], s, lattice);
-            evaluateInto(m, f.face, lattice, request, t, vertexAt(corner.side));
+            evaluateInto(face, lattice, request, t, vertexAt(corner.side));
         }
     }
     if (f.rate > 1) {
         interiorLattice(f.rate, s, lattice);
-        evaluateInto(m, f.face, lattice, request, t, vertexAt(f.interior));
+        evaluateInto(face, lattice, request, t, vertexAt(f.interior));
     }
     if (!t.uvs) return;
     // Texture vertices of this face's own beside a seam.
@@ -180,11 +182,11 @@ void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int fi
         const CornerPlan& corner = plan.corners[at(firstCorner + c)];
         if (corner.ownsUV) {
             lattice = {&kCornerU[c], 1, &kCornerV[c], 1};
-            evaluateInto(m, f.face, lattice, uvOnly, t, uvAt(corner.uv));
+            evaluateInto(face, lattice, uvOnly, t, uvAt(corner.uv));
         }
         if (corner.ownsSideUV) {
             sideLattice(c, f.rates[c], s, lattice);
-            evaluateInto(m, f.face, lattice, uvOnly, t, uvAt(corner.sideUV));
+            evaluateInto(face, lattice, uvOnly, t, uvAt(corner.sideUV));
         }
     }
 }
@@ -316,10 +318,17 @@ void writeStrip(const FaceIndices& x, int c, Primitives& out) {
 void writeFace(const FaceIndices& x, bool uniform, bool quads, Primitives out) {
     const int R = x.rate;
     if (uniform) {
-        for (int j = 0; j < R; ++j)
+        // Each grid row's indices once, not four times a cell.
+        thread_local std::vector<int> rows[2];
+        for (std::vector<int>& row : rows) row.resize(at(R + 1));
+        for (int i = 0; i <= R; ++i) rows[0][at(i)] = x.grid(i, 0);
+        for (int j = 0; j < R; ++j) {
+            const std::vector<int>& low = rows[j % 2];
+            std::vector<int>& high = rows[(j + 1) % 2];
+            for (int i = 0; i <= R; ++i) high[at(i)] = x.grid(i, j + 1);
             for (int i = 0; i < R; ++i)
-                out.cell(quads, x.grid(i, j), x.grid(i + 1, j), x.grid(i + 1, j + 1),
-                         x.grid(i, j + 1));
+                out.cell(quads, low[at(i)], low[at(i + 1)], high[at(i + 1)], high[at(i)]);
+        }
         return;
     }
     for (int j = 1; j < R - 1; ++j)
@@ -388,7 +397,8 @@ void evaluateSeamCopies(const PointMesh& m, const PlannedTessellation& planned, 
             ownerOf(corner.uvOwner, face, oc);
             lattice = {&kCornerU[oc], 1, &kCornerV[oc], 1};
             const int slot = t.uvSlot(corner.uv);
-            evaluateInto(m, face, lattice, request, t,
+            FaceLattices owner(m, face);
+            evaluateInto(owner, lattice, request, t,
                          [&](int, double u, double v, const PointResult& r) {
                              writeAttributes(t, slot, face, u, v, r);
                          });
@@ -398,8 +408,9 @@ void evaluateSeamCopies(const PointMesh& m, const PlannedTessellation& planned, 
             ownerOf(corner.sideUVOwner, face, oc);
             sideLattice(oc, rate, s, lattice);
             const int first = t.uvSlot(corner.sideUV);
+            FaceLattices owner(m, face);
             // Owner point p is this side's point k = p + 1 or rate - 1 - p.
-            evaluateInto(m, face, lattice, request, t,
+            evaluateInto(owner, lattice, request, t,
                          [&](int p, double u, double v, const PointResult& r) {
                              const int k = corner.sideForward ? p + 1 : rate - 1 - p;
                              writeAttributes(t, first + k - 1, face, u, v, r);
