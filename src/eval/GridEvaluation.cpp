@@ -154,6 +154,12 @@ bool curvatureAt(const PatchSource& source, double u, double v, PointResult& out
            std::isfinite(out.curvatureU) && std::isfinite(out.curvatureV);
 }
 
+// A quadrant record's origin added back in double, as the single
+// evaluation adds it.
+void addOrigin(const Float3& origin, Double3& P) {
+    for (std::size_t d = 0; d < 3; ++d) P[d] += origin[d];
+}
+
 bool isKnownKind(int kind) { return kind == RegularPatch || isEigenKind(kind); }
 
 // The sub-patch nets one extraordinary quadrant record has met on this
@@ -209,7 +215,7 @@ bool netPoint(const QuadrantPatchView<Float3>& record, const RecordSlots& slots,
         evalSubPatchNet(*net, sub, out.P, Pt, Ps);
     else
         evalSubPatchNet(*net, sub, out.P, Ps, Pt);
-    for (std::size_t d = 0; d < 3; ++d) out.P[d] += record.origin[d];
+    addOrigin(record.origin, out.P);
     if (derivatives) fromQuadrantFrame(q, Ps, Pt, out.Pu, out.Pv);
     return true;
 }
@@ -262,9 +268,11 @@ bool FaceLattices::quadrantPoint(int q, double u, double v, const PointRequest& 
     toQuadrantFrame(q, u, v, s, t);
     if (record.kind == RegularPatch && !derivatives) {
         evalRegularPatchValue(record.points, s, t, out.P);
+        addOrigin(record.origin, out.P);
     } else if (record.kind == RegularPatch) {
         Double3 Ps, Pt;
         evalRegularPatch(record.points, s, t, out.P, Ps, Pt);
+        addOrigin(record.origin, out.P);
         fromQuadrantFrame(q, Ps, Pt, out.Pu, out.Pv);
     } else if (!netPoint(record, slots, faceBuffers().nets[q], q, s, t, derivatives, out)) {
         evalQuadrantRecord(record, slots, q, u, v, true, out.P, out.Pu, out.Pv);
@@ -323,6 +331,7 @@ void FaceLattices::positions(const Lattice& lattice, const PointRequest& request
             for (int j : rows)
                 for (int i : columns) {
                     PointResult& out = results[j * lattice.nu + i];
+                    addOrigin(quadrants_[q].origin, out.P);
                     ok[j * lattice.nu + i] =
                         positionIsFinite(out.P, out.Pu, out.Pv, request.derivatives);
                 }
