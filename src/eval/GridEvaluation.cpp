@@ -166,7 +166,7 @@ int evaluateLattice(const PointMesh& m, int cell, const Lattice& lattice,
     PointRequest positions = request;
     positions.uv = false;
     positions.position = true;
-    if (m.creases.isCreased(cell)) {
+    if (m.creases.isCreased(cell) || m.creased.hasRefinedCorners(m.creasedMesh(), cell)) {
         // Sub-face records differ from point to point: the single path,
         // with derivatives, which a record's first evaluation uses anyway.
         positions.derivatives = true;

@@ -163,14 +163,16 @@ TEST(TopologyQueries, SaysWhyAFaceDoesNotEvaluate) {
     EXPECT_EQ(holed->getFaceEvaluation(1), Verdict::Hole);
     EXPECT_FALSE(holed->isFaceUVEvaluable(1));
 
-    auto crowded = buildMesh(quadFan(limit + 1));
+    // Positions evaluate up to twice the valences of the eigenstructures.
+    auto crowded = buildMesh(quadFan(2 * limit + 1));
     EXPECT_EQ(crowded->getFaceEvaluation(0), Verdict::ValenceTooHigh);
-    EXPECT_EQ(buildMesh(quadFan(limit))->getFaceEvaluation(0), Verdict::Evaluates);
+    EXPECT_EQ(buildMesh(quadFan(2 * limit))->getFaceEvaluation(0), Verdict::Evaluates);
+    EXPECT_EQ(buildMesh(quadFan(limit + 1))->getFaceEvaluation(0), Verdict::Evaluates);
 
-    // A (limit + 1)-gon splits into quads around a centre of that valence.
-    MeshData polygon = withVertices(limit + 1);
-    std::vector<int> ring(static_cast<size_t>(limit + 1));
-    for (int i = 0; i <= limit; ++i) ring[i] = i;
+    // A (2 limit + 1)-gon splits into quads around a centre of that valence.
+    MeshData polygon = withVertices(2 * limit + 1);
+    std::vector<int> ring(static_cast<size_t>(2 * limit + 1));
+    for (int i = 0; i <= 2 * limit; ++i) ring[i] = i;
     addPlainFace(polygon, ring);
     auto large = buildMesh(polygon);
     EXPECT_EQ(large->getFaceEvaluation(0), Verdict::TooManyCorners);

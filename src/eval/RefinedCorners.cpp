@@ -1,0 +1,165 @@
+// The levels towards vertices beyond the eigenstructures: built on demand
+// under a lock of their own, published by their count, and the lookup of
+// the level and record that cover a point.
+#include "eval/RefinedCorners.h"
+
+#include <algorithm>
+
+#include "base/Limits.h"
+#include "base/Messages.h"
+#include "eval/CreasedFaces.h"
+#include "gather/QuadrantSlots.h"
+#include "patch/QuadrantFrame.h"
+
+namespace qelsubd {
+
+namespace {
+
+// The sub-face of level k spans a few float steps of the points' range.
+constexpr double kFloatSteps = 1.0 / (1 << 20);
+
+int limitOf(uint8_t rule, bool boundary) {
+    if (rule == kCutStaysPut) return kMaxCornerValence;
+    return rule == kCutDart && boundary ? kMaxDartValence + 1 : kMaxValence;
+}
+
+uint8_t ruleAt(const GatherMesh& g, int index) {
+    return g.fixedVertices ? g.fixedVertices[index] : kCutMoves;
+}
+
+const double kCorners[4][2] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+
+// (u, v) of the face to the sub-face of level k at corner q, which keeps
+// the face's frame.
+void toLevel(int q, int k, double u, double v, double& s, double& t) {
+    const double scale = static_cast<double>(1ull << k);
+    s = kCorners[q][0] + (u - kCorners[q][0]) * scale;
+    t = kCorners[q][1] + (v - kCorners[q][1]) * scale;
+}
+
+}  // namespace
+
+int cornersBeyondTables(const GatherMesh& g, int face) {
+    const MeshArrays& mesh = g.mesh;
+    if (mesh.faceVertexCounts[face] != 4) return 0;
+    int corners = 0;
+    for (int q = 0; q < 4; ++q) {
+        const int v = mesh.faceVertexIndices[mesh.faceOffsets[face] + q];
+        const VertexInfo& info = g.topology.vertexInfos[static_cast<size_t>(v)];
+        if (info.valence > limitOf(ruleAt(g, v), info.isBoundary != 0)) corners |= 1 << q;
+    }
+    return corners;
+}
+
+bool refuseWideCorner(const GatherMesh& g, int face, bool report) {
+    const MeshArrays& mesh = g.mesh;
+    for (int c = 0; c < mesh.faceVertexCounts[face]; ++c) {
+        const int v = mesh.faceVertexIndices[mesh.faceOffsets[face] + c];
+        const VertexInfo& info = g.topology.vertexInfos[static_cast<size_t>(v)];
+        if (info.valence <= kMaxRingIds) continue;
+        if (report) printValenceExceeded(info.valence, kMaxRingIds, info.isBoundary == 0);
+        return true;
+    }
+    return false;
+}
+
+int RefinedCorners::seedIndex(int cell, int corner) const {
+    const auto at =
+        std::lower_bound(seeds_.begin(), seeds_.end(), CornerSeed{cell, corner},
+                         [](const CornerSeed& a, const CornerSeed& b) {
+                             return a.face != b.face ? a.face < b.face : a.corner < b.corner;
+                         });
+    if (at == seeds_.end() || at->face != cell || at->corner != corner) return -1;
+    return static_cast<int>(at - seeds_.begin());
+}
+
+void RefinedCorners::addLevel(std::unique_ptr<Level> level, const RecordSlots& budgetOwner) {
+    level->records.shareBudgetOf(budgetOwner);
+    level->records.resize(level->geometry.cut.mesh.faceCount());
+    const int k = built_.load(std::memory_order_relaxed);
+    if (k > 0 && level->geometry.extent <= resolution_) last_.store(k);
+    levels_[static_cast<size_t>(k)] = std::move(level);
+}
+
+// Levels come in order, each from the one before; a reader sees a level
+// only once the count that publishes it does.
+bool RefinedCorners::ensureLevel(const CornerMesh& m,
+                                 const std::function<std::vector<CornerSeed>()>& seeds, int level) {
+    if (built_.load(std::memory_order_acquire) > level) return true;
+    std::lock_guard<std::mutex> lock(mutex_);
+    int k = built_.load(std::memory_order_relaxed);
+    if (k == 0) {
+        seeds_ = seeds();
+        std::sort(seeds_.begin(), seeds_.end(), [](const CornerSeed& a, const CornerSeed& b) {
+            return a.face != b.face ? a.face < b.face : a.corner < b.corner;
+        });
+        if (seeds_.empty()) return false;
+        auto first = std::make_unique<Level>();
+        seedCornerLevels(m.mesh, m.creases, seeds_, first->geometry, origin_);
+        resolution_ = 0.0;
+        for (const Float3& p : first->geometry.source.mesh.positions)
+            for (float c : p) resolution_ = std::max(resolution_, std::abs(double(c)));
+        resolution_ *= kFloatSteps;
+        addLevel(std::move(first), m.records);
+        built_.store(++k, std::memory_order_release);
+    }
+    for (; k <= level && k <= last_.load(); ++k) {
+        auto next = std::make_unique<Level>();
+        refineCornerLevel(levels_[static_cast<size_t>(k - 1)]->geometry, seeds_, next->geometry);
+        if (k == 1) {
+            limits_.resize(seeds_.size());
+            for (size_t e = 0; e < seeds_.size(); ++e)
+                limits_[e] =
+                    cornerLimitOf(next->geometry.cut, next->geometry.faces[e], seeds_[e].corner);
+        }
+        addLevel(std::move(next), m.records);
+        built_.store(k + 1, std::memory_order_release);
+    }
+    return true;
+}
+
+bool RefinedCorners::fetch(const CornerMesh& m,
+                           const std::function<std::vector<CornerSeed>()>& seeds, int cell,
+                           int corner, double& u, double& v, PatchSource& source) {
+    if (!ensureLevel(m, seeds, 1)) return false;
+    const int seed = seedIndex(cell, corner);
+    if (seed < 0) return false;
+    // The first level whose sub-face holds the point outside its quadrant
+    // at the vertex, or the last one.
+    int k = 1;
+    double s = u, t = v;
+    for (;;) {
+        toLevel(corner, k, u, v, s, t);
+        if (quadrantOf(s, t) != corner || k >= last_.load()) break;
+        if (!ensureLevel(m, seeds, k + 1)) return false;
+        if (builtLevels() <= k + 1) break;
+        ++k;
+    }
+    Level& level = *levels_[static_cast<size_t>(k)];
+    const int face = level.geometry.faces[static_cast<size_t>(seed)];
+    const EvalMesh local{gatherMeshOf(level.geometry.cut), level.records};
+    const bool ok = quadrantOf(s, t) == corner ? lastQuadrant(local, face, seed, source)
+                                               : fetchPositionPatch(local, face, s, t, source);
+    if (!ok) return false;
+    u = s;
+    v = t;
+    source.cell = cell;
+    source.derivativeScale = static_cast<double>(1ull << k);
+    source.origin = origin_;
+    return true;
+}
+
+void RefinedCorners::discard() {
+    for (auto& level : levels_) level.reset();
+    limits_.clear();
+    seeds_.clear();
+    built_.store(0);
+    last_.store(kMaxDepth);
+}
+
+void RefinedCorners::shareBudgetOf(const RecordSlots& records) {
+    const int built = built_.load();
+    for (int k = 0; k < built; ++k) levels_[static_cast<size_t>(k)]->records.shareBudgetOf(records);
+}
+
+}  // namespace qelsubd
