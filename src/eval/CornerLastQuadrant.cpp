@@ -136,14 +136,25 @@ CornerLimit cornerLimitOf(const SharpCut& level, int face, int corner) {
         fan.closed = true;
     }
     if (!fan.closed) {
-        for (int k = 0; k < 3; ++k)
-            limit.position[k] = (fan.e.front()[k] + 4.0 * v[k] + fan.e.back()[k]) / 6.0;
+        // The boundary curve's tangent along the boundary edges.
+        const Double3& first = fan.e.front();
+        const Double3& last = fan.e.back();
+        for (int k = 0; k < 3; ++k) {
+            limit.position[k] = (first[k] + 4.0 * v[k] + last[k]) / 6.0;
+            limit.alongS[k] = first[k] - last[k];
+            limit.alongT[k] = last[k] - first[k];
+        }
+        limit.hasS = fan.seedAt == 0;
+        limit.hasT = fan.seedAt + 1 == static_cast<int>(fan.d.size());
         return limit;
     }
+    // A dart's sharp edge changes the eigenvectors the masks are made of.
+    limit.atLastLevel = rule == kCutDart;
+    if (limit.atLastLevel) return limit;
     limit.position = interiorLimit(v, fan);
     limit.alongS = fanTangent(fan, fan.seedAt);
     limit.alongT = fanTangent(fan, fan.seedAt + 1);
-    limit.tangents = true;
+    limit.hasS = limit.hasT = true;
     return limit;
 }
 
@@ -162,7 +173,7 @@ std::vector<Float3> lastQuadrantNet(const CornerLimit& limit, const Double3 besi
         }
     auto turn = [&](const Double3& tangent, const Double3& end, Double3& point) {
         const double length = std::sqrt(dot(tangent, tangent));
-        if (!limit.tangents || length == 0.0) return;
+        if (length == 0.0) return;
         double chord = 0.0;
         for (int k = 0; k < 3; ++k) chord += (end[k] - p00[k]) * (end[k] - p00[k]);
         const double f = std::sqrt(chord) / (3.0 * length);
@@ -210,9 +221,9 @@ bool limitsBeside(const EvalMesh& level, int face, int q, Double3 beside[3]) {
 
 }  // namespace
 
-// Without tangent masks (a boundary, a corner that stays put) the edges'
-// directions are chords at a level where they stand well clear of the
-// float steps that the last level's chords are made of.
+// Without tangent masks (a boundary but along it, a corner that stays put,
+// a dart) the edges' directions are chords at a level where they stand
+// well clear of the float steps that the last level's chords are made of.
 bool RefinedCorners::edgeDirections(int seed, CornerLimit& limit) {
     const int last = last_.load();
     int k = 1;
@@ -224,10 +235,9 @@ bool RefinedCorners::edgeDirections(int seed, CornerLimit& limit) {
                       seeds_[static_cast<size_t>(seed)].corner, beside))
         return false;
     for (int d = 0; d < 3; ++d) {
-        limit.alongS[d] = beside[0][d] - limit.position[d];
-        limit.alongT[d] = beside[2][d] - limit.position[d];
+        if (!limit.hasS) limit.alongS[d] = beside[0][d] - limit.position[d];
+        if (!limit.hasT) limit.alongT[d] = beside[2][d] - limit.position[d];
     }
-    limit.tangents = true;
     return true;
 }
 
@@ -239,7 +249,12 @@ bool RefinedCorners::lastQuadrant(const EvalMesh& level, int face, int seed, Pat
     if (source.quadrantPatch.points) return true;
     Double3 beside[3];
     CornerLimit limit = limits_[static_cast<size_t>(seed)];
-    if (!limitsBeside(level, face, q, beside) || (!limit.tangents && !edgeDirections(seed, limit)))
+    if (limit.atLastLevel) {
+        const MeshArrays& mesh = level.gather.mesh;
+        limit.position = toDouble(mesh.positions[cornerVertex(mesh, face, q)]);
+    }
+    const bool masks = limit.hasS && limit.hasT;
+    if (!limitsBeside(level, face, q, beside) || (!masks && !edgeDirections(seed, limit)))
         return false;
     const std::vector<Float3> net = lastQuadrantNet(limit, beside);
     source.quadrantPatch =

@@ -31,9 +31,13 @@ bool refuseWideCorner(const GatherMesh& g, int face, bool report);
 /// edges of the seed's sub-face there, in that level's frame.
 struct CornerLimit {
     Double3 position{};
-    Double3 alongS{};  // along edge q of the sub-face
-    Double3 alongT{};  // along edge q-1
-    bool tangents = false;
+    Double3 alongS{};   // along edge q of the sub-face
+    Double3 alongT{};   // along edge q-1
+    bool hasS = false;  // whether a mask gave them
+    bool hasT = false;
+    // No mask gives the limit (a dart, whose sharp edge moves it off the
+    // smooth one): the last level's point, within its float steps.
+    bool atLastLevel = false;
 };
 
 /// The limit at corner `corner` of `face` of a cut level mesh, all of whose

@@ -178,14 +178,14 @@ TEST(TopologyQueries, SaysWhyAFaceDoesNotEvaluate) {
     EXPECT_EQ(large->getFaceEvaluation(0), Verdict::TooManyCorners);
     EXPECT_FALSE(large->isFaceUVEvaluable(0));
 
-    // One infinitely sharp edge at an inner vertex of more edges than a dart
-    // takes: creased and not evaluated yet.
+    // One infinitely sharp edge at an inner vertex of more edges than a
+    // dart's eigenstructure takes: evaluated on a local refinement.
     auto dart = buildMesh(quadFan(130));
     const int spoke[2] = {0, 1};
     const float sharp = 10.0f;
     ASSERT_TRUE(dart->setEdgeSharpness(1, spoke, &sharp));
-    EXPECT_EQ(dart->getFaceEvaluation(0), Verdict::Creased);
-    EXPECT_FALSE(dart->isFaceEvaluable(0));
+    EXPECT_EQ(dart->getFaceEvaluation(0), Verdict::Evaluates);
+    EXPECT_TRUE(dart->isFaceEvaluable(0));
 }
 
 TEST(TopologyQueries, LogicalLayoutOfTheBaseMesh) {

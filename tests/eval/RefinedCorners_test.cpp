@@ -4,6 +4,7 @@
 // levels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -17,10 +18,14 @@
 namespace qelsubd::test {
 namespace {
 
+enum class Crease { None, Corner, Dart };
+
 struct WideCorner {
     std::string name;
     MeshData mesh;
-    bool sharp;  // vertex 0 infinitely sharp: a corner that stays put
+    // Vertex 0 infinitely sharp (a corner that stays put), or one
+    // infinitely sharp edge ending there (a dart).
+    Crease crease = Crease::None;
 };
 
 std::vector<WideCorner> wideCorners() {
@@ -28,19 +33,32 @@ std::vector<WideCorner> wideCorners() {
     MeshData boundary = fanMesh(999, 1, false, false);  // boundary valence 1000
     bendAndJitter(interior, 0.08f);
     bendAndJitter(boundary, 0.08f);
-    return {{"Interior1000", interior, false},
-            {"Boundary1000", boundary, false},
-            {"SharpCorner200", starMesh(200, 1, true).data, true}};
+    return {{"Interior1000", interior, Crease::None},
+            {"Boundary1000", boundary, Crease::None},
+            {"SharpCorner200", starMesh(200, 1, true).data, Crease::Corner},
+            {"Dart200", starMesh(200, 1, true).data, Crease::Dart}};
 }
 
 double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
+// The spoke after vertex 0 in the first face that has it: a dart's sharp
+// edge runs there.
+int sharpSpoke(const MeshData& mesh) {
+    const std::vector<int>& corners = mesh.faceVertexIndices;
+    const size_t at = std::find(corners.begin(), corners.end(), 0) - corners.begin();
+    const size_t first = at - at % 4;
+    return corners[first + (at - first + 1) % 4];
+}
+
 std::unique_ptr<QelSubd> build(const WideCorner& c, int level = 0) {
     auto mesh = buildMesh(c.mesh, true);
-    if (c.sharp) {
+    const float sharpness = 10.0f;
+    if (c.crease == Crease::Corner) {
         const int vertex = 0;
-        const float sharpness = 10.0f;
         EXPECT_TRUE(mesh->setVertexSharpness(1, &vertex, &sharpness));
+    } else if (c.crease == Crease::Dart) {
+        const int spoke[2] = {0, sharpSpoke(c.mesh)};
+        EXPECT_TRUE(mesh->setEdgeSharpness(1, spoke, &sharpness));
     }
     if (level > 0) {
         mesh->setIsUVBndHard(false);
@@ -124,7 +142,11 @@ TEST_P(RefinedCorners, DeepPointsMatchTheRefinedCopy) {
 }
 
 // At the vertex: its limit position, and finite derivatives along the
-// face's edges there, in the tangent plane of the points beside it.
+// face's edges there that point the way the surface leaves it. At a dart
+// getLimitPosition takes the smooth mask, which the sharp edge moves the
+// refined limit away from (by 4e-5 of the size here): only near it. Along
+// a dart's sharp edge the surface keeps turning at every scale that
+// floats resolve (0.6 rad between 1e-6 and 1e-8 here): not compared.
 TEST_P(RefinedCorners, CornerIsTheLimitPosition) {
     const WideCorner& c = GetParam();
     const double size = meshSize(c.mesh);
@@ -139,8 +161,8 @@ TEST_P(RefinedCorners, CornerIsTheLimitPosition) {
         nearCorner(corner, 0.0, 0.0, u, v);
         Vec du, dv;
         const Vec p = evaluated(*mesh, face, u, v, &du, &dv);
-        EXPECT_LE(length(minus(p, want)), 1e-5 * size);
-        if (c.sharp) {
+        EXPECT_LE(length(minus(p, want)), (c.crease == Crease::Dart ? 3e-5 : 1e-6) * size);
+        if (c.crease == Crease::Corner) {
             EXPECT_LE(length(minus(p, {vertex[0], vertex[1], vertex[2]})), 1e-6 * size);
         }
         ASSERT_GT(length(du), 0.0);
@@ -149,6 +171,9 @@ TEST_P(RefinedCorners, CornerIsTheLimitPosition) {
         // Along each edge the surface leaves the vertex towards the points
         // on that edge: the derivative along edge c is +-Pu or +-Pv.
         for (int edge : {corner, (corner + 3) % 4}) {
+            const int far =
+                c.mesh.faceVertexIndices[4 * face + (edge == corner ? corner + 1 : edge) % 4];
+            if (c.crease == Crease::Dart && far == sharpSpoke(c.mesh)) continue;
             double nu, nv;
             nearCorner(corner, edge == corner ? 1e-4 : 0.0, edge == corner ? 0.0 : 1e-4, nu, nv);
             const Vec along = minus(evaluated(*mesh, face, nu, nv), p);

@@ -231,16 +231,17 @@ TEST(SharpCreaseEval, DartHasATangentPlane) {
     }
 }
 
-// Darts of more edges than the largest corner valence less one are
-// refused, with the reason; the faces away from the dart evaluate.
-TEST(SharpCreaseEval, DartsOfMoreThan127EdgesAreRefused) {
+// Darts of more edges than the cut's walk holds less one are refused, with
+// the reason; the faces away from the dart evaluate. Below that a local
+// refinement evaluates them.
+TEST(SharpCreaseEval, DartsOfMoreThan1023EdgesAreRefused) {
     MessageCapture capture;
-    const StarMesh wide = starMesh(128, 2, true);
+    const StarMesh wide = starMesh(1024, 2, true);
     auto star = buildMesh(wide.data);
     makeSharp(*star, spokes(wide, {0}));
     const int atDart = wide.face(0, 0, 0);
     EXPECT_FALSE(star->isFaceEvaluable(atDart));
-    EXPECT_TRUE(star->isFaceEvaluable(wide.face(64, 1, 1)));
+    EXPECT_TRUE(star->isFaceEvaluable(wide.face(512, 1, 1)));
     double p[3];
     EXPECT_FALSE(star->evaluatePosition(atDart, 0.5, 0.5, p, nullptr, nullptr));
     EXPECT_EQ(capture.messages,
