@@ -3,10 +3,7 @@
 // tangents and from the limits of the patches beside it. It spans a few
 // float steps, so its shape matters only for the directions it gives.
 #include <cmath>
-#include <unordered_map>
-#include <utility>
 
-#include "base/CutPointRules.h"
 #include "base/VectorMath.h"
 #include "eval/CreasedFaces.h"
 #include "eval/EvalThreadBuffers.h"
@@ -17,93 +14,10 @@ namespace qelsubd {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 Double3 toDouble(const Float3& p) { return {p[0], p[1], p[2]}; }
-
-// The fan of quads around a vertex in walk order: e[i] the far end of edge
-// i, d[i] the corner across face i, which lies between edges i and i + 1.
-struct Fan {
-    std::vector<Double3> e;
-    std::vector<Double3> d;
-    int seedAt = 0;  // the seed's face
-    bool closed = false;
-};
 
 int cornerVertex(const MeshArrays& mesh, int face, int c) {
     return mesh.faceVertexIndices[mesh.faceOffsets[face] + (c & 3)];
-}
-
-Fan fanAround(const MeshArrays& mesh, int face, int corner) {
-    const int vertex = cornerVertex(mesh, face, corner);
-    // Faces at the vertex by the far end of their edge leaving it, and by
-    // that of their edge coming in.
-    std::unordered_map<int, std::pair<int, int>> byLeaving, byComing;
-    for (int f = 0; f < mesh.faceCount(); ++f) {
-        if (mesh.faceVertexCounts[f] != 4) continue;
-        for (int c = 0; c < 4; ++c) {
-            if (cornerVertex(mesh, f, c) != vertex) continue;
-            byLeaving[cornerVertex(mesh, f, c + 1)] = {f, c};
-            byComing[cornerVertex(mesh, f, c + 3)] = {f, c};
-        }
-    }
-    // Back to the first face of an open fan.
-    std::pair<int, int> at{face, corner};
-    int back = 0;
-    for (;;) {
-        const auto prev = byComing.find(cornerVertex(mesh, at.first, at.second + 1));
-        if (prev == byComing.end() || prev->second.first == face) break;
-        if (++back > mesh.faceCount()) break;
-        at = prev->second;
-    }
-    Fan fan;
-    const int start = at.first;
-    for (;;) {
-        if (at.first == face) fan.seedAt = static_cast<int>(fan.d.size());
-        fan.e.push_back(toDouble(mesh.positions[cornerVertex(mesh, at.first, at.second + 1)]));
-        fan.d.push_back(toDouble(mesh.positions[cornerVertex(mesh, at.first, at.second + 2)]));
-        const int next = cornerVertex(mesh, at.first, at.second + 3);
-        const auto found = byLeaving.find(next);
-        if (found == byLeaving.end() || fan.d.size() > byLeaving.size()) {
-            fan.e.push_back(toDouble(mesh.positions[next]));
-            return fan;
-        }
-        if (found->second.first == start) {
-            fan.closed = true;
-            return fan;
-        }
-        at = found->second;
-    }
-}
-
-// The limit tangent along edge j of a closed fan of n quads, from the
-// cosine masks of the subdominant eigenvectors.
-Double3 fanTangent(const Fan& fan, int j) {
-    const int n = static_cast<int>(fan.d.size());
-    const double step = 2.0 * kPi / n;
-    const double a =
-        1.0 + std::cos(step) + std::cos(step / 2) * std::sqrt(2.0 * (9.0 + std::cos(step)));
-    Double3 t{};
-    for (int i = 0; i < n; ++i) {
-        const double ce = std::cos(step * (i - j));
-        const double cd = ce + std::cos(step * (i + 1 - j));
-        for (int k = 0; k < 3; ++k) t[k] += a * ce * fan.e[i][k] + cd * fan.d[i][k];
-    }
-    return t;
-}
-
-Double3 interiorLimit(const Double3& v, const Fan& fan) {
-    const double n = static_cast<double>(fan.d.size());
-    Double3 p{};
-    for (int k = 0; k < 3; ++k) {
-        double e = 0.0, d = 0.0;
-        for (size_t i = 0; i < fan.d.size(); ++i) {
-            e += fan.e[i][k];
-            d += fan.d[i][k];
-        }
-        p[k] = (n * n * v[k] + 4.0 * e + d) / (n * (n + 5.0));
-    }
-    return p;
 }
 
 // A cubic's Bezier points to the B-spline points of the same curve.
@@ -120,43 +34,6 @@ void bezierToSpline(Get b, Set out) {
 }
 
 }  // namespace
-
-CornerLimit cornerLimitOf(const SharpCut& level, int face, int corner) {
-    const MeshArrays& mesh = level.mesh;
-    const int vertex = cornerVertex(mesh, face, corner);
-    const uint8_t rule = level.fixedVertices.empty() ? kCutMoves : level.fixedVertices[vertex];
-    const Double3 v = toDouble(mesh.positions[vertex]);
-    CornerLimit limit;
-    limit.position = v;
-    if (rule == kCutStaysPut) return limit;
-    Fan fan = fanAround(mesh, face, corner);
-    // A dart's fan is open only at its cut, whose two sides are one edge.
-    if (!fan.closed && rule == kCutDart) {
-        fan.e.pop_back();
-        fan.closed = true;
-    }
-    if (!fan.closed) {
-        // The boundary curve's tangent along the boundary edges.
-        const Double3& first = fan.e.front();
-        const Double3& last = fan.e.back();
-        for (int k = 0; k < 3; ++k) {
-            limit.position[k] = (first[k] + 4.0 * v[k] + last[k]) / 6.0;
-            limit.alongS[k] = first[k] - last[k];
-            limit.alongT[k] = last[k] - first[k];
-        }
-        limit.hasS = fan.seedAt == 0;
-        limit.hasT = fan.seedAt + 1 == static_cast<int>(fan.d.size());
-        return limit;
-    }
-    // A dart's sharp edge changes the eigenvectors the masks are made of.
-    limit.atLastLevel = rule == kCutDart;
-    if (limit.atLastLevel) return limit;
-    limit.position = interiorLimit(v, fan);
-    limit.alongS = fanTangent(fan, fan.seedAt);
-    limit.alongT = fanTangent(fan, fan.seedAt + 1);
-    limit.hasS = limit.hasT = true;
-    return limit;
-}
 
 std::vector<Float3> lastQuadrantNet(const CornerLimit& limit, const Double3 beside[3]) {
     // Bezier points b[i][j], i along s: bilinear between the four corners,

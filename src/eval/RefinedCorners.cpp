@@ -106,12 +106,7 @@ bool RefinedCorners::ensureLevel(const CornerMesh& m,
     for (; k <= level && k <= last_.load(); ++k) {
         auto next = std::make_unique<Level>();
         refineCornerLevel(levels_[static_cast<size_t>(k - 1)]->geometry, seeds_, next->geometry);
-        if (k == 1) {
-            limits_.resize(seeds_.size());
-            for (size_t e = 0; e < seeds_.size(); ++e)
-                limits_[e] =
-                    cornerLimitOf(next->geometry.cut, next->geometry.faces[e], seeds_[e].corner);
-        }
+        if (k == 1) limits_ = cornerLimitsOf(next->geometry.cut, next->geometry.faces, seeds_);
         addLevel(std::move(next), m.records);
         built_.store(k + 1, std::memory_order_release);
     }

@@ -40,9 +40,10 @@ struct CornerLimit {
     bool atLastLevel = false;
 };
 
-/// The limit at corner `corner` of `face` of a cut level mesh, all of whose
-/// faces at it are quads.
-CornerLimit cornerLimitOf(const SharpCut& level, int face, int corner);
+/// The limit at each seed's corner of its face `faces[e]` of a cut level
+/// mesh, all of whose faces at those corners are quads.
+std::vector<CornerLimit> cornerLimitsOf(const SharpCut& level, const std::vector<int>& faces,
+                                        const std::vector<CornerSeed>& seeds);
 
 /// The bicubic of the last quadrant at the vertex: its corner (0, 0) at the
 /// limit, (1, 0), (1, 1) and (0, 1) at `beside` (limits of the patches next

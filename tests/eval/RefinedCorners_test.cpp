@@ -88,9 +88,12 @@ Vec evaluated(QelSubd& mesh, int face, double u, double v, Vec* du = nullptr, Ve
 
 class RefinedCorners : public ::testing::TestWithParam<WideCorner> {};
 
+// Every face has the vertex: prepare stores what it can, and counts none
+// as complete, since the deeper levels come as points ask for them.
 TEST_P(RefinedCorners, EvaluatesWithoutMessages) {
     MessageCapture capture;
     auto mesh = build(GetParam());
+    EXPECT_EQ(mesh->prepare(), 0);
     EXPECT_EQ(mesh->getFaceEvaluation(0), QelSubd::FaceEvaluation::Evaluates);
     for (const auto& [face, corner] : facesAtVertex(*mesh, 8))
         for (double d : {0.7, 0.3, 1e-3, 1e-9, 0.0}) {
