@@ -136,9 +136,9 @@
 ///       position or curvature on a face of K != 4 corners;
 ///   "valence K exceeds max interior valence of 512" (or "... max boundary
 ///       valence of 512")
-///       texture coordinates at a corner of more faces than the
-///       eigenstructures are made for (beside a corner of more than twice
-///       that many the whole face fails with its line);
+///       texture coordinates beside a crease at a corner of more faces
+///       than the eigenstructures are made for (beside a corner of more
+///       than twice that many the whole face fails with its line);
 ///   "valence K exceeds max interior valence of 1024" (or "boundary")
 ///       positions beside a corner of more than twice that many: beyond
 ///       the eigenstructures they are evaluated on a local refinement
@@ -567,8 +567,9 @@ public:
                           std::vector<int>& firstLogicalFace);
 
     /// Largest corner valence with an eigenstructure, interior and boundary
-    /// (512): texture coordinates evaluate up to it, positions up to twice
-    /// it, beyond it on a local refinement towards the corner. A face of
+    /// (512). Positions, and texture coordinates beside no crease, evaluate
+    /// up to twice it, beyond it on a local refinement towards the corner;
+    /// texture coordinates beside a crease up to it. A face of
     /// k != 4 corners is split once into k quads around a centre of valence
     /// k, so its corner count counts as a valence too.
     static int getMaxValence();
@@ -585,8 +586,8 @@ public:
     /// mesh is a hole. A reader.
     FaceEvaluation getFaceEvaluation(int face);
     /// True when `face` evaluates and its texture coordinates too: every
-    /// corner of texture valence up to getMaxValence(), and a non-quad of no
-    /// more corners. A reader.
+    /// corner of texture valence up to 2 getMaxValence() (getMaxValence()
+    /// beside a crease), and a non-quad of no more corners. A reader.
     bool isFaceUVEvaluable(int face);
     /// @}
 

@@ -270,10 +270,13 @@ bool QelSubd::isFaceUVEvaluable(int face) {
     // coordinate: nothing to exceed.
     const qelsubd::Topology& topology = impl.topology;
     if (!topology.hasUVTopology) return true;
+    // Beside no crease the local refinement takes texture coordinates too.
+    const int limit =
+        impl.evaluationCreases().isCreased(face) ? qelsubd::kMaxValence : qelsubd::kMaxRingIds;
     const int first = impl.mesh.faceOffsets[face];
     for (int c = 0; c < impl.mesh.faceVertexCounts[face]; ++c) {
         const int uv = impl.mesh.faceUVIndices[first + c];
-        if (topology.uvInfos[static_cast<size_t>(uv)].valence > qelsubd::kMaxValence) return false;
+        if (topology.uvInfos[static_cast<size_t>(uv)].valence > limit) return false;
     }
     return true;
 }

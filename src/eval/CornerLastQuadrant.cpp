@@ -35,6 +35,17 @@ void bezierToSpline(Get b, Set out) {
 
 }  // namespace
 
+void besideCorner(int q, int i, double& u, double& v) {
+    static const double kCorners[4][2] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
+    const double* c = kCorners[q];
+    const double* far = kCorners[(q + 1 + i) & 3];
+    // Moved towards the owner's centre by far less than a float step.
+    u = 0.5 * (c[0] + far[0]);
+    v = 0.5 * (c[1] + far[1]);
+    u += 1e-9 * (0.25 + 0.5 * far[0] - u);
+    v += 1e-9 * (0.25 + 0.5 * far[1] - v);
+}
+
 std::vector<Float3> lastQuadrantNet(const CornerLimit& limit, const Double3 beside[3]) {
     // Bezier points b[i][j], i along s: bilinear between the four corners,
     // the first inner points along each edge from the vertex turned to its
@@ -75,19 +86,11 @@ std::vector<Float3> lastQuadrantNet(const CornerLimit& limit, const Double3 besi
 
 namespace {
 
-// The limits at (1, 0), (1, 1) and (0, 1) of quadrant q of `face`, each
-// evaluated just inside the quadrant that owns it: halfway to corner q+1,
-// the centre, and halfway to corner q+3.
+// The limits at (1, 0), (1, 1) and (0, 1) of quadrant q of `face`.
 bool limitsBeside(const EvalMesh& level, int face, int q, Double3 beside[3]) {
-    static const double kCorners[4][2] = {{0.0, 0.0}, {1.0, 0.0}, {1.0, 1.0}, {0.0, 1.0}};
-    const double* c = kCorners[q];
     for (int i = 0; i < 3; ++i) {
-        const double* far = kCorners[(q + 1 + i) & 3];
-        // Moved towards the owner's centre by far less than a float step.
-        double u = 0.5 * (c[0] + far[0]);
-        double v = 0.5 * (c[1] + far[1]);
-        u += 1e-9 * (0.25 + 0.5 * far[0] - u);
-        v += 1e-9 * (0.25 + 0.5 * far[1] - v);
+        double u, v;
+        besideCorner(q, i, u, v);
         PatchSource at;
         Double3 Pu, Pv;
         if (!fetchPositionPatch(level, face, u, v, at)) return false;

@@ -59,6 +59,11 @@ public:
     bool fetchCornerPositions(const CreasedMesh& m, int cell, double& u, double& v,
                               PatchSource& source);
 
+    /// The same for texture coordinates, of cells beside no crease whose
+    /// corner is beyond the eigenstructures in texture space too.
+    bool refinesUVAt(const CreasedMesh& m, int cell, double u, double v);
+    bool cornerUV(const CreasedMesh& m, int cell, double u, double v, Double2& uv);
+
     /// Stores the position records of a creased cell, every sub-face of its
     /// local refinement included; true when all are in place.
     bool prepare(const CreasedMesh& m, int cell);

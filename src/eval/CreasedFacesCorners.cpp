@@ -51,4 +51,21 @@ bool CreasedFaces::fetchCornerPositions(const CreasedMesh& m, int cell, double& 
         corners, [&] { return cornerSeeds(m); }, cell, quadrantOf(u, v), u, v, source);
 }
 
+bool CreasedFaces::refinesUVAt(const CreasedMesh& m, int cell, double u, double v) {
+    const Topology& topology = m.topology;
+    if (m.creases.isCreased(cell) || m.mesh.faceVertexCounts[cell] != 4 || m.mesh.uvs.empty() ||
+        !topology.hasUVTopology || topology.hasUniformUVs)
+        return false;
+    const int q = quadrantOf(u, v);
+    const int uv = m.mesh.faceUVIndices[m.mesh.faceOffsets[cell] + q];
+    return topology.uvInfos[static_cast<size_t>(uv)].valence > kMaxValence &&
+           ((cornersToRefine(m, cell) >> q) & 1) != 0;
+}
+
+bool CreasedFaces::cornerUV(const CreasedMesh& m, int cell, double u, double v, Double2& uv) {
+    const CornerMesh corners{m.mesh, m.creases, m.records};
+    return corners_.fetchUV(
+        corners, [&] { return cornerSeeds(m); }, cell, quadrantOf(u, v), u, v, uv);
+}
+
 }  // namespace qelsubd

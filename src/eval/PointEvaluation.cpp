@@ -11,6 +11,8 @@ namespace qelsubd {
 namespace {
 
 bool evaluateCellUV(const PointMesh& m, int cell, double u, double v, Double2& uv) {
+    if (m.creased.refinesUVAt(m.creasedMesh(), cell, u, v))
+        return m.creased.cornerUV(m.creasedMesh(), cell, u, v, uv);
     if (!m.creases.isCreased(cell)) return evaluateUVOfCell(m.plain, cell, u, v, uv);
     return m.creased.evaluateUV(m.creasedMesh(), m.plain, cell, u, v, uv);
 }

@@ -113,23 +113,29 @@ bool RefinedCorners::ensureLevel(const CornerMesh& m,
     return true;
 }
 
+// The first level whose sub-face holds the point outside its quadrant at
+// the vertex, or the last one; -1 when none is built.
+int RefinedCorners::levelOf(const CornerMesh& m,
+                            const std::function<std::vector<CornerSeed>()>& seeds, int corner,
+                            double u, double v, double& s, double& t) {
+    if (!ensureLevel(m, seeds, 1)) return -1;
+    int k = 1;
+    for (;;) {
+        toLevel(corner, k, u, v, s, t);
+        if (quadrantOf(s, t) != corner || k >= last_.load()) return k;
+        if (!ensureLevel(m, seeds, k + 1)) return -1;
+        if (builtLevels() <= k + 1) return k;
+        ++k;
+    }
+}
+
 bool RefinedCorners::fetch(const CornerMesh& m,
                            const std::function<std::vector<CornerSeed>()>& seeds, int cell,
                            int corner, double& u, double& v, PatchSource& source) {
-    if (!ensureLevel(m, seeds, 1)) return false;
-    const int seed = seedIndex(cell, corner);
-    if (seed < 0) return false;
-    // The first level whose sub-face holds the point outside its quadrant
-    // at the vertex, or the last one.
-    int k = 1;
     double s = u, t = v;
-    for (;;) {
-        toLevel(corner, k, u, v, s, t);
-        if (quadrantOf(s, t) != corner || k >= last_.load()) break;
-        if (!ensureLevel(m, seeds, k + 1)) return false;
-        if (builtLevels() <= k + 1) break;
-        ++k;
-    }
+    const int k = levelOf(m, seeds, corner, u, v, s, t);
+    const int seed = k < 0 ? -1 : seedIndex(cell, corner);
+    if (seed < 0) return false;
     Level& level = *levels_[static_cast<size_t>(k)];
     const int face = level.geometry.faces[static_cast<size_t>(seed)];
     const EvalMesh local{gatherMeshOf(level.geometry.cut), level.records};
@@ -141,6 +147,35 @@ bool RefinedCorners::fetch(const CornerMesh& m,
     source.cell = cell;
     source.derivativeScale = static_cast<double>(1ull << k);
     source.origin = origin_;
+    return true;
+}
+
+// The last quadrant's texture coordinates are bilinear between the
+// vertex's point and the limits beside it: it spans a few float steps.
+bool RefinedCorners::fetchUV(const CornerMesh& m,
+                             const std::function<std::vector<CornerSeed>()>& seeds, int cell,
+                             int corner, double u, double v, Double2& uv) {
+    double s = u, t = v;
+    const int k = levelOf(m, seeds, corner, u, v, s, t);
+    const int seed = k < 0 ? -1 : seedIndex(cell, corner);
+    if (seed < 0) return false;
+    Level& level = *levels_[static_cast<size_t>(k)];
+    const int face = level.geometry.faces[static_cast<size_t>(seed)];
+    const EvalMesh local{gatherMeshOf(level.geometry.cut), level.records};
+    if (quadrantOf(s, t) != corner) return evaluateUVOfCell(local, face, s, t, uv);
+    const MeshArrays& mesh = level.geometry.cut.mesh;
+    const Float2& at = mesh.uvs[mesh.faceUVIndices[mesh.faceOffsets[face] + corner]];
+    Double2 beside[3];
+    for (int i = 0; i < 3; ++i) {
+        double bu, bv;
+        besideCorner(corner, i, bu, bv);
+        if (!evaluateUVOfCell(local, face, bu, bv, beside[i])) return false;
+    }
+    double a, b;
+    toQuadrantFrame(corner, s, t, a, b);
+    for (int d = 0; d < 2; ++d)
+        uv[d] = (1 - a) * (1 - b) * at[d] + a * (1 - b) * beside[0][d] + a * b * beside[1][d] +
+                (1 - a) * b * beside[2][d];
     return true;
 }
 

@@ -45,6 +45,11 @@ struct CornerLimit {
 std::vector<CornerLimit> cornerLimitsOf(const SharpCut& level, const std::vector<int>& faces,
                                         const std::vector<CornerSeed>& seeds);
 
+/// (u, v) of the face just inside the quadrant that owns corner i = 0, 1, 2
+/// of quadrant q's frame, (1, 0), (1, 1) and (0, 1): halfway to corner
+/// q+1, the centre, halfway to corner q+3.
+void besideCorner(int q, int i, double& u, double& v);
+
 /// The bicubic of the last quadrant at the vertex: its corner (0, 0) at the
 /// limit, (1, 0), (1, 1) and (0, 1) at `beside` (limits of the patches next
 /// to it), as a 16-point net in the quadrant's lattice order.
@@ -70,6 +75,11 @@ public:
     bool fetch(const CornerMesh& m, const std::function<std::vector<CornerSeed>()>& seeds, int cell,
                int corner, double& u, double& v, PatchSource& source);
 
+    /// The limit texture coordinate at (u, v) of quadrant `corner` of
+    /// `cell`, on the same levels.
+    bool fetchUV(const CornerMesh& m, const std::function<std::vector<CornerSeed>()>& seeds,
+                 int cell, int corner, double u, double v, Double2& uv);
+
     /// Levels deeper than this are built.
     int builtLevels() const { return built_.load(std::memory_order_acquire); }
     /// Everything is built again on next need. The caller excludes every
@@ -85,6 +95,8 @@ private:
         RecordSlots records;
     };
     int seedIndex(int cell, int corner) const;
+    int levelOf(const CornerMesh& m, const std::function<std::vector<CornerSeed>()>& seeds,
+                int corner, double u, double v, double& s, double& t);
     bool ensureLevel(const CornerMesh& m, const std::function<std::vector<CornerSeed>()>& seeds,
                      int level);
     void addLevel(std::unique_ptr<Level> level, const RecordSlots& budgetOwner);

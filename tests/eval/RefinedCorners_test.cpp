@@ -125,7 +125,8 @@ TEST_P(RefinedCorners, RefinedCopiesShowTheSameSurface) {
 }
 
 // Points on the way into the corner, one or more per level, against a copy
-// refined twice, whose own levels at the vertex start two steps later.
+// refined twice, whose own levels at the vertex start two steps later;
+// texture coordinates too beside no crease, the vertex included.
 TEST_P(RefinedCorners, DeepPointsMatchTheRefinedCopy) {
     const WideCorner& c = GetParam();
     const double size = meshSize(c.mesh);
@@ -133,14 +134,20 @@ TEST_P(RefinedCorners, DeepPointsMatchTheRefinedCopy) {
     auto refined = build(c, 2);
     refined->setIsCageFaceEvaluation(true);
     for (const auto& [face, corner] : facesAtVertex(*original, 3))
-        for (int depth = 1; depth <= 45; depth += 2) {
+        for (int depth = 1; depth <= 47; depth += 2) {
             SCOPED_TRACE(testing::Message() << "face " << face << " depth " << depth);
-            const double d = std::ldexp(0.7, -depth);
+            const double d = depth < 47 ? std::ldexp(0.7, -depth) : 0.0;
             double u, v;
             nearCorner(corner, d, 0.4 * d, u, v);
             EXPECT_LE(
                 length(minus(evaluated(*original, face, u, v), evaluated(*refined, face, u, v))),
                 1e-5 * size);
+            if (c.crease != Crease::None) continue;
+            double s0, t0, s1, t1;
+            ASSERT_TRUE(original->evaluateUV(face, u, v, &s0, &t0));
+            ASSERT_TRUE(refined->evaluateUV(face, u, v, &s1, &t1));
+            EXPECT_NEAR(s0, s1, 1e-6);
+            EXPECT_NEAR(t0, t1, 1e-6);
         }
 }
 

@@ -1,6 +1,7 @@
-// Threads that evaluate faces at a vertex beyond the eigenstructures from
-// cold race to build the levels of its local refinement and to store their
-// records, beside one batch call, and again after a position update: each
+// Threads that evaluate the positions and texture coordinates of faces at
+// a vertex beyond the eigenstructures from cold race to build the levels
+// of its local refinement and to store their records, beside one batch
+// call, and again after a position update: each
 // result equals the one thread's. (A prepare of these 600 faces would split
 // into tasks that the scheduler hands over out of the sanitizer's sight.)
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 namespace qelsubd::test {
 namespace {
 
-using Values = std::vector<std::array<double, 9>>;
+using Values = std::vector<std::array<double, 11>>;
 
 // Faces 0..faces-1 at points ever closer to corner 0, to depth 40.
 constexpr int kFaces = 24;
@@ -31,6 +32,7 @@ Values evaluateAll(QelSubd& mesh, int offset) {
         const double d = std::ldexp(0.7, -2 * (at % kDepths));
         double* x = values[static_cast<size_t>(at)].data();
         EXPECT_TRUE(mesh.evaluatePosition(at / kDepths, d, 0.6 * d, x, x + 3, x + 6));
+        EXPECT_TRUE(mesh.evaluateUV(at / kDepths, d, 0.6 * d, x + 9, x + 10));
     }
     return values;
 }
