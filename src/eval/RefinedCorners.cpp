@@ -129,23 +129,39 @@ int RefinedCorners::levelOf(const CornerMesh& m,
     }
 }
 
+// The level, sub-face and (s, t) there of (u, v) of quadrant `corner` of
+// `cell`.
+bool RefinedCorners::locate(const CornerMesh& m,
+                            const std::function<std::vector<CornerSeed>()>& seeds, int cell,
+                            int corner, double u, double v, Located& at) {
+    at.s = u;
+    at.t = v;
+    at.level = levelOf(m, seeds, corner, u, v, at.s, at.t);
+    at.seed = at.level < 0 ? -1 : seedIndex(cell, corner);
+    if (at.seed < 0) return false;
+    at.face = levels_[static_cast<size_t>(at.level)]->geometry.faces[static_cast<size_t>(at.seed)];
+    at.inCornerQuadrant = quadrantOf(at.s, at.t) == corner;
+    return true;
+}
+
+EvalMesh RefinedCorners::evalMeshOf(int level) {
+    Level& at = *levels_[static_cast<size_t>(level)];
+    return {gatherMeshOf(at.geometry.cut), at.records};
+}
+
 bool RefinedCorners::fetch(const CornerMesh& m,
                            const std::function<std::vector<CornerSeed>()>& seeds, int cell,
                            int corner, double& u, double& v, PatchSource& source) {
-    double s = u, t = v;
-    const int k = levelOf(m, seeds, corner, u, v, s, t);
-    const int seed = k < 0 ? -1 : seedIndex(cell, corner);
-    if (seed < 0) return false;
-    Level& level = *levels_[static_cast<size_t>(k)];
-    const int face = level.geometry.faces[static_cast<size_t>(seed)];
-    const EvalMesh local{gatherMeshOf(level.geometry.cut), level.records};
-    const bool ok = quadrantOf(s, t) == corner ? lastQuadrant(local, face, seed, source)
-                                               : fetchPositionPatch(local, face, s, t, source);
-    if (!ok) return false;
-    u = s;
-    v = t;
+    Located at;
+    if (!locate(m, seeds, cell, corner, u, v, at)) return false;
+    const EvalMesh local = evalMeshOf(at.level);
+    if (!(at.inCornerQuadrant ? lastQuadrant(local, at.face, at.seed, source)
+                              : fetchPositionPatch(local, at.face, at.s, at.t, source)))
+        return false;
+    u = at.s;
+    v = at.t;
     source.cell = cell;
-    source.derivativeScale = static_cast<double>(1ull << k);
+    source.derivativeScale = static_cast<double>(1ull << at.level);
     source.origin = origin_;
     return true;
 }
@@ -155,26 +171,22 @@ bool RefinedCorners::fetch(const CornerMesh& m,
 bool RefinedCorners::fetchUV(const CornerMesh& m,
                              const std::function<std::vector<CornerSeed>()>& seeds, int cell,
                              int corner, double u, double v, Double2& uv) {
-    double s = u, t = v;
-    const int k = levelOf(m, seeds, corner, u, v, s, t);
-    const int seed = k < 0 ? -1 : seedIndex(cell, corner);
-    if (seed < 0) return false;
-    Level& level = *levels_[static_cast<size_t>(k)];
-    const int face = level.geometry.faces[static_cast<size_t>(seed)];
-    const EvalMesh local{gatherMeshOf(level.geometry.cut), level.records};
-    if (quadrantOf(s, t) != corner) return evaluateUVOfCell(local, face, s, t, uv);
-    const MeshArrays& mesh = level.geometry.cut.mesh;
-    const Float2& at = mesh.uvs[mesh.faceUVIndices[mesh.faceOffsets[face] + corner]];
+    Located at;
+    if (!locate(m, seeds, cell, corner, u, v, at)) return false;
+    const EvalMesh local = evalMeshOf(at.level);
+    if (!at.inCornerQuadrant) return evaluateUVOfCell(local, at.face, at.s, at.t, uv);
+    const MeshArrays& mesh = local.gather.mesh;
+    const Float2& vertex = mesh.uvs[mesh.faceUVIndices[mesh.faceOffsets[at.face] + corner]];
     Double2 beside[3];
     for (int i = 0; i < 3; ++i) {
         double bu, bv;
         besideCorner(corner, i, bu, bv);
-        if (!evaluateUVOfCell(local, face, bu, bv, beside[i])) return false;
+        if (!evaluateUVOfCell(local, at.face, bu, bv, beside[i])) return false;
     }
     double a, b;
-    toQuadrantFrame(corner, s, t, a, b);
+    toQuadrantFrame(corner, at.s, at.t, a, b);
     for (int d = 0; d < 2; ++d)
-        uv[d] = (1 - a) * (1 - b) * at[d] + a * (1 - b) * beside[0][d] + a * b * beside[1][d] +
+        uv[d] = (1 - a) * (1 - b) * vertex[d] + a * (1 - b) * beside[0][d] + a * b * beside[1][d] +
                 (1 - a) * b * beside[2][d];
     return true;
 }

@@ -95,6 +95,16 @@ private:
         RecordSlots records;
     };
     int seedIndex(int cell, int corner) const;
+    struct Located {
+        int level = 0;
+        int seed = 0;
+        int face = 0;  // of that level
+        double s = 0.0, t = 0.0;
+        bool inCornerQuadrant = false;
+    };
+    bool locate(const CornerMesh& m, const std::function<std::vector<CornerSeed>()>& seeds,
+                int cell, int corner, double u, double v, Located& at);
+    EvalMesh evalMeshOf(int level);
     int levelOf(const CornerMesh& m, const std::function<std::vector<CornerSeed>()>& seeds,
                 int corner, double u, double v, double& s, double& t);
     bool ensureLevel(const CornerMesh& m, const std::function<std::vector<CornerSeed>()>& seeds,
