@@ -1,12 +1,14 @@
 // Evaluation next to a vertex beyond the eigenstructures, whose quadrant
 // is evaluated on a local refinement built level by level: the first
 // evaluation at a point (the levels down to it built then, the rest of
-// the mesh's topology already there) and warm ones at the same points.
+// the mesh's topology already there) and warm ones at the same points;
+// with the levels built and the heap bytes the first evaluation added.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include "support/CountingHeap.h"
 #include "support/EvalMeshes.h"
 #include "support/Internal.h"
 #include "support/TestMeshes.h"
@@ -38,10 +40,12 @@ void BM_FirstEvaluation(benchmark::State& state) {
         auto mesh = qelsubd::test::buildMesh(data);
         // The topology and the far quadrant's records.
         mesh->evaluatePosition(0, 0.9, 0.9, p, du, dv);
+        const long long before = qelsubd::heap::liveBytes.load();
         state.ResumeTiming();
         if (!mesh->evaluatePosition(0, d, 0.6 * d, p, du, dv)) state.SkipWithError("failed");
         benchmark::DoNotOptimize(p);
         state.PauseTiming();
+        state.counters["bytes"] = static_cast<double>(qelsubd::heap::liveBytes.load() - before);
         state.counters["levels"] =
             qelsubd::test::implOf(*mesh).creased->refinedCorners().builtLevels();
         mesh.reset();

@@ -97,7 +97,7 @@ bool RefinedCorners::ensureLevel(const CornerMesh& m,
         auto first = std::make_unique<Level>();
         seedCornerLevels(m.mesh, m.creases, seeds_, first->geometry, origin_);
         resolution_ = 0.0;
-        for (const Float3& p : first->geometry.source.mesh.positions)
+        for (const Float3& p : first->geometry.cut.mesh.positions)
             for (float c : p) resolution_ = std::max(resolution_, std::abs(double(c)));
         resolution_ *= kFloatSteps;
         addLevel(std::move(first), m.records);

@@ -53,9 +53,14 @@ void finishLevel(const std::vector<CornerSeed>& seeds, CornerLevel& level) {
         for (int c = 0; c < 4; ++c)
             level.extent = std::max(level.extent, distance(vertex, mesh.positions[corners[c]]));
     }
-    MeshArrays copy = mesh;
+    // Without sharp edges the cut is the mesh itself: kept once, there.
     Creases creases = level.source.creases;
-    buildSharpCutOf(copy, creases, level.cut);
+    if (creases.edges.empty()) {
+        buildSharpCutOf(level.source.mesh, creases, level.cut);
+    } else {
+        MeshArrays copy = mesh;
+        buildSharpCutOf(copy, creases, level.cut);
+    }
     level.cut.topology.edgeLookup.clear();
 }
 
@@ -74,6 +79,7 @@ void seedCornerLevels(const MeshArrays& mesh, const Creases& creases,
 void refineCornerLevel(const CornerLevel& from, const std::vector<CornerSeed>& seeds,
                        CornerLevel& to) {
     LocalMesh refined = from.source;
+    if (from.source.creases.edges.empty()) refined.mesh = from.cut.mesh;
     const std::vector<int> firstChild = refined.mesh.faceOffsets;
     refineLocalOnce(refined);
     to = CornerLevel();

@@ -23,8 +23,10 @@ struct CornerSeed {
 /// One level: `faces[e]` is the sub-face of seed e at this level, in the
 /// seed's frame (grid order), its corner at the seed's vertex.
 struct CornerLevel {
-    LocalMesh source;  // uncut, with its creases: what the next level refines
-    SharpCut cut;      // what evaluates, cut at infinitely sharp edges
+    // Uncut, with its creases: what the next level refines. Without sharp
+    // edges its mesh is the cut's.
+    LocalMesh source;
+    SharpCut cut;  // what evaluates, cut at infinitely sharp edges
     std::vector<int> faces;
     // Largest distance of a sub-face's corner from its vertex.
     double extent = 0.0;
