@@ -136,9 +136,13 @@
 ///       position or curvature on a face of K != 4 corners;
 ///   "valence K exceeds max interior valence of 512" (or "... max boundary
 ///       valence of 512")
-///       a corner of more faces than the eigenstructures are made for, for
-///       positions and texture coordinates alike (beside a corner of more
+///       texture coordinates beside a crease at a corner of more faces
+///       than the eigenstructures are made for (beside a corner of more
 ///       than twice that many the whole face fails with its line);
+///   "valence K exceeds max interior valence of 1024" (or "boundary")
+///       positions beside a corner of more than twice that many: beyond
+///       the eigenstructures they are evaluated on a local refinement
+///       towards the corner, up to what a walk around it holds;
 ///   "no eigenstructure for interior valence K" (or "boundary")
 ///       one computed on first use failed its checks (also "... for sharp
 ///       interior corner valence K", "... sharp boundary corner ...",
@@ -562,26 +566,28 @@ public:
     void getLogicalLayout(std::vector<LogicalFace>& logicalFaces,
                           std::vector<int>& firstLogicalFace);
 
-    /// Largest corner valence the evaluations take, interior and boundary,
-    /// positions and texture coordinates alike (512). A face of k != 4
-    /// corners is split once into k quads around a centre of valence k, so
-    /// its corner count counts as a valence too.
+    /// Largest corner valence with an eigenstructure, interior and boundary
+    /// (512). Positions, and texture coordinates beside no crease, evaluate
+    /// up to twice it, beyond it on a local refinement towards the corner;
+    /// texture coordinates beside a crease up to it. A face of
+    /// k != 4 corners is split once into k quads around a centre of valence
+    /// k, so its corner count counts as a valence too.
     static int getMaxValence();
     /// Why a face of the current mesh evaluates or not, checked in this
     /// order.
     enum class FaceEvaluation {
         Evaluates,
         Hole,            // not part of the surface
-        ValenceTooHigh,  // a corner of more edges than getMaxValence()
-        TooManyCorners,  // a face of k != 4 corners, k above getMaxValence()
+        ValenceTooHigh,  // a corner of more edges than 2 getMaxValence()
+        TooManyCorners,  // a face of k != 4 corners, k above 2 getMaxValence()
         Creased,         // a creased neighbourhood not evaluated yet (see isFaceEvaluable)
     };
     /// Why `face` of the current mesh evaluates or not; an id outside the
     /// mesh is a hole. A reader.
     FaceEvaluation getFaceEvaluation(int face);
     /// True when `face` evaluates and its texture coordinates too: every
-    /// corner of texture valence up to getMaxValence(), and a non-quad of no
-    /// more corners. A reader.
+    /// corner of texture valence up to 2 getMaxValence() (getMaxValence()
+    /// beside a crease), and a non-quad of no more corners. A reader.
     bool isFaceUVEvaluable(int face);
     /// @}
 

@@ -289,7 +289,7 @@ bool FaceLattices::quadrantPoint(int q, double u, double v, const PointRequest& 
 void FaceLattices::positions(const Lattice& lattice, const PointRequest& request,
                              PointResult* results, bool* ok) {
     const int count = lattice.count();
-    if (m_.creases.isCreased(cell_)) {
+    if (m_.creases.isCreased(cell_) || m_.creased.hasRefinedCorners(m_.creasedMesh(), cell_)) {
         // Sub-face records differ from point to point: the single path,
         // with derivatives, which a record's first evaluation uses anyway.
         PointRequest positions = request;

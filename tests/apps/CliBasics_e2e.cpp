@@ -286,13 +286,14 @@ TEST(CliInfo, DescribesTheBundledMesh) {
 }
 
 TEST(CliInfo, ReportsFacesBeyondTheLargestValence) {
-    // A fan of 513 triangles: the centre has valence 513, past what evaluates.
+    // A fan of 1025 triangles: the centre has valence 1025, past what evaluates.
     const Scratch scratch;
-    std::ofstream(scratch.path("fan.obj")) << triangleFanObj(513);
+    std::ofstream(scratch.path("fan.obj")) << triangleFanObj(1025);
     const CliResult result = runCli({"info", scratch.path("fan.obj")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("exact evaluation: 0 of 513 faces"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("513 faces not evaluable: a corner of valence above 512"),
+    EXPECT_NE(result.out.find("exact evaluation: 0 of 1025 faces"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("1025 faces not evaluable: a corner of valence above 1024"),
               std::string::npos)
         << result.out;
 }
