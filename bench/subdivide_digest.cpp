@@ -19,7 +19,6 @@
 
 namespace {
 
-
 using qelsubd::test::MeshData;
 
 class Digest {
