@@ -1,6 +1,7 @@
 // The tool's tessellation of a closed mesh whose every edge is a texture
 // seam: closed once equal positions are joined (no joining by distance),
-// seams split or welded as asked, and --edge-length choosing the rates.
+// seams split or welded as asked, and --edge-length choosing the rates;
+// the same for a mesh with non-quads, which the library splits.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -91,17 +92,20 @@ TEST(CliWatertight, ClosedMeshWithSeamsComesOutClosed) {
         std::vector<Position> positions;
         std::vector<std::vector<int>> faces;
         bool hasUVs = false;
+        std::size_t textureVertices = 0;
         if (std::string(c.output).find(".ply") != std::string::npos) {
             const PlyFile ply = readPly(scratch.path(c.output));
             positions = plyPositions(ply);
             faces = ply.faces;
             hasUVs = ply.vertex.count("s") > 0;
+            textureVertices = hasUVs ? positions.size() : 0;
         } else {
             const ObjFile obj = readObj(scratch.path(c.output));
             for (std::size_t i = 0; i + 2 < obj.positions.size(); i += 3)
                 positions.push_back({obj.positions[i], obj.positions[i + 1], obj.positions[i + 2]});
             faces = obj.faceVertices;
             hasUVs = !obj.uvs.empty();
+            textureVertices = obj.uvs.size() / 2;
         }
         std::map<std::pair<int, int>, int> uses;
         const int distinct = countEdgeUses(positions, faces, uses);
@@ -111,11 +115,13 @@ TEST(CliWatertight, ClosedMeshWithSeamsComesOutClosed) {
         // insides of the faces: 8 + 12 * 4 + 6 * 16.
         EXPECT_EQ(distinct, 8 + 12 * 4 + 6 * 16);
         EXPECT_EQ(hasUVs, !c.weld);
-        // Split seams copy the vertex for each further side; welded, none.
-        if (c.weld)
-            EXPECT_EQ(int(positions.size()), distinct);
-        else
-            EXPECT_EQ(int(positions.size()), 8 * 3 + 12 * 4 * 2 + 6 * 16);
+        // A texture vertex for each side of a seam. PLY copies the position
+        // for each further side; OBJ names each position once, and so does
+        // a welded mesh, without texture coordinates.
+        const int sides = 8 * 3 + 12 * 4 * 2 + 6 * 16;
+        const bool obj = std::string(c.output).find(".obj") != std::string::npos;
+        EXPECT_EQ(int(positions.size()), c.weld || obj ? distinct : sides);
+        EXPECT_EQ(int(textureVertices), c.weld ? 0 : sides);
     }
 }
 
