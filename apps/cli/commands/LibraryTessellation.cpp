@@ -268,10 +268,11 @@ StreamedTessellation tessellateWithLibrary(const PreparedMesh& prepared, const E
     if (sink.failed > 0)
         std::fprintf(stderr, "qelsubd: warning: the library refused %s of %s samples\n",
                      grouped(double(sink.failed)).c_str(), grouped(double(sink.vertices)).c_str());
-    checkCoverage(prepared, SamplingResult{}, output.allowGaps);
+    checkCoverage(prepared, output.allowGaps);
     sink.finish();
     result.vertices = sink.vertices;
     result.triangles = sink.triangles;
+    result.failed = sink.failed;
     result.seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return result;
