@@ -118,10 +118,24 @@ TEST(CliTessellate, EveryFormatHoldsTheSameMesh) {
         0);
     const PlyFile ply = readPly(scratch.path("t.ply"));
     const ObjFile obj = readObj(scratch.path("t.obj"));
-    EXPECT_EQ(obj.positions.size(), 3u * ply.vertexCount);
-    EXPECT_EQ(obj.faceVertices.size(), ply.faces.size());
-    for (size_t i = 0; i < obj.positions.size() / 3; ++i)
-        EXPECT_EQ(obj.positions[3 * i], ply.vertex.at("x")[i]);
+    // PLY copies a seam's position for each side; OBJ names it once, with
+    // a texture coordinate of each side, so the same triangles hold the same
+    // corners.
+    ASSERT_EQ(obj.faceVertices.size(), ply.faces.size());
+    EXPECT_LT(obj.positions.size(), 3u * ply.vertexCount) << "the bundled mesh has a seam";
+    EXPECT_EQ(obj.uvs.size(), 2u * ply.vertexCount);
+    int differing = 0;
+    for (size_t t = 0; t < ply.faces.size(); ++t)
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t p = size_t(ply.faces[t][k]);
+            const size_t v = size_t(obj.faceVertices[t][k]), vt = size_t(obj.faceUVs[t][k]);
+            for (size_t a = 0; a < 3; ++a)
+                differing +=
+                    obj.positions[3 * v + a] != float(ply.vertex.at(std::string(1, "xyz"[a]))[p]);
+            differing += obj.uvs[2 * vt] != float(ply.vertex.at("s")[p]);
+            differing += obj.uvs[2 * vt + 1] != float(ply.vertex.at("t")[p]);
+        }
+    EXPECT_EQ(differing, 0);
     const CliResult info = runCli({"info", scratch.path("t.qsd")});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("faces by corners: 3: " + std::to_string(ply.faces.size()) + "\n"),

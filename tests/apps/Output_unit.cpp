@@ -16,15 +16,13 @@
 
 #include "QelSubd.h"
 #include "cli/commands/CommandSupport.h"
+#include "cli/commands/LibraryTessellation.h"
 #include "cli/common/UserError.h"
 #include "cli/output/MeshWriters.h"
 #include "cli/output/OutputFile.h"
 #include "cli/output/PngWriter.h"
 #include "cli/render/Rasterizer.h"
 #include "cli/render/SurfaceColors.h"
-#include "cli/sampling/Sampling.h"
-#include "cli/sampling/TessellationPlan.h"
-#include "support/BilinearSurface.h"
 #include "support/CliRun.h"
 #include "support/GltfRead.h"
 #include "support/GltfReference.h"
@@ -45,11 +43,42 @@ Sampled sampled(const std::string& path, int n) {
     InputOptions input;
     input.mesh = path;
     s.prepared = prepareMesh(input);
-    const PreparedMesh& p = s.prepared;
-    TessellationPlan plan = planTessellation(p.loaded.mesh, p.edges, p.layout, p.support, n);
-    const test::BilinearSurface surface(p.loaded.mesh, p.layout);
-    s.mesh = sampleSurface(std::move(plan), surface, p.loaded.mesh.hasUVs(), 2, nullptr).mesh;
+    EdgeRates rates;
+    rates.n = n;
+    s.mesh = collectTessellation(s.prepared, rates, 2, TriangleOutput{}).mesh;
     return s;
+}
+
+// The whole mesh as a stream hands it on: parts of about `vertices`
+// vertices each, with the triangles that use only vertices given so far.
+std::vector<TriangleMesh> partsOf(const TriangleMesh& whole, int vertices) {
+    std::vector<TriangleMesh> parts;
+    int triangle = 0;
+    for (int first = 0; first < whole.vertexCount(); first += vertices) {
+        const int end = std::min(whole.vertexCount(), first + vertices);
+        TriangleMesh part;
+        part.hasUVs = whole.hasUVs;
+        auto slice = [first, end](const auto& from, std::size_t stride, auto& to) {
+            if (from.empty()) return;
+            to.assign(from.begin() + stride * first, from.begin() + stride * end);
+        };
+        slice(whole.positions, 3, part.positions);
+        slice(whole.normals, 3, part.normals);
+        slice(whole.uvs, 2, part.uvs);
+        slice(whole.curvatures, 2, part.curvatures);
+        slice(whole.sampleFaces, 1, part.sampleFaces);
+        slice(whole.sampleU, 1, part.sampleU);
+        slice(whole.sampleV, 1, part.sampleV);
+        for (; triangle < whole.triangleCount(); ++triangle) {
+            const int* corners = &whole.triangles[3 * std::size_t(triangle)];
+            if (*std::max_element(corners, corners + 3) >= end) break;
+            part.triangles.insert(part.triangles.end(), corners, corners + 3);
+            part.triangleFaces.push_back(whole.triangleFaces[std::size_t(triangle)]);
+        }
+        parts.push_back(std::move(part));
+    }
+    EXPECT_EQ(triangle, whole.triangleCount()) << "a triangle before its vertices";
+    return parts;
 }
 
 std::string contents(const std::string& path) {
@@ -293,33 +322,22 @@ TEST(MeshText, IsWhatTheFormatPageShows) {
     EXPECT_EQ(dump.str().substr(0, maps.size()), maps);
 }
 
-// A tessellation written face by face, as tessellate streams it, is the one
-// written whole: the parts number their sites on, and each part's
-// triangles use only sites made so far.
+// A tessellation written part by part, as tessellate streams it, is the
+// one written whole: each part's triangles use only vertices given so far.
 TEST(TriangleMeshFiles, StreamedPartsMakeTheWholeMesh) {
     const Sampled whole = sampled(test::dataFile("fixture.obj"), 3);
-    const PreparedMesh& p = whole.prepared;
-    const test::BilinearSurface surface(p.loaded.mesh, p.layout);
     const test::Scratch scratch;
     TriangleCounts counts{static_cast<size_t>(whole.mesh.vertexCount()),
                           static_cast<size_t>(whole.mesh.triangleCount()), true};
     OutputFile ply(scratch.path("parts.ply")), obj(scratch.path("parts.obj"));
     std::unique_ptr<TriangleStream> plyStream = openTriangleStream(ply, MeshFormat::Ply, counts);
     std::unique_ptr<TriangleStream> objStream = openTriangleStream(obj, MeshFormat::Obj, counts);
-    TessellationStream stream(p.loaded.mesh, p.edges, p.layout, p.support, 3);
-    TessellationPlan part;
-    size_t first = 0, sites = 0, parts = 0;
-    while (stream.next(1, part, first)) {
-        EXPECT_EQ(first, sites);
-        sites += part.sites.size();
-        for (int index : part.triangles) EXPECT_LT(static_cast<size_t>(index), sites);
-        const TriangleMesh sampledPart =
-            sampleSurface(std::move(part), surface, true, 2, nullptr).mesh;
-        plyStream->add(sampledPart);
-        objStream->add(sampledPart);
-        ++parts;
+    const std::vector<TriangleMesh> parts = partsOf(whole.mesh, 7);
+    EXPECT_GT(parts.size(), 10u);
+    for (const TriangleMesh& part : parts) {
+        plyStream->add(part);
+        objStream->add(part);
     }
-    EXPECT_EQ(parts, static_cast<size_t>(p.loaded.mesh.numFaces()));  // one cage face each
     plyStream->finish();
     objStream->finish();
     writeMeshFile(whole.mesh, scratch.path("whole.ply"), MeshFormat::Ply);
@@ -357,7 +375,7 @@ void writeWholeMeshText(const TriangleMesh& mesh, const std::string& path) {
     ASSERT_TRUE(buildSubd(triangles, false)->write(out));
 }
 
-// glTF and the mesh text streamed in parts of one cage face are the bytes
+// glTF and the mesh text streamed in parts are the bytes
 // the whole-mesh writers make (tinygltf, and the library's write), normals
 // the sampler left undefined included: a triangle of a later part takes
 // positions from earlier ones.
@@ -372,21 +390,15 @@ TEST(TriangleMeshFiles, StreamedGltfAndMeshTextAreWhatTheWholeMeshWritersMake) {
     for (const std::string& path : {test::dataFile("fixture.obj"), scratch.path("plain.obj")}) {
         Sampled whole = sampled(path, 3);
         undefine(whole.mesh, 0);
-        const PreparedMesh& p = whole.prepared;
-        const test::BilinearSurface surface(p.loaded.mesh, p.layout);
         for (MeshFormat format : {MeshFormat::Glb, MeshFormat::Gltf, MeshFormat::Text}) {
             SCOPED_TRACE(path + " as " + formatName(format));
             OutputFile streamed(scratch.path("streamed"));
             std::unique_ptr<TriangleStream> out = openTriangleStream(streamed, format, {});
-            TessellationStream stream(p.loaded.mesh, p.edges, p.layout, p.support, 3);
-            TessellationPlan part;
-            size_t first = 0;
-            while (stream.next(1, part, first)) {
-                TriangleMesh sampledPart =
-                    sampleSurface(std::move(part), surface, p.loaded.mesh.hasUVs(), 2, nullptr)
-                        .mesh;
-                undefine(sampledPart, first);
-                out->add(sampledPart);
+            std::size_t first = 0;
+            for (TriangleMesh& part : partsOf(whole.mesh, 7)) {
+                undefine(part, first);
+                first += std::size_t(part.vertexCount());
+                out->add(part);
             }
             out->finish();
             if (format == MeshFormat::Text) {

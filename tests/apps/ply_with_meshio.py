@@ -36,7 +36,7 @@ def run(args, stdin=None):
 
 
 def read_obj(path):
-    v, vt, vn, f = [], [], [], []
+    v, vt, vn, f, ft = [], [], [], [], []
     with open(path) as obj:
         for line in obj:
             words = line.split()
@@ -46,8 +46,9 @@ def read_obj(path):
                 {"v": v, "vt": vt, "vn": vn}[words[0]].append([np.float32(w) for w in words[1:]])
             elif words[0] == "f":
                 f.append([int(corner.split("/")[0]) - 1 for corner in words[1:]])
+                ft.append([int(corner.split("/")[1]) - 1 for corner in words[1:]])
     return (np.array(v, np.float32), np.array(vt, np.float32), np.array(vn, np.float32),
-            np.array(f))
+            np.array(f), np.array(ft))
 
 
 def check_mesh(mesh_path, n, folder):
@@ -64,14 +65,18 @@ def check_mesh(mesh_path, n, folder):
     blocks = [(block.type, len(block.data)) for block in mesh.cells]
     check(blocks == [("triangle", triangles)], f"{name}: cells {blocks}")
 
-    v, vt, vn, f = read_obj(obj_path)
+    # The OBJ names a seam's position once, with a vt of each side, where
+    # the PLY copies the vertex: the same triangles' corners agree.
+    v, vt, vn, f, ft = read_obj(obj_path)
     data = mesh.point_data
-    check(np.array_equal(mesh.points, v), f"{name}: positions differ from the OBJ")
+    corners = mesh.cells[0].data
+    check(corners.shape == f.shape, f"{name}: {corners.shape} triangles, the OBJ {f.shape}")
+    check(len(v) < vertices, f"{name}: the OBJ repeats seam positions")
+    check(np.array_equal(mesh.points[corners], v[f]), f"{name}: positions differ from the OBJ")
     normals = np.column_stack([data["nx"], data["ny"], data["nz"]])
-    check(np.array_equal(normals, vn), f"{name}: normals differ from the OBJ")
-    check(np.array_equal(np.column_stack([data["s"], data["t"]]), vt),
+    check(np.array_equal(normals[corners], vn[f]), f"{name}: normals differ from the OBJ")
+    check(np.array_equal(np.column_stack([data["s"], data["t"]])[corners], vt[ft]),
           f"{name}: texture coordinates differ from the OBJ")
-    check(np.array_equal(mesh.cells[0].data, f), f"{name}: triangles differ from the OBJ")
 
     # eval at the sample's own face and parameters gives its position and
     # curvature, printed to 9 digits.

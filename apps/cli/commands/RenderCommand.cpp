@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "cli/commands/CommandSupport.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/FaceCoverage.h"
+#include "cli/commands/LibraryTessellation.h"
 #include "cli/common/MemoryCheck.h"
 #include "cli/common/Printable.h"
 #include "cli/common/UpAxis.h"
@@ -128,10 +130,17 @@ int runRender(const RenderOptions& options) {
 
     const auto start = std::chrono::steady_clock::now();
     const int n = options.n > 0 ? options.n : automaticGrid(prepared.layout.count());
-    Tessellation tessellation = tessellate(prepared, n, options.threads, "render");
-    checkCoverage(prepared, tessellation.result, options.allowGaps);
+    TriangleOutput what;
+    what.seams = mode == ColorMode::UV ? SeamVertices::Copied : SeamVertices::Welded;
+    what.curvature = mode == ColorMode::Curvature;
+    what.allowGaps = options.allowGaps;
+    what.label = "render";
+    EdgeRates rates;
+    rates.n = n;
+    CollectedTessellation tessellation =
+        collectTessellation(prepared, rates, options.threads, std::move(what));
     // The camera orbits +Y: a Z-up mesh is turned to stand up.
-    TriangleMesh& mesh = tessellation.result.mesh;
+    TriangleMesh& mesh = tessellation.mesh;
     turnToYUp(options.up, mesh.positions.data(), mesh.positions.size() / 3);
     turnToYUp(options.up, mesh.normals.data(), mesh.normals.size() / 3);
     const bool legend = mode == ColorMode::Curvature && !options.noLegend;
@@ -151,7 +160,7 @@ int runRender(const RenderOptions& options) {
     const RenderView camera(framed, view);
     Rasterizer rasterizer(width, height, kSupersample, camera);
     const SurfacePaint paint = surfacePaint(mesh, mode);
-    rasterizer.drawSurface(mesh, paint, tessellation.threads);
+    rasterizer.drawSurface(mesh, paint, tessellation.run.threads);
     if (options.cage) rasterizer.drawLines(cage, kCageColor);
     std::vector<unsigned char> picture = rasterizer.resolve();
     if (legend) drawCurvatureLegend(picture, width, height, paint.scale);
@@ -162,8 +171,8 @@ int runRender(const RenderOptions& options) {
         file.summaryStream(),
         "render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d thread%s) -> %s\n",
         prepared.loaded.name.c_str(), width, height, n, grouped(mesh.triangleCount()).c_str(),
-        100.0 * rasterizer.coverage(), seconds, tessellation.threads,
-        tessellation.threads == 1 ? "" : "s", options.output.c_str());
+        100.0 * rasterizer.coverage(), seconds, tessellation.run.threads,
+        tessellation.run.threads == 1 ? "" : "s", options.output.c_str());
     return 0;
 }
 

@@ -32,16 +32,10 @@ int runTessellate(const TessellateOptions& options) {
     OutputFile file(options.output);
     const PreparedMesh prepared = prepareMesh(options.input);
     const EdgeRates& rates = options.rates;
-    // The library tessellates a mesh with non-quads as the pieces of its
-    // split, where the grid of -n would differ: those keep the sampler.
-    const bool pieces = prepared.layout.split;
-    if (pieces && (rates.edgeLength > 0.0 || options.weldPositions))
-        throw UserError("--edge-length and --weld-positions take a mesh of quads only");
+    TriangleOutput output = fileOutput(file, format, options.weldPositions, options.writer);
+    output.allowGaps = options.allowGaps;
     const StreamedTessellation tessellation =
-        pieces ? tessellateTo(prepared, rates.n, options.threads, "tessellate", file, format,
-                              options.allowGaps, options.writer)
-               : tessellateWithLibrary(prepared, rates, options.threads, file, format,
-                                       options.weldPositions, options.allowGaps, options.writer);
+        tessellateWithLibrary(prepared, rates, options.threads, output);
     const std::string how = rates.edgeLength > 0.0
                                 ? "edge length " + std::to_string(rates.edgeLength) +
                                       " (rate at most " + std::to_string(rates.maxRate) + ")"
@@ -68,7 +62,10 @@ Command addTessellateCommand(CLI::App& app) {
         "watertight triangle mesh with normals, texture coordinates and curvature");
     addInputOptions(*command, options->input);
     CLI::Option* n =
-        command->add_option("-n", options->rates.n, "Segments along each edge of a face")
+        command
+            ->add_option("-n", options->rates.n,
+                         "Segments along each edge of a face (a face of other than four "
+                         "corners: along each edge of each of its corner pieces)")
             ->capture_default_str()
             ->check(CLI::Range(1, 1024));
     CLI::Option* length =
@@ -85,7 +82,8 @@ Command addTessellateCommand(CLI::App& app) {
         ->needs(length);
     command->add_flag("--weld-positions", options->weldPositions,
                       "One vertex per position across texture seams, without texture coordinates "
-                      "(seams split the vertex otherwise)");
+                      "(otherwise OBJ names a seam's position once with a texture coordinate "
+                      "for each side, and the other formats split the vertex)");
     command
         ->add_option("-o,--output", options->output,
                      "Output file (" + formatExtensions(MeshRole::TriangleOutput) +

@@ -54,18 +54,28 @@ void appendBinary(std::string& out, T value) {
     out.append(bytes, sizeof(T));
 }
 
+// A texture vertex per position vertex, unless the part has its own.
+bool ownTexture(const TriangleMesh& part) { return part.hasUVs && !part.triangleUVs.empty(); }
+
 void writeObjVertices(const TriangleMesh& part, OutputFile& file) {
     std::string& out = file.buffer();
+    const bool inlineUVs = part.hasUVs && !ownTexture(part);
     for (int i = 0; i < part.vertexCount(); ++i) {
         appendLine(out, "v", &part.positions[3 * i], 3);
-        if (part.hasUVs) appendLine(out, "vt", &part.uvs[2 * i], 2);
+        if (inlineUVs) appendLine(out, "vt", &part.uvs[2 * i], 2);
         appendLine(out, "vn", &part.normals[3 * i], 3);
+        file.flushBufferIfLarge();
+    }
+    if (!ownTexture(part)) return;
+    for (std::size_t t = 0; 2 * t < part.uvs.size(); ++t) {
+        appendLine(out, "vt", &part.uvs[2 * t], 2);
         file.flushBufferIfLarge();
     }
 }
 
 void writeObjTriangles(const TriangleMesh& part, OutputFile& file) {
     std::string& out = file.buffer();
+    const std::vector<int>& uvs = ownTexture(part) ? part.triangleUVs : part.triangles;
     for (int t = 0; t < part.triangleCount(); ++t) {
         out += 'f';
         for (int k = 0; k < 3; ++k) {
@@ -74,7 +84,7 @@ void writeObjTriangles(const TriangleMesh& part, OutputFile& file) {
             appendNumber(out, index);
             out += part.hasUVs ? "/" : "//";
             if (part.hasUVs) {
-                appendNumber(out, index);
+                appendNumber(out, uvs[3 * t + k] + 1);
                 out += '/';
             }
             appendNumber(out, index);

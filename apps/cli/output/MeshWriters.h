@@ -40,7 +40,8 @@ std::unique_ptr<TriangleStream> openTriangleStream(OutputFile& file, MeshFormat 
                                                    const TriangleCounts& counts,
                                                    const TriangleWriterOptions& options = {});
 
-/// OBJ: v, vt, vn and f v/vt/vn. PLY vertex properties: x y z, nx ny nz,
+/// OBJ: v, vt, vn and f v/vt/vn; with triangleUVs each part's v and vn
+/// lines, then its own vt lines. PLY vertex properties: x y z, nx ny nz,
 /// s t (with texture coordinates), curvature_u curvature_v, and the sample's
 /// logical face and parameters face_index face_u face_v; face properties:
 /// vertex_indices, and face_index when asked for. glTF: see openGltfStream.
