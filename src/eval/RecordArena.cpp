@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <memory>
 #include <utility>
 
 namespace qelsubd {
@@ -25,8 +26,9 @@ std::size_t chunksFor(std::size_t bytes) {
 }  // namespace
 
 // The unused part of a thread's block: [next, end). Only its thread writes
-// it; `filled` is read by bytesUsed.
-struct RecordArena::Block {
+// it; `filled` is read by bytesUsed. A line of its own, whatever the heap
+// aligns to.
+struct alignas(64) RecordArena::Block {
     uint64_t next = 0;
     uint64_t end = 0;
     std::atomic<std::size_t> filled{0};
@@ -36,8 +38,14 @@ struct RecordArena::Block {
         : next(other.next), end(other.end), filled(other.filled.load(std::memory_order_relaxed)) {}
 };
 
+// The table of threads and their blocks comes from the ordinary heap. A
+// thread that loses the race to grow the table frees its new one at once,
+// and TBB's allocator may hand that memory to another thread, with the
+// hand-over inside the allocator, where the race checker does not see it:
+// it then reports the next thread's first writes as a race with the first
+// thread's, whose table nobody else ever saw.
 struct RecordArena::ThreadBlocks {
-    tbb::enumerable_thread_specific<Block> all;
+    tbb::enumerable_thread_specific<Block, std::allocator<Block>> all;
 };
 
 RecordArena::RecordArena(std::shared_ptr<RecordBudget> budget)
