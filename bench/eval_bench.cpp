@@ -105,6 +105,69 @@ BENCHMARK_CAPTURE(BM_PositionHit, extraordinary_derivatives, Patch::Extraordinar
 BENCHMARK_CAPTURE(BM_PositionHit, boundary_value, Patch::Boundary, false);
 BENCHMARK_CAPTURE(BM_PositionHit, boundary_derivatives, Patch::Boundary, true);
 
+// One 3-float vertex data array (the positions), evaluated beside them.
+int colourArray() {
+    static const int id = [] {
+        QelSubd& mesh = *bench().mesh;
+        std::vector<float> values;
+        for (int v = 0; v < mesh.getNumVertices(false); ++v) {
+            const float* p = mesh.getVertexPosition(static_cast<unsigned>(v));
+            values.insert(values.end(), p, p + 3);
+        }
+        return mesh.addVertexData(3, values.data());
+    }();
+    return id;
+}
+
+void BM_DataHit(benchmark::State& state, Patch patch, bool derivatives) {
+    QelSubd& mesh = *bench().mesh;
+    const int id = colourArray();
+    double d[3], du[3], dv[3];
+    runHits(state, patch, [&](int face, double u, double v) {
+        const bool result = mesh.evaluateData(id, face, u, v, d, derivatives ? du : nullptr,
+                                              derivatives ? dv : nullptr);
+        benchmark::DoNotOptimize(d);
+        return result;
+    });
+}
+BENCHMARK_CAPTURE(BM_DataHit, regular_derivatives, Patch::Regular, true);
+BENCHMARK_CAPTURE(BM_DataHit, extraordinary_derivatives, Patch::Extraordinary, true);
+BENCHMARK_CAPTURE(BM_DataHit, boundary_derivatives, Patch::Boundary, true);
+
+// A batch of random points: positions with derivatives, then the same with
+// one 3-float array beside them (Arg 1), stored records either way.
+void BM_BatchWithData(benchmark::State& state) {
+    QelSubd& mesh = *bench().mesh;
+    const int id = colourArray();
+    const int n = 1 << 16;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> anyFace(0, mesh.getNumFaces(false) - 1);
+    std::uniform_real_distribution<double> anyParameter(0.0, 1.0);
+    std::vector<int> faces(n);
+    std::vector<double> u(n), v(n), p(3 * n), du(3 * n), dv(3 * n), d(3 * n), ddu(3 * n),
+        ddv(3 * n);
+    for (int i = 0; i < n; ++i) {
+        faces[i] = anyFace(random);
+        u[i] = anyParameter(random);
+        v[i] = anyParameter(random);
+    }
+    const bool withData = state.range(0) != 0;
+    auto run = [&] {
+        QelSubd::BatchOutputs out;
+        out.positions = p.data();
+        out.dPdu = du.data();
+        out.dPdv = dv.data();
+        mesh.evaluateMany(n, faces.data(), u.data(), v.data(), out);
+        if (withData)
+            mesh.evaluateManyData(id, n, faces.data(), u.data(), v.data(), d.data(), ddu.data(),
+                                  ddv.data(), nullptr);
+    };
+    run();
+    for (auto _ : state) run();
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_BatchWithData)->Arg(0)->Arg(1)->UseRealTime();
+
 void BM_UVHit(benchmark::State& state, Patch patch) {
     QelSubd& mesh = *bench().mesh;
     double s = 0, t = 0;

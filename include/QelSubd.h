@@ -499,6 +499,60 @@ public:
     Repairs getRepairs() const;
     /// @}
 
+    /// @name Vertex data
+    /// Arrays of `width` floats per vertex (colours, weights, rest
+    /// positions) that belong to the current mesh's vertices, in the
+    /// caller's indices as the queries speak them: the copies of the repairs
+    /// take the values of the vertices they came from. Non-virtual additions.
+    /// An array refines and evaluates exactly as positions do, component by
+    /// component: `subdivide`, the logical refinement and every rule of the
+    /// creases, holes, corners and options that moves positions move the data
+    /// alike, so an array equal to the positions gives their results bit for
+    /// bit. Copies, assignment, `write` and `read` carry the arrays; a text
+    /// without them reads as a mesh without data. An id stays the array's
+    /// until it is removed and is never given to another. The setters and
+    /// `removeVertexData` are writers (see Threads); the evaluations are
+    /// readers; the getters are unlocked calls.
+    /// @{
+
+    /// Adds an array of `width` floats for each of getNumVertices(false)
+    /// vertices, vertex 0 first, copied. Returns its id, or -1 with a
+    /// message "Subd::addVertexData() refused: " and the fault, nothing
+    /// changed, for a width outside 1 .. 64, a null `values` on a mesh with
+    /// vertices, or a value that is not finite.
+    int addVertexData(int width, const float* values);
+    /// Overwrites vertices first .. first + count - 1 of array `id`, `width`
+    /// floats each, like setVertexPositions: a negative count runs to the
+    /// last vertex and a range past the end is cut there; never re-refined,
+    /// also not in the level-1 logical case. False, with a message
+    /// "Subd::setVertexData() refused: " and nothing changed, for an id that
+    /// names no array, a null `values` or a value that is not finite among
+    /// those it would copy.
+    bool setVertexData(int id, const float* values, int first, int count);
+    /// Removes array `id`; false when it names none.
+    bool removeVertexData(int id);
+    /// Ids of the arrays, ascending.
+    std::vector<int> getVertexDataIds() const;
+    /// Width of array `id`; 0 when it names none.
+    int getVertexDataWidth(int id) const;
+    /// Copies the values of vertices first .. first + count - 1 (cut as
+    /// setVertexData cuts) into `values`, `width` floats each; the number of
+    /// vertices copied, 0 for an id that names no array.
+    int getVertexData(int id, float* values, int first, int count) const;
+    /// Limit of array `id` at (u, v) of `face`, ids and (u, v) read as for
+    /// `evaluatePosition`: `width` doubles in `values` and, when not null,
+    /// in `dDu` and `dDv`. Fails as the position fails at that point, and
+    /// for an id that names no array; every non-null output is then zero.
+    bool evaluateData(int id, int face, double u, double v, double* values, double* dDu = nullptr,
+                      double* dDv = nullptr);
+    /// `evaluateData` at `count` points on all cores, `width` doubles per
+    /// point in each non-null output, as `evaluateMany` does for positions:
+    /// the same results as the single calls, zeros and false in `ok` for a
+    /// failed point. Returns the number of points that succeeded.
+    int evaluateManyData(int id, int count, const int* faces, const double* u, const double* v,
+                         double* values, double* dDu, double* dDv, bool* ok);
+    /// @}
+
     /// @name Connectivity
     /// Connectivity of the current mesh, in the ids the queries speak: the
     /// caller's at level 0 and the refined mesh's after `subdivide` (the

@@ -40,6 +40,12 @@ class Evaluation:
     @property
     def dvv(self) -> Optional[npt.NDArray[np.float64]]: ...
     @property
+    def data(self) -> Dict[str, npt.NDArray[np.float64]]: ...
+    @property
+    def data_du(self) -> Dict[str, npt.NDArray[np.float64]]: ...
+    @property
+    def data_dv(self) -> Dict[str, npt.NDArray[np.float64]]: ...
+    @property
     def k1(self) -> Optional[npt.NDArray[np.float64]]: ...
     @property
     def k2(self) -> Optional[npt.NDArray[np.float64]]: ...
@@ -90,6 +96,7 @@ class Mesh:
         grid_cell_order: bool = False,
         record_base_faces: bool = False,
         use_logical_ids: Optional[bool] = None,
+        vertex_data: Optional[Dict[str, npt.ArrayLike]] = None,
     ) -> None: ...
     @staticmethod
     def read(
@@ -151,6 +158,7 @@ class Mesh:
         normals: bool = False,
         second: bool = False,
         principal: bool = False,
+        data: Optional[Sequence[str]] = None,
     ) -> Evaluation: ...
 
     def tessellate(

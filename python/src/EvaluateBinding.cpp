@@ -30,7 +30,45 @@ struct Evaluation {
     py::ssize_t succeeded = 0;
     py::object ok, position, du, dv, uv, curvature;
     py::object normal, duu, duv, dvv, k1, k2, dir1, dir2, mean, gaussian;
+    py::dict data, dataDu, dataDv;  // by name: (N, width) each
 };
+
+// One vertex data array asked for: its id, width and outputs.
+struct DataOutput {
+    int id = -1;
+    int width = 0;
+    double* values = nullptr;
+    double* du = nullptr;
+    double* dv = nullptr;
+};
+
+std::vector<DataOutput> dataOutputsFor(MeshHandle& handle, Evaluation& result,
+                                       const py::object& names, bool derivatives, py::ssize_t n) {
+    std::vector<DataOutput> outputs;
+    if (names.is_none()) return outputs;
+    for (const auto& item : names) {
+        const std::string name = item.cast<std::string>();
+        auto found = std::find_if(handle.dataIds.begin(), handle.dataIds.end(),
+                                  [&name](const auto& entry) { return entry.first == name; });
+        if (found == handle.dataIds.end())
+            throw py::value_error("no vertex data named '" + name + "'");
+        DataOutput o;
+        o.id = found->second;
+        o.width = handle.mesh->getVertexDataWidth(o.id);
+        auto make = [&](py::dict& into) {
+            py::array_t<double> a({n, static_cast<py::ssize_t>(o.width)});
+            into[py::str(name)] = a;
+            return a.mutable_data();
+        };
+        o.values = make(result.data);
+        if (derivatives) {
+            o.du = make(result.dataDu);
+            o.dv = make(result.dataDv);
+        }
+        outputs.push_back(o);
+    }
+    return outputs;
+}
 
 /// What evaluate() was asked for.
 struct Wanted {
@@ -232,7 +270,7 @@ Outputs outputsFor(Evaluation& result, const Wanted& w, py::ssize_t n) {
 
 Evaluation evaluate(MeshHandle& handle, const py::object& faces, const py::object& u,
                     const py::object& v, bool derivatives, bool uv, bool curvature, bool normals,
-                    bool second, bool principal) {
+                    bool second, bool principal, const py::object& data) {
     Points points = readPoints(faces, u, v);
     const py::ssize_t n = points.count;
     Evaluation result;
@@ -245,6 +283,9 @@ Evaluation evaluate(MeshHandle& handle, const py::object& faces, const py::objec
     double* k2 = output(result.k2, principal, n, 0);
     double* dir1 = output(result.dir1, principal, n, 3);
     double* dir2 = output(result.dir2, principal, n, 3);
+    const std::vector<DataOutput> dataOutputs =
+        dataOutputsFor(handle, result, data, derivatives, n);
+    std::unique_ptr<bool[]> dataOk(dataOutputs.empty() ? nullptr : new bool[n]);
     {
         py::gil_scoped_release released;
         narrowFaceIds(points);
@@ -259,6 +300,19 @@ Evaluation evaluate(MeshHandle& handle, const py::object& faces, const py::objec
                 chunk.ok = okData + first;
                 result.succeeded += handle.mesh->evaluateMany(
                     count, points.faces + first, points.u + first, points.v + first, chunk);
+                // A point is ok when its data are too.
+                for (const DataOutput& d : dataOutputs) {
+                    const py::ssize_t at = first * d.width;
+                    handle.mesh->evaluateManyData(d.id, count, points.faces + first,
+                                                  points.u + first, points.v + first, d.values + at,
+                                                  d.du ? d.du + at : nullptr,
+                                                  d.dv ? d.dv + at : nullptr, dataOk.get());
+                    for (int i = 0; i < count; ++i)
+                        if (okData[first + i] && !dataOk[i]) {
+                            okData[first + i] = false;
+                            --result.succeeded;
+                        }
+                }
             }
         }
         // Failed points come as zeros, which could pass for results.
@@ -268,6 +322,9 @@ Evaluation evaluate(MeshHandle& handle, const py::object& faces, const py::objec
             forEachOutput(o.at, [i, nan](double* p, int columns) {
                 if (p) std::fill(p + columns * i, p + columns * (i + 1), nan);
             });
+            for (const DataOutput& d : dataOutputs)
+                for (double* p : {d.values, d.du, d.dv})
+                    if (p) std::fill(p + d.width * i, p + d.width * (i + 1), nan);
         }
         splitColumns(o.principal, 2, {k1, k2});
         splitColumns(o.directions, 6, {dir1, dir2});
@@ -393,6 +450,10 @@ void bindEvaluation(py::module_& module, MeshClass& cls) {
                       "(N, 3) unit direction of k2 (dir1 x dir2 = normal), or None.")
         .def_readonly("mean", &Evaluation::mean, "(N,) mean curvature (k1 + k2) / 2, or None.")
         .def_readonly("gaussian", &Evaluation::gaussian, "(N,) Gaussian curvature k1 k2, or None.")
+        .def_readonly("data", &Evaluation::data,
+                      "Name to (N, width) limits of the vertex data asked for.")
+        .def_readonly("data_du", &Evaluation::dataDu, "Name to (N, width) d/du of the data.")
+        .def_readonly("data_dv", &Evaluation::dataDv, "Name to (N, width) d/dv of the data.")
         .def_readonly("succeeded", &Evaluation::succeeded, "How many points have ok True.")
         .def("__len__", [](const Evaluation& e) { return e.count; })
         .def("__repr__", [](const Evaluation& e) {
@@ -403,6 +464,7 @@ void bindEvaluation(py::module_& module, MeshClass& cls) {
     cls.def("evaluate", &evaluate, py::arg("faces"), py::arg("u"), py::arg("v"),
             py::arg("derivatives") = true, py::arg("uv") = true, py::arg("curvature") = false,
             py::arg("normals") = false, py::arg("second") = false, py::arg("principal") = false,
+            py::arg("data") = py::none(),
             "Evaluates the limit surface at the points (faces[i], u[i], v[i]) on all cores, "
             "without the GIL. Face ids as the options say (num_evaluation_faces). A point that "
             "fails has ok False and NaN outputs; the library's message for it goes to the "
@@ -410,7 +472,8 @@ void bindEvaluation(py::module_& module, MeshClass& cls) {
             "subdivide first or pass uv=False. normals adds 'normal'; second adds 'duu', "
             "'duv', 'dvv'; principal adds 'k1', 'k2', 'dir1', 'dir2', 'mean' and 'gaussian'. "
             "Normals fail where the surface has no tangent plane, the others where "
-            "curvature fails.");
+            "curvature fails. data: names of vertex data arrays, whose limits come in "
+            "'data' (and with derivatives 'data_du', 'data_dv'), dicts of name to (N, width).");
     cls.def(
         "tessellate", &tessellate, py::arg("rate") = py::none(), py::arg("edge_rates") = py::none(),
         py::arg("edge_length") = py::none(), py::arg("normals") = true, py::arg("uv") = true,

@@ -38,6 +38,23 @@ void adoptMesh(MeshHandle& handle, bool useLogicalIds) {
 
 namespace {
 
+// Each array under its name; the library's refusal becomes the error.
+void addVertexData(MeshHandle& handle, const py::object& vertexData) {
+    const int vertices = handle.mesh->getNumVertices(false);
+    for (const auto& item : vertexData.cast<py::dict>()) {
+        const std::string name = item.first.cast<std::string>();
+        auto values =
+            py::array_t<float, py::array::c_style | py::array::forcecast>::ensure(item.second);
+        if (!values || values.ndim() != 2 || values.shape(0) != vertices)
+            throw py::value_error("vertex_data['" + name + "'] is not a (" +
+                                  std::to_string(vertices) + ", width) array");
+        MessageCapture capture;
+        const int id = handle.mesh->addVertexData(static_cast<int>(values.shape(1)), values.data());
+        if (id < 0) throw py::value_error("vertex_data['" + name + "']: " + capture.text());
+        handle.dataIds.emplace_back(name, id);
+    }
+}
+
 std::unique_ptr<MeshHandle> buildHandle(const MeshArrays& a, bool gridCellOrder,
                                         bool recordBaseFaces) {
     auto handle = std::make_unique<MeshHandle>();
@@ -56,6 +73,8 @@ std::unique_ptr<MeshHandle> readText(const std::string& text, bool gridCellOrder
     auto handle = buildHandle(MeshArrays{}, gridCellOrder, recordBaseFaces);
     std::istringstream in(text);
     if (!handle->mesh->read(in)) throw py::value_error("not a mesh text as write() writes it");
+    for (int id : handle->mesh->getVertexDataIds())
+        handle->dataIds.emplace_back(std::to_string(id), id);
     const std::string problem = meshProblem(currentArrays(*handle->mesh));
     if (!problem.empty()) throw py::value_error("mesh text: " + problem);
     adoptMesh(*handle, useLogicalIds);
@@ -277,19 +296,23 @@ void bindArrays(MeshClass& cls) {
 void bindMesh(MeshClass& cls) {
     cls.def(py::init([](const py::object& positions, const py::object& faces, const py::object& uvs,
                         const py::object& uvFaces, const py::object& tags, bool gridCellOrder,
-                        bool recordBaseFaces, const py::object& useLogicalIds) {
+                        bool recordBaseFaces, const py::object& useLogicalIds,
+                        const py::object& vertexData) {
                 auto handle = buildHandle(readMesh(positions, faces, uvs, uvFaces, tags),
                                           gridCellOrder, recordBaseFaces);
+                if (!vertexData.is_none()) addVertexData(*handle, vertexData);
                 adoptMesh(*handle, logicalIdsOf(useLogicalIds, gridCellOrder));
                 return handle;
             }),
             py::arg("positions"), py::arg("faces"), py::arg("uvs") = py::none(),
             py::arg("uv_faces") = py::none(), py::arg("tags") = py::none(),
             py::arg("grid_cell_order") = false, py::arg("record_base_faces") = false,
-            py::arg("use_logical_ids") = py::none(),
+            py::arg("use_logical_ids") = py::none(), py::arg("vertex_data") = py::none(),
             "A level-0 mesh from copies of the arrays. Logical ids are on unless "
-            "use_logical_ids=False or grid_cell_order=True (which they do not take). Raises "
-            "ValueError on bad input.");
+            "use_logical_ids=False or grid_cell_order=True (which they do not take). "
+            "vertex_data: a dict of name to a (V, width) float array (width 1 to 64), refined "
+            "and evaluated as the positions are (evaluate(data=[names])). Raises ValueError on "
+            "bad input.");
     cls.def_static(
         "read",
         [](const std::string& text, bool gridCellOrder, bool recordBaseFaces,

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "QelSubd.h"
@@ -31,6 +33,8 @@ struct MeshHandle {
     /// because the logical refinement replaces them in the mesh while
     /// setVertexPositions still takes base vertices at level 1.
     std::vector<float> basePositions;
+    /// The vertex data arrays by name, with their ids in the mesh.
+    std::vector<std::pair<std::string, int>> dataIds;
 };
 
 /// True when setVertexPositions takes base vertices: logical ids at level 1.

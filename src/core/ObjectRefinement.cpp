@@ -29,7 +29,17 @@ bool refinesIntoNonManifold(const MeshArrays& mesh) {
 
 void QelSubdImpl::subdivide(int steps) { refineBy(steps, refineOptions(), true); }
 
+// The data refine first: when they fail the object is as it was.
 bool QelSubdImpl::refineBy(int steps, RefineOptions options, bool rejoin) {
+    std::vector<std::vector<std::vector<Float3>>> refined;
+    if (!refineVertexData(steps, options, rejoin, refined)) return false;
+    if (!refineMeshBy(steps, options, rejoin)) return false;
+    if (steps > 0)
+        for (std::size_t id = 0; id < refined.size(); ++id) vertexData[id].blocks.swap(refined[id]);
+    return true;
+}
+
+bool QelSubdImpl::refineMeshBy(int steps, RefineOptions options, bool rejoin) {
     const int depth = refinedDepth;
     if (steps < 0 || steps > kMaxCellLevel - depth || !refinedCountsFit(mesh, steps)) return false;
     if (steps == 0) {
@@ -44,7 +54,7 @@ bool QelSubdImpl::refineBy(int steps, RefineOptions options, bool rejoin) {
     if ((rejoin || repairsAnew) && steps > 1) {
         // Each step starts from the working form of the mesh the one before
         // made, whose repairs are found anew.
-        for (int step = 0; step < steps; ++step) refineBy(1, options, true);
+        for (int step = 0; step < steps; ++step) refineMeshBy(1, options, true);
         return true;
     }
     // Only the object's first step starts from the base mesh.

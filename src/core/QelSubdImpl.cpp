@@ -116,6 +116,7 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     FirstStepRecords nextFirstStep = source.firstStep;
     Creases nextCreases = source.creases;
     CallerIds nextIds = source.idsDepth == source.refinedDepth ? source.callerIds : CallerIds();
+    std::vector<VertexDataArray> nextData = source.vertexData;
     records.setBudget(source.records.budget());
     mesh.swapLists(nextMesh);
     mesh.hasNonQuads.store(nextMesh.hasNonQuads.load());
@@ -124,6 +125,8 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     std::swap(creases, nextCreases);
     creased->resetMessages();
     std::swap(callerIds, nextIds);
+    vertexData.swap(nextData);
+    dropDataSurfaces();
     recordBaseFaces = source.recordBaseFaces;
     gridCellOrder = source.gridCellOrder;
     takeCopyOptions(source);
@@ -153,6 +156,7 @@ RefineOptions QelSubdImpl::refineOptions() const {
 void QelSubdImpl::discardPositionCaches(bool withLimits) {
     records.invalidate();
     creased->discard();
+    dropDataSurfaces();
     if (!withLimits) return;
     std::vector<Float3>().swap(limitPositions);
     limitsBuilt.store(false);
@@ -160,6 +164,8 @@ void QelSubdImpl::discardPositionCaches(bool withLimits) {
 
 void QelSubdImpl::discardMovedPoints() {
     records.invalidate();
+    // The data records stay right, but they share the budget just emptied.
+    dropDataSurfaces();
     std::vector<Float3>().swap(limitPositions);
     limitsBuilt.store(false);
     creased->pointsMoved();

@@ -16,6 +16,7 @@
 #include "QelSubd.h"
 #include "base/CopyPolicy.h"
 #include "base/ShardedRWLock.h"
+#include "core/VertexData.h"
 #include "eval/CreasedFaces.h"
 #include "eval/Evaluation.h"
 #include "eval/PointEvaluation.h"
@@ -127,6 +128,8 @@ public:
     /// step by step, as it was after the last whole step). With `rejoin`,
     /// the copies of the repairs become one vertex again after every step.
     bool refineBy(int steps, RefineOptions options, bool rejoin = false);
+    /// refineBy of the mesh alone, the vertex data left as it is.
+    bool refineMeshBy(int steps, RefineOptions options, bool rejoin);
 
     // ---- views for the layers -----------------------------------------------
     GatherMesh gatherMesh() { return {mesh, topology}; }
@@ -204,6 +207,32 @@ public:
     /// setIs3dBndHard: what evaluation built with the other value goes.
     void cornerOptionChanged();
 
+    // ---- vertex data ------------------------------------------------------------
+    int addVertexDataChecked(int width, const float* values);
+    bool setVertexDataChecked(int id, const float* values, int first, int count);
+    bool removeVertexDataArray(int id);
+    /// The live array of `id`, or null.
+    const VertexDataArray* dataArray(int id) const;
+    /// The blocks of every array refined as refineMeshBy(steps, options,
+    /// rejoin) would refine positions equal to them; false when it refuses.
+    bool refineVertexData(int steps, RefineOptions options, bool rejoin,
+                          std::vector<std::vector<std::vector<Float3>>>& refined);
+    /// The evaluation surfaces go; the caller excludes evaluations.
+    void dropDataSurfaces();
+    /// The surfaces of `array`, made when missing. The caller holds
+    /// meshLock's reader side and the topology is built.
+    DataSurfaces& dataSurfacesOf(const VertexDataArray& array);
+    /// One point of array `id` at the mapped cell; `at` indexes the outputs.
+    /// The caller holds meshLock's reader side.
+    bool evaluateDataAt(const VertexDataArray& array, int face, double u, double v, double* values,
+                        double* dDu, double* dDv, int at);
+    bool evaluateDataPoint(int id, int face, double u, double v, double* values, double* dDu,
+                           double* dDv);
+    int evaluateDataBatch(int id, int count, const int* faces, const double* u, const double* v,
+                          double* values, double* dDu, double* dDv, bool* ok);
+    /// The arrays as text after the creases, when there are any.
+    void writeVertexData(std::ostream& out) const;
+
     // ---- text format ------------------------------------------------------------
     /// The readable dump of base, logical and internal face ids that write
     /// puts before the mesh when logical ids are on.
@@ -235,6 +264,8 @@ public:
     // working mesh, and needed no repairs of its own.
     int unrepairedDepth = -1;
     RecordSlots records;
+    // Indexed by id; a removed array keeps its place.
+    std::vector<VertexDataArray> vertexData;
     std::vector<Float3> limitPositions;
     CopiedAtomic<bool> limitsBuilt{false};
     CopiedAtomic<bool> limitsHard{false};  // the corner option the limits were made with

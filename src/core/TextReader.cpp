@@ -138,6 +138,33 @@ bool readCreaseText(std::istream& in, const MeshArrays& text, Creases& creases) 
     return true;
 }
 
+// The optional section after the creases: the word "data", the array
+// count, then each array's width and its finite values, vertex by vertex.
+bool readDataText(std::istream& in, int vertices, std::vector<int>& widths,
+                  std::vector<std::vector<float>>& arrays) {
+    in >> std::ws;
+    if (in.peek() != 'd') return true;
+    std::string word;
+    long long count;
+    if (!(in >> word) || word != "data" || !(in >> count) || count < 0) return false;
+    std::string token;
+    for (long long a = 0; a < count; ++a) {
+        int width;
+        if (!(in >> width) || width < 1 || width > kMaxVertexDataWidth) return false;
+        std::vector<float> values;
+        for (long long i = 0; i < 1LL * width * vertices; ++i) {
+            double value;
+            if (!(in >> token) || !parseCoordinate(token, value)) return false;
+            const float x = toFloat(value);
+            if (!std::isfinite(x)) return false;
+            values.push_back(x);
+        }
+        widths.push_back(width);
+        arrays.push_back(std::move(values));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool QelSubdImpl::read(std::istream& in) {
@@ -146,6 +173,9 @@ bool QelSubdImpl::read(std::istream& in) {
     text.rebuildFaceOffsets();
     Creases textCreases;
     if (!readCreaseText(in, text, textCreases)) return false;
+    std::vector<int> widths;
+    std::vector<std::vector<float>> arrays;
+    if (!readDataText(in, static_cast<int>(text.positions.size()), widths, arrays)) return false;
     mesh.swapLists(text);
     mesh.rebuildFaceOffsets();
     dropDerivedData();
@@ -159,6 +189,9 @@ bool QelSubdImpl::read(std::istream& in) {
     creases.holes.swap(textCreases.holes);
     keepRepairSharpness();
     creasesChanged();
+    vertexData.clear();
+    for (std::size_t a = 0; a < widths.size(); ++a)
+        addVertexDataChecked(widths[a], arrays[a].data());
     return true;
 }
 

@@ -98,6 +98,7 @@ bool QelSubdImpl::write(std::ostream& out) {
     writeLine(out, caller ? callerIds.faceVertexIndices : mesh.faceVertexIndices, corners);
     writeLine(out, caller ? callerIds.faceUVIndices : mesh.faceUVIndices, corners);
     if (!creases.empty()) writeCreases(out, shownCreases());
+    writeVertexData(out);
     return out.good();
 }
 

@@ -175,6 +175,7 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
 void QelSubdImpl::setRecordBudget(std::size_t bytes) {
     ExclusiveLockGuard guard(meshLock);
     records.setBudget(bytes);
+    dropDataSurfaces();
     // The creased faces' records count against the same budget.
     creased->shareBudgetOf(records);
 }

@@ -1,0 +1,137 @@
+// Evaluation of vertex data: each block of an array is evaluated as the
+// positions of a mesh that has the block as its points, through the one
+// position path, so that data equal to the positions gives their results.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "base/Messages.h"
+#include "core/QelSubdImpl.h"
+
+namespace qelsubd {
+
+namespace {
+
+// Enough points per task that taking meshLock's reader side stays small
+// beside the evaluations.
+constexpr int kDataBatchGrain = 512;
+
+void zeroOut(double* to, int width, int at) {
+    if (to) std::fill(to + static_cast<std::size_t>(at) * width, to + (at + 1LL) * width, 0.0);
+}
+
+// The components of one block that the width holds.
+void writeBlock(double* to, int width, int at, int block, const Double3& value) {
+    if (!to) return;
+    const int first = 3 * block;
+    for (int k = 0; k < 3 && first + k < width; ++k)
+        to[static_cast<std::size_t>(at) * width + first + k] = value[k];
+}
+
+}  // namespace
+
+// The surfaces copy the mesh lists but not their positions: each block is
+// the points of its own copy, and its records are counted in the object's
+// budget.
+DataSurfaces& QelSubdImpl::dataSurfacesOf(const VertexDataArray& array) {
+    DataSurfaces& surfaces = const_cast<VertexDataArray&>(array).surfaces;
+    if (surfaces.built.load(std::memory_order_acquire)) return surfaces;
+    std::lock_guard<std::mutex> lock(surfaces.mutex);
+    if (surfaces.built.load(std::memory_order_relaxed)) return surfaces;
+    surfaces.blocks.clear();
+    for (const std::vector<Float3>& block : array.blocks) {
+        auto surface = std::make_unique<DataSurface>();
+        MeshArrays& m = surface->mesh;
+        m.positions = block;
+        m.uvs = mesh.uvs;
+        m.faceIds = mesh.faceIds;
+        m.faceVertexCounts = mesh.faceVertexCounts;
+        m.faceVertexIndices = mesh.faceVertexIndices;
+        m.faceUVIndices = mesh.faceUVIndices;
+        m.faceOffsets = mesh.faceOffsets;
+        m.hasNonQuads.store(mesh.hasNonQuads.load());
+        surface->records.shareBudgetOf(records);
+        surface->records.resize(mesh.faceCount());
+        surface->creased.shareBudgetOf(records);
+        surfaces.blocks.push_back(std::move(surface));
+    }
+    surfaces.built.store(true, std::memory_order_release);
+    return surfaces;
+}
+
+bool QelSubdImpl::evaluateDataAt(const VertexDataArray& array, int face, double u, double v,
+                                 double* values, double* dDu, double* dDv, int at) {
+    const int width = array.width;
+    ensureTopology();
+    int cell = 0;
+    bool ok = std::isfinite(u) && std::isfinite(v) && mapEvaluationFace(face, u, v, cell);
+    if (ok) {
+        DataSurfaces& surfaces = dataSurfacesOf(array);
+        PointRequest request;
+        request.position = true;
+        request.derivatives = dDu || dDv;
+        for (std::size_t b = 0; ok && b < surfaces.blocks.size(); ++b) {
+            DataSurface& s = *surfaces.blocks[b];
+            const PointMesh m{{{s.mesh, topology}, s.records}, s.creased, evaluationCreases()};
+            PointResult result;
+            ok = evaluatePoint(m, cell, u, v, request, result);
+            const int block = static_cast<int>(b);
+            writeBlock(values, width, at, block, result.P);
+            writeBlock(dDu, width, at, block, result.Pu);
+            writeBlock(dDv, width, at, block, result.Pv);
+        }
+    }
+    if (!ok)
+        for (double* to : {values, dDu, dDv}) zeroOut(to, width, at);
+    return ok;
+}
+
+bool QelSubdImpl::evaluateDataPoint(int id, int face, double u, double v, double* values,
+                                    double* dDu, double* dDv) {
+    const VertexDataArray* array = dataArray(id);
+    if (!array) {
+        reportMessage("Subd::evaluateData() called with id %d, which names no array\n", id);
+        return false;
+    }
+    if (!prepareEvaluation(u, v)) {
+        for (double* to : {values, dDu, dDv}) zeroOut(to, array->width, 0);
+        return false;
+    }
+    SharedLockGuard meshGuard(meshLock);
+    return evaluateDataAt(*array, face, u, v, values, dDu, dDv, 0);
+}
+
+int QelSubdImpl::evaluateDataBatch(int id, int count, const int* faces, const double* u,
+                                   const double* v, double* values, double* dDu, double* dDv,
+                                   bool* ok) {
+    if (count <= 0) return 0;
+    const VertexDataArray* array = dataArray(id);
+    if (!array) {
+        reportMessage("Subd::evaluateData() called with id %d, which names no array\n", id);
+        if (ok) std::fill(ok, ok + count, false);
+        return 0;
+    }
+    // The conversion takes meshLock's writer side: before any task holds
+    // its reader side.
+    if (getUseLogicalIds()) ensureLogicalMesh();
+    std::atomic<int> succeeded{0};
+    RepeatFilter repeats;
+    tbb::parallel_for(
+        tbb::blocked_range<int>(0, count, kDataBatchGrain), [&](const tbb::blocked_range<int>& r) {
+            RepeatFilterScope once(repeats);
+            SharedLockGuard guard(meshLock);
+            int local = 0;
+            for (int i = r.begin(); i != r.end(); ++i) {
+                const bool good = evaluateDataAt(*array, faces[i], u[i], v[i], values, dDu, dDv, i);
+                if (ok) ok[i] = good;
+                local += good ? 1 : 0;
+            }
+            succeeded += local;
+        });
+    return succeeded.load();
+}
+
+}  // namespace qelsubd
