@@ -36,18 +36,20 @@ constexpr uint64_t entry(uint32_t generation, uint32_t ref) {
     return (uint64_t(generation) << 32) | ref;
 }
 
-// An extraordinary record is followed by one net reference per sub-patch
-// slot, 0 until that net is built.
+// An extraordinary record has one net reference per sub-patch slot right
+// after its header, 0 until that net is built, and starts a cache line: the
+// header and the nets of the outer levels, where most points fall, come in
+// one line.
 using NetRef = std::atomic<uint32_t>;
 
 bool hasNets(int kind) { return isEigenKind(kind); }
 
-std::size_t netTableOffset(std::size_t pointBytes) {
-    return (sizeof(StoredQuadrant) + pointBytes + alignof(NetRef) - 1) / alignof(NetRef) *
-           alignof(NetRef);
-}
-
 constexpr std::size_t kNetTableBytes = kSubPatchSlots * sizeof(NetRef);
+static_assert(sizeof(StoredQuadrant) + 6 * sizeof(NetRef) <= RecordArena::kLine);
+
+std::size_t pointsOffset(bool withNets) {
+    return sizeof(StoredQuadrant) + (withNets ? kNetTableBytes : 0);
+}
 
 template <class Point>
 QuadrantPatchView<Point> quadrantView(const char* record) {
@@ -55,10 +57,9 @@ QuadrantPatchView<Point> quadrantView(const char* record) {
     QuadrantPatchView<Point> view{
         h->kind,  h->valence,
         h->k,     h->transposed != 0,
-        h->count, reinterpret_cast<const Point*>(record + sizeof(StoredQuadrant))};
+        h->count, reinterpret_cast<const Point*>(record + pointsOffset(hasNets(h->kind)))};
     for (std::size_t d = 0; d < view.origin.size(); ++d) view.origin[d] = h->origin[d];
-    if (hasNets(h->kind))
-        view.derived = const_cast<char*>(record) + netTableOffset(h->count * sizeof(Point));
+    if (hasNets(h->kind)) view.derived = const_cast<char*>(record) + sizeof(StoredQuadrant);
     return view;
 }
 
@@ -172,17 +173,17 @@ const char* RecordSlots::publish(int face, int slot, const void* header, std::si
     uint64_t seen = target.load(std::memory_order_acquire);
     if (uint32_t(seen >> 32) == generation_ && uint32_t(seen) != 0 && uint32_t(seen) != kNotWhole)
         return uint32_t(seen) >= kInlineNet ? nullptr : recordAt(uint32_t(seen));
-    const std::size_t netsAt = netTableOffset(pointBytes);
-    const std::size_t bytes = withNets ? netsAt + kNetTableBytes : headerBytes + pointBytes;
-    const uint64_t offset = arena_->allocate(bytes);
+    const std::size_t pointsAt = headerBytes + (withNets ? kNetTableBytes : 0);
+    const uint64_t offset = arena_->allocate(
+        pointsAt + pointBytes, withNets ? RecordArena::kLine : RecordArena::kAlignment);
     // Past the budget, or past what 32-bit references reach: not published.
     if (offset == RecordArena::kNone || !isStorable(offset)) return nullptr;
     char* record = arena_->at(offset);
     std::memcpy(record, header, headerBytes);
-    std::memcpy(record + headerBytes, points, pointBytes);
     if (withNets)
         for (int i = 0; i < kSubPatchSlots; ++i)
-            new (record + netsAt + i * sizeof(NetRef)) NetRef(0);
+            new (record + headerBytes + i * sizeof(NetRef)) NetRef(0);
+    std::memcpy(record + pointsAt, points, pointBytes);
     const uint64_t mine = entry(generation_, uint32_t(offset / 16 + 1));
     while (!target.compare_exchange_weak(seen, mine, std::memory_order_release,
                                          std::memory_order_acquire)) {
@@ -322,9 +323,9 @@ void RecordSlots::prefetchPoints(int face, int quadrant, const Float3* shared) c
     const char* record = recordAt(ref);
     const auto* header = reinterpret_cast<const StoredQuadrant*>(record);
     const std::size_t pointBytes = static_cast<std::size_t>(header->count) * sizeof(Float3);
-    const std::size_t bytes = hasNets(header->kind) ? netTableOffset(pointBytes) + kNetTableBytes
-                                                    : sizeof(StoredQuadrant) + pointBytes;
-    prefetchLines(record, record + bytes);
+    const char* points = record + pointsOffset(hasNets(header->kind));
+    prefetchLines(record, record + sizeof(StoredQuadrant));
+    prefetchLines(points, points + pointBytes);
 }
 
 // The two point types the slots hold.
