@@ -44,7 +44,12 @@ using NetRef = std::atomic<uint32_t>;
 
 bool hasNets(int kind) { return isEigenKind(kind); }
 
-constexpr std::size_t kNetTableBytes = kSubPatchSlots * sizeof(NetRef);
+// Nets are kept for the outer levels only: a point lies below level L with
+// odds 4^-L, and there the thread's scratch takes the net, built the same
+// way. The table then stays small beside the record's points.
+constexpr int kKeptNetLevels = 6;
+constexpr int kKeptNets = subPatchSlot(kKeptNetLevels, 0);
+constexpr std::size_t kNetTableBytes = kKeptNets * sizeof(NetRef);
 static_assert(sizeof(StoredQuadrant) + 6 * sizeof(NetRef) <= RecordArena::kLine);
 
 std::size_t pointsOffset(bool withNets) {
@@ -80,7 +85,7 @@ bool buildNet(const QuadrantPatchView<Point>& r, const SubPatch& sub, SubPatchNe
 // The entry of a stored record's net of `sub`; null when it has none.
 template <class Point>
 NetRef* netEntryOf(const QuadrantPatchView<Point>& record, const SubPatch& sub) {
-    if (!hasNets(record.kind) || sub.corner || sub.level < 0 || sub.level >= kSubPatchLevels ||
+    if (!hasNets(record.kind) || sub.corner || sub.level < 0 || sub.level >= kKeptNetLevels ||
         !record.derived)
         return nullptr;
     return static_cast<NetRef*>(record.derived) + subPatchSlot(sub.level, sub.block);
@@ -181,7 +186,7 @@ const char* RecordSlots::publish(int face, int slot, const void* header, std::si
     char* record = arena_->at(offset);
     std::memcpy(record, header, headerBytes);
     if (withNets)
-        for (int i = 0; i < kSubPatchSlots; ++i)
+        for (int i = 0; i < kKeptNets; ++i)
             new (record + headerBytes + i * sizeof(NetRef)) NetRef(0);
     std::memcpy(record + pointsAt, points, pointBytes);
     const uint64_t mine = entry(generation_, uint32_t(offset / 16 + 1));
