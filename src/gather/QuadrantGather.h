@@ -146,6 +146,13 @@ bool walkFaceCorner(const Space& space, int face, int corner, CornerRing<Point>&
     return walks->ok[c];
 }
 
+/// Every corner of the face is walked already: nothing to read ahead.
+template <class Point>
+bool allWalked(const FaceCornerWalks<Point>* walks, int face) {
+    return walks && walks->face == face && walks->walked[0] && walks->walked[1] &&
+           walks->walked[2] && walks->walked[3];
+}
+
 /// Vertex points of the four corners q, q+1, q+2, q+3, the ring of corner
 /// q (valence n) with its edge points, and the outer edge points of corners
 /// q+1 and q+3 (their rings seen from the face). Corner q comes last, so
@@ -156,7 +163,7 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
                            CornerRing<Point>& ring, QuadrantCorners<Point>& corners,
                            FaceCornerWalks<Point>* walks) {
     RingTail<Space> tail(space);
-    prefetchNeighbourhood(space, face, q, n, tail);
+    if (!allWalked(walks, face)) prefetchNeighbourhood(space, face, q, n, tail);
     CornerRing<Point>& other = ring;
     if (!walkFaceCorner(space, face, q + 1, other, walks) || !keepFixedVertex(space, rules, other))
         return false;
