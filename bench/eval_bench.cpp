@@ -9,12 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <map>
 #include <memory>
 #include <random>
 #include <thread>
 #include <vector>
 
+#include "support/EvalMeshes.h"
 #include "support/LargeMeshes.h"
+#include "support/TestMeshes.h"
 
 namespace {
 
@@ -120,6 +123,75 @@ void BM_CurvatureHit(benchmark::State& state, Patch patch) {
 }
 BENCHMARK_CAPTURE(BM_CurvatureHit, regular, Patch::Regular);
 BENCHMARK_CAPTURE(BM_CurvatureHit, extraordinary, Patch::Extraordinary);
+BENCHMARK_CAPTURE(BM_CurvatureHit, boundary, Patch::Boundary);
+
+// The quadrant at an interior vertex of a given valence (corner 0 of face
+// 0 of a bent fan): curvature against the position with derivatives at the
+// same points, the pair that says what curvature costs there.
+QelSubd& fanOfValence(int valence) {
+    static std::map<int, std::unique_ptr<QelSubd>> fans;
+    std::unique_ptr<QelSubd>& fan = fans[valence];
+    if (!fan) {
+        qelsubd::test::MeshData data = qelsubd::test::fanMesh(valence, 3, true, false);
+        qelsubd::test::bendAndJitter(data, 0.05f);
+        fan = qelsubd::test::buildMesh(data);
+    }
+    return *fan;
+}
+
+template <class Evaluate>
+void runVertexHits(benchmark::State& state, Evaluate evaluate) {
+    const Points points = gridPoints(0);
+    for (const auto& uv : points) evaluate(uv[0], uv[1]);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const auto& uv = points[i++ % points.size()];
+        benchmark::DoNotOptimize(evaluate(uv[0], uv[1]));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_VertexPosition(benchmark::State& state) {
+    QelSubd& mesh = fanOfValence(static_cast<int>(state.range(0)));
+    double p[3], du[3], dv[3];
+    runVertexHits(state, [&](double u, double v) {
+        const bool result = mesh.evaluatePosition(0, u, v, p, du, dv);
+        benchmark::DoNotOptimize(p);
+        return result;
+    });
+}
+BENCHMARK(BM_VertexPosition)->Arg(3)->Arg(5)->Arg(8);
+
+void BM_VertexCurvature(benchmark::State& state) {
+    QelSubd& mesh = fanOfValence(static_cast<int>(state.range(0)));
+    double ku = 0, kv = 0;
+    runVertexHits(state,
+                  [&](double u, double v) { return mesh.evaluateCurvature(0, u, v, &ku, &kv); });
+}
+BENCHMARK(BM_VertexCurvature)->Arg(3)->Arg(5)->Arg(8);
+
+// The quadrants at the vertex of every face around it in turn, each call on
+// another face: past a few faces no evaluation finds what the one before it
+// on the same face left.
+void BM_VertexCurvatureRound(benchmark::State& state) {
+    const int valence = static_cast<int>(state.range(0));
+    QelSubd& mesh = fanOfValence(valence);
+    const Points points = gridPoints(0);
+    constexpr int kFacesPerSector = 9;  // the fan's 3 x 3 quads, the one at the vertex first
+    double ku = 0, kv = 0;
+    for (int f = 0; f < valence; ++f)
+        for (const auto& uv : points)
+            mesh.evaluateCurvature(kFacesPerSector * f, uv[0], uv[1], &ku, &kv);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const int face = kFacesPerSector * static_cast<int>(i % valence);
+        const auto& uv = points[(i / valence) % points.size()];
+        ++i;
+        benchmark::DoNotOptimize(mesh.evaluateCurvature(face, uv[0], uv[1], &ku, &kv));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_VertexCurvatureRound)->Arg(3)->Arg(5)->Arg(8);
 
 // One evaluation per face, faces in order: with 100,000 faces and caches of
 // 1000 and 400 records every call gathers. The face and edge point caches

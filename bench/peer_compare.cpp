@@ -53,6 +53,7 @@ struct Config {
     int targetQuads = 100000;
     bool withMemory = true;
     bool setupOnly = false;
+    bool subdivideOnly = false;
     int peerLevel = 2;
     std::vector<int> threads;        // empty: 1, 2, 4, 8 and all cores
     std::vector<std::string> cases;  // empty: every case
@@ -66,8 +67,8 @@ int peerLevel = 2;
 void printUsage() {
     std::printf(
         "usage: peer_compare [--long] [--reps N] [--points N] [--quads N] [--no-memory]\n"
-        "                    [--peer-level N] [--setup] [--threads LIST] [--cases LIST]\n"
-        "                    [--mesh open|dense]\n"
+        "                    [--peer-level N] [--setup] [--subdivide] [--threads LIST]\n"
+        "                    [--cases LIST] [--mesh open|dense]\n"
         "  --long       7 repetitions and 4,000,000 random points\n"
         "  --reps N     repetitions of every case (default 3, at least 1)\n"
         "  --points N   random (face, u, v) points (default 500,000)\n"
@@ -77,6 +78,8 @@ void printUsage() {
         "               OpenSubdiv's refinement near irregular features (default 2)\n"
         "  --setup      only the cases that make something from the lists: build,\n"
         "               first evaluation, prepare, subdivide; no memory\n"
+        "  --subdivide  only subdivide to level 2, at 1, 2, 4, 8 and all threads; no\n"
+        "               memory\n"
         "  --threads LIST\n"
         "               thread counts, comma-separated (default 1,2,4,8 and all cores)\n"
         "  --cases LIST timed cases, comma-separated, of: single, sweep, batch,\n"
@@ -132,6 +135,9 @@ bool parseConfig(int argc, char** argv, Config& config) {
             config.withMemory = false;
         } else if (arg == "--setup") {
             config.setupOnly = true;
+            config.withMemory = false;
+        } else if (arg == "--subdivide") {
+            config.subdivideOnly = true;
             config.withMemory = false;
         } else {
             return false;
@@ -1262,6 +1268,10 @@ void timeSubdivide(const Contest& c, int level, int reps, int threads = 1) {
              s[0], "Far", s[1]);
 }
 
+/// Subdivide to level 2 at every thread count of threadCounts(), against
+/// Far's one serial time per repetition; nothing else is set up.
+bool timeSubdivideThreads(const Mesh& mesh, int reps);
+
 std::vector<int> threadCounts() {
     const int all = tbb::info::default_concurrency();
     std::vector<int> counts;
@@ -1306,6 +1316,22 @@ bool timeAll(const Contest& c, const Config& config) {
     timeSubdivide(c, 2, reps);
     timeSubdivide(c, 3, reps);
     return evaluated;
+}
+
+bool timeSubdivideThreads(const Mesh& mesh, int reps) {
+    printTableHead();
+    const std::vector<int> counts = threadCounts();
+    std::vector<std::vector<double>> ours(counts.size());
+    std::vector<double> peer;
+    for (int r = 0; r < reps; ++r) {
+        for (std::size_t t = 0; t < counts.size(); ++t)
+            ours[t].push_back(
+                makeMilliseconds(counts[t], [&] { return subdividedQelsubd(mesh, 2); }));
+        peer.push_back(makeMilliseconds(1, [&] { return subdividedPeer(mesh, 2); }));
+    }
+    for (std::size_t t = 0; t < counts.size(); ++t)
+        printRow(mesh.name, "subdivide to level 2", counts[t], kMilliseconds, ours[t], "Far", peer);
+    return true;
 }
 
 // ---- memory: one child process per case (this program with --memory-case), so
@@ -1474,6 +1500,7 @@ bool runMesh(const std::string& name, const Config& config) {
     const MeshStats stats = statsOf(mesh);
     std::printf("\n");
     printStats(mesh, stats);
+    if (config.subdivideOnly) return timeSubdivideThreads(mesh, config.reps);
     const Contest c = setUp(mesh, config.randomPoints);
     const double recordBytes = recordBytesPerFace(*c.subd);
     std::printf("qelsubd records after prepare: %.1f B/face (arena bytes used + slot array)\n",

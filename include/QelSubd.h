@@ -136,9 +136,13 @@
 ///       position or curvature on a face of K != 4 corners;
 ///   "valence K exceeds max interior valence of 512" (or "... max boundary
 ///       valence of 512")
-///       a corner of more faces than the eigenstructures are made for, for
-///       positions and texture coordinates alike (beside a corner of more
+///       texture coordinates beside a crease at a corner of more faces
+///       than the eigenstructures are made for (beside a corner of more
 ///       than twice that many the whole face fails with its line);
+///   "valence K exceeds max interior valence of 1024" (or "boundary")
+///       positions beside a corner of more than twice that many: beyond
+///       the eigenstructures they are evaluated on a local refinement
+///       towards the corner, up to what a walk around it holds;
 ///   "no eigenstructure for interior valence K" (or "boundary")
 ///       one computed on first use failed its checks (also "... for sharp
 ///       interior corner valence K", "... sharp boundary corner ...",
@@ -562,26 +566,28 @@ public:
     void getLogicalLayout(std::vector<LogicalFace>& logicalFaces,
                           std::vector<int>& firstLogicalFace);
 
-    /// Largest corner valence the evaluations take, interior and boundary,
-    /// positions and texture coordinates alike (512). A face of k != 4
-    /// corners is split once into k quads around a centre of valence k, so
-    /// its corner count counts as a valence too.
+    /// Largest corner valence with an eigenstructure, interior and boundary
+    /// (512). Positions, and texture coordinates beside no crease, evaluate
+    /// up to twice it, beyond it on a local refinement towards the corner;
+    /// texture coordinates beside a crease up to it. A face of
+    /// k != 4 corners is split once into k quads around a centre of valence
+    /// k, so its corner count counts as a valence too.
     static int getMaxValence();
     /// Why a face of the current mesh evaluates or not, checked in this
     /// order.
     enum class FaceEvaluation {
         Evaluates,
         Hole,            // not part of the surface
-        ValenceTooHigh,  // a corner of more edges than getMaxValence()
-        TooManyCorners,  // a face of k != 4 corners, k above getMaxValence()
+        ValenceTooHigh,  // a corner of more edges than 2 getMaxValence()
+        TooManyCorners,  // a face of k != 4 corners, k above 2 getMaxValence()
         Creased,         // a creased neighbourhood not evaluated yet (see isFaceEvaluable)
     };
     /// Why `face` of the current mesh evaluates or not; an id outside the
     /// mesh is a hole. A reader.
     FaceEvaluation getFaceEvaluation(int face);
     /// True when `face` evaluates and its texture coordinates too: every
-    /// corner of texture valence up to getMaxValence(), and a non-quad of no
-    /// more corners. A reader.
+    /// corner of texture valence up to 2 getMaxValence() (getMaxValence()
+    /// beside a crease), and a non-quad of no more corners. A reader.
     bool isFaceUVEvaluable(int face);
     /// @}
 
@@ -715,6 +721,67 @@ public:
     /// that is not finite and positive. True otherwise, also when some
     /// points failed (`failedPoints`).
     bool tessellate(const TessellationOptions& options, Tessellation& out);
+
+    /// What a tessellation in chunks holds, known before its first chunk:
+    /// a writer can put the counts in a header.
+    struct TessellationLayout {
+        int vertexCount = 0;    // position vertices
+        int uvCount = 0;        // texture vertices, the vertices' then the splits' (0 without uvs)
+        int triangleCount = 0;  // 3 vertex indices each
+        int quadCount = 0;
+        int chunkCount = 0;
+        std::vector<int> edgeRates;     // as Tessellation's
+        std::vector<int> skippedFaces;  // as Tessellation's
+    };
+    /// One chunk: the next faces in face order, with the vertices they
+    /// evaluate. Its primitives name only vertices of this chunk or earlier
+    /// ones, in the same indices as tessellate gives.
+    struct TessellationChunk {
+        /// The chunk's arrays, in Tessellation's forms: per-vertex arrays hold
+        /// vertices firstVertex .. firstVertex + vertexCount - 1, then, with
+        /// seamCopies, a copy of the position vertex of each split (the same
+        /// bits: it is evaluated where that vertex was); `uvs` holds the
+        /// vertices' texture coordinates, then the splits'; uvSplitVertices
+        /// names the splits' position vertices; the primitive arrays hold
+        /// triangles firstTriangle .. and quads firstQuad ... edgeRates and
+        /// skippedFaces are empty. Valid during the call to the sink only.
+        const Tessellation* part = nullptr;
+        int firstVertex = 0;
+        int vertexCount = 0;
+        int firstSplit = 0;  // texture index of the chunk's first split
+        int splitCount = 0;
+        int firstTriangle = 0;
+        int triangleCount = 0;
+        int firstQuad = 0;
+        int quadCount = 0;
+        int failedPoints = 0;  // in this chunk
+    };
+    /// Where a tessellation in chunks goes. Both calls come on the thread
+    /// that called tessellateInChunks, in order, while the next chunk is
+    /// evaluated on the other cores; false from either stops the
+    /// tessellation. A sink must not call the object's writers (see Threads).
+    class TessellationSink {
+    public:
+        virtual ~TessellationSink() = default;
+        /// Once, before the first chunk.
+        virtual bool begin(const TessellationLayout& layout) = 0;
+        virtual bool take(const TessellationChunk& chunk) = 0;
+    };
+    /// How the chunks are cut and what they carry.
+    struct TessellationStreaming {
+        int chunkVertices = 1 << 16;  // vertices a chunk holds at least, but for the last
+        bool seamCopies = false;      // the splits' vertex attributes too (see TessellationChunk)
+    };
+    /// The same tessellation as tessellate, with the same options, handed to
+    /// `sink` in chunks, so that memory holds the plan and two chunks, not
+    /// the whole mesh: the same vertices, texture vertices and primitives,
+    /// in the same indices, to the bit. Refuses as tessellate does, before
+    /// calling the sink, and so does a chunkVertices below 1. Returns false
+    /// when the sink stopped it, true otherwise.
+    bool tessellateInChunks(const TessellationOptions& options, TessellationSink& sink,
+                            const TessellationStreaming& streaming);
+    /// The same with the default TessellationStreaming.
+    bool tessellateInChunks(const TessellationOptions& options, TessellationSink& sink);
     /// The largest rate an edge may have (1024).
     static int getMaxTessellationRate();
     /// @}

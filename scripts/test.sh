@@ -50,7 +50,7 @@ ctest --test-dir build/release --output-on-failure -j"$jobs"
 
 section "address and undefined-behaviour sanitizers"
 configure build/asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1" -DCMAKE_CXX_FLAGS_DEBUG="-g1" \
-  -DQELSUBD_SANITIZE=address,undefined
+  -DQELSUBD_SANITIZE=address,undefined -DPython3_EXECUTABLE=/usr/bin/python3
 cmake --build build/asan -j"$jobs"
 ctest --test-dir build/asan --output-on-failure -j"$jobs" -LE tools
 

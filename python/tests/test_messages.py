@@ -37,9 +37,9 @@ def test_each_failure_is_logged_with_its_reason(log):
 
 
 def test_gathering_messages_are_logged_too(log):
-    mesh = qelsubd.Mesh(**meshes.fan(513, closed=False))
+    mesh = qelsubd.Mesh(**meshes.fan(1025, closed=False))
     mesh.prepare()
-    assert "valence 513 exceeds max boundary valence of 512" in library_lines(log)
+    assert "valence 1025 exceeds max boundary valence of 1024" in library_lines(log)
 
 
 def test_a_large_failing_batch_logs_on_the_calling_thread_and_is_bounded(log):

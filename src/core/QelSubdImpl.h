@@ -7,6 +7,7 @@
 #define QELSUBD_CORE_QELSUBD_IMPL_H
 
 #include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <mutex>
@@ -27,6 +28,9 @@
 #include "topology/WorkingMesh.h"
 
 namespace qelsubd {
+
+class RepeatFilter;
+struct PlannedTessellation;
 
 /// Where a batch evaluation writes; any pointer may be null.
 using BatchOutputs = QelSubd::BatchOutputs;
@@ -169,6 +173,14 @@ public:
 
     // ---- tessellation -------------------------------------------------------------
     bool tessellateMesh(const QelSubd::TessellationOptions& options, QelSubd::Tessellation& out);
+    bool tessellateMeshInChunks(const QelSubd::TessellationOptions& options,
+                                QelSubd::TessellationSink& sink,
+                                const QelSubd::TessellationStreaming& streaming);
+    /// Checks the options, plans under meshLock's reader side and runs
+    /// `run` with the plan while still holding it; false when refused.
+    using TessellationRun =
+        std::function<bool(PlannedTessellation&, const PointMesh&, RepeatFilter&)>;
+    bool runTessellation(const QelSubd::TessellationOptions& options, const TessellationRun& run);
 
     // ---- creases and holes ------------------------------------------------------
     bool setEdgeSharpnessChecked(int count, const int* pairs, const float* sharpness);

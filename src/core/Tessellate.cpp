@@ -84,43 +84,11 @@ int rateOfLength(double length, const Options& o) {
     return rate < 1.0 ? 1 : static_cast<int>(rate);
 }
 
-// Resized without a fill: every element is written by the face that owns it.
-template <class Array>
-void sized(Array& v, bool wanted, int count, int per) {
-    if (wanted)
-        v.resize(at(count) * at(per));
-    else
-        v.clear();
-}
-
-void sizeOutputs(const Options& o, const TessellationPlan& plan, bool uvs,
-                 QelSubd::Tessellation& out) {
-    const int V = plan.vertexCount;
-    sized(out.positions, o.doublePositions, V, 3);
-    sized(out.positionsFloat, o.floatPositions, V, 3);
-    sized(out.normals, o.normals, V, 3);
-    sized(out.dPdu, o.derivatives, V, 3);
-    sized(out.dPdv, o.derivatives, V, 3);
-    sized(out.curvatures, o.curvature, V, 2);
-    sized(out.vertexFaces, o.vertexParameters, V, 1);
-    sized(out.vertexU, o.vertexParameters, V, 1);
-    sized(out.vertexV, o.vertexParameters, V, 1);
-    sized(out.triangles, true, plan.triangleCount, 3);
-    sized(out.quads, true, plan.quadCount, 4);
-    sized(out.triangleFaces, o.primitiveFaces, plan.triangleCount, 1);
-    sized(out.quadFaces, o.primitiveFaces, plan.quadCount, 1);
-    sized(out.uvs, uvs, plan.uvCount, 2);
-    sized(out.triangleUVs, uvs, plan.triangleCount, 3);
-    sized(out.quadUVs, uvs, plan.quadCount, 4);
-    out.uvSplitVertices.clear();
-    out.failedPoints = 0;
-}
-
 }  // namespace
 
 int tessellationRateLimit() { return kMaxTessellationRate; }
 
-bool QelSubdImpl::tessellateMesh(const Options& o, QelSubd::Tessellation& out) {
+bool QelSubdImpl::runTessellation(const Options& o, const TessellationRun& run) {
     if (!checkOptions(o)) return false;
     if (getUseLogicalIds()) ensureLogicalMesh();
     std::vector<QelSubd::Edge> edges;
@@ -133,13 +101,13 @@ bool QelSubdImpl::tessellateMesh(const Options& o, QelSubd::Tessellation& out) {
     RepeatFilterScope once(repeats);
     SharedLockGuard guard(meshLock);
     ensureTopology();
-    TessellationPlan plan;
-    std::vector<int> skipped;
+    PlannedTessellation planned{{}, mesh.faceOffsets, false, {}, {}};
+    TessellationPlan& plan = planned.plan;
     for (int f = 0; f < mesh.faceCount(); ++f) {
         if (creases.isHole(f)) continue;
         if (mesh.faceVertexCounts[at(f)] != 4 ||
             faceEvaluationOf(*this, f) != QelSubd::FaceEvaluation::Evaluates) {
-            skipped.push_back(f);
+            planned.skipped.push_back(f);
             continue;
         }
         FacePlan face;
@@ -176,44 +144,36 @@ bool QelSubdImpl::tessellateMesh(const Options& o, QelSubd::Tessellation& out) {
         }
         f.rate = interiorRate(f.rates, o.meanInteriorRate);
     }
-    const bool uvs = o.uvs && !mesh.hasNonQuads.load();
+    planned.uvs = o.uvs && !mesh.hasNonQuads.load();
     planTessellation({mesh.faceOffsets, mesh.faceVertexIndices, mesh.faceUVIndices, edges,
                       cornerEdges, static_cast<int>(mesh.positions.size())},
-                     o.quads, uvs, plan);
-
-    sizeOutputs(o, plan, uvs, out);
-    std::atomic<int> failed{0};
-    const TessellationTarget target{out, o, uvs, failed};
-    const PointMesh m = pointMesh();
-    const int faceCount = static_cast<int>(plan.faces.size());
-    forEachFace(faceCount, [&](int i) {
-        RepeatFilterScope task(repeats);
-        const FacePlan& f = plan.faces[at(i)];
-        evaluateFacePoints(m, plan, mesh.faceOffsets[at(f.face)], f, target);
-        writeFacePrimitives(plan, mesh.faceOffsets[at(f.face)], f, target);
-    });
-    if (uvs) {
-        out.uvSplitVertices.assign(at(plan.uvCount - plan.vertexCount), -1);
-        for (const FacePlan& f : plan.faces)
-            for (int c = 0; c < 4; ++c) {
-                const CornerPlan& p = plan.corners[at(mesh.faceOffsets[at(f.face)] + c)];
-                if (p.ownsUV) out.uvSplitVertices[at(p.uv - plan.vertexCount)] = p.vertex;
-                for (int k = 1; p.ownsSideUV && k < f.rates[c]; ++k) {
-                    const int position =
-                        p.sideForward ? p.side + k - 1 : p.side + f.rates[c] - 1 - k;
-                    out.uvSplitVertices[at(p.sideUV + k - 1 - plan.vertexCount)] = position;
-                }
-            }
-    }
-    out.edgeRates.assign(edges.size(), 0);
+                     o.quads, planned.uvs, plan);
+    planned.edgeRates.assign(edges.size(), 0);
     for (Index e = 0; e < edges.size(); ++e)
-        if (used[e]) out.edgeRates[e] = rates[e];
-    out.failedPoints = failed.load();
-    out.skippedFaces = std::move(skipped);
-    if (!out.skippedFaces.empty())
+        if (used[e]) planned.edgeRates[e] = rates[e];
+    if (!planned.skipped.empty())
         reportMessage("Subd::tessellate(): %d faces left out: they do not evaluate\n",
-                      static_cast<int>(out.skippedFaces.size()));
-    return true;
+                      static_cast<int>(planned.skipped.size()));
+    return run(planned, pointMesh(), repeats);
+}
+
+bool QelSubdImpl::tessellateMesh(const Options& o, QelSubd::Tessellation& out) {
+    return runTessellation(
+        o, [&](PlannedTessellation& planned, const PointMesh& m, RepeatFilter& repeats) {
+            const TessellationPlan& plan = planned.plan;
+            const int splits = plan.uvCount - plan.vertexCount;
+            sizeTessellation(
+                o, {plan.vertexCount, plan.uvCount, splits, plan.triangleCount, plan.quadCount},
+                planned.uvs, out);
+            std::atomic<int> failed{0};
+            TessellationTarget target{out, o, planned.uvs, failed, plan.vertexCount};
+            target.splitBase = target.splitSlot = plan.vertexCount;
+            tessellateFaces(m, planned, 0, static_cast<int>(plan.faces.size()), target, repeats);
+            out.edgeRates = std::move(planned.edgeRates);
+            out.failedPoints = failed.load();
+            out.skippedFaces = std::move(planned.skipped);
+            return true;
+        });
 }
 
 }  // namespace qelsubd

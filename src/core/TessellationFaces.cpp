@@ -27,8 +27,9 @@ struct Scratch {
     std::vector<double> us;
     std::vector<double> vs;
 
+    // Grows only: a result is large, and lattices of a face differ in size.
     void reserve(int count) {
-        results.resize(at(count));
+        if (results.size() < at(count)) results.resize(at(count));
         if (okSize < at(count)) {
             ok.reset(new bool[at(count)]);
             okSize = at(count);
@@ -81,13 +82,15 @@ Double3 unitNormal(const Double3& a, const Double3& b) {
 }
 
 void writeUV(const TessellationTarget& t, int index, const PointResult& r) {
-    t.out.uvs[2 * at(index)] = r.uv[0];
-    t.out.uvs[2 * at(index) + 1] = r.uv[1];
+    const int slot = t.uvSlot(index);
+    t.out.uvs[2 * at(slot)] = r.uv[0];
+    t.out.uvs[2 * at(slot) + 1] = r.uv[1];
 }
 
 // The arrays are not filled beforehand: a failed point is written as zeros.
-void writeVertex(const TessellationTarget& t, int index, int face, double u, double v,
-                 const PointResult& r) {
+// `index` is the place in the target's arrays.
+void writeAttributes(const TessellationTarget& t, int index, int face, double u, double v,
+                     const PointResult& r) {
     QelSubd::Tessellation& out = t.out;
     const QelSubd::TessellationOptions& o = t.options;
     if (o.doublePositions) put3(out.positions.data(), index, r.P);
@@ -108,17 +111,22 @@ void writeVertex(const TessellationTarget& t, int index, int face, double u, dou
         out.vertexU[at(index)] = u;
         out.vertexV[at(index)] = v;
     }
+}
+
+void writeVertex(const TessellationTarget& t, int index, int face, double u, double v,
+                 const PointResult& r) {
+    writeAttributes(t, index - t.vertexBase, face, u, v, r);
     if (t.uvs) writeUV(t, index, r);
 }
 
 // Evaluates `lattice` and hands point p with its result to `write`.
 template <class Write>
-void evaluateInto(const PointMesh& m, int face, const Lattice& lattice, const PointRequest& request,
+void evaluateInto(FaceLattices& face, const Lattice& lattice, const PointRequest& request,
                   const TessellationTarget& t, Write write) {
     Scratch& s = scratch();
     const int count = lattice.count();
     s.reserve(count);
-    const int succeeded = evaluateLattice(m, face, lattice, request, s.results.data(), s.ok.get());
+    const int succeeded = face.evaluate(lattice, request, s.results.data(), s.ok.get());
     if (succeeded < count) t.failed += count - succeeded;
     const PointResult zero;
     for (int p = 0; p < count; ++p)
@@ -127,14 +135,20 @@ void evaluateInto(const PointMesh& m, int face, const Lattice& lattice, const Po
 
 }  // namespace
 
-void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int firstCorner,
-                        const FacePlan& f, const TessellationTarget& t) {
+PointRequest vertexRequest(const TessellationTarget& t) {
     PointRequest request;
     request.position = true;
     request.derivatives = t.options.normals || t.options.derivatives;
     request.curvature = t.options.curvature;
     request.uv = t.uvs;
+    return request;
+}
+
+void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int firstCorner,
+                        const FacePlan& f, const TessellationTarget& t) {
+    const PointRequest request = vertexRequest(t);
     Scratch& s = scratch();
+    FaceLattices face(m, f.face);
     Lattice lattice;
     const auto vertexAt = [&](int first) {
         return [&t, &f, first](int p, double u, double v, const PointResult& r) {
@@ -145,16 +159,16 @@ void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int fi
         const CornerPlan& corner = plan.corners[at(firstCorner + c)];
         if (corner.ownsVertex) {
             lattice = {&kCornerU[c], 1, &kCornerV[c], 1};
-            evaluateInto(m, f.face, lattice, request, t, vertexAt(corner.vertex));
+            evaluateInto(face, lattice, request, t, vertexAt(corner.vertex));
         }
         if (corner.ownsSide) {
             sideLattice(c, f.rates[c], s, lattice);
-            evaluateInto(m, f.face, lattice, request, t, vertexAt(corner.side));
+            evaluateInto(face, lattice, request, t, vertexAt(corner.side));
         }
     }
     if (f.rate > 1) {
         interiorLattice(f.rate, s, lattice);
-        evaluateInto(m, f.face, lattice, request, t, vertexAt(f.interior));
+        evaluateInto(face, lattice, request, t, vertexAt(f.interior));
     }
     if (!t.uvs) return;
     // Texture vertices of this face's own beside a seam.
@@ -168,11 +182,11 @@ void evaluateFacePoints(const PointMesh& m, const TessellationPlan& plan, int fi
         const CornerPlan& corner = plan.corners[at(firstCorner + c)];
         if (corner.ownsUV) {
             lattice = {&kCornerU[c], 1, &kCornerV[c], 1};
-            evaluateInto(m, f.face, lattice, uvOnly, t, uvAt(corner.uv));
+            evaluateInto(face, lattice, uvOnly, t, uvAt(corner.uv));
         }
         if (corner.ownsSideUV) {
             sideLattice(c, f.rates[c], s, lattice);
-            evaluateInto(m, f.face, lattice, uvOnly, t, uvAt(corner.sideUV));
+            evaluateInto(face, lattice, uvOnly, t, uvAt(corner.sideUV));
         }
     }
 }
@@ -304,10 +318,17 @@ void writeStrip(const FaceIndices& x, int c, Primitives& out) {
 void writeFace(const FaceIndices& x, bool uniform, bool quads, Primitives out) {
     const int R = x.rate;
     if (uniform) {
-        for (int j = 0; j < R; ++j)
+        // Each grid row's indices once, not four times a cell.
+        thread_local std::vector<int> rows[2];
+        for (std::vector<int>& row : rows) row.resize(at(R + 1));
+        for (int i = 0; i <= R; ++i) rows[0][at(i)] = x.grid(i, 0);
+        for (int j = 0; j < R; ++j) {
+            const std::vector<int>& low = rows[j % 2];
+            std::vector<int>& high = rows[(j + 1) % 2];
+            for (int i = 0; i <= R; ++i) high[at(i)] = x.grid(i, j + 1);
             for (int i = 0; i < R; ++i)
-                out.cell(quads, x.grid(i, j), x.grid(i + 1, j), x.grid(i + 1, j + 1),
-                         x.grid(i, j + 1));
+                out.cell(quads, low[at(i)], low[at(i + 1)], high[at(i + 1)], high[at(i)]);
+        }
         return;
     }
     for (int j = 1; j < R - 1; ++j)
@@ -327,15 +348,127 @@ void writeFacePrimitives(const TessellationPlan& plan, int firstCorner, const Fa
     int triangles = 0;
     int quadCount = 0;
     primitiveCounts(f, quads, triangles, quadCount);
+    const Index firstTriangle = at(f.triangles - t.triangleBase);
+    const Index firstQuad = at(f.quads - t.quadBase);
     writeFace(faceIndices(plan, firstCorner, f, false), uniform, quads,
-              {out.triangles.data() + 3 * at(f.triangles), out.quads.data() + 4 * at(f.quads)});
+              {out.triangles.data() + 3 * firstTriangle, out.quads.data() + 4 * firstQuad});
     if (t.options.primitiveFaces) {
-        std::fill_n(out.triangleFaces.data() + f.triangles, triangles, f.face);
-        std::fill_n(out.quadFaces.data() + f.quads, quadCount, f.face);
+        std::fill_n(out.triangleFaces.data() + firstTriangle, triangles, f.face);
+        std::fill_n(out.quadFaces.data() + firstQuad, quadCount, f.face);
     }
     if (!t.uvs) return;
     writeFace(faceIndices(plan, firstCorner, f, true), uniform, quads,
-              {out.triangleUVs.data() + 3 * at(f.triangles), out.quadUVs.data() + 4 * at(f.quads)});
+              {out.triangleUVs.data() + 3 * firstTriangle, out.quadUVs.data() + 4 * firstQuad});
+}
+
+namespace {
+
+// The position vertex of each split texture vertex `f` owns.
+void writeFaceSplits(const TessellationPlan& plan, int firstCorner, const FacePlan& f,
+                     const TessellationTarget& t) {
+    std::vector<int>& splits = t.out.uvSplitVertices;
+    const auto put = [&](int uv, int position) { splits[at(uv - t.splitBase)] = position; };
+    for (int c = 0; c < 4; ++c) {
+        const CornerPlan& p = plan.corners[at(firstCorner + c)];
+        if (p.ownsUV) put(p.uv, p.vertex);
+        for (int k = 1; p.ownsSideUV && k < f.rates[c]; ++k)
+            put(p.sideUV + k - 1, p.sideForward ? p.side + k - 1 : p.side + f.rates[c] - 1 - k);
+    }
+}
+
+// The splits' vertex attributes, evaluated on the lattice that evaluated
+// their position vertex, so that they equal it to the bit.
+void evaluateSeamCopies(const PointMesh& m, const PlannedTessellation& planned, int firstCorner,
+                        const FacePlan& f, const TessellationTarget& t) {
+    const TessellationPlan& plan = planned.plan;
+    PointRequest request = vertexRequest(t);
+    request.uv = false;
+    Scratch& s = scratch();
+    Lattice lattice;
+    const auto ownerOf = [&planned](int corner, int& face, int& c) {
+        face = faceOfCorner(planned.faceOffsets, corner);
+        c = corner - planned.faceOffsets[at(face)];
+    };
+    for (int c = 0; c < 4; ++c) {
+        const CornerPlan& corner = plan.corners[at(firstCorner + c)];
+        int face = 0;
+        int oc = 0;
+        if (corner.ownsUV) {
+            ownerOf(corner.uvOwner, face, oc);
+            lattice = {&kCornerU[oc], 1, &kCornerV[oc], 1};
+            const int slot = t.uvSlot(corner.uv);
+            FaceLattices owner(m, face);
+            evaluateInto(owner, lattice, request, t,
+                         [&](int, double u, double v, const PointResult& r) {
+                             writeAttributes(t, slot, face, u, v, r);
+                         });
+        }
+        if (corner.ownsSideUV) {
+            const int rate = f.rates[c];
+            ownerOf(corner.sideUVOwner, face, oc);
+            sideLattice(oc, rate, s, lattice);
+            const int first = t.uvSlot(corner.sideUV);
+            FaceLattices owner(m, face);
+            // Owner point p is this side's point k = p + 1 or rate - 1 - p.
+            evaluateInto(owner, lattice, request, t,
+                         [&](int p, double u, double v, const PointResult& r) {
+                             const int k = corner.sideForward ? p + 1 : rate - 1 - p;
+                             writeAttributes(t, first + k - 1, face, u, v, r);
+                         });
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+template <class Array>
+void sized(Array& v, bool wanted, int count, int per) {
+    if (wanted)
+        v.resize(at(count) * at(per));
+    else
+        v.clear();
+}
+
+}  // namespace
+
+void sizeTessellation(const QelSubd::TessellationOptions& o, const TessellationSizes& n, bool uvs,
+                      QelSubd::Tessellation& out) {
+    const int V = n.vertices;
+    sized(out.positions, o.doublePositions, V, 3);
+    sized(out.positionsFloat, o.floatPositions, V, 3);
+    sized(out.normals, o.normals, V, 3);
+    sized(out.dPdu, o.derivatives, V, 3);
+    sized(out.dPdv, o.derivatives, V, 3);
+    sized(out.curvatures, o.curvature, V, 2);
+    sized(out.vertexFaces, o.vertexParameters, V, 1);
+    sized(out.vertexU, o.vertexParameters, V, 1);
+    sized(out.vertexV, o.vertexParameters, V, 1);
+    sized(out.triangles, true, n.triangles, 3);
+    sized(out.quads, true, n.quads, 4);
+    sized(out.triangleFaces, o.primitiveFaces, n.triangles, 1);
+    sized(out.quadFaces, o.primitiveFaces, n.quads, 1);
+    sized(out.uvs, uvs, n.uvVertices, 2);
+    sized(out.triangleUVs, uvs, n.triangles, 3);
+    sized(out.quadUVs, uvs, n.quads, 4);
+    sized(out.uvSplitVertices, uvs, n.splits, 1);
+    out.failedPoints = 0;
+}
+
+void tessellateFaces(const PointMesh& m, const PlannedTessellation& planned, int begin, int end,
+                     const TessellationTarget& target, RepeatFilter& repeats) {
+    const TessellationPlan& plan = planned.plan;
+    forEachFace(end - begin, [&](int i) {
+        RepeatFilterScope task(repeats);
+        const FacePlan& f = plan.faces[at(begin + i)];
+        const int firstCorner = planned.faceOffsets[at(f.face)];
+        evaluateFacePoints(m, plan, firstCorner, f, target);
+        writeFacePrimitives(plan, firstCorner, f, target);
+        if (!target.uvs) return;
+        writeFaceSplits(plan, firstCorner, f, target);
+        if (target.seamCopies) evaluateSeamCopies(m, planned, firstCorner, f, target);
+    });
 }
 
 }  // namespace qelsubd

@@ -62,7 +62,7 @@ public:
         FaceCounts next;
         for (int i = 0; i < count; ++i) {
             FacePlan& f = plan_.faces[at(i)];
-            f.interior = next.points;  // the face's first point until placed
+            f.firstPoint = f.interior = next.points;  // interior: the first point until placed
             f.triangles = next.triangles;
             f.quads = next.quads;
             next.points += counts[at(i)].points;
@@ -72,12 +72,14 @@ public:
         plan_.vertexCount = plan_.uvCount = next.points;
         plan_.triangleCount = next.triangles;
         plan_.quadCount = next.quads;
+        for (FacePlan& f : plan_.faces) f.firstSplit = next.points;
         forEachFace(count, [&](int i) { place(plan_.faces[at(i)]); });
         forEachFace(count, [&](int i) { share(plan_.faces[at(i)]); });
     }
 
     void textures() {
-        for (const FacePlan& f : plan_.faces) {
+        for (FacePlan& f : plan_.faces) {
+            f.firstSplit = plan_.uvCount;
             const int first = m_.faceOffsets[at(f.face)];
             for (int c = 0; c < 4; ++c) textureCorner(first + c);
             for (int c = 0; c < 4; ++c) textureSide(first, c, f.rates[c]);
@@ -153,13 +155,9 @@ private:
     }
 
     int nextCorner(int corner) const {
-        const int face = faceOfCorner(corner);
+        const int face = faceOfCorner(m_.faceOffsets, corner);
         const int base = m_.faceOffsets[at(face)];
         return base + (corner - base + 1) % 4;
-    }
-    int faceOfCorner(int corner) const {
-        const auto it = std::upper_bound(m_.faceOffsets.begin(), m_.faceOffsets.end(), corner);
-        return static_cast<int>(it - m_.faceOffsets.begin()) - 1;
     }
 
     void textureCorner(int corner) {
@@ -178,6 +176,7 @@ private:
         if (added) {
             ++plan_.uvCount;
             p.ownsUV = true;
+            p.uvOwner = owner;
         }
         p.uv = it->second;
     }
@@ -196,6 +195,7 @@ private:
         p.sideUV = plan_.uvCount;
         p.sideUVForward = true;
         p.ownsSideUV = true;
+        p.sideUVOwner = owner;
         plan_.uvCount += rate - 1;
     }
 

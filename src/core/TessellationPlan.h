@@ -29,6 +29,8 @@ struct CornerPlan {
     bool ownsSide = false;
     bool ownsUV = false;
     bool ownsSideUV = false;
+    int uvOwner = -1;      // with ownsUV: the corner that evaluated the position
+    int sideUVOwner = -1;  // with ownsSideUV: the side that evaluated the positions
 };
 
 struct FacePlan {
@@ -38,6 +40,8 @@ struct FacePlan {
     int interior = 0;             // output index of its first interior point
     int triangles = 0;            // first triangle
     int quads = 0;                // first quad
+    int firstPoint = 0;           // output index of its first owned point
+    int firstSplit = 0;           // texture index of its first split
     bool uniform() const {
         return rates[0] == rate && rates[1] == rate && rates[2] == rate && rates[3] == rate;
     }
@@ -61,6 +65,21 @@ struct TessellationPlan {
     int triangleCount = 0;
     int quadCount = 0;
 };
+
+/// A plan with what the call reports beside it.
+struct PlannedTessellation {
+    TessellationPlan plan;
+    const std::vector<int>& faceOffsets;
+    bool uvs = false;
+    std::vector<int> edgeRates;  // per edge, 0 where no face is tessellated
+    std::vector<int> skipped;
+};
+
+/// The face of the mesh that holds `corner`.
+inline int faceOfCorner(const std::vector<int>& faceOffsets, int corner) {
+    const auto it = std::upper_bound(faceOffsets.begin(), faceOffsets.end(), corner);
+    return static_cast<int>(it - faceOffsets.begin()) - 1;
+}
 
 /// Runs body(i) for i in [0, count) on all cores, a few faces a task.
 template <class Body>

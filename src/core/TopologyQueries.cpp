@@ -131,7 +131,7 @@ ShownEdges shownEdges(QelSubdImpl& impl, bool repaired) {
 
 bool inRange(int index, size_t count) { return index >= 0 && static_cast<size_t>(index) < count; }
 
-bool beyondLimit(int corners) { return corners != 4 && corners > kMaxValence; }
+bool beyondLimit(int corners) { return corners != 4 && corners > kMaxRingIds; }
 
 }  // namespace
 
@@ -144,7 +144,9 @@ QelSubd::FaceEvaluation faceEvaluationOf(QelSubdImpl& impl, int face) {
     const int n = impl.mesh.faceVertexCounts[face];
     for (int c = 0; c < n; ++c) {
         const int v = impl.mesh.faceVertexIndices[first + c];
-        if (impl.topology.vertexInfos[static_cast<size_t>(v)].valence > kMaxValence)
+        // Beyond the eigenstructures the local refinement evaluates, up to
+        // what a walk around the vertex holds.
+        if (impl.topology.vertexInfos[static_cast<size_t>(v)].valence > kMaxRingIds)
             return Verdict::ValenceTooHigh;
     }
     if (beyondLimit(n)) return Verdict::TooManyCorners;
@@ -268,10 +270,13 @@ bool QelSubd::isFaceUVEvaluable(int face) {
     // coordinate: nothing to exceed.
     const qelsubd::Topology& topology = impl.topology;
     if (!topology.hasUVTopology) return true;
+    // Beside no crease the local refinement takes texture coordinates too.
+    const int limit =
+        impl.evaluationCreases().isCreased(face) ? qelsubd::kMaxValence : qelsubd::kMaxRingIds;
     const int first = impl.mesh.faceOffsets[face];
     for (int c = 0; c < impl.mesh.faceVertexCounts[face]; ++c) {
         const int uv = impl.mesh.faceUVIndices[first + c];
-        if (topology.uvInfos[static_cast<size_t>(uv)].valence > qelsubd::kMaxValence) return false;
+        if (topology.uvInfos[static_cast<size_t>(uv)].valence > limit) return false;
     }
     return true;
 }

@@ -99,6 +99,12 @@ int QelSubdImpl::prepareRecords() {
         int local = 0;
         for (int face = r.begin(); face != r.end(); ++face) {
             if (mesh.faceVertexCounts[face] != 4 || creases.isHole(face)) continue;
+            // The deeper levels towards a corner beyond the eigenstructures
+            // come as points ask for them: such a face is never complete.
+            if (creased->hasRefinedCorners(creasedMesh(), face)) {
+                prepareCellQuadrants(pointMesh(), face);
+                continue;
+            }
             if (evaluationCreases().isCreased(face)) {
                 local += creased->prepare(creasedMesh(), face) ? 1 : 0;
                 continue;

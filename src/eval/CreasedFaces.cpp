@@ -102,6 +102,7 @@ bool CreasedFaces::fetchPositions(const CreasedMesh& m, int cell, double& u, dou
 }
 
 void CreasedFaces::discard() {
+    corners_.discard();
     built_.store(false);
     onlyPointsStale_ = false;
     // Their bytes go back to the budget the mesh's own records draw on.
@@ -116,6 +117,7 @@ void CreasedFaces::pointsMoved() {
 }
 
 void CreasedFaces::shareBudgetOf(const RecordSlots& records) {
+    corners_.shareBudgetOf(records);
     if (!built_.load(std::memory_order_acquire)) return;
     records_.shareBudgetOf(records);
     for (auto& slots : levelRecords_) slots->shareBudgetOf(records);

@@ -12,6 +12,7 @@
 
 #include "eval/Evaluation.h"
 #include "eval/RecordSlots.h"
+#include "eval/RefinedCorners.h"
 #include "refine/Creases.h"
 #include "refine/SemiSharpLevels.h"
 #include "refine/SharpCut.h"
@@ -47,6 +48,22 @@ public:
     /// evaluate it in texture space.
     bool evaluateUV(const CreasedMesh& m, const EvalMesh& plain, int cell, double u, double v,
                     Double2& uv);
+    /// Whether a corner of the cell lies beyond the eigenstructures (or past
+    /// what a walk holds), and whether (u, v) lies in its quadrant: such
+    /// points come from fetchCornerPositions.
+    bool hasRefinedCorners(const CreasedMesh& m, int cell);
+    bool refinesAt(const CreasedMesh& m, int cell, double u, double v);
+    /// The position record at (u, v) of a quadrant that refinesAt names, on
+    /// the local refinement towards its corner; (u, v) become the record's
+    /// own. False, with the message, past what a walk holds.
+    bool fetchCornerPositions(const CreasedMesh& m, int cell, double& u, double& v,
+                              PatchSource& source);
+
+    /// The same for texture coordinates, of cells beside no crease whose
+    /// corner is beyond the eigenstructures in texture space too.
+    bool refinesUVAt(const CreasedMesh& m, int cell, double u, double v);
+    bool cornerUV(const CreasedMesh& m, int cell, double u, double v, Double2& uv);
+
     /// Stores the position records of a creased cell, every sub-face of its
     /// local refinement included; true when all are in place.
     bool prepare(const CreasedMesh& m, int cell);
@@ -67,16 +84,23 @@ public:
     const SharpCut& cut() const { return cut_; }
     const RecordSlots& cutRecords() const { return records_; }
     const std::vector<std::unique_ptr<RecordSlots>>& levelRecords() const { return levelRecords_; }
+    const RefinedCorners& refinedCorners() const { return corners_; }
 
 private:
     void ensureBuilt(const CreasedMesh& m);
     void emptyRecords(const RecordSlots& budgetOwner, bool resize);
+    // The mesh a cell's patches gather from: its own or the cut.
+    GatherMesh gatherOf(const CreasedMesh& m, int cell);
+    int cornersToRefine(const CreasedMesh& m, int cell);
+    std::vector<CornerSeed> cornerSeeds(const CreasedMesh& m);
 
     SharpCut cut_;
     RecordSlots records_;
     // Faces beside finite sharpness, and the records of each level's cut.
     SemiSharpLevels semiSharp_;
     std::vector<std::unique_ptr<RecordSlots>> levelRecords_;
+    // Towards corners beyond the eigenstructures, creased or not.
+    RefinedCorners corners_;
     std::atomic<bool> built_{false};
     // Not built only because the points moved: the next build takes the new
     // points into the kept topology. Set by exclusive calls, read under

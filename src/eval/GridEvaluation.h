@@ -19,6 +19,34 @@ struct Lattice {
     double v(int point) const { return vs[point / nu]; }
 };
 
+/// The lattices of one face, evaluated in turn from records fetched once.
+/// A record that is not stored is gathered into the calling thread's
+/// buffers and left unpublished, and so are the sub-patch nets its points
+/// need: a tessellation reads each record for one face only, and storing
+/// it would cost memory for nothing. One at a time on a thread: the next
+/// one reuses the buffers.
+class FaceLattices {
+public:
+    FaceLattices(const PointMesh& m, int cell);
+    /// As evaluateLattice.
+    int evaluate(const Lattice& lattice, const PointRequest& request, PointResult* results,
+                 bool* ok);
+
+private:
+    void fetchFace();
+    bool quadrant(int q);
+    bool quadrantPoint(int q, double u, double v, const PointRequest& request, PointResult& out);
+    void positions(const Lattice& lattice, const PointRequest& request, PointResult* results,
+                   bool* ok);
+
+    const PointMesh& m_;
+    int cell_;
+    bool fetched_ = false;
+    FacePatchView<Float3> face_;
+    QuadrantPatchView<Float3> quadrants_[4];
+    signed char quadrantState_[4] = {0, 0, 0, 0};  // 1 usable, -1 not, 0 not fetched
+};
+
 /// Evaluates every point of `lattice` on `cell` as evaluatePoint would:
 /// each position equals that of the single call bit for bit. Derivatives
 /// come with request.derivatives (whole-face records may leave them out

@@ -73,9 +73,11 @@ bool evalQuadrantRecord(const QuadrantPatchView<Point>& record, const RecordSlot
         case RegularPatch:
             if (!Space::kDerivatives || !wantDerivatives) {
                 Space::regularValue(record.points, s, t, P);
+                addOrigin(record.origin, P);
                 return true;
             }
             if constexpr (Space::kDerivatives) Space::regular(record.points, s, t, P, Ps, Pt);
+            addOrigin(record.origin, P);
             break;
         case InteriorPatch:
         case BoundaryPatch:

@@ -11,6 +11,8 @@ namespace qelsubd {
 namespace {
 
 bool evaluateCellUV(const PointMesh& m, int cell, double u, double v, Double2& uv) {
+    if (m.creased.refinesUVAt(m.creasedMesh(), cell, u, v))
+        return m.creased.cornerUV(m.creasedMesh(), cell, u, v, uv);
     if (!m.creases.isCreased(cell)) return evaluateUVOfCell(m.plain, cell, u, v, uv);
     return m.creased.evaluateUV(m.creasedMesh(), m.plain, cell, u, v, uv);
 }
@@ -88,8 +90,20 @@ bool positionIsFinite(const Double3& P, const Double3& Pu, const Double3& Pv,
 }
 
 bool fetchCellPositions(const PointMesh& m, int cell, double& u, double& v, PatchSource& source) {
+    if (m.creased.refinesAt(m.creasedMesh(), cell, u, v))
+        return m.creased.fetchCornerPositions(m.creasedMesh(), cell, u, v, source);
     if (!m.creases.isCreased(cell)) return fetchPositionPatch(m.plain, cell, u, v, source);
     return m.creased.fetchPositions(m.creasedMesh(), cell, u, v, source);
+}
+
+void prepareCellQuadrants(const PointMesh& m, int cell) {
+    if (!m.creased.admits(m.creasedMesh(), cell)) return;
+    for (double v : {0.25, 0.75})
+        for (double u : {0.25, 0.75}) {
+            double ru = u, rv = v;
+            PatchSource source;
+            fetchCellPositions(m, cell, ru, rv, source);
+        }
 }
 
 bool evaluatePoint(const PointMesh& m, int cell, double u, double v, const PointRequest& request,

@@ -67,6 +67,10 @@ bool evaluatePoint(const PointMesh& m, int cell, double u, double v, const Point
 /// the record's own. The cell's verdict is the caller's.
 bool fetchCellPositions(const PointMesh& m, int cell, double& u, double& v, PatchSource& source);
 
+/// Fetches the position records of one point in each quadrant of `cell`,
+/// creased or not, so that they are stored.
+void prepareCellQuadrants(const PointMesh& m, int cell);
+
 }  // namespace qelsubd
 
 #endif

@@ -35,8 +35,8 @@ Float2 facePointOf(const UVSpace& space, int face);
 /// the edge, and refinement, compute the same single-precision value.
 template <class FacePoint>
 Float3 edgePointOf(const PositionSpace& space, const EdgeInfo& info, FacePoint facePoint) {
-    const Float3& a = space.point(info.vertexLo);
-    const Float3& b = space.point(info.vertexHi);
+    const Float3 a = space.point(info.vertexLo);
+    const Float3 b = space.point(info.vertexHi);
     if (info.face1 < 0) return edgeMidpointRule(a, b);
     return edgePointRule(a, b, facePoint(info.face0), facePoint(info.face1));
 }

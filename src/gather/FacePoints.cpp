@@ -7,9 +7,8 @@ namespace qelsubd {
 
 Float3 facePointOf(const PositionSpace& space, int face) {
     if (!space.validFace(face)) return {};
-    return facePointRule<3>(space.faceSize(face), [&](int c) -> const Float3& {
-        return space.point(space.cornerIndex(face, c));
-    });
+    return facePointRule<3>(space.faceSize(face),
+                            [&](int c) { return space.point(space.cornerIndex(face, c)); });
 }
 
 Float2 facePointOf(const UVSpace& space, int face) {
@@ -17,8 +16,7 @@ Float2 facePointOf(const UVSpace& space, int face) {
     const int n = space.faceSize(face);
     for (int c = 0; c < n; ++c)
         if (!space.validIndex(space.cornerIndex(face, c))) return {};
-    return facePointRule<2>(
-        n, [&](int c) -> const Float2& { return space.point(space.cornerIndex(face, c)); });
+    return facePointRule<2>(n, [&](int c) { return space.point(space.cornerIndex(face, c)); });
 }
 
 Float3 computeFacePoint(const GatherMesh& g, int face) {

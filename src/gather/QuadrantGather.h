@@ -262,6 +262,36 @@ bool gatherFixedCorner(const RingPoints<Point>& ring, int count,
     return true;
 }
 
+/// Where a quadrant's points are measured from: the first corner of the
+/// face with a point, shared by the four quadrants so that the points they
+/// share stay equal. Zero when no corner has one.
+template <class Space>
+typename Space::Point quadrantOrigin(const Space& space, int face) {
+    for (int c = 0; c < 4; ++c) {
+        const int index = space.cornerIndex(face, c);
+        if (space.validIndex(index)) return space.point(index);
+    }
+    return {};
+}
+
+/// A record gathered less `origin`, measured from a point of float instead:
+/// a regular net from `origin` itself; an extraordinary record from its
+/// projection's origin (the vertex point) put back in place and rounded,
+/// c_0 taking up the rounding, so that c_0 stays small beside it.
+template <class Point>
+void measureFrom(const Point& origin, QuadrantPatchRecord<Point>& record) {
+    if (record.kind == RegularPatch) {
+        record.origin = origin;
+        return;
+    }
+    Point& constant = record.points[0];
+    for (std::size_t d = 0; d < constant.size(); ++d) {
+        const double exact = double(origin[d]) + double(record.origin[d]);
+        record.origin[d] = static_cast<float>(exact);
+        constant[d] = static_cast<float>(double(constant[d]) + (exact - record.origin[d]));
+    }
+}
+
 /// An empty record that keeps its storage for the next gather.
 template <class Point>
 void clearRecord(QuadrantPatchRecord<Point>& record) {
@@ -270,20 +300,27 @@ void clearRecord(QuadrantPatchRecord<Point>& record) {
     record.k = 0;
     record.transposed = false;
     record.points.clear();
+    record.origin = {};
 }
 
-/// The patch of quadrant q of a quad face. False when the corner's valence
-/// cannot be evaluated, or another corner's is past the walks (with the
-/// message), or the neighbourhood cannot be
-/// walked (silently); the record is then empty.
+/// The patch of quadrant q of a quad face, its points less the face's
+/// origin, which the record keeps. False when the corner's valence cannot
+/// be evaluated, or another corner's is past the walks (with the message),
+/// or the neighbourhood cannot be walked (silently); the record is then
+/// empty.
 template <class Space>
-bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int q,
+bool gatherQuadrant(const Space& mesh, const GatherRules& rules, int face, int q,
                     QuadrantPatchRecord<typename Space::Point>& record,
                     FaceCornerWalks<typename Space::Point>* walks = nullptr) {
     using Point = typename Space::Point;
     clearRecord(record);
-    if (!space.ready() || !space.validFace(face) || space.faceSize(face) != 4 || q < 0 || q > 3)
+    if (!mesh.ready() || !mesh.validFace(face) || mesh.faceSize(face) != 4 || q < 0 || q > 3)
         return false;
+    // Sums of points far from (0, 0, 0) would round at their distance from
+    // it, which the eigenbasis sums magnify next to the corner.
+    Space space(mesh);
+    const Point origin = quadrantOrigin(mesh, face);
+    space.setOrigin(origin);
     const int index = space.cornerIndex(face, q);
     const int edgeQ = space.edgeOfCorner(face, q);
     if (!space.validIndex(index) || edgeQ < 0) return false;
@@ -323,8 +360,12 @@ bool gatherQuadrant(const Space& space, const GatherRules& rules, int face, int 
     else
         ok = gatherBoundaryCorner(ring, count, corners, n, space.edgeIsBoundary(edgeQ),
                                   cornerIsRegular, record);
-    if (!ok) clearRecord(record);
-    return ok;
+    if (!ok) {
+        clearRecord(record);
+        return false;
+    }
+    measureFrom(origin, record);
+    return true;
 }
 
 }  // namespace qelsubd

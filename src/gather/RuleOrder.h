@@ -1,7 +1,8 @@
 // Sums of ring points in the order refinement forms them: neighbours by
 // edge index, face points by face index. The gathering walks rings in
 // another order; summing in this one keeps its once-subdivided points equal
-// to those of a refinement step, bit for bit.
+// to those of a refinement step, bit for bit, when both measure from the
+// same origin, and a point reached by two walks equal in both.
 #ifndef QELSUBD_GATHER_RULE_ORDER_H
 #define QELSUBD_GATHER_RULE_ORDER_H
 

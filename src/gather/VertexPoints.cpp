@@ -9,7 +9,7 @@ namespace qelsubd {
 
 namespace {
 
-const Float3& otherEnd(const PositionSpace& space, int edge, int vertex) {
+Float3 otherEnd(const PositionSpace& space, int edge, int vertex) {
     const EdgeInfo& info = space.edge(edge);
     return space.point(info.vertexLo == vertex ? info.vertexHi : info.vertexLo);
 }

@@ -67,7 +67,7 @@ bool farEnd(const UVSpace& space, const CornerRing<Float2>& ring, int j, Float2&
 bool vertexPointUV(const UVSpace& space, CornerRing<Float2>& ring) {
     const RingIds& ids = ring.ids;
     const RingWalk& walk = ring.walk;
-    const Float2& t = space.point(walk.index);
+    const Float2 t = space.point(walk.index);
     if (walk.boundary) {
         // The neighbours along the two boundary (or seam) edges, as the
         // refinement's edge pass sums them.

@@ -6,6 +6,8 @@
 
 #include "base/VectorMath.h"
 #include "patch/CornerPatch.h"
+#include "patch/DerivativeNets.h"
+#include "patch/EigenPatchViews.h"
 #include "patch/PatchEval.h"
 
 namespace qelsubd {
@@ -75,8 +77,9 @@ bool interiorPatchDerivatives(const QuadrantPatchView<Float3>& record, double s,
                               PatchDerivatives& d) {
     // Towards a vertex of valence 2 curvature grows without bound.
     if (!hasTangentPlane(record, s, t)) return false;
-    Double3 P;
     const Float3* coeffs = record.points;
+    if (derivativesFromNet(interiorEigenPatch(record.valence, coeffs), s, t, false, d)) return true;
+    Double3 P;
     evalInteriorPatch(record.valence, coeffs, s, t, P, d.Ps, d.Pt);
     evalInteriorPatchSecond(record.valence, coeffs, s, t, d.Pss, d.Ptt, d.Pst);
     return true;
@@ -84,11 +87,15 @@ bool interiorPatchDerivatives(const QuadrantPatchView<Float3>& record, double s,
 
 void boundaryPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, double t,
                               PatchDerivatives& d) {
-    Double3 P;
     const Float3* coeffs = record.points;
     const int K = record.count;
     const int n = record.valence;
-    if (record.transposed) {
+    const bool transposed = record.transposed;
+    if (derivativesFromNet(boundaryEigenPatch(n, record.k, coeffs, K), transposed ? t : s,
+                           transposed ? s : t, transposed, d))
+        return;
+    Double3 P;
+    if (transposed) {
         // The record's frame is (U, V) = (t, s): swap everything back to (s, t).
         evalBoundaryPatch(n, record.k, coeffs, K, t, s, P, d.Pt, d.Ps);
         evalBoundaryPatchSecond(n, record.k, coeffs, K, t, s, d.Ptt, d.Pss, d.Pst);
@@ -102,8 +109,12 @@ bool cornerPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, d
                             PatchDerivatives& d) {
     const CornerEigenView* view = cornerEigenOf(record.kind, record.valence, record.k);
     if (!view || selectSubPatch(s, t).corner) return false;
+    const bool transposed = record.transposed;
+    if (derivativesFromNet(cornerEigenPatch(*view, record.points), transposed ? t : s,
+                           transposed ? s : t, transposed, d))
+        return true;
     Double3 P;
-    if (record.transposed) {
+    if (transposed) {
         evalCornerPatch(*view, record.points, t, s, P, d.Pt, d.Ps);
         evalCornerPatchSecond(*view, record.points, t, s, d.Ptt, d.Pss, d.Pst);
     } else {

@@ -33,12 +33,13 @@ bool curvatureFromDerivatives(const PatchDerivatives& d, const PatchDirections& 
 /// 16-point net (a RegularPatch record or a whole-face record), an
 /// InteriorPatch record, a BoundaryPatch record and a corner record
 /// (InteriorCornerPatch, BoundaryCornerPatch, BoundaryDartPatch). The
-/// extraordinary ones sum the eigenbasis in double rather than read a
-/// single-precision sub-patch net, whose rounding would swamp the normal
-/// part of the second derivatives near a vertex of valence 3. False, with
-/// `d` unset, at a vertex without a tangent plane (see hasTangentPlane); a
-/// corner record is refused at a dart's vertex too, where no value is known
-/// to be the limit of the curvature around it.
+/// extraordinary ones read a double net of the sub-patch that the thread
+/// keeps (DerivativeNets.h), or sum the eigenbasis in double where it keeps
+/// none, never the record's single-precision net, whose rounding would
+/// swamp the normal part of the second derivatives near a vertex of
+/// valence 3. False, with `d` unset, at a vertex without a tangent plane
+/// (see hasTangentPlane); a corner record is refused at a dart's vertex
+/// too, where no value is known to be the limit of the curvature around it.
 void regularPatchDerivatives(const Float3* net, double s, double t, PatchDerivatives& d);
 bool interiorPatchDerivatives(const QuadrantPatchView<Float3>& record, double s, double t,
                               PatchDerivatives& d);

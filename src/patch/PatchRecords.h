@@ -44,10 +44,11 @@ struct FacePatchRecord {
 };
 
 /// One quadrant of a face, in the quadrant frame (s,t) with the quadrant's
-/// corner at (0,0). The eigen-coefficients of an extraordinary record are
-/// those of the points less `origin`, a point of the patch: only c_0
-/// changes, and the other coefficients do not cancel against the distance
-/// of the patch from (0, 0, 0).
+/// corner at (0,0). Its points, or the eigen-coefficients of an
+/// extraordinary record, are those of the points less `origin`, a point
+/// near the patch: they are gathered without rounding at the distance of
+/// the patch from (0, 0, 0), and the eigen-coefficients past c_0 do not
+/// cancel against it.
 template <class Point>
 struct QuadrantPatchRecord {
     int32_t kind = RegularPatch;
@@ -55,7 +56,7 @@ struct QuadrantPatchRecord {
     int32_t k = 0;            // face position of a boundary patch
     bool transposed = false;  // boundary patch evaluated at (U,V) = (t,s)
     std::vector<Point> points;
-    Point origin{};  // zero for a regular record
+    Point origin{};
 };
 
 /// A face record wherever its points live: in a gathered record or in the

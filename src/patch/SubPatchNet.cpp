@@ -22,35 +22,10 @@ namespace {
 template <std::size_t D>
 using Point = std::array<float, D>;
 
-// A row of x_b as residual + (a + b col + c row), the affine part fitted
-// in double to the inner four entries: it is exact when the row is affine,
-// so the residual of a flat eigenfunction is zero, not rounding noise.
-struct SplitRow {
-    double residual[16];
-    double affine[3];
-};
-
-SplitRow splitAffine(const double* x) {
-    SplitRow split;
-    const double b = 0.5 * ((x[6] - x[5]) + (x[10] - x[9]));
-    const double c = 0.5 * ((x[9] - x[5]) + (x[10] - x[6]));
-    const double a = 0.25 * (x[5] + x[6] + x[9] + x[10]) - 0.5 * (b + c);
-    for (int j = 0; j < 16; ++j) {
-        const int col = (j & 3) - 1;
-        const int row = (j >> 2) - 1;
-        split.residual[j] = x[j] - (a + b * col + c * row);
-    }
-    split.affine[0] = a;
-    split.affine[1] = b;
-    split.affine[2] = c;
-    return split;
-}
-
-// Adds q times row x of the table to the net.
+// Adds q times a row of the table to the net.
 template <std::size_t D>
-void addRow(const double* x, const std::array<double, D>& q, std::array<double, D>* net,
+void addRow(const SplitRow& split, const std::array<double, D>& q, std::array<double, D>* net,
             std::array<double, D>* affine) {
-    const SplitRow split = splitAffine(x);
     for (int j = 0; j < 16; ++j) {
         for (std::size_t d = 0; d < D; ++d) net[j][d] += split.residual[j] * q[d];
     }
@@ -59,43 +34,52 @@ void addRow(const double* x, const std::array<double, D>& q, std::array<double, 
     }
 }
 
-template <std::size_t D>
-Point<D> rounded(const std::array<double, D>& p) {
-    Point<D> out;
-    for (std::size_t d = 0; d < D; ++d) out[d] = static_cast<float>(p[d]);
+template <class Scalar, class From, std::size_t D>
+std::array<Scalar, D> converted(const std::array<From, D>& p) {
+    std::array<Scalar, D> out;
+    for (std::size_t d = 0; d < D; ++d) out[d] = static_cast<Scalar>(p[d]);
     return out;
 }
 
-template <std::size_t D>
-bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Point<D>>& out) {
+// rows(i) is row i of the block, split.
+template <std::size_t D, class Scalar, class Rows>
+bool buildNet(const EigenPatch<D>& patch, int level, int block, Rows rows,
+              SubPatchNet<std::array<Scalar, D>>& out) {
     const float* powers = patch.powers.row(level);
     if (powers == nullptr || block < 0 || block > 2) return false;
-    const double* x = patch.blocks[block];
     std::array<double, D> net[16] = {};
     std::array<double, D> affine[3] = {};
     for (int i = 1; i < patch.K; ++i) {
         if (inRotationBlock(patch, i)) continue;
         std::array<double, D> q;
         for (std::size_t d = 0; d < D; ++d) q[d] = double(powers[i]) * patch.coeffs[i][d];
-        addRow(x + 16 * i, q, net, affine);
+        addRow(rows(i), q, net, affine);
     }
     if (patch.rotationIndex >= 0) {
         std::array<double, D> q[2];
         rotatedCoefficients(patch, level, q[0], q[1]);
-        for (int r = 0; r < 2; ++r) addRow(x + 16 * (patch.rotationIndex + r), q[r], net, affine);
+        for (int r = 0; r < 2; ++r) addRow(rows(patch.rotationIndex + r), q[r], net, affine);
     }
     if (patch.jordanIndex >= 0 && level > 0) {
         const double c = patch.powers.jordan[level];
         std::array<double, D> q;
         for (std::size_t d = 0; d < D; ++d) q[d] = c * patch.coeffs[patch.jordanIndex + 1][d];
-        addRow(x + 16 * patch.jordanIndex, q, net, affine);
+        addRow(rows(patch.jordanIndex), q, net, affine);
     }
     out.level = level;
     out.block = block;
-    for (int j = 0; j < 16; ++j) out.net[j] = rounded(net[j]);
-    for (int j = 0; j < 3; ++j) out.affine[j] = rounded(affine[j]);
-    out.constant = patch.coeffs[0];
+    for (int j = 0; j < 16; ++j) out.net[j] = converted<Scalar>(net[j]);
+    for (int j = 0; j < 3; ++j) out.affine[j] = converted<Scalar>(affine[j]);
+    out.constant = converted<Scalar>(patch.coeffs[0]);
     return true;
+}
+
+template <std::size_t D>
+bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Point<D>>& out) {
+    if (block < 0 || block > 2) return false;
+    const double* x = patch.blocks[block];
+    return buildNet(
+        patch, level, block, [x](int i) { return splitAffine(x + 16 * i); }, out);
 }
 
 bool interiorValence(int N) { return interiorEigen(N) != nullptr; }
@@ -135,6 +119,22 @@ bool matches(const Net& net, const SubPatch& sub) {
 
 }  // namespace
 
+SplitRow splitAffine(const double* x) {
+    SplitRow split;
+    const double b = 0.5 * ((x[6] - x[5]) + (x[10] - x[9]));
+    const double c = 0.5 * ((x[9] - x[5]) + (x[10] - x[6]));
+    const double a = 0.25 * (x[5] + x[6] + x[9] + x[10]) - 0.5 * (b + c);
+    for (int j = 0; j < 16; ++j) {
+        const int col = (j & 3) - 1;
+        const int row = (j >> 2) - 1;
+        split.residual[j] = x[j] - (a + b * col + c * row);
+    }
+    split.affine[0] = a;
+    split.affine[1] = b;
+    split.affine[2] = c;
+    return split;
+}
+
 bool buildInteriorSubPatchNet(int N, const Float3* coeffs, int level, int block,
                               SubPatchNet<Float3>& out) {
     return interiorValence(N) && buildNet(interiorEigenPatch(N, coeffs), level, block, out);
@@ -165,6 +165,12 @@ bool buildCornerSubPatchNet(const CornerEigenView& view, const Float3* coeffs, i
 bool buildCornerSubPatchNet(const CornerEigenView& view, const Float2* coeffs, int level, int block,
                             SubPatchNet<Float2>& out) {
     return buildNet(cornerEigenPatch(view, coeffs), level, block, out);
+}
+
+bool buildSubPatchNet(const EigenPatch<3>& patch, int level, int block, const SplitRow* rows,
+                      SubPatchNet<Double3>& out) {
+    return buildNet(
+        patch, level, block, [rows](int i) -> const SplitRow& { return rows[i]; }, out);
 }
 
 void evalSubPatchNetValue(const SubPatchNet<Float3>& net, const SubPatch& sub, Double3& P) {

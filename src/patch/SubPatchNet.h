@@ -19,6 +19,8 @@
 #ifndef QELSUBD_PATCH_SUB_PATCH_NET_H
 #define QELSUBD_PATCH_SUB_PATCH_NET_H
 
+#include <cstddef>
+
 #include "base/PointTypes.h"
 #include "patch/CornerEigenSource.h"
 #include "patch/EigenPowers.h"
@@ -79,6 +81,28 @@ bool buildCornerSubPatchNet(const CornerEigenView& view, const Float3* coeffs, i
                             SubPatchNet<Float3>& out);
 bool buildCornerSubPatchNet(const CornerEigenView& view, const Float2* coeffs, int level, int block,
                             SubPatchNet<Float2>& out);
+
+/// A row of a coefficient block x_b as residual + (a + b col + c row), the
+/// affine part fitted in double to the inner four entries: it is exact when
+/// the row is affine, so the residual of a flat eigenfunction is zero, not
+/// rounding noise.
+struct SplitRow {
+    double residual[16];
+    double affine[3];
+};
+SplitRow splitAffine(const double* row);
+
+template <std::size_t D>
+struct EigenPatch;
+
+/// The same net in double, from a patch's view of its table entry and the
+/// split rows of its block b (rows[i] = splitAffine of row i of
+/// patch.blocks[b], i < patch.K), which depend on the table alone: for
+/// second derivatives, scaled by up to 4^20, whose normal part near a vertex
+/// of valence 3 single precision would swamp. False, with `out` untouched,
+/// for a level or block out of range.
+bool buildSubPatchNet(const EigenPatch<3>& patch, int level, int block, const SplitRow* rows,
+                      SubPatchNet<Double3>& out);
 
 static_assert(kDeepestDerivativeLevel == kSubPatchLevels - 1, "nets reach the deepest level");
 

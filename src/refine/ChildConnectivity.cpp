@@ -256,8 +256,11 @@ void deriveChildConnectivity(const ParentLevel& parent, Topology& child) {
         });
         return opened;
     });
-    const std::vector<int> seamStarts = faces.starts([&d](std::size_t from, std::size_t to) {
+    // Only the halves of seams are seams.
+    const bool seams = parent.topology.seamEdgeCount > 0;
+    const std::vector<int> seamStarts = faces.starts([&d, seams](std::size_t from, std::size_t to) {
         int closed = 0;
+        if (!seams) return closed;
         forChildCorners(d, from, to, [&](const ParentCorner& c, int, int slot) {
             closed += d.closesSeamAt(c, slot) ? 1 : 0;
         });
@@ -285,7 +288,7 @@ void deriveChildConnectivity(const ParentLevel& parent, Topology& child) {
             if (d.opensAt(c, slot)) return;
             const int index = cornerEdges[d.openerOf(c, slot).flat()];
             cornerEdges[4 * static_cast<std::size_t>(c.quad) + j] = index;
-            if (d.closesSeamAt(c, slot)) edges[index].seamIndex = seam++;
+            if (seams && d.closesSeamAt(c, slot)) edges[index].seamIndex = seam++;
         });
     });
 

@@ -8,6 +8,7 @@
 
 #include "refine/ChildLayout.h"
 #include "refine/CornerLists.h"
+#include "refine/LevelPoints.h"
 #include "refine/ParallelArrays.h"
 
 namespace qelsubd {
@@ -164,7 +165,9 @@ void deriveStepIncidence(const ParentLevel& parent, const StepIncidence& lists,
     child.clear();
     const ChildCorners corners(parent, lists);
     vertexLists(parent, corners, lists.vertices, child.vertices);
-    if (parent.topology.hasUVTopology) uvLists(parent, corners, lists.uvs, child.uvs);
+    // Texture coordinates that are all zero stay so without their lists.
+    if (parent.topology.hasUVTopology && !uvsAllZero(parent.mesh.uvs))
+        uvLists(parent, corners, lists.uvs, child.uvs);
     child.ready = true;
 }
 

@@ -49,6 +49,12 @@ void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBase
     resizeFaultedInParallel(childUVs, 4 * corners);
     std::vector<int> childIds;
     resizeFaultedInParallel(childIds, corners);
+    // Every child is a quad: the counts and offsets that rebuildFaceOffsets
+    // would compute, written with the quads.
+    std::vector<int> counts;
+    resizeFaultedInParallel(counts, corners);
+    std::vector<int> offsets;
+    resizeFaultedInParallel(offsets, corners);
     parallelRange(mesh.faceVertexCounts.size(), [&](size_t from, size_t to) {
         for (size_t f = from; f < to; ++f) {
             const int n = mesh.faceVertexCounts[f];
@@ -67,23 +73,13 @@ void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBase
                           bases.uvFacePointBase + face,
                           childUVEdgeIndex(topology.edges[previous], bases, previous, face));
                 childIds[quad] = mesh.faceIds[f];
+                counts[quad] = 4;
+                offsets[quad] = 4 * quad;
             }
         }
     });
     if (records) fillFirstStepRecords(mesh, *records, gridCellOrder);
 
-    // Every child is a quad: the counts and offsets that rebuildFaceOffsets
-    // would compute, written in parallel.
-    std::vector<int> counts;
-    resizeFaultedInParallel(counts, corners);
-    std::vector<int> offsets;
-    resizeFaultedInParallel(offsets, corners);
-    parallelRange(corners, [&](size_t from, size_t to) {
-        for (size_t q = from; q < to; ++q) {
-            counts[q] = 4;
-            offsets[q] = static_cast<int>(4 * q);
-        }
-    });
     mesh.faceVertexIndices.swap(childVertices);
     mesh.faceUVIndices.swap(childUVs);
     mesh.faceIds.swap(childIds);

@@ -2,6 +2,7 @@
 // point's list in corner order.
 #include "refine/CornerLists.h"
 
+#include "refine/LevelPoints.h"
 #include "refine/ParallelArrays.h"
 
 namespace qelsubd {
@@ -33,7 +34,7 @@ void buildStepIncidence(const MeshArrays& mesh, const Topology& topology, StepIn
     sortCorners(mesh.faceVertexIndices, static_cast<int>(topology.vertexInfos.size()),
                 out.vertices);
     // A build with texture topology has seen every texture index in range.
-    if (topology.hasUVTopology)
+    if (topology.hasUVTopology && !uvsAllZero(mesh.uvs))
         sortCorners(mesh.faceUVIndices, static_cast<int>(topology.uvInfos.size()), out.uvs);
     if (!quadsInOrder(mesh)) {
         out.cornerFaces.resize(mesh.faceVertexIndices.size());

@@ -22,7 +22,8 @@ struct CornerLists {
 /// The lists of one mesh, for the passes of the step that refines it.
 struct StepIncidence {
     CornerLists vertices;
-    CornerLists uvs;               // only with texture topology
+    CornerLists uvs;               // only with texture topology; may be left out while
+                                   // every texture coordinate is zero
     std::vector<int> cornerFaces;  // face of each corner; empty when face f has corners 4f to 4f+3
     bool ready = false;            // describes the current mesh
 

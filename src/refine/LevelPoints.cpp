@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -123,8 +124,28 @@ void faceSums(const Corners& corners, const CornerLists& lists, const std::vecto
     });
 }
 
+// The ends of an edge and whether it lies on the boundary, packed: the
+// edge sums read them in the scattered order of the points' corners, and a
+// record a quarter the size of an edge's misses the cache far less.
+struct EdgeEnds {
+    int lo;
+    int hi;
+    int boundary;
+};
+
+std::vector<EdgeEnds> edgeEndsOf(const std::vector<EdgeInfo>& edges) {
+    std::vector<EdgeEnds> ends;
+    resizeFaultedInParallel(ends, edges.size());
+    parallelRange(edges.size(), [&](size_t from, size_t to) {
+        for (size_t e = from; e < to; ++e)
+            ends[e] = {edges[e].vertexLo, edges[e].vertexHi, edges[e].isBoundary};
+    });
+    return ends;
+}
+
 void positionEdgeSums(const Corners& corners, const Topology& topology, const CornerLists& lists,
                       const std::vector<Float3>& positions, std::vector<VertexInfo>& records) {
+    const std::vector<EdgeEnds> ends = edgeEndsOf(topology.edges);
     parallelRange(records.size(), [&](size_t from, size_t to) {
         for (size_t p = from; p < to; ++p) {
             const int v = static_cast<int>(p);
@@ -134,10 +155,10 @@ void positionEdgeSums(const Corners& corners, const Topology& topology, const Co
             // A boundary vertex sums only its neighbours along the boundary.
             for (int e : EdgesAt(corners, topology.cornerEdges.data(), lists.corners.data() + first,
                                  lists.offsets[p + 1] - first)) {
-                const EdgeInfo& edge = topology.edges[e];
-                const bool counts = edge.isBoundary || !record.isBoundary;
-                if (edge.vertexLo == v && counts) addPoint(sum, positions[edge.vertexHi]);
-                if (edge.vertexHi == v && counts) addPoint(sum, positions[edge.vertexLo]);
+                const EdgeEnds& edge = ends[e];
+                const bool counts = edge.boundary || !record.isBoundary;
+                if (edge.lo == v && counts) addPoint(sum, positions[edge.hi]);
+                if (edge.hi == v && counts) addPoint(sum, positions[edge.lo]);
             }
             for (size_t d = 0; d < 3; ++d) record.edgeSum[d] = sum[d];
         }
@@ -213,6 +234,22 @@ void smoothPoints(const std::vector<Info>& records, int oldPoints, bool hard,
 
 }  // namespace
 
+bool uvsAllZero(const std::vector<Float2>& uvs) {
+    static_assert(sizeof(Float2) == sizeof(uint64_t), "two floats in one word");
+    const Blocks blocks{uvs.size()};
+    std::vector<char> zero(blocks.blocks(), 1);
+    blocks.forEach([&](std::size_t b, std::size_t from, std::size_t to) {
+        uint64_t bits = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            uint64_t word;
+            std::memcpy(&word, uvs[i].data(), sizeof word);
+            bits |= word;
+        }
+        zero[b] = bits == 0;
+    });
+    return std::all_of(zero.begin(), zero.end(), [](char z) { return z != 0; });
+}
+
 void refineLevelPositions(MeshArrays& mesh, Topology& topology, const PointBases& bases,
                           const RefineOptions& options, const StepIncidence& lists,
                           const StepSharpness* sharpness) {
@@ -245,7 +282,7 @@ void refineLevelPoints(MeshArrays& mesh, Topology& topology, const PointBases& b
                        const Creases* creases, const StepSharpness* sharpness) {
     const bool sharp = creases && sharpness && creases->hasSharpness() && !options.linear;
     refineLevelPositions(mesh, topology, bases, options, lists, sharp ? sharpness : nullptr);
-    if (!topology.hasUVTopology) return;
+    if (!topology.hasUVTopology || uvsAllZero(mesh.uvs)) return;
     const Corners corners(mesh, lists);
     facePoints(mesh, mesh.faceUVIndices, mesh.uvs, bases.uvFacePointBase);
     uvEdgePoints(topology, bases, mesh.uvs);

@@ -25,6 +25,12 @@ void refineLevelPositions(MeshArrays& mesh, Topology& topology, const PointBases
                           const RefineOptions& options, const StepIncidence& lists,
                           const StepSharpness* sharpness);
 
+/// Whether every texture coordinate is +0 in both components, bit for bit,
+/// as in the form without texture coordinates: every rule keeps such
+/// coordinates +0, and new points start at zero, so the texture passes can
+/// be left out.
+bool uvsAllZero(const std::vector<Float2>& uvs);
+
 /// Row-major order of the cells of every start face, for grid cell order.
 void reorderGridCells(MeshArrays& mesh, int level);
 

@@ -22,17 +22,6 @@ constexpr int kMaxSteps = 11;
 // memory.
 constexpr std::size_t kMaxStepFaces = std::size_t(1) << 22;
 
-// The smooth boundary rules that evaluation follows, whatever the options
-// of the mesh's own refinement; grid order keeps every child quad in its
-// parent's frame.
-RefineOptions localOptions() {
-    RefineOptions options;
-    options.gridCellOrder = true;
-    options.hardBoundary = false;
-    options.hardUVBoundary = false;
-    return options;
-}
-
 // Keeps what the step's point rules read for `source`: the faces, their
 // connectivity and sharpness, but neither points nor texture lists.
 void keepStepSource(LocalMesh& local, LevelSource& source) {
@@ -64,7 +53,7 @@ void refineOnce(LocalMesh& local, LevelSource& source) {
     FirstStepRecords firstStep;
     LevelOneBase levelOneBase;
     RefinableMesh target{local.mesh, topology, firstStep, levelOneBase, &local.creases};
-    refineStep(target, localOptions(), false, false, lists);
+    refineStep(target, localRefineOptions(), false, false, lists);
     local.creases.markCreasedFaces(local.mesh);
 }
 
@@ -77,7 +66,7 @@ void refinePoints(LevelSource& source) {
     bases.edgePointBase = bases.facePointBase + parent.faceCount();
     parent.positions.resize(static_cast<size_t>(bases.edgePointBase) +
                             source.topology.edges.size());
-    refineLevelPositions(parent, source.topology, bases, localOptions(), source.lists,
+    refineLevelPositions(parent, source.topology, bases, localRefineOptions(), source.lists,
                          source.sharp ? &source.sharpness : nullptr);
 }
 
@@ -134,7 +123,19 @@ Active sortChildren(const std::vector<int>& children, const Active& active, Semi
     return next;
 }
 
-// Makes the points relative to their mean, which it returns.
+}  // namespace
+
+// The smooth boundary rules that evaluation follows, whatever the options
+// of the mesh's own refinement; grid order keeps every child quad in its
+// parent's frame.
+RefineOptions localRefineOptions() {
+    RefineOptions options;
+    options.gridCellOrder = true;
+    options.hardBoundary = false;
+    options.hardUVBoundary = false;
+    return options;
+}
+
 Double3 moveToMean(std::vector<Float3>& points) {
     Double3 mean{};
     for (const Float3& p : points)
@@ -144,8 +145,6 @@ Double3 moveToMean(std::vector<Float3>& points) {
         for (int k = 0; k < 3; ++k) p[k] = static_cast<float>(p[k] - mean[k]);
     return mean;
 }
-
-}  // namespace
 
 void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const SharpCut& cut,
                           SemiSharpLevels& out) {

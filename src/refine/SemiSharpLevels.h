@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "refine/CornerLists.h"
+#include "refine/Refinement.h"
 #include "refine/SharpCut.h"
 
 namespace qelsubd {
@@ -50,6 +51,14 @@ struct SemiSharpLevels {
     // mesh far from the origin refines without rounding at its place.
     Double3 origin{};
 };
+
+/// The options of every local refinement: the smooth boundary rules that
+/// evaluation follows, and grid order, in which child q of a quad keeps
+/// its parent's frame and corner q.
+RefineOptions localRefineOptions();
+
+/// Makes the points relative to their mean, which it returns.
+Double3 moveToMean(std::vector<Float3>& points);
 
 /// The levels of every face that `cut` (the mesh's own) finds semi-sharp.
 void buildSemiSharpLevels(const MeshArrays& mesh, const Creases& creases, const SharpCut& cut,

@@ -41,11 +41,12 @@ bool staysPut(const VertexSharpness& s, const Info& info) {
 
 // A dart whose sharp edge the cut opened (its sides are kept apart) is a
 // boundary point of the cut that moves by the smooth rule, with an
-// eigenstructure of its own up to kMaxDartValence, in either space.
+// eigenstructure of its own up to kMaxDartValence, in either space; beyond
+// it a local refinement evaluates it, up to what a walk of the cut holds.
 template <class Info>
 bool isOpenDart(const VertexSharpness& s, const Info& info, const Info& side) {
     return !s.finite && !s.sharpVertex && !info.isBoundary && s.infiniteEdges == 1 &&
-           side.isBoundary && info.valence >= 2 && info.valence <= kMaxDartValence;
+           side.isBoundary && info.valence >= 2 && info.valence < kMaxRingIds;
 }
 
 // A corner that stays put is exact where its side is a boundary of the cut,

@@ -68,7 +68,9 @@ bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     MeshArrays& mesh = target.mesh;
     Topology& topology = target.topology;
     buildTopology(mesh, topology);
-    if (!lists.ready) buildStepIncidence(mesh, topology, lists);
+    const bool needsUVLists =
+        topology.hasUVTopology && lists.uvs.offsets.empty() && !uvsAllZero(mesh.uvs);
+    if (!lists.ready || needsUVLists) buildStepIncidence(mesh, topology, lists);
     const bool record = firstStep && options.recordBaseFaces;
     if (record) recordBaseMesh(mesh, target.firstStep, target.levelOneBase.savedBasePositions);
     Creases* creases = target.creases;

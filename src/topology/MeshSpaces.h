@@ -16,6 +16,14 @@
 
 namespace qelsubd {
 
+/// a - origin by coordinate; a itself for origin (0, 0, 0).
+template <class Point>
+Point offsetFrom(const Point& origin, const Point& a) {
+    Point d;
+    for (std::size_t k = 0; k < d.size(); ++k) d[k] = a[k] - origin[k];
+    return d;
+}
+
 /// What both views share: faces, corners and edges of the current mesh.
 /// The lists' data pointers are taken once, so that a walk reads an entry
 /// with one load. `corners` is the view's per-corner index list.
@@ -122,13 +130,18 @@ public:
     int adjacent(int face, int corner, int& other, int& otherCorner) const {
         return across(face, corner, other, otherCorner);
     }
-    const Point& point(int i) const { return m.positions[i]; }
+    /// Point i less the origin: exact for points near it, so that sums of
+    /// points far from (0, 0, 0) round at the size of their neighbourhood.
+    Point point(int i) const { return offsetFrom(origin_, m.positions[i]); }
+    /// Where point() measures from; (0, 0, 0) until set.
+    void setOrigin(const Point& origin) { origin_ = origin; }
     void prefetchPoint(int i) const { __builtin_prefetch(m.positions.data() + i); }
     void prefetchInfo(int i) const { __builtin_prefetch(infos_ + i); }
 
 private:
     const VertexInfo* infos_;
     std::size_t infoCount_;
+    Point origin_{};
 };
 
 class UVSpace : public MeshView {
@@ -156,12 +169,14 @@ public:
         }
         return e;
     }
-    const Point& point(int i) const { return m.uvs[i]; }
+    Point point(int i) const { return offsetFrom(origin_, m.uvs[i]); }
+    void setOrigin(const Point& origin) { origin_ = origin; }
     void prefetchPoint(int i) const { __builtin_prefetch(m.uvs.data() + i); }
     void prefetchInfo(int i) const { __builtin_prefetch(infos_ + i); }
 
 private:
     const UVInfo* infos_;
+    Point origin_{};
 };
 
 enum class Crossing { Face, Boundary, Broken };

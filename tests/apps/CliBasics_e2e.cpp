@@ -203,6 +203,24 @@ INSTANTIATE_TEST_SUITE_P(
                  {"render", "--elevation", "nan", "-o", "@p.png"},
                  1,
                  "--elevation: expected a finite number"},
+        BadInput{"RenderZoomNotFinite",
+                 nullptr,
+                 "",
+                 {"render", "--zoom", "nan", "-o", "@p.png"},
+                 1,
+                 "--zoom: expected a number from 0.01 to 100"},
+        BadInput{"RenderZoomOutOfRange",
+                 nullptr,
+                 "",
+                 {"render", "--zoom", "0", "-o", "@p.png"},
+                 1,
+                 "--zoom: expected a number from 0.01 to 100"},
+        BadInput{"UnknownUpAxis",
+                 nullptr,
+                 "",
+                 {"tessellate", "--up", "x", "-o", "@t.glb"},
+                 2,
+                 "--up: x not in {y,z}"},
         BadInput{"NonFiniteVertex",
                  "bad.obj",
                  "v 0 0 0\nv 1 0 0\nv 0 1e39 0\nf 1 2 3\n",
@@ -268,13 +286,14 @@ TEST(CliInfo, DescribesTheBundledMesh) {
 }
 
 TEST(CliInfo, ReportsFacesBeyondTheLargestValence) {
-    // A fan of 513 triangles: the centre has valence 513, past what evaluates.
+    // A fan of 1025 triangles: the centre has valence 1025, past what evaluates.
     const Scratch scratch;
-    std::ofstream(scratch.path("fan.obj")) << triangleFanObj(513);
+    std::ofstream(scratch.path("fan.obj")) << triangleFanObj(1025);
     const CliResult result = runCli({"info", scratch.path("fan.obj")});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    EXPECT_NE(result.out.find("exact evaluation: 0 of 513 faces"), std::string::npos) << result.out;
-    EXPECT_NE(result.out.find("513 faces not evaluable: a corner of valence above 512"),
+    EXPECT_NE(result.out.find("exact evaluation: 0 of 1025 faces"), std::string::npos)
+        << result.out;
+    EXPECT_NE(result.out.find("1025 faces not evaluable: a corner of valence above 1024"),
               std::string::npos)
         << result.out;
 }

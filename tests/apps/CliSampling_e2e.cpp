@@ -118,10 +118,24 @@ TEST(CliTessellate, EveryFormatHoldsTheSameMesh) {
         0);
     const PlyFile ply = readPly(scratch.path("t.ply"));
     const ObjFile obj = readObj(scratch.path("t.obj"));
-    EXPECT_EQ(obj.positions.size(), 3u * ply.vertexCount);
-    EXPECT_EQ(obj.faceVertices.size(), ply.faces.size());
-    for (size_t i = 0; i < obj.positions.size() / 3; ++i)
-        EXPECT_EQ(obj.positions[3 * i], ply.vertex.at("x")[i]);
+    // PLY copies a seam's position for each side; OBJ names it once, with
+    // a texture coordinate of each side, so the same triangles hold the same
+    // corners.
+    ASSERT_EQ(obj.faceVertices.size(), ply.faces.size());
+    EXPECT_LT(obj.positions.size(), 3u * ply.vertexCount) << "the bundled mesh has a seam";
+    EXPECT_EQ(obj.uvs.size(), 2u * ply.vertexCount);
+    int differing = 0;
+    for (size_t t = 0; t < ply.faces.size(); ++t)
+        for (size_t k = 0; k < 3; ++k) {
+            const size_t p = size_t(ply.faces[t][k]);
+            const size_t v = size_t(obj.faceVertices[t][k]), vt = size_t(obj.faceUVs[t][k]);
+            for (size_t a = 0; a < 3; ++a)
+                differing +=
+                    obj.positions[3 * v + a] != float(ply.vertex.at(std::string(1, "xyz"[a]))[p]);
+            differing += obj.uvs[2 * vt] != float(ply.vertex.at("s")[p]);
+            differing += obj.uvs[2 * vt + 1] != float(ply.vertex.at("t")[p]);
+        }
+    EXPECT_EQ(differing, 0);
     const CliResult info = runCli({"info", scratch.path("t.qsd")});
     ASSERT_EQ(info.exitCode, 0) << info.err;
     EXPECT_NE(info.out.find("faces by corners: 3: " + std::to_string(ply.faces.size()) + "\n"),
@@ -142,6 +156,51 @@ TEST(CliTessellate, EveryFormatHoldsTheSameMesh) {
                   indices);
         EXPECT_TRUE(attributes.has("TEXCOORD_0"));
     }
+}
+
+// --up z turns positions and normals so that the mesh's +Z is glTF's +Y;
+// _CURVATURE is the mean of the PLY's two curvatures (0 where undefined).
+TEST(CliTessellate, GltfTurnsAZUpMeshAndCarriesMeanCurvature) {
+    const Scratch scratch;
+    ASSERT_EQ(runCli({"tessellate", "-n", "2", "-o", scratch.path("t.ply")}).exitCode, 0);
+    const PlyFile ply = readPly(scratch.path("t.ply"));
+    std::vector<double> positions, normals, curvature, ownAxes;
+    for (int i = 0; i < ply.vertexCount; ++i) {
+        const auto& v = ply.vertex;
+        ownAxes.insert(ownAxes.end(), {v.at("x")[i], v.at("y")[i], v.at("z")[i]});
+        positions.insert(positions.end(), {v.at("x")[i], v.at("z")[i], -v.at("y")[i]});
+        normals.insert(normals.end(), {v.at("nx")[i], v.at("nz")[i], -v.at("ny")[i]});
+        const float mean = 0.5f * (float(v.at("curvature_u")[i]) + float(v.at("curvature_v")[i]));
+        curvature.push_back(std::isfinite(mean) ? mean : 0.0);
+    }
+    for (const char* name : {"t.glb", "t.gltf"}) {
+        SCOPED_TRACE(name);
+        const CliResult result =
+            runCli({"tessellate", "-n", "2", "--up", "z", "-o", scratch.path(name)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const GltfFile gltf = readGltf(scratch.path(name));
+        const Json& attributes = gltf.document["meshes"][0]["primitives"][0]["attributes"];
+        EXPECT_EQ(gltf.accessor(attributes["POSITION"].integer()), positions);
+        EXPECT_EQ(gltf.accessor(attributes["NORMAL"].integer()), normals);
+        EXPECT_EQ(gltf.accessor(attributes["_CURVATURE"].integer()), curvature);
+        const Json& box = gltf.document["accessors"][attributes["POSITION"].integer()];
+        for (int k = 0; k < 3; ++k) {
+            double low = positions[k], high = positions[k];
+            for (size_t i = k; i < positions.size(); i += 3) {
+                low = std::min(low, positions[i]);
+                high = std::max(high, positions[i]);
+            }
+            EXPECT_EQ(box["min"][k].number, low);
+            EXPECT_EQ(box["max"][k].number, high);
+        }
+    }
+    // Y up is what the tool always wrote: the mesh's own axes.
+    ASSERT_EQ(runCli({"tessellate", "-n", "2", "--up", "y", "-o", scratch.path("y.glb")}).exitCode,
+              0);
+    const GltfFile asIs = readGltf(scratch.path("y.glb"));
+    EXPECT_EQ(asIs.accessor(
+                  asIs.document["meshes"][0]["primitives"][0]["attributes"]["POSITION"].integer()),
+              ownAxes);
 }
 
 double dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -247,6 +306,110 @@ TEST(CliEval, ReportsMalformedLinesAndGoesOn) {
         const std::vector<double> values = numbers(out[i]);
         ASSERT_EQ(values.size(), 13u);
         EXPECT_EQ(std::isnan(values[0]), i >= 1 && i <= 3) << out[i];
+    }
+}
+
+// A flat plate in the xy plane and a wall in the xz plane, 2 x 2 quads each.
+const char kPlate[] =
+    "v -1 -1 0\nv 0 -1 0\nv 1 -1 0\nv -1 0 0\nv 0 0 0\nv 1 0 0\nv -1 1 0\nv 0 1 0\nv 1 1 0\n"
+    "f 1 2 5 4\nf 2 3 6 5\nf 4 5 8 7\nf 5 6 9 8\n";
+const char kWall[] =
+    "v -1 0 -1\nv 0 0 -1\nv 1 0 -1\nv -1 0 0\nv 0 0 0\nv 1 0 0\nv -1 0 1\nv 0 0 1\nv 1 0 1\n"
+    "f 1 2 5 4\nf 2 3 6 5\nf 4 5 8 7\nf 5 6 9 8\n";
+
+double renderedShare(const Scratch& scratch, const std::string& mesh,
+                     const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"render", mesh, "--size", "96x96",
+                                     "-n",     "2",  "-o",     scratch.path("v.png")};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const CliResult result = runCli(args);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    return colouredShare(readPng(scratch.path("v.png")));
+}
+
+// --up z stands a Z-up mesh up: its plate is seen edge-on from the front and
+// whole from above, its wall whole from the front and edge-on from the side.
+// With the default y up the plate is a wall facing the front.
+TEST(CliRender, UpAxisAzimuthAndElevationPlaceTheCamera) {
+    const Scratch scratch;
+    std::ofstream(scratch.path("plate.obj")) << kPlate;
+    std::ofstream(scratch.path("wall.obj")) << kWall;
+    const struct {
+        const char* mesh;
+        std::vector<std::string> view;
+        bool seen;
+    } cases[] = {
+        {"plate.obj", {"--up", "z", "--elevation", "0", "--azimuth", "0"}, false},
+        {"plate.obj", {"--up", "z", "--elevation", "90"}, true},
+        {"plate.obj", {"--up", "y", "--elevation", "0", "--azimuth", "0"}, true},
+        {"plate.obj", {"--elevation", "90"}, false},
+        {"wall.obj", {"--up", "z", "--elevation", "0", "--azimuth", "0"}, true},
+        {"wall.obj", {"--up", "z", "--elevation", "0", "--azimuth", "90"}, false},
+    };
+    for (const auto& c : cases) {
+        std::string view = c.mesh;
+        for (const std::string& word : c.view) view += " " + word;
+        SCOPED_TRACE(view);
+        const double share = renderedShare(scratch, scratch.path(c.mesh), c.view);
+        if (c.seen) {
+            EXPECT_GT(share, 0.4);
+        } else {
+            EXPECT_LT(share, 0.02);
+        }
+    }
+    // Half the zoom, a quarter of the area.
+    const std::vector<std::string> front = {"--up", "z", "--elevation", "90"};
+    std::vector<std::string> half = front;
+    half.insert(half.end(), {"--zoom", "0.5"});
+    const double ratio = renderedShare(scratch, scratch.path("plate.obj"), half) /
+                         renderedShare(scratch, scratch.path("plate.obj"), front);
+    EXPECT_NEAR(ratio, 0.25, 0.04);
+}
+
+// Pixels of the bottom `rows` rows: strongly blue, strongly red, black.
+struct BandPixels {
+    double blueX = 0, redX = 0;  // mean column
+    int blue = 0, red = 0, inkLeft = 0, inkRight = 0;
+};
+
+BandPixels bandPixels(const Picture& picture, int rows) {
+    BandPixels band;
+    for (int y = picture.height - rows; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const unsigned char* p = &picture.rgb[3 * (size_t(y) * picture.width + x)];
+            if (p[2] > p[0] + 60) ++band.blue, band.blueX += x;
+            if (p[0] > p[2] + 60) ++band.red, band.redX += x;
+            if (std::max({p[0], p[1], p[2]}) < 20) {
+                if (x < picture.width / 5) ++band.inkLeft;
+                if (x >= picture.width - picture.width / 5) ++band.inkRight;
+            }
+        }
+    if (band.blue > 0) band.blueX /= band.blue;
+    if (band.red > 0) band.redX /= band.red;
+    return band;
+}
+
+// Curvature pictures carry their scale at the bottom: a bar from blue to
+// red, its end values written in black on either side.
+TEST(CliRender, CurvatureShowsItsColourScale) {
+    const Scratch scratch;
+    for (const bool legend : {true, false}) {
+        SCOPED_TRACE(legend ? "with legend" : "without legend");
+        std::vector<std::string> args = {
+            "render", "--size", "240x160", "--color", "curvature", "-o", scratch.path("c.png")};
+        if (!legend) args.push_back("--no-legend");
+        const CliResult result = runCli(args);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const BandPixels band = bandPixels(readPng(scratch.path("c.png")), 7);
+        if (legend) {
+            EXPECT_GT(band.blue, 20);
+            EXPECT_GT(band.red, 20);
+            EXPECT_LT(band.blueX, band.redX);
+            EXPECT_GT(band.inkLeft, 10);
+            EXPECT_GT(band.inkRight, 10);
+        } else {
+            EXPECT_EQ(band.blue + band.red + band.inkLeft + band.inkRight, 0);
+        }
     }
 }
 

@@ -34,11 +34,11 @@ std::string gridObj(const std::string& tags) {
     return text + tags;
 }
 
-// 128 quads around vertex 0 (0-based), each from the centre to two rim
+// 1024 quads around vertex 0 (0-based), each from the centre to two rim
 // corners with a spoke end between; the spoke to vertex 1 is sharp, a dart
-// of 128 edges at the centre, more than the library evaluates.
+// of 1024 edges at the centre, more than the library evaluates.
 std::string dartFanObj() {
-    const int quads = 128;
+    const int quads = 1024;
     const int rim = 2 * quads;
     const double pi = 3.14159265358979;
     std::string text = "v 0 0 0.3\n";
@@ -273,10 +273,10 @@ TEST(CliTessellate, LeavesHolesOutAndNamesCreasedFacesTheLibraryRefuses) {
     std::ofstream(creased) << dartFanObj();
     // The tool names the first eight faces and counts the rest.
     const std::vector<int> refused = refusedByLibrary(creased);
-    ASSERT_EQ(refused.size(), 128u);
+    ASSERT_EQ(refused.size(), 1024u);
     std::string named;
     for (int k = 0; k < 8; ++k) named += (k ? ", " : "") + std::to_string(refused[k]);
-    named += " and 120 more";
+    named += " and 1016 more";
     const CliResult gaps = runCli({"tessellate", creased, "-n", "2", "-o", output});
     EXPECT_NE(gaps.exitCode, 0);
     EXPECT_NE(gaps.err.find("not covered by the surface: " + named + "; pass --allow-gaps"),

@@ -29,13 +29,13 @@ TEST(CliInfo, ReportsWhatWasCutAndSplit) {
 TEST(CliTessellate, NamesFacesItCannotCoverAndFailsUnlessGapsAreAllowed) {
     const Scratch scratch;
     std::ofstream(scratch.path("fan.obj"))
-        << triangleFanObj(513) << "v 5 5 0\nv 6 5 0\nv 6 6 0\nv 5 6 0\nf 515 516 517 518\n";
+        << triangleFanObj(1025) << "v 5 5 0\nv 6 5 0\nv 6 6 0\nv 5 6 0\nf 1027 1028 1029 1030\n";
     const std::string output = scratch.path("out.ply");
     const CliResult refused =
         runCli({"tessellate", scratch.path("fan.obj"), "-n", "2", "-o", output});
     EXPECT_NE(refused.exitCode, 0);
-    EXPECT_NE(refused.err.find("513 faces are not covered by the surface: 0, 1, 2, 3, 4, 5, 6, 7 "
-                               "and 505 more; pass --allow-gaps"),
+    EXPECT_NE(refused.err.find("1025 faces are not covered by the surface: 0, 1, 2, 3, 4, 5, 6, 7 "
+                               "and 1017 more; pass --allow-gaps"),
               std::string::npos)
         << refused.err;
     EXPECT_FALSE(std::ifstream(output).good());
@@ -43,7 +43,7 @@ TEST(CliTessellate, NamesFacesItCannotCoverAndFailsUnlessGapsAreAllowed) {
     const CliResult allowed =
         runCli({"tessellate", scratch.path("fan.obj"), "-n", "2", "-o", output, "--allow-gaps"});
     EXPECT_EQ(allowed.exitCode, 0) << allowed.err;
-    EXPECT_NE(allowed.err.find("warning: 513 faces are not covered"), std::string::npos)
+    EXPECT_NE(allowed.err.find("warning: 1025 faces are not covered"), std::string::npos)
         << allowed.err;
     EXPECT_TRUE(std::ifstream(output).good());
 }

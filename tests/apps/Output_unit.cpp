@@ -7,22 +7,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <thread>
 
 #include "QelSubd.h"
 #include "cli/commands/CommandSupport.h"
+#include "cli/commands/LibraryTessellation.h"
 #include "cli/common/UserError.h"
 #include "cli/output/MeshWriters.h"
 #include "cli/output/OutputFile.h"
 #include "cli/output/PngWriter.h"
 #include "cli/render/Rasterizer.h"
 #include "cli/render/SurfaceColors.h"
-#include "cli/sampling/Sampling.h"
-#include "cli/sampling/TessellationPlan.h"
-#include "support/BilinearSurface.h"
 #include "support/CliRun.h"
 #include "support/GltfRead.h"
 #include "support/GltfReference.h"
@@ -43,11 +43,42 @@ Sampled sampled(const std::string& path, int n) {
     InputOptions input;
     input.mesh = path;
     s.prepared = prepareMesh(input);
-    const PreparedMesh& p = s.prepared;
-    TessellationPlan plan = planTessellation(p.loaded.mesh, p.edges, p.layout, p.support, n);
-    const test::BilinearSurface surface(p.loaded.mesh, p.layout);
-    s.mesh = sampleSurface(std::move(plan), surface, p.loaded.mesh.hasUVs(), 2, nullptr).mesh;
+    EdgeRates rates;
+    rates.n = n;
+    s.mesh = collectTessellation(s.prepared, rates, 2, TriangleOutput{}).mesh;
     return s;
+}
+
+// The whole mesh as a stream hands it on: parts of about `vertices`
+// vertices each, with the triangles that use only vertices given so far.
+std::vector<TriangleMesh> partsOf(const TriangleMesh& whole, int vertices) {
+    std::vector<TriangleMesh> parts;
+    int triangle = 0;
+    for (int first = 0; first < whole.vertexCount(); first += vertices) {
+        const int end = std::min(whole.vertexCount(), first + vertices);
+        TriangleMesh part;
+        part.hasUVs = whole.hasUVs;
+        auto slice = [first, end](const auto& from, std::size_t stride, auto& to) {
+            if (from.empty()) return;
+            to.assign(from.begin() + stride * first, from.begin() + stride * end);
+        };
+        slice(whole.positions, 3, part.positions);
+        slice(whole.normals, 3, part.normals);
+        slice(whole.uvs, 2, part.uvs);
+        slice(whole.curvatures, 2, part.curvatures);
+        slice(whole.sampleFaces, 1, part.sampleFaces);
+        slice(whole.sampleU, 1, part.sampleU);
+        slice(whole.sampleV, 1, part.sampleV);
+        for (; triangle < whole.triangleCount(); ++triangle) {
+            const int* corners = &whole.triangles[3 * std::size_t(triangle)];
+            if (*std::max_element(corners, corners + 3) >= end) break;
+            part.triangles.insert(part.triangles.end(), corners, corners + 3);
+            part.triangleFaces.push_back(whole.triangleFaces[std::size_t(triangle)]);
+        }
+        parts.push_back(std::move(part));
+    }
+    EXPECT_EQ(triangle, whole.triangleCount()) << "a triangle before its vertices";
+    return parts;
 }
 
 std::string contents(const std::string& path) {
@@ -57,9 +88,10 @@ std::string contents(const std::string& path) {
     return text.str();
 }
 
-void writeMeshFile(const TriangleMesh& mesh, const std::string& path, MeshFormat format) {
+void writeMeshFile(const TriangleMesh& mesh, const std::string& path, MeshFormat format,
+                   const TriangleWriterOptions& options = {}) {
     OutputFile file(path);
-    writeTriangleMesh(mesh, file, format);
+    writeTriangleMesh(mesh, file, format, options);
 }
 
 std::vector<double> widened(const std::vector<float>& values, int stride, int k) {
@@ -75,31 +107,41 @@ std::set<std::string> keys(const Map& map) {
     return names;
 }
 
+// The triangles' logical faces are a face property only when asked for:
+// common readers take no face property besides the vertex list.
 TEST(TriangleMeshFiles, PlyCarriesEveryVertexProperty) {
     const Sampled s = sampled(test::dataFile("fixture.obj"), 2);
     const test::Scratch scratch;
-    writeMeshFile(s.mesh, scratch.path("t.ply"), MeshFormat::Ply);
-    const test::PlyFile ply = test::readPly(scratch.path("t.ply"));
-    ASSERT_EQ(ply.vertexCount, s.mesh.vertexCount());
-    // Importers read s t (or u v) as texture coordinates: the sample's own
-    // parameters must not be u v, nor any property be called like an element.
-    EXPECT_EQ(keys(ply.vertex),
-              (std::set<std::string>{"x", "y", "z", "nx", "ny", "nz", "s", "t", "curvature_u",
-                                     "curvature_v", "face_index", "face_u", "face_v"}));
-    EXPECT_EQ(keys(ply.face), std::set<std::string>{"face_index"});
-    const char* names[] = {"x", "y", "z", "nx", "ny", "nz"};
-    for (int k = 0; k < 3; ++k) {
-        EXPECT_EQ(ply.vertex.at(names[k]), widened(s.mesh.positions, 3, k));
-        EXPECT_EQ(ply.vertex.at(names[3 + k]), widened(s.mesh.normals, 3, k));
-    }
-    EXPECT_EQ(ply.vertex.at("s"), widened(s.mesh.uvs, 2, 0));
-    EXPECT_EQ(ply.vertex.at("curvature_v"), widened(s.mesh.curvatures, 2, 1));
-    EXPECT_EQ(ply.vertex.at("face_u"), widened(s.mesh.sampleU, 1, 0));
-    ASSERT_EQ(static_cast<int>(ply.faces.size()), s.mesh.triangleCount());
-    for (int t = 0; t < s.mesh.triangleCount(); ++t) {
-        EXPECT_EQ(ply.faces[t],
-                  std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
-        EXPECT_EQ(ply.face.at("face_index")[t], s.mesh.triangleFaces[t]);
+    for (const bool triangleFaces : {false, true}) {
+        SCOPED_TRACE(triangleFaces ? "with triangle faces" : "without triangle faces");
+        TriangleWriterOptions options;
+        options.plyTriangleFaces = triangleFaces;
+        writeMeshFile(s.mesh, scratch.path("t.ply"), MeshFormat::Ply, options);
+        const test::PlyFile ply = test::readPly(scratch.path("t.ply"));
+        ASSERT_EQ(ply.vertexCount, s.mesh.vertexCount());
+        // Importers read s t (or u v) as texture coordinates: the sample's own
+        // parameters must not be u v, nor any property be called like an element.
+        EXPECT_EQ(keys(ply.vertex),
+                  (std::set<std::string>{"x", "y", "z", "nx", "ny", "nz", "s", "t", "curvature_u",
+                                         "curvature_v", "face_index", "face_u", "face_v"}));
+        EXPECT_EQ(keys(ply.face),
+                  triangleFaces ? std::set<std::string>{"face_index"} : std::set<std::string>{});
+        const char* names[] = {"x", "y", "z", "nx", "ny", "nz"};
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(ply.vertex.at(names[k]), widened(s.mesh.positions, 3, k));
+            EXPECT_EQ(ply.vertex.at(names[3 + k]), widened(s.mesh.normals, 3, k));
+        }
+        EXPECT_EQ(ply.vertex.at("s"), widened(s.mesh.uvs, 2, 0));
+        EXPECT_EQ(ply.vertex.at("curvature_v"), widened(s.mesh.curvatures, 2, 1));
+        EXPECT_EQ(ply.vertex.at("face_u"), widened(s.mesh.sampleU, 1, 0));
+        ASSERT_EQ(static_cast<int>(ply.faces.size()), s.mesh.triangleCount());
+        for (int t = 0; t < s.mesh.triangleCount(); ++t) {
+            EXPECT_EQ(ply.faces[t],
+                      std::vector<int>(&s.mesh.triangles[3 * t], &s.mesh.triangles[3 * t] + 3));
+            if (triangleFaces) {
+                EXPECT_EQ(ply.face.at("face_index")[t], s.mesh.triangleFaces[t]);
+            }
+        }
     }
 }
 
@@ -154,21 +196,49 @@ void expectGltfHolds(const test::GltfFile& file, const TriangleMesh& mesh) {
         for (size_t i = 1; i < flipped.size(); i += 2) flipped[i] = 1.0f - flipped[i];
         EXPECT_EQ(file.accessor(attributes["TEXCOORD_0"].integer()), widened(flipped, 1, 0));
     }
+    // Mean curvature, 0 where the mesh has none.
+    std::vector<double> mean;
+    for (int v = 0; v < mesh.vertexCount(); ++v) {
+        const float h = 0.5f * (mesh.curvatures[2 * v] + mesh.curvatures[2 * v + 1]);
+        mean.push_back(std::isfinite(h) ? h : 0.0);
+    }
+    const int curvature = attributes["_CURVATURE"].integer();
+    EXPECT_EQ(document["accessors"][curvature]["type"].text, "SCALAR");
+    EXPECT_EQ(document["accessors"][curvature]["componentType"].integer(), 5126);  // float
+    EXPECT_EQ(file.accessor(curvature), mean);
     EXPECT_EQ(file.accessor(primitive["indices"].integer()), widened(mesh.triangles));
 }
 
-TEST(TriangleMeshFiles, GltfCarriesPositionsNormalsTextureCoordinatesAndIndices) {
+// (x, y, z) of a Z-up asset as glTF's Y-up axes have it.
+std::vector<float> turnedToYUp(const std::vector<float>& xyz) {
+    std::vector<float> out;
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3)
+        out.insert(out.end(), {xyz[i], xyz[i + 2], -xyz[i + 1]});
+    return out;
+}
+
+// A Z-up asset is written turned: what the file holds is the turned mesh,
+// its box and normals included. Undefined curvature is 0.
+TEST(TriangleMeshFiles, GltfCarriesPositionsNormalsTextureCoordinatesCurvatureAndIndices) {
     const test::Scratch scratch;
     std::ofstream(scratch.path("plain.obj"))
         << "v 0 0 0\nv 1 0 0\nv 2 0 0.5\nv 0 1 0\nv 1 1 1\nv 2 1 0\nf 1 2 5 4\nf 2 3 6 5\n";
     for (const std::string& path : {test::dataFile("fixture.obj"), scratch.path("plain.obj")}) {
-        const Sampled s = sampled(path, 3);
-        for (const char* name : {"t.glb", "t.gltf"}) {
-            SCOPED_TRACE(path + " as " + name);
-            writeMeshFile(s.mesh, scratch.path(name),
-                          name[4] == 'b' ? MeshFormat::Glb : MeshFormat::Gltf);
-            expectGltfHolds(test::readGltf(scratch.path(name)), s.mesh);
-        }
+        Sampled s = sampled(path, 3);
+        s.mesh.curvatures[0] = std::numeric_limits<float>::quiet_NaN();
+        TriangleMesh turned = s.mesh;
+        turned.positions = turnedToYUp(s.mesh.positions);
+        turned.normals = turnedToYUp(s.mesh.normals);
+        for (const char* name : {"t.glb", "t.gltf"})
+            for (const UpAxis up : {UpAxis::Y, UpAxis::Z}) {
+                SCOPED_TRACE(path + " as " + name + (up == UpAxis::Z ? ", Z up" : ", Y up"));
+                TriangleWriterOptions options;
+                options.up = up;
+                writeMeshFile(s.mesh, scratch.path(name),
+                              name[4] == 'b' ? MeshFormat::Glb : MeshFormat::Gltf, options);
+                expectGltfHolds(test::readGltf(scratch.path(name)),
+                                up == UpAxis::Z ? turned : s.mesh);
+            }
     }
 }
 
@@ -181,12 +251,21 @@ TEST(TriangleMeshFiles, GltfNormalsAreNeverZero) {
     mesh.triangles = {0, 1, 2};
     mesh.triangleFaces = {0};
     mesh.sampleFaces = {0, 0, 0};
+    mesh.curvatures.assign(6, 0.0f);
     const test::Scratch scratch;
-    writeMeshFile(mesh, scratch.path("t.glb"), MeshFormat::Glb);
-    const test::GltfFile file = test::readGltf(scratch.path("t.glb"));
-    EXPECT_EQ(file.accessor(
-                  file.document["meshes"][0]["primitives"][0]["attributes"]["NORMAL"].integer()),
-              (std::vector<double>{0, -1, 0, 0, -1, 0, 0, -1, 0}));
+    // Turned to Y up, the triangle's normal -y becomes +z.
+    const std::pair<UpAxis, std::vector<double>> cases[] = {
+        {UpAxis::Y, {0, -1, 0, 0, -1, 0, 0, -1, 0}}, {UpAxis::Z, {0, 0, 1, 0, 0, 1, 0, 0, 1}}};
+    for (const auto& [up, normals] : cases) {
+        TriangleWriterOptions options;
+        options.up = up;
+        writeMeshFile(mesh, scratch.path("t.glb"), MeshFormat::Glb, options);
+        const test::GltfFile file = test::readGltf(scratch.path("t.glb"));
+        EXPECT_EQ(
+            file.accessor(
+                file.document["meshes"][0]["primitives"][0]["attributes"]["NORMAL"].integer()),
+            normals);
+    }
 
     mesh.triangles.clear();
     mesh.triangleFaces.clear();
@@ -243,33 +322,22 @@ TEST(MeshText, IsWhatTheFormatPageShows) {
     EXPECT_EQ(dump.str().substr(0, maps.size()), maps);
 }
 
-// A tessellation written face by face, as tessellate streams it, is the one
-// written whole: the parts number their sites on, and each part's
-// triangles use only sites made so far.
+// A tessellation written part by part, as tessellate streams it, is the
+// one written whole: each part's triangles use only vertices given so far.
 TEST(TriangleMeshFiles, StreamedPartsMakeTheWholeMesh) {
     const Sampled whole = sampled(test::dataFile("fixture.obj"), 3);
-    const PreparedMesh& p = whole.prepared;
-    const test::BilinearSurface surface(p.loaded.mesh, p.layout);
     const test::Scratch scratch;
     TriangleCounts counts{static_cast<size_t>(whole.mesh.vertexCount()),
                           static_cast<size_t>(whole.mesh.triangleCount()), true};
     OutputFile ply(scratch.path("parts.ply")), obj(scratch.path("parts.obj"));
     std::unique_ptr<TriangleStream> plyStream = openTriangleStream(ply, MeshFormat::Ply, counts);
     std::unique_ptr<TriangleStream> objStream = openTriangleStream(obj, MeshFormat::Obj, counts);
-    TessellationStream stream(p.loaded.mesh, p.edges, p.layout, p.support, 3);
-    TessellationPlan part;
-    size_t first = 0, sites = 0, parts = 0;
-    while (stream.next(1, part, first)) {
-        EXPECT_EQ(first, sites);
-        sites += part.sites.size();
-        for (int index : part.triangles) EXPECT_LT(static_cast<size_t>(index), sites);
-        const TriangleMesh sampledPart =
-            sampleSurface(std::move(part), surface, true, 2, nullptr).mesh;
-        plyStream->add(sampledPart);
-        objStream->add(sampledPart);
-        ++parts;
+    const std::vector<TriangleMesh> parts = partsOf(whole.mesh, 7);
+    EXPECT_GT(parts.size(), 10u);
+    for (const TriangleMesh& part : parts) {
+        plyStream->add(part);
+        objStream->add(part);
     }
-    EXPECT_EQ(parts, static_cast<size_t>(p.loaded.mesh.numFaces()));  // one cage face each
     plyStream->finish();
     objStream->finish();
     writeMeshFile(whole.mesh, scratch.path("whole.ply"), MeshFormat::Ply);
@@ -307,7 +375,7 @@ void writeWholeMeshText(const TriangleMesh& mesh, const std::string& path) {
     ASSERT_TRUE(buildSubd(triangles, false)->write(out));
 }
 
-// glTF and the mesh text streamed in parts of one cage face are the bytes
+// glTF and the mesh text streamed in parts are the bytes
 // the whole-mesh writers make (tinygltf, and the library's write), normals
 // the sampler left undefined included: a triangle of a later part takes
 // positions from earlier ones.
@@ -322,21 +390,15 @@ TEST(TriangleMeshFiles, StreamedGltfAndMeshTextAreWhatTheWholeMeshWritersMake) {
     for (const std::string& path : {test::dataFile("fixture.obj"), scratch.path("plain.obj")}) {
         Sampled whole = sampled(path, 3);
         undefine(whole.mesh, 0);
-        const PreparedMesh& p = whole.prepared;
-        const test::BilinearSurface surface(p.loaded.mesh, p.layout);
         for (MeshFormat format : {MeshFormat::Glb, MeshFormat::Gltf, MeshFormat::Text}) {
             SCOPED_TRACE(path + " as " + formatName(format));
             OutputFile streamed(scratch.path("streamed"));
             std::unique_ptr<TriangleStream> out = openTriangleStream(streamed, format, {});
-            TessellationStream stream(p.loaded.mesh, p.edges, p.layout, p.support, 3);
-            TessellationPlan part;
-            size_t first = 0;
-            while (stream.next(1, part, first)) {
-                TriangleMesh sampledPart =
-                    sampleSurface(std::move(part), surface, p.loaded.mesh.hasUVs(), 2, nullptr)
-                        .mesh;
-                undefine(sampledPart, first);
-                out->add(sampledPart);
+            std::size_t first = 0;
+            for (TriangleMesh& part : partsOf(whole.mesh, 7)) {
+                undefine(part, first);
+                first += std::size_t(part.vertexCount());
+                out->add(part);
             }
             out->finish();
             if (format == MeshFormat::Text) {

@@ -152,13 +152,13 @@ TEST(CreaseInput, TextWithoutCreasesIsAsBefore) {
     }
 }
 
-// A star of 128 sectors of 3 x 3 faces: an infinitely sharp spoke from the
-// centre to the rim makes a dart of 128 edges at the centre, which is
-// refused (beyond the largest dart valence); a hole on the far side.
+// A star of 1024 sectors of 3 x 3 faces: an infinitely sharp spoke from the
+// centre to the rim makes a dart of 1024 edges at the centre, which is
+// refused (beyond what the cut's walk holds); a hole on the far side.
 TEST(CreaseInput, HolesAndCreasedNeighbourhoodsAreRefusedOnce) {
     MessageCapture capture;
     std::vector<std::string>& messages = capture.messages;
-    const StarMesh star = starMesh(128, 3, true);
+    const StarMesh star = starMesh(1024, 3, true);
     auto mesh = buildMesh(star.data);
     auto whole = buildMesh(star.data);
     const int hole = star.face(3, 2, 2);

@@ -25,7 +25,7 @@ TEST(Messages, EveryKindReachesTheCallbackAndNothingReachesStandardOutput) {
     ChannelGuard guard;
     std::vector<std::string> messages;
     QelSubd::setMessageCallback(collect, &messages);
-    auto quads = buildMesh(fanMesh(513, 1, true, false));
+    auto quads = buildMesh(fanMesh(1025, 1, true, false));
     auto mixed = buildMesh(triangleAndQuadMesh());
     auto broken = buildMesh(fanMesh(5, 1, true, false));
     implOf(*broken).ensureTopology();
@@ -34,7 +34,7 @@ TEST(Messages, EveryKindReachesTheCallbackAndNothingReachesStandardOutput) {
 
     testing::internal::CaptureStdout();
     double p[3], s, t;
-    EXPECT_FALSE(quads->evaluatePosition(999, 0.5, 0.5, p, nullptr, nullptr));
+    EXPECT_FALSE(quads->evaluatePosition(9999, 0.5, 0.5, p, nullptr, nullptr));
     EXPECT_FALSE(mixed->evaluatePosition(0, 0.25, 0.5, p, nullptr, nullptr));
     EXPECT_FALSE(quads->evaluatePosition(0, 0.1, 0.2, p, nullptr, nullptr));
     EXPECT_FALSE(broken->evaluatePosition(0, 0.75, 0.25, p, nullptr, nullptr));
@@ -42,9 +42,9 @@ TEST(Messages, EveryKindReachesTheCallbackAndNothingReachesStandardOutput) {
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
 
     const std::vector<std::string> expected = {
-        "Subd::eval() called with faceId 999 >= upper bound of 513\n",
+        "Subd::eval() called with faceId 9999 >= upper bound of 1025\n",
         "Subd::eval(0, 0.250000, 0.500000) called on a non-quad with 3 verts\n",
-        "valence 513 exceeds max interior valence of 512\n",
+        "valence 1025 exceeds max interior valence of 1024\n",
         "empty cache entry for faceId 0, cell 1 (this should not happen)\n",
         "empty UV cache entry for faceId 0, cell 3 (this should not happen)\n"};
     EXPECT_EQ(messages, expected);

@@ -37,5 +37,33 @@ TEST(TessellateThreads, OutputDoesNotDependOnThreads) {
     EXPECT_GT(one.triangles.size(), 1000u);
 }
 
+// Collects the positions and triangles of the chunks as they come.
+struct CollectingSink : QelSubd::TessellationSink {
+    std::vector<double> positions;
+    std::vector<int> triangles;
+    bool begin(const QelSubd::TessellationLayout&) override { return true; }
+    bool take(const QelSubd::TessellationChunk& c) override {
+        const auto& p = c.part->positions;
+        positions.insert(positions.end(), p.begin(), p.begin() + 3 * c.vertexCount);
+        triangles.insert(triangles.end(), c.part->triangles.begin(), c.part->triangles.end());
+        return true;
+    }
+};
+
+TEST(TessellateThreads, ChunksEvaluatedBesideTheSinkMatchTheWholeCall) {
+    std::unique_ptr<QelSubd> mesh = buildMesh(prismMesh(5, true));
+    QelSubd::TessellationOptions o;
+    o.rate = 9;
+    QelSubd::Tessellation whole;
+    tbb::task_arena single(1);
+    single.execute([&] { ASSERT_TRUE(mesh->tessellate(o, whole)); });
+    CollectingSink sink;
+    QelSubd::TessellationStreaming streaming;
+    streaming.chunkVertices = 64;
+    ASSERT_TRUE(mesh->tessellateInChunks(o, sink, streaming));
+    EXPECT_EQ(sink.positions, std::vector<double>(whole.positions.begin(), whole.positions.end()));
+    EXPECT_EQ(sink.triangles, std::vector<int>(whole.triangles.begin(), whole.triangles.end()));
+}
+
 }  // namespace
 }  // namespace qelsubd::test

@@ -163,27 +163,29 @@ TEST(TopologyQueries, SaysWhyAFaceDoesNotEvaluate) {
     EXPECT_EQ(holed->getFaceEvaluation(1), Verdict::Hole);
     EXPECT_FALSE(holed->isFaceUVEvaluable(1));
 
-    auto crowded = buildMesh(quadFan(limit + 1));
+    // Positions evaluate up to twice the valences of the eigenstructures.
+    auto crowded = buildMesh(quadFan(2 * limit + 1));
     EXPECT_EQ(crowded->getFaceEvaluation(0), Verdict::ValenceTooHigh);
-    EXPECT_EQ(buildMesh(quadFan(limit))->getFaceEvaluation(0), Verdict::Evaluates);
+    EXPECT_EQ(buildMesh(quadFan(2 * limit))->getFaceEvaluation(0), Verdict::Evaluates);
+    EXPECT_EQ(buildMesh(quadFan(limit + 1))->getFaceEvaluation(0), Verdict::Evaluates);
 
-    // A (limit + 1)-gon splits into quads around a centre of that valence.
-    MeshData polygon = withVertices(limit + 1);
-    std::vector<int> ring(static_cast<size_t>(limit + 1));
-    for (int i = 0; i <= limit; ++i) ring[i] = i;
+    // A (2 limit + 1)-gon splits into quads around a centre of that valence.
+    MeshData polygon = withVertices(2 * limit + 1);
+    std::vector<int> ring(static_cast<size_t>(2 * limit + 1));
+    for (int i = 0; i <= 2 * limit; ++i) ring[i] = i;
     addPlainFace(polygon, ring);
     auto large = buildMesh(polygon);
     EXPECT_EQ(large->getFaceEvaluation(0), Verdict::TooManyCorners);
     EXPECT_FALSE(large->isFaceUVEvaluable(0));
 
-    // One infinitely sharp edge at an inner vertex of more edges than a dart
-    // takes: creased and not evaluated yet.
+    // One infinitely sharp edge at an inner vertex of more edges than a
+    // dart's eigenstructure takes: evaluated on a local refinement.
     auto dart = buildMesh(quadFan(130));
     const int spoke[2] = {0, 1};
     const float sharp = 10.0f;
     ASSERT_TRUE(dart->setEdgeSharpness(1, spoke, &sharp));
-    EXPECT_EQ(dart->getFaceEvaluation(0), Verdict::Creased);
-    EXPECT_FALSE(dart->isFaceEvaluable(0));
+    EXPECT_EQ(dart->getFaceEvaluation(0), Verdict::Evaluates);
+    EXPECT_TRUE(dart->isFaceEvaluable(0));
 }
 
 TEST(TopologyQueries, LogicalLayoutOfTheBaseMesh) {

@@ -188,15 +188,19 @@ TEST(PositionEvaluator, UnknownRecordKindIsReported) {
     EXPECT_EQ(p[0], 0.0);
 }
 
-TEST(PositionEvaluator, ValenceBeyondTheLimitFailsOnlyInItsQuadrant) {
+// Just beyond the eigenstructures the quadrant at the corner evaluates on
+// the local refinement, silently; its own records stay out of the mesh's
+// slots, the other quadrants' go in as before.
+TEST(PositionEvaluator, ValenceBeyondTheTablesEvaluatesInItsQuadrantToo) {
     auto mesh = buildMesh(bentFan(513, true));
     double p[3];
-    bool result = true;
+    bool result = false;
     const std::string printed =
         printedBy([&] { result = mesh->evaluatePosition(0, 0.1, 0.2, p, nullptr, nullptr); });
-    EXPECT_FALSE(result);
-    EXPECT_EQ(printed, "valence 513 exceeds max interior valence of 512\n");
-    EXPECT_EQ(implOf(*mesh).records.bytesUsed(), 0u);
+    EXPECT_TRUE(result);
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(implOf(*mesh).records.findQuadrantPatch<Float3>(0, 0).points, nullptr);
+    EXPECT_GT(implOf(*mesh).creased->refinedCorners().builtLevels(), 1);
     for (const auto& uv : std::vector<std::array<double, 2>>{{0.8, 0.2}, {0.8, 0.8}, {0.2, 0.8}})
         EXPECT_TRUE(mesh->evaluatePosition(0, uv[0], uv[1], p, nullptr, nullptr));
 }
@@ -205,8 +209,8 @@ TEST(PositionEvaluator, ValenceBeyondTheLimitFailsOnlyInItsQuadrant) {
 // quadrants beside it fail too, each with the corner's message, once.
 TEST(PositionEvaluator, ValenceBeyondWhatAWalkHoldsFailsBesideItWithTheMessage) {
     const std::pair<bool, const char*> fans[] = {
-        {true, "valence 1025 exceeds max interior valence of 512\n"},
-        {false, "valence 1025 exceeds max boundary valence of 512\n"}};
+        {true, "valence 1025 exceeds max interior valence of 1024\n"},
+        {false, "valence 1025 exceeds max boundary valence of 1024\n"}};
     for (const auto& [closed, message] : fans) {
         auto mesh = buildMesh(bentFan(closed ? 1025 : 1024, closed));
         for (const auto& uv :

@@ -231,16 +231,17 @@ TEST(SharpCreaseEval, DartHasATangentPlane) {
     }
 }
 
-// Darts of more edges than the largest corner valence less one are
-// refused, with the reason; the faces away from the dart evaluate.
-TEST(SharpCreaseEval, DartsOfMoreThan127EdgesAreRefused) {
+// Darts of more edges than the cut's walk holds less one are refused, with
+// the reason; the faces away from the dart evaluate. Below that a local
+// refinement evaluates them.
+TEST(SharpCreaseEval, DartsOfMoreThan1023EdgesAreRefused) {
     MessageCapture capture;
-    const StarMesh wide = starMesh(128, 2, true);
+    const StarMesh wide = starMesh(1024, 2, true);
     auto star = buildMesh(wide.data);
     makeSharp(*star, spokes(wide, {0}));
     const int atDart = wide.face(0, 0, 0);
     EXPECT_FALSE(star->isFaceEvaluable(atDart));
-    EXPECT_TRUE(star->isFaceEvaluable(wide.face(64, 1, 1)));
+    EXPECT_TRUE(star->isFaceEvaluable(wide.face(512, 1, 1)));
     double p[3];
     EXPECT_FALSE(star->evaluatePosition(atDart, 0.5, 0.5, p, nullptr, nullptr));
     EXPECT_EQ(capture.messages,
@@ -420,16 +421,22 @@ TEST(SharpCreaseEval, CornersWithSeveralFacesAgreeWithTheRefinedMeshNearThem) {
     }
 }
 
-// A corner beyond the valences whose eigenstructure is computed fails its
-// faces' evaluation with the reason, as a smooth valence beyond the limit.
-TEST(SharpCreaseEval, CornerBeyondTheLimitFailsWithTheReason) {
+// A corner beyond the valences whose eigenstructure is computed evaluates
+// on the local refinement, silently, and stays put at the corner.
+TEST(SharpCreaseEval, CornerBeyondTheTablesEvaluatesOnTheRefinement) {
     MessageCapture capture;
-    auto mesh = buildMesh(starMesh(129, 1, true).data);
+    const MeshData data = starMesh(129, 1, true).data;
+    auto mesh = buildMesh(data);
     makeSharpVertices(*mesh, {0});
     double p[3];
-    EXPECT_FALSE(mesh->evaluatePosition(0, 0.1, 0.1, p, nullptr, nullptr));
-    ASSERT_FALSE(capture.messages.empty());
-    EXPECT_EQ(capture.messages[0], "sharp corner valence 129 exceeds max of 128\n");
+    EXPECT_TRUE(mesh->evaluatePosition(0, 0.1, 0.1, p, nullptr, nullptr));
+    const int corner = cornerAt(*mesh, 0, 0);
+    ASSERT_GE(corner, 0);
+    double u, v;
+    nearCorner(corner, 0.0, 0.0, u, v);
+    ASSERT_TRUE(mesh->evaluatePosition(0, u, v, p, nullptr, nullptr));
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(p[i], data.positions[i], 1e-6);
+    EXPECT_TRUE(capture.messages.empty());
 }
 
 // Sharpness 0 given for every edge and vertex, or given 10 and then taken

@@ -155,14 +155,14 @@ class Translation : public ::testing::TestWithParam<TranslationCase> {};
 // with moves of at least 1e-3 of the size and scaled back (the response is
 // linear there), so that the evaluator's own rounding does not inflate
 // it, and taken as the largest over three such meshes per kind of output.
-// The translated mesh may use kRoundings times that: besides its
-// coordinates, the once-subdivided points that patches are gathered from
-// are float sums at that place (face points, edge points from them, vertex
-// points from sums of both), up to some six ulps each, twelve times the
-// half ulp of an input. Measured: up to 2 for positions, 6 for
-// derivatives and 8 for curvature. At 10,000 times the size a coordinate
-// rounds at 1e-3 of it, and nothing can be closer than that.
-constexpr double kRoundings = 12.0;
+// The translated mesh may use kRoundings times that: the gathering sums
+// points less a corner of their face, so rounding the input is all that
+// the place changes, and the random moves stand for it only as a sample.
+// Measured: up to 1.2 for every output (summed at the far place, the
+// once-subdivided points took up to 2 for positions, 6 for derivatives and
+// 8 for curvature). At 10,000 times the size a coordinate rounds at 1e-3
+// of it, and nothing can be closer than that.
+constexpr double kRoundings = 3.0;
 
 TEST_P(Translation, MovedMeshEvaluatesAsAtHome) {
     const MeshData& data = GetParam().mesh;

@@ -1,9 +1,12 @@
 // The once-subdivided points that the gathering computes on demand are the
 // points of a refinement step, bit for bit: both apply the one set of rules
-// in the one operand order, so a patch gathered around a face is the patch
-// of the refined mesh.
+// in the one operand order. A patch gathered around a face is the patch of
+// the refined mesh, up to the rounding of points summed less a corner.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "support/GatherMeshes.h"
@@ -71,10 +74,19 @@ TEST(RefinementAgreement, OnceSubdividedPointsEqualThoseOfSubdivide) {
     }
 }
 
+// Largest coordinate of the mesh, in magnitude.
+double largestCoordinate(const MeshData& mesh) {
+    double largest = 0.0;
+    for (float x : mesh.positions) largest = std::max(largest, double(std::abs(x)));
+    return largest;
+}
+
 // The gathers take their points from their own walks, not from the
 // functions above: the inner 3 x 3 points of every regular quadrant net
 // (the face point, the face's edge points and its corners' vertex points)
-// must be the refined mesh's too.
+// must be the refined mesh's too. A net is summed less a corner of its
+// face, so it rounds apart from refinement by a few ulps of the
+// coordinates; a point in the wrong slot is a whole edge off.
 TEST(RefinementAgreement, RegularQuadrantNetsHoldTheRefinedPoints) {
     int regular = 0;  // the cube has none
     for (const Case& c : cases()) {
@@ -83,6 +95,8 @@ TEST(RefinementAgreement, RegularQuadrantNetsHoldTheRefinedPoints) {
         std::unique_ptr<QelSubd> refined = buildMesh(c.mesh);
         refined->subdivide(1);
         const std::vector<Float3>& fine = implOf(*refined).mesh.positions;
+        const double tolerance =
+            8.0 * std::numeric_limits<float>::epsilon() * largestCoordinate(c.mesh);
         const GatherMesh g = gathered->gatherMesh();
         const int vertices = c.mesh.numVertices();
         const int faces = c.mesh.numFaces();
@@ -100,16 +114,21 @@ TEST(RefinementAgreement, RegularQuadrantNetsHoldTheRefinedPoints) {
                 if (record.kind != RegularPatch) continue;
                 SCOPED_TRACE(testing::Message() << "face " << f << " quadrant " << q);
                 ++regular;
-                auto at = [&](int i, int j) { return record.points[4 * (j + 1) + (i + 1)]; };
-                EXPECT_EQ(at(0, 0), vertexPoint(q));
-                EXPECT_EQ(at(2, 0), vertexPoint(q + 1));
-                EXPECT_EQ(at(2, 2), vertexPoint(q + 2));
-                EXPECT_EQ(at(0, 2), vertexPoint(q + 3));
-                EXPECT_EQ(at(1, 1), fine[vertices + f]);
-                EXPECT_EQ(at(1, 0), edgePoint(q));
-                EXPECT_EQ(at(2, 1), edgePoint(q + 1));
-                EXPECT_EQ(at(1, 2), edgePoint(q + 2));
-                EXPECT_EQ(at(0, 1), edgePoint(q + 3));
+                auto expectAt = [&](int i, int j, const Float3& expected) {
+                    const Float3& p = record.points[4 * (j + 1) + (i + 1)];
+                    for (int d = 0; d < 3; ++d)
+                        EXPECT_NEAR(double(p[d]) + record.origin[d], expected[d], tolerance)
+                            << "net point (" << i << ", " << j << ")";
+                };
+                expectAt(0, 0, vertexPoint(q));
+                expectAt(2, 0, vertexPoint(q + 1));
+                expectAt(2, 2, vertexPoint(q + 2));
+                expectAt(0, 2, vertexPoint(q + 3));
+                expectAt(1, 1, fine[vertices + f]);
+                expectAt(1, 0, edgePoint(q));
+                expectAt(2, 1, edgePoint(q + 1));
+                expectAt(1, 2, edgePoint(q + 2));
+                expectAt(0, 1, edgePoint(q + 3));
             }
         }
     }

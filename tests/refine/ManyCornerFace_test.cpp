@@ -16,7 +16,7 @@ namespace qelsubd::test {
 namespace {
 
 constexpr int kCorners = 200000;
-const std::string kRefusal = "valence 200000 exceeds max interior valence of 512\n";
+const std::string kRefusal = "valence 200000 exceeds max interior valence of 1024\n";
 
 const MeshData& bigPolygon() {
     static const MeshData mesh = polygonMesh(kCorners);

@@ -2,6 +2,8 @@
 // both cell orders, and the records of the first step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "support/RefineMeshes.h"
@@ -239,6 +241,36 @@ TEST(Subdivide, GridAtLevelTwoCountsCageFacesAndVertices) {
     EXPECT_EQ(mesh->getNumFaces(true), 4);
     EXPECT_EQ(mesh->getNumVertices(true), 9);
     EXPECT_EQ(mesh->getNumVertices(false), 81);
+}
+
+// Coordinates that are all zero are left out of the texture passes; one
+// coordinate off zero, in the first or the last block of the scan, brings
+// them back.
+TEST(Subdivide, TextureCoordinatesAllZeroStayZeroAndOneOffZeroIsRefined) {
+    MeshData grid = gridMesh(60, 60);
+    const int last = grid.numUVs() - 1;
+    for (const int offZero : {-1, 0, last}) {
+        SCOPED_TRACE(offZero);
+        MeshData m = grid;
+        std::fill(m.uvs.begin(), m.uvs.end(), 0.0f);
+        if (offZero >= 0) m.uvs[2 * offZero] = 1.0f;
+        auto mesh = buildMesh(m);
+        mesh->subdivide(2);
+        int nonZero = 0;
+        for (int t = 0; t < mesh->getNumUVs(); ++t) {
+            const float* uv = mesh->getUV(t);
+            EXPECT_EQ(uv[1], 0.0f);
+            EXPECT_FALSE(std::signbit(uv[0]) || std::signbit(uv[1]));
+            nonZero += uv[0] != 0.0f ? 1 : 0;
+        }
+        if (offZero < 0) {
+            EXPECT_EQ(nonZero, 0);
+        } else {
+            // The corner's own point and the points it reaches in two steps.
+            EXPECT_GT(nonZero, 9);
+            EXPECT_GT(mesh->getUV(offZero)[0], 0.0f);
+        }
+    }
 }
 
 }  // namespace

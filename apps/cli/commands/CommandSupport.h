@@ -8,11 +8,12 @@
 #include <string>
 
 #include "cli/common/MeshFormat.h"
+#include "cli/common/UpAxis.h"
 #include "cli/input/MeshInput.h"
+#include "cli/output/MeshWriters.h"
 #include "cli/output/OutputFile.h"
 #include "cli/sampling/FaceSupport.h"
 #include "cli/sampling/MeshFacts.h"
-#include "cli/sampling/Sampling.h"
 #include "cli/sampling/WeldingMesh.h"
 
 namespace qelsubd::cli {
@@ -25,6 +26,8 @@ struct InputOptions {
 
 void addInputOptions(CLI::App& command, InputOptions& options);
 void addThreadOption(CLI::App& command, int& threads);
+/// --up y|z: the asset's up axis, Y unless asked (what the tool always assumed).
+void addUpOption(CLI::App& command, UpAxis& up, const std::string& what);
 
 /// A loaded mesh with the facts every sampler needs.
 struct PreparedMesh {
@@ -45,27 +48,15 @@ PreparedMesh prepareMesh(const InputOptions& options);
 /// One warning line on standard error for faces left out, if any.
 void reportUnsupportedFaces(const FaceSupport& support);
 
-/// Samples the limit surface on an n x n grid per logical face; reports
-/// skipped faces and refused samples, and fails when nothing evaluates.
-struct Tessellation {
-    SamplingResult result;
-    double seconds = 0.0;
-    int threads = 1;
-};
-Tessellation tessellate(const PreparedMesh& prepared, int n, int threads, const char* label);
-
-/// The same sampling written to `file` part by part as it is made, so that
-/// memory does not grow with n (see TriangleStream); commits the file
-/// unless a face is left uncovered and gaps are not allowed.
+/// What a tessellation made: its vertices, triangles and the points the
+/// library refused.
 struct StreamedTessellation {
     std::size_t vertices = 0;
     std::size_t triangles = 0;
+    std::size_t failed = 0;
     double seconds = 0.0;
     int threads = 1;
 };
-StreamedTessellation tessellateTo(const PreparedMesh& prepared, int n, int threads,
-                                  const char* label, OutputFile& file, MeshFormat format,
-                                  bool allowGaps);
 
 /// 1234567 as "1,234,567".
 std::string grouped(double value);

@@ -29,21 +29,17 @@ void addAllowGapsOption(CLI::App& command, bool& allowGaps) {
                      "as holes)");
 }
 
-std::vector<int> uncoveredFaces(const PreparedMesh& prepared, const SamplingResult& result) {
+std::vector<int> uncoveredFaces(const PreparedMesh& prepared) {
     std::vector<int> faces;
     const std::vector<FaceIssue>& issues = prepared.support.position;
     for (size_t f = 0; f < issues.size(); ++f)
         if (issues[f] != FaceIssue::Evaluates && issues[f] != FaceIssue::Hole)
             faces.push_back(static_cast<int>(f));
-    for (int logical : result.refusedFaces)
-        faces.push_back(prepared.layout.faces[static_cast<size_t>(logical)].baseFace);
-    std::sort(faces.begin(), faces.end());
-    faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
     return faces;
 }
 
-void checkCoverage(const PreparedMesh& prepared, const SamplingResult& result, bool allowGaps) {
-    const std::vector<int> faces = uncoveredFaces(prepared, result);
+void checkCoverage(const PreparedMesh& prepared, bool allowGaps) {
+    const std::vector<int> faces = uncoveredFaces(prepared);
     if (faces.empty()) return;
     const std::string what = std::to_string(faces.size()) +
                              (faces.size() == 1 ? " face is" : " faces are") +

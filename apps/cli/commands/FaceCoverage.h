@@ -11,13 +11,12 @@ namespace qelsubd::cli {
 
 void addAllowGapsOption(CLI::App& command, bool& allowGaps);
 
-/// Base faces left out before sampling or with a sample the library
-/// refused, ascending.
-std::vector<int> uncoveredFaces(const PreparedMesh& prepared, const SamplingResult& result);
+/// Base faces left out of the surface, ascending.
+std::vector<int> uncoveredFaces(const PreparedMesh& prepared);
 
 /// Names the uncovered faces: a warning when gaps are allowed, otherwise a
 /// UserError, so that no surface with holes is written by accident.
-void checkCoverage(const PreparedMesh& prepared, const SamplingResult& result, bool allowGaps);
+void checkCoverage(const PreparedMesh& prepared, bool allowGaps);
 
 }  // namespace qelsubd::cli
 

@@ -160,8 +160,8 @@ void printEvaluation(const PreparedMesh& prepared) {
     if (mesh.hasUVs() && uvMissing > 0)
         std::printf(
             "  %d evaluable faces without limit texture coordinates: a texture corner "
-            "beyond the tables (boundary valence above %d or interior above %d)\n",
-            uvMissing, QelSubd::getMaxValence(), QelSubd::getMaxValence());
+            "of valence above %d, or above %d beside a crease\n",
+            uvMissing, 2 * QelSubd::getMaxValence(), QelSubd::getMaxValence());
 }
 
 int runInfo(const InputOptions& input) {

@@ -5,15 +5,19 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "cli/commands/CommandSupport.h"
 #include "cli/commands/Commands.h"
 #include "cli/commands/FaceCoverage.h"
+#include "cli/commands/LibraryTessellation.h"
 #include "cli/common/MemoryCheck.h"
 #include "cli/common/Printable.h"
+#include "cli/common/UpAxis.h"
 #include "cli/common/UserError.h"
 #include "cli/output/OutputFile.h"
 #include "cli/output/PngWriter.h"
+#include "cli/render/ColorLegend.h"
 #include "cli/render/Rasterizer.h"
 #include "cli/render/RenderView.h"
 #include "cli/render/SurfaceColors.h"
@@ -37,6 +41,9 @@ struct RenderOptions {
     std::string view = "perspective";
     double azimuth = 30.0;
     double elevation = 25.0;
+    double zoom = 1.0;
+    UpAxis up = UpAxis::Y;
+    bool noLegend = false;
     bool cage = false;
     int n = 0;
     int threads = 0;
@@ -88,8 +95,10 @@ int automaticGrid(int logicalFaces) {
     return std::clamp(static_cast<int>(std::lround(n)), 1, 16);
 }
 
-std::vector<float> cageSegments(const PreparedMesh& prepared) {
-    const std::vector<float>& p = prepared.loaded.mesh.positions;
+// The cage's edges, turned like the surface.
+std::vector<float> cageSegments(const PreparedMesh& prepared, UpAxis up) {
+    std::vector<float> p = prepared.loaded.mesh.positions;
+    turnToYUp(up, p.data(), p.size() / 3);
     std::vector<float> segments;
     segments.reserve(6 * prepared.edges.edges.size());
     for (const QelSubd::Edge& edge : prepared.edges.edges) {
@@ -107,6 +116,10 @@ int runRender(const RenderOptions& options) {
         throw UserError("--view " + options.view + ": use perspective or orthographic");
     checkFinite("--azimuth", options.azimuth);
     checkFinite("--elevation", options.elevation);
+    // Far outside, the surface shrinks to a dot or its pixel coordinates
+    // overflow int; nan fails both comparisons.
+    if (!(options.zoom >= 0.01 && options.zoom <= 100.0))
+        throw UserError("--zoom: expected a number from 0.01 to 100");
     checkPictureName(options.output);
     checkMemory("a " + options.size + " picture",
                 Rasterizer::bytesNeeded(width, height, kSupersample), availableMemory());
@@ -117,9 +130,20 @@ int runRender(const RenderOptions& options) {
 
     const auto start = std::chrono::steady_clock::now();
     const int n = options.n > 0 ? options.n : automaticGrid(prepared.layout.count());
-    const Tessellation tessellation = tessellate(prepared, n, options.threads, "render");
-    checkCoverage(prepared, tessellation.result, options.allowGaps);
-    const TriangleMesh& mesh = tessellation.result.mesh;
+    TriangleOutput what;
+    what.seams = mode == ColorMode::UV ? SeamVertices::Copied : SeamVertices::Welded;
+    what.curvature = mode == ColorMode::Curvature;
+    what.allowGaps = options.allowGaps;
+    what.label = "render";
+    EdgeRates rates;
+    rates.n = n;
+    CollectedTessellation tessellation =
+        collectTessellation(prepared, rates, options.threads, std::move(what));
+    // The camera orbits +Y: a Z-up mesh is turned to stand up.
+    TriangleMesh& mesh = tessellation.mesh;
+    turnToYUp(options.up, mesh.positions.data(), mesh.positions.size() / 3);
+    turnToYUp(options.up, mesh.normals.data(), mesh.normals.size() / 3);
+    const bool legend = mode == ColorMode::Curvature && !options.noLegend;
 
     ViewOptions view;
     view.width = width * kSupersample;
@@ -127,23 +151,28 @@ int runRender(const RenderOptions& options) {
     view.perspective = options.view == "perspective";
     view.azimuth = options.azimuth;
     view.elevation = options.elevation;
+    view.zoom = options.zoom;
+    if (legend) view.bottomBand = legendHeight(width, height) * kSupersample;
+    const std::vector<float> cage =
+        options.cage ? cageSegments(prepared, options.up) : std::vector<float>();
     std::vector<float> framed = mesh.positions;
-    if (options.cage)
-        framed.insert(framed.end(), prepared.loaded.mesh.positions.begin(),
-                      prepared.loaded.mesh.positions.end());
+    framed.insert(framed.end(), cage.begin(), cage.end());
     const RenderView camera(framed, view);
     Rasterizer rasterizer(width, height, kSupersample, camera);
-    rasterizer.drawSurface(mesh, surfacePaint(mesh, mode), tessellation.threads);
-    if (options.cage) rasterizer.drawLines(cageSegments(prepared), kCageColor);
-    writePng(file, width, height, rasterizer.resolve());
+    const SurfacePaint paint = surfacePaint(mesh, mode);
+    rasterizer.drawSurface(mesh, paint, tessellation.run.threads);
+    if (options.cage) rasterizer.drawLines(cage, kCageColor);
+    std::vector<unsigned char> picture = rasterizer.resolve();
+    if (legend) drawCurvatureLegend(picture, width, height, paint.scale);
+    writePng(file, width, height, picture);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::fprintf(
         file.summaryStream(),
         "render: %s, %dx%d, n = %d: %s triangles, %.0f%% covered in %.3f s (%d thread%s) -> %s\n",
         prepared.loaded.name.c_str(), width, height, n, grouped(mesh.triangleCount()).c_str(),
-        100.0 * rasterizer.coverage(), seconds, tessellation.threads,
-        tessellation.threads == 1 ? "" : "s", options.output.c_str());
+        100.0 * rasterizer.coverage(), seconds, tessellation.run.threads,
+        tessellation.run.threads == 1 ? "" : "s", options.output.c_str());
     return 0;
 }
 
@@ -164,11 +193,23 @@ Command addRenderCommand(CLI::App& app) {
     command->add_flag("--cage", options->cage, "Draw the control cage over the surface");
     command->add_option("--view", options->view, "perspective or orthographic")
         ->capture_default_str();
-    command->add_option("--azimuth", options->azimuth, "Degrees around the y axis")
+    addUpOption(*command, options->up, "the camera circles it and looks down from above it");
+    command
+        ->add_option("--azimuth", options->azimuth,
+                     "Degrees around the up axis; 0 looks at the front (along -z with --up y, "
+                     "along +y with --up z)")
         ->capture_default_str();
-    command->add_option("--elevation", options->elevation, "Degrees above the xz plane")
+    command
+        ->add_option("--elevation", options->elevation,
+                     "Degrees above the ground plane (xz with --up y, xy with --up z)")
         ->capture_default_str()
         ->check(CLI::Range(-90.0, 90.0));
+    command
+        ->add_option("--zoom", options->zoom,
+                     "Scale of the surface in the picture (2: twice as large)")
+        ->capture_default_str();
+    command->add_flag("--no-legend", options->noLegend,
+                      "Leave out the colour scale that --color curvature draws at the bottom");
     command
         ->add_option("-n", options->n,
                      "Grid cells along each side of a face (default: from the face count)")
@@ -176,8 +217,9 @@ Command addRenderCommand(CLI::App& app) {
     addThreadOption(*command, options->threads);
     addAllowGapsOption(*command, options->allowGaps);
     command->footer(
-        "Example:\n  qelsubd render mesh.obj -o mesh.png --size 1024x768 --color curvature "
-        "--cage\n");
+        "Examples:\n  qelsubd render mesh.obj -o mesh.png --size 1024x768 --color curvature "
+        "--cage\n  qelsubd render part.ply -o part.png --up z --azimuth 45 --elevation 30 "
+        "--zoom 1.5\n");
     return {command, [options]() { return runRender(*options); }};
 }
 

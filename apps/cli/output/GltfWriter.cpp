@@ -69,12 +69,14 @@ private:
 
 class GltfStream : public TriangleStream {
 public:
-    GltfStream(OutputFile& file, bool binary)
+    GltfStream(OutputFile& file, bool binary, UpAxis up)
         : file_(file),
           binary_(binary),
+          up_(up),
           positions_(file.path()),
           normals_(file.path()),
           uvs_(file.path()),
+          curvatures_(file.path()),
           indices_(file.path()) {
         low_.fill(std::numeric_limits<double>::infinity());
         high_.fill(-std::numeric_limits<double>::infinity());
@@ -82,21 +84,26 @@ public:
 
     void add(const TriangleMesh& part) override {
         hasUVs_ = part.hasUVs;
+        std::vector<float> turnedPositions, turnedNormals;
+        const std::vector<float>& positions = turned(part.positions, turnedPositions);
+        const std::vector<float>& normals = turned(part.normals, turnedNormals);
         const std::size_t first = vertices_;
         for (int v = 0; v < part.vertexCount(); ++v)
-            if (isZero(&part.normals[3 * v])) missing_.emplace(first + v, Sum{});
-        addFallbacks(part, first);
-        positions_.append(part.positions.data(), part.positions.size() * sizeof(float));
-        normals_.append(part.normals.data(), part.normals.size() * sizeof(float));
+            if (isZero(&normals[3 * v])) missing_.emplace(first + v, Sum{});
+        addFallbacks(part.triangles, positions, first);
+        positions_.append(positions.data(), positions.size() * sizeof(float));
+        normals_.append(normals.data(), normals.size() * sizeof(float));
         if (hasUVs_) {
             std::vector<float> uvs(part.uvs);
             for (std::size_t i = 1; i < uvs.size(); i += 2) uvs[i] = 1.0f - uvs[i];
             uvs_.append(uvs.data(), uvs.size() * sizeof(float));
         }
+        const std::vector<float> curvatures = meanCurvatures(part);
+        curvatures_.append(curvatures.data(), curvatures.size() * sizeof(float));
         indices_.append(part.triangles.data(), part.triangles.size() * sizeof(int));
-        for (std::size_t i = 0; i < part.positions.size(); ++i) {
-            low_[i % 3] = std::min(low_[i % 3], double(part.positions[i]));
-            high_[i % 3] = std::max(high_[i % 3], double(part.positions[i]));
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            low_[i % 3] = std::min(low_[i % 3], double(positions[i]));
+            high_[i % 3] = std::max(high_[i % 3], double(positions[i]));
         }
         vertices_ += static_cast<std::size_t>(part.vertexCount());
         corners_ += part.triangles.size();
@@ -121,7 +128,27 @@ private:
     using Sum = std::array<double, 3>;
 
     std::uint64_t bufferBytes() const {
-        return positions_.size() + normals_.size() + uvs_.size() + indices_.size();
+        return positions_.size() + normals_.size() + uvs_.size() + curvatures_.size() +
+               indices_.size();
+    }
+
+    // `values` as glTF's axes have them: the part's own, or turned into
+    // `storage`.
+    const std::vector<float>& turned(const std::vector<float>& values,
+                                     std::vector<float>& storage) const {
+        if (up_ == UpAxis::Y) return values;
+        storage = values;
+        turnToYUp(up_, storage.data(), storage.size() / 3);
+        return storage;
+    }
+
+    static std::vector<float> meanCurvatures(const TriangleMesh& part) {
+        std::vector<float> mean(static_cast<std::size_t>(part.vertexCount()));
+        for (std::size_t v = 0; v < mean.size(); ++v) {
+            const float h = 0.5f * (part.curvatures[2 * v] + part.curvatures[2 * v + 1]);
+            mean[v] = std::isfinite(h) ? h : 0.0f;
+        }
+        return mean;
     }
 
     // Binary glTF keeps its lengths in 32 bits.
@@ -136,10 +163,11 @@ private:
     // Area-weighted normals of the triangles around each vertex the sampler
     // left without one. A triangle may use vertices of earlier parts, whose
     // positions are read back.
-    void addFallbacks(const TriangleMesh& part, std::size_t first) {
+    void addFallbacks(const std::vector<int>& triangles, const std::vector<float>& positions,
+                      std::size_t first) {
         if (missing_.empty()) return;
-        for (int t = 0; t < part.triangleCount(); ++t) {
-            const int* corner = &part.triangles[3 * t];
+        for (std::size_t t = 0; 3 * t < triangles.size(); ++t) {
+            const int* corner = &triangles[3 * t];
             Sum* sums[3];
             bool any = false;
             for (int k = 0; k < 3; ++k) {
@@ -152,7 +180,7 @@ private:
             for (int k = 0; k < 3; ++k) {
                 const std::size_t v = static_cast<std::size_t>(corner[k]);
                 if (v >= first)
-                    std::memcpy(p[k], &part.positions[3 * (v - first)], sizeof p[k]);
+                    std::memcpy(p[k], &positions[3 * (v - first)], sizeof p[k]);
                 else
                     positions_.readAt(12 * std::uint64_t(v), p[k], sizeof p[k]);
             }
@@ -200,6 +228,7 @@ private:
         accessors[0]["max"] = high_;
         attributes["NORMAL"] = add(normals_, vertices_, kFloat, "VEC3", kArrayBuffer);
         if (hasUVs_) attributes["TEXCOORD_0"] = add(uvs_, vertices_, kFloat, "VEC2", kArrayBuffer);
+        attributes["_CURVATURE"] = add(curvatures_, vertices_, kFloat, "SCALAR", kArrayBuffer);
         const std::size_t indices =
             add(indices_, corners_, kUnsignedInt, "SCALAR", kElementArrayBuffer);
         json buffer = {{"byteLength", bytes}};
@@ -225,7 +254,8 @@ private:
     }
 
     void copyBuffer(const std::function<void(const char*, std::size_t)>& sink) {
-        for (ScratchFile* data : {&positions_, &normals_, &uvs_, &indices_}) data->copyOut(sink);
+        for (ScratchFile* data : {&positions_, &normals_, &uvs_, &curvatures_, &indices_})
+            data->copyOut(sink);
     }
 
     // Chunks are 4-byte aligned: the JSON is padded with spaces, and the
@@ -258,7 +288,8 @@ private:
 
     OutputFile& file_;
     const bool binary_;
-    ScratchFile positions_, normals_, uvs_, indices_;
+    const UpAxis up_;
+    ScratchFile positions_, normals_, uvs_, curvatures_, indices_;
     std::array<double, 3> low_, high_;
     std::unordered_map<std::size_t, Sum> missing_;  // vertex -> its fallback normal so far
     std::size_t vertices_ = 0;
@@ -268,8 +299,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TriangleStream> openGltfStream(OutputFile& file, bool binary) {
-    return std::make_unique<GltfStream>(file, binary);
+std::unique_ptr<TriangleStream> openGltfStream(OutputFile& file, bool binary, UpAxis up) {
+    return std::make_unique<GltfStream>(file, binary, up);
 }
 
 }  // namespace qelsubd::cli

@@ -54,18 +54,28 @@ void appendBinary(std::string& out, T value) {
     out.append(bytes, sizeof(T));
 }
 
+// A texture vertex per position vertex, unless the part has its own.
+bool ownTexture(const TriangleMesh& part) { return part.hasUVs && !part.triangleUVs.empty(); }
+
 void writeObjVertices(const TriangleMesh& part, OutputFile& file) {
     std::string& out = file.buffer();
+    const bool inlineUVs = part.hasUVs && !ownTexture(part);
     for (int i = 0; i < part.vertexCount(); ++i) {
         appendLine(out, "v", &part.positions[3 * i], 3);
-        if (part.hasUVs) appendLine(out, "vt", &part.uvs[2 * i], 2);
+        if (inlineUVs) appendLine(out, "vt", &part.uvs[2 * i], 2);
         appendLine(out, "vn", &part.normals[3 * i], 3);
+        file.flushBufferIfLarge();
+    }
+    if (!ownTexture(part)) return;
+    for (std::size_t t = 0; 2 * t < part.uvs.size(); ++t) {
+        appendLine(out, "vt", &part.uvs[2 * t], 2);
         file.flushBufferIfLarge();
     }
 }
 
 void writeObjTriangles(const TriangleMesh& part, OutputFile& file) {
     std::string& out = file.buffer();
+    const std::vector<int>& uvs = ownTexture(part) ? part.triangleUVs : part.triangles;
     for (int t = 0; t < part.triangleCount(); ++t) {
         out += 'f';
         for (int k = 0; k < 3; ++k) {
@@ -74,7 +84,7 @@ void writeObjTriangles(const TriangleMesh& part, OutputFile& file) {
             appendNumber(out, index);
             out += part.hasUVs ? "/" : "//";
             if (part.hasUVs) {
-                appendNumber(out, index);
+                appendNumber(out, uvs[3 * t + k] + 1);
                 out += '/';
             }
             appendNumber(out, index);
@@ -100,7 +110,7 @@ private:
     OutputFile& file_;
 };
 
-void appendPlyHeader(std::string& out, const TriangleCounts& counts) {
+void appendPlyHeader(std::string& out, const TriangleCounts& counts, bool triangleFaces) {
     out +=
         "ply\nformat binary_little_endian 1.0\ncomment limit surface tessellation written by "
         "qelsubd\n";
@@ -114,7 +124,9 @@ void appendPlyHeader(std::string& out, const TriangleCounts& counts) {
     // names of their own.
     out += "property int face_index\nproperty float face_u\nproperty float face_v\n";
     out += "element face " + std::to_string(counts.triangles) + "\n";
-    out += "property list uchar int vertex_indices\nproperty int face_index\nend_header\n";
+    out += "property list uchar int vertex_indices\n";
+    if (triangleFaces) out += "property int face_index\n";
+    out += "end_header\n";
 }
 
 void appendPlyVertices(std::string& out, const TriangleMesh& part, OutputFile& file) {
@@ -131,13 +143,13 @@ void appendPlyVertices(std::string& out, const TriangleMesh& part, OutputFile& f
     }
 }
 
-std::string plyTriangles(const TriangleMesh& part) {
+std::string plyTriangles(const TriangleMesh& part, bool triangleFaces) {
     std::string out;
     out.reserve(static_cast<size_t>(part.triangleCount()) * 17);
     for (int t = 0; t < part.triangleCount(); ++t) {
         out += static_cast<char>(3);
         for (int k = 0; k < 3; ++k) appendBinary(out, part.triangles[3 * t + k]);
-        appendBinary(out, part.triangleFaces[t]);
+        if (triangleFaces) appendBinary(out, part.triangleFaces[t]);
     }
     return out;
 }
@@ -146,13 +158,13 @@ std::string plyTriangles(const TriangleMesh& part) {
 // scratch file.
 class PlyStream : public TriangleStream {
 public:
-    PlyStream(OutputFile& file, const TriangleCounts& counts)
-        : file_(file), counts_(counts), faces_(file.path()) {
-        appendPlyHeader(file_.buffer(), counts);
+    PlyStream(OutputFile& file, const TriangleCounts& counts, bool triangleFaces)
+        : file_(file), counts_(counts), triangleFaces_(triangleFaces), faces_(file.path()) {
+        appendPlyHeader(file_.buffer(), counts, triangleFaces);
     }
     void add(const TriangleMesh& part) override {
         appendPlyVertices(file_.buffer(), part, file_);
-        faces_.append(plyTriangles(part));
+        faces_.append(plyTriangles(part, triangleFaces_));
         vertices_ += static_cast<size_t>(part.vertexCount());
         triangles_ += static_cast<size_t>(part.triangleCount());
     }
@@ -166,6 +178,7 @@ public:
 private:
     OutputFile& file_;
     TriangleCounts counts_;
+    bool triangleFaces_;
     ScratchFile faces_;
     size_t vertices_ = 0;
     size_t triangles_ = 0;
@@ -278,19 +291,22 @@ void writePolygonPly(const ControlMesh& mesh, OutputFile& file) {
 }  // namespace
 
 std::unique_ptr<TriangleStream> openTriangleStream(OutputFile& file, MeshFormat format,
-                                                   const TriangleCounts& counts) {
+                                                   const TriangleCounts& counts,
+                                                   const TriangleWriterOptions& options) {
     if (format == MeshFormat::Obj) return std::make_unique<ObjStream>(file);
-    if (format == MeshFormat::Ply) return std::make_unique<PlyStream>(file, counts);
+    if (format == MeshFormat::Ply)
+        return std::make_unique<PlyStream>(file, counts, options.plyTriangleFaces);
     if (format == MeshFormat::Text) return openMeshTextStream(file);
-    return openGltfStream(file, format == MeshFormat::Glb);
+    return openGltfStream(file, format == MeshFormat::Glb, options.up);
 }
 
-void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format) {
+void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format,
+                       const TriangleWriterOptions& options) {
     TriangleCounts counts;
     counts.vertices = static_cast<size_t>(mesh.vertexCount());
     counts.triangles = static_cast<size_t>(mesh.triangleCount());
     counts.hasUVs = mesh.hasUVs;
-    std::unique_ptr<TriangleStream> stream = openTriangleStream(file, format, counts);
+    std::unique_ptr<TriangleStream> stream = openTriangleStream(file, format, counts, options);
     stream->add(mesh);
     stream->finish();
 }

@@ -9,6 +9,7 @@
 
 #include "QelSubd.h"
 #include "cli/common/MeshFormat.h"
+#include "cli/common/UpAxis.h"
 #include "cli/input/ControlMesh.h"
 #include "cli/output/OutputFile.h"
 #include "cli/output/TriangleStream.h"
@@ -22,17 +23,31 @@ struct TriangleCounts {
     bool hasUVs = false;
 };
 
+/// What a tessellation's file holds beyond its triangles and vertices.
+struct TriangleWriterOptions {
+    /// glTF only: the asset's up axis, turned to glTF's +Y. The other
+    /// formats have no up and keep the asset's axes.
+    UpAxis up = UpAxis::Y;
+    /// PLY: each triangle's logical face as the face property face_index.
+    /// Off by default: common readers take no face property besides the
+    /// vertex list.
+    bool plyTriangleFaces = false;
+};
+
 /// The tessellation's writer: OBJ, PLY, glTF and the mesh text keep no
 /// more than a part in memory (PLY needs the counts up front).
 std::unique_ptr<TriangleStream> openTriangleStream(OutputFile& file, MeshFormat format,
-                                                   const TriangleCounts& counts);
+                                                   const TriangleCounts& counts,
+                                                   const TriangleWriterOptions& options = {});
 
-/// OBJ: v, vt, vn and f v/vt/vn. PLY vertex properties: x y z, nx ny nz,
+/// OBJ: v, vt, vn and f v/vt/vn; with triangleUVs each part's v and vn
+/// lines, then its own vt lines. PLY vertex properties: x y z, nx ny nz,
 /// s t (with texture coordinates), curvature_u curvature_v, and the sample's
 /// logical face and parameters face_index face_u face_v; face properties:
-/// vertex_indices and face_index. glTF: see openGltfStream. Mesh text: triangles
-/// tagged with their logical face.
-void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format);
+/// vertex_indices, and face_index when asked for. glTF: see openGltfStream.
+/// Mesh text: triangles tagged with their logical face.
+void writeTriangleMesh(const TriangleMesh& mesh, OutputFile& file, MeshFormat format,
+                       const TriangleWriterOptions& options = {});
 
 /// A polygon mesh. `subd` holds it as its current mesh and writes the mesh
 /// text; OBJ and PLY are written from `mesh`, OBJ with crease, corner and

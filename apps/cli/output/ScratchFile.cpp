@@ -28,6 +28,8 @@ void ScratchFile::flush() {
 }
 
 void ScratchFile::append(const void* data, std::size_t size) {
+    // A part without triangles hands an empty vector, whose data may be null.
+    if (size == 0) return;
     if (std::fwrite(data, 1, size, file_) != size) fail("cannot write the scratch file");
     size_ += size;
 }

@@ -26,6 +26,11 @@ void background(int y, int height, float* rgb) {
 
 }  // namespace
 
+unsigned char displayValue(float linear) {
+    const float clamped = std::clamp(linear, 0.0f, 1.0f);
+    return static_cast<unsigned char>(std::lround(255.0f * std::pow(clamped, 1.0f / 2.2f)));
+}
+
 double Rasterizer::bytesNeeded(int width, int height, int supersample) {
     const double samples = double(width) * height * supersample * supersample;
     const double perSample = sizeof(float) + sizeof(int) + 2 * sizeof(float) + 3 * sizeof(float);
@@ -222,9 +227,7 @@ std::vector<unsigned char> Rasterizer::resolve() const {
                                          static_cast<size_t>(x * supersample_ + sx);
                         sum += color_[3 * i + j];
                     }
-                const float linear = std::clamp(sum * norm, 0.0f, 1.0f);
-                rgb[3 * (static_cast<size_t>(y) * width_ + x) + j] =
-                    static_cast<unsigned char>(std::lround(255.0f * std::pow(linear, 1.0f / 2.2f)));
+                rgb[3 * (static_cast<size_t>(y) * width_ + x) + j] = displayValue(sum * norm);
             }
     return rgb;
 }

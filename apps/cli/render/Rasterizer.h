@@ -11,6 +11,9 @@
 
 namespace qelsubd::cli {
 
+/// An 8-bit display value of a linear colour channel.
+unsigned char displayValue(float linear);
+
 class Rasterizer {
 public:
     /// `view` must be made for width x height times `supersample`.

@@ -64,7 +64,8 @@ RenderView::RenderView(const std::vector<float>& points, const ViewOptions& opti
     cross(right_, forward_, up_);
     for (int k = 0; k < 3; ++k) light_[k] = -0.4 * right_[k] + 0.6 * up_[k] + 0.7 * toEye[k];
     normalize(light_);
-    frame(points, options.width, options.height);
+    const int band = std::clamp(options.bottomBand, 0, options.height - 1);
+    frame(points, options.width, options.height - band, options.zoom);
 }
 
 void RenderView::camera(const double* point, double* out) const {
@@ -82,9 +83,9 @@ void RenderView::camera(const double* point, double* out) const {
     out[2] = z;
 }
 
-// Scales and shifts the projected points so that their box is centred and
-// fills kFill of the picture.
-void RenderView::frame(const std::vector<float>& points, int width, int height) {
+// Scales and shifts the projected points so that their box is centred in
+// the top `height` rows and fills kFill of them, times `zoom`.
+void RenderView::frame(const std::vector<float>& points, int width, int height, double zoom) {
     double lo[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
     double hi[2] = {-lo[0], -lo[1]};
     for (size_t i = 0; i + 2 < points.size(); i += 3) {
@@ -99,7 +100,7 @@ void RenderView::frame(const std::vector<float>& points, int width, int height) 
     }
     if (lo[0] > hi[0]) lo[0] = lo[1] = -1.0, hi[0] = hi[1] = 1.0;
     const double spanX = std::max(hi[0] - lo[0], 1e-12), spanY = std::max(hi[1] - lo[1], 1e-12);
-    scale_ = kFill * std::min(width / spanX, height / spanY);
+    scale_ = kFill * zoom * std::min(width / spanX, height / spanY);
     offsetX_ = 0.5 * width - scale_ * 0.5 * (lo[0] + hi[0]);
     offsetY_ = 0.5 * height + scale_ * 0.5 * (lo[1] + hi[1]);
 }

@@ -12,6 +12,8 @@ struct ViewOptions {
     bool perspective = true;
     double azimuth = 30.0;    // degrees about the y axis, 0 looks along -z
     double elevation = 25.0;  // degrees above the xz plane
+    double zoom = 1.0;        // 2 draws the surface twice as large
+    int bottomBand = 0;       // rows at the bottom kept free of the surface
 };
 
 /// Screen position in pixels (y down) and a depth that is smaller for nearer
@@ -39,7 +41,7 @@ public:
 
 private:
     void camera(const double* point, double* out) const;
-    void frame(const std::vector<float>& points, int width, int height);
+    void frame(const std::vector<float>& points, int width, int height, double zoom);
 
     bool perspective_;
     double eye_[3], right_[3], up_[3], forward_[3], light_[3];

@@ -37,18 +37,6 @@ void mix(const float* a, const float* b, float t, float* out) {
     for (int j = 0; j < 3; ++j) out[j] = a[j] + t * (b[j] - a[j]);
 }
 
-void curvatureColor(float h, float scale, float* out) {
-    if (!std::isfinite(h)) {
-        mix(kNeutral, kNeutral, 0, out);
-        return;
-    }
-    const float t = std::clamp(h / scale, -1.0f, 1.0f);
-    if (t < 0)
-        mix(kNeutral, kCool, -t, out);
-    else
-        mix(kNeutral, kWarm, t, out);
-}
-
 void uvColor(const float* uv, float* out) {
     const float s = uv[0], t = uv[1];
     const float fs = s - std::floor(s), ft = t - std::floor(t);
@@ -62,6 +50,18 @@ void uvColor(const float* uv, float* out) {
 }
 
 }  // namespace
+
+void curvatureColor(float h, float scale, float* out) {
+    if (!std::isfinite(h)) {
+        mix(kNeutral, kNeutral, 0, out);
+        return;
+    }
+    const float t = std::clamp(h / scale, -1.0f, 1.0f);
+    if (t < 0)
+        mix(kNeutral, kCool, -t, out);
+    else
+        mix(kNeutral, kWarm, t, out);
+}
 
 ColorMode parseColorMode(const std::string& name) {
     if (name == "plain") return ColorMode::Plain;
@@ -78,6 +78,7 @@ SurfacePaint surfacePaint(const TriangleMesh& mesh, ColorMode mode) {
     colors.assign(3 * static_cast<size_t>(mesh.vertexCount()), 0.0f);
     if (mode == ColorMode::UV) paint.pixel = uvColor;
     const float scale = mode == ColorMode::Curvature ? curvatureScale(mesh) : 1.0f;
+    paint.scale = scale;
     for (int i = 0; i < mesh.vertexCount(); ++i) {
         float* out = &colors[3 * static_cast<size_t>(i)];
         switch (mode) {

@@ -20,12 +20,19 @@ ColorMode parseColorMode(const std::string& name);
 struct SurfacePaint {
     std::vector<float> attributes;
     void (*pixel)(const float* attribute, float* rgb) = nullptr;
+    /// Curvature: the mean curvature at the red end; the blue end is its
+    /// negative.
+    float scale = 1.0f;
 };
 
 /// Curvature shows the mean of the two values on a blue-white-red scale
 /// whose ends are the 95th percentile of its magnitude; texture coordinates
 /// show as a checkerboard drawn per pixel.
 SurfacePaint surfacePaint(const TriangleMesh& mesh, ColorMode mode);
+
+/// Linear RGB of mean curvature `h` on the scale that ends at -scale and
+/// +scale (values beyond take the ends); grey where `h` is not finite.
+void curvatureColor(float h, float scale, float* rgb);
 
 }  // namespace qelsubd::cli
 

@@ -26,7 +26,8 @@ FaceSupport assessFaces(QelSubd& subd, bool hasUVs) {
 }
 
 std::string issueText(FaceIssue issue) {
-    const std::string limit = std::to_string(QelSubd::getMaxValence());
+    // Positions reach twice the valences of the eigenstructures.
+    const std::string limit = std::to_string(2 * QelSubd::getMaxValence());
     switch (issue) {
         case FaceIssue::Evaluates: return "evaluable";
         case FaceIssue::ValenceTooHigh: return "a corner of valence above " + limit;

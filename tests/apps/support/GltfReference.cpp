@@ -111,7 +111,7 @@ tinygltf::Model buildModel(const TriangleMesh& mesh) {
     model.buffers.resize(1);
     const std::size_t vertices = static_cast<std::size_t>(mesh.vertexCount());
     const std::size_t corners = mesh.triangles.size();
-    std::size_t bytes = vertices * (mesh.hasUVs ? 8 : 6) * sizeof(float) + corners * 4;
+    std::size_t bytes = vertices * (mesh.hasUVs ? 9 : 7) * sizeof(float) + corners * 4;
     model.buffers[0].data.reserve(bytes);
 
     tinygltf::Primitive primitive;
@@ -141,6 +141,14 @@ tinygltf::Model buildModel(const TriangleMesh& mesh) {
             model, uvs.data(), uvs.size() * sizeof(float), vertices, TINYGLTF_COMPONENT_TYPE_FLOAT,
             TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
     }
+    std::vector<float> curvatures(vertices);
+    for (std::size_t v = 0; v < vertices; ++v) {
+        const float mean = 0.5f * (mesh.curvatures[2 * v] + mesh.curvatures[2 * v + 1]);
+        curvatures[v] = std::isnan(mean) || std::isinf(mean) ? 0.0f : mean;
+    }
+    primitive.attributes["_CURVATURE"] = addAccessor(
+        model, curvatures.data(), curvatures.size() * sizeof(float), vertices,
+        TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_SCALAR, TINYGLTF_TARGET_ARRAY_BUFFER);
     // The machine's ints go out as they are: little-endian, as glTF wants,
     // on every machine this is built for.
     static_assert(sizeof(int) == 4 && sizeof(float) == 4, "glTF needs 32-bit ints and floats");
