@@ -55,6 +55,9 @@ struct Config {
     bool setupOnly = false;
     bool subdivideOnly = false;
     int peerLevel = 2;
+    std::vector<int> threads;        // empty: 1, 2, 4, 8 and all cores
+    std::vector<std::string> cases;  // empty: every case
+    std::vector<std::string> meshes{"open", "dense"};
 };
 
 // The peer's approximation near irregular features: Bfr's smooth level and
@@ -64,7 +67,8 @@ int peerLevel = 2;
 void printUsage() {
     std::printf(
         "usage: peer_compare [--long] [--reps N] [--points N] [--quads N] [--no-memory]\n"
-        "                    [--peer-level N] [--setup] [--subdivide]\n"
+        "                    [--peer-level N] [--setup] [--subdivide] [--threads LIST]\n"
+        "                    [--cases LIST] [--mesh open|dense]\n"
         "  --long       7 repetitions and 4,000,000 random points\n"
         "  --reps N     repetitions of every case (default 3, at least 1)\n"
         "  --points N   random (face, u, v) points (default 500,000)\n"
@@ -75,7 +79,33 @@ void printUsage() {
         "  --setup      only the cases that make something from the lists: build,\n"
         "               first evaluation, prepare, subdivide; no memory\n"
         "  --subdivide  only subdivide to level 2, at 1, 2, 4, 8 and all threads; no\n"
-        "               memory\n");
+        "               memory\n"
+        "  --threads LIST\n"
+        "               thread counts, comma-separated (default 1,2,4,8 and all cores)\n"
+        "  --cases LIST timed cases, comma-separated, of: single, sweep, batch,\n"
+        "               batch-sweep, build, prepare, other (default all); no agreement\n"
+        "               check or memory unless all\n"
+        "  --mesh NAME  only this mesh\n");
+}
+
+std::vector<std::string> splitList(const std::string& list) {
+    std::vector<std::string> items;
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        const std::size_t end = std::min(list.find(',', start), list.size());
+        if (end > start) items.push_back(list.substr(start, end - start));
+        start = end + 1;
+    }
+    return items;
+}
+
+bool parseThreads(const std::string& list, std::vector<int>& threads) {
+    for (const std::string& item : splitList(list)) {
+        const int t = std::atoi(item.c_str());
+        if (t < 1) return false;
+        threads.push_back(t);
+    }
+    return !threads.empty();
 }
 
 bool parseConfig(int argc, char** argv, Config& config) {
@@ -93,6 +123,14 @@ bool parseConfig(int argc, char** argv, Config& config) {
             config.targetQuads = std::max(100, std::atoi(argv[++i]));
         } else if (arg == "--peer-level" && hasValue) {
             config.peerLevel = std::clamp(std::atoi(argv[++i]), 1, 10);
+        } else if (arg == "--threads" && hasValue) {
+            if (!parseThreads(argv[++i], config.threads)) return false;
+        } else if (arg == "--cases" && hasValue) {
+            config.cases = splitList(argv[++i]);
+            config.withMemory = false;
+        } else if (arg == "--mesh" && hasValue) {
+            config.meshes = {argv[++i]};
+            if (config.meshes[0] != "open" && config.meshes[0] != "dense") return false;
         } else if (arg == "--no-memory") {
             config.withMemory = false;
         } else if (arg == "--setup") {
@@ -461,8 +499,10 @@ void evaluateBfr(const BfrPrepared& bfr, int face, double u, double v, float* P,
                                 BfrSurface::PointDescriptor(3), P, Du, Dv);
 }
 
-double sweepBfr(const BfrPrepared& bfr) {
-    const int faces = static_cast<int>(bfr.surfaces.size());
+/// The 8x8 sweep of every face through a peer's evaluate(face, u, v, P,
+/// Du, Dv).
+template <class Evaluate>
+double sweepPeer(int faces, Evaluate evaluate) {
     return tbb::parallel_reduce(
         tbb::blocked_range<int>(0, faces, 64), 0.0,
         [&](const tbb::blocked_range<int>& r, double sum) {
@@ -470,7 +510,7 @@ double sweepBfr(const BfrPrepared& bfr) {
             for (int f = r.begin(); f != r.end(); ++f) {
                 for (int j = 0; j < kSweepSide; ++j) {
                     for (int i = 0; i < kSweepSide; ++i) {
-                        evaluateBfr(bfr, f, sweepParam(i), sweepParam(j), P, Du, Dv);
+                        evaluate(f, sweepParam(i), sweepParam(j), P, Du, Dv);
                         sum += P[0] + Du[1] + Dv[2];
                     }
                 }
@@ -478,6 +518,13 @@ double sweepBfr(const BfrPrepared& bfr) {
             return sum;
         },
         std::plus<double>());
+}
+
+double sweepBfr(const BfrPrepared& bfr) {
+    return sweepPeer(static_cast<int>(bfr.surfaces.size()),
+                     [&](int f, double u, double v, float* P, float* Du, float* Dv) {
+                         evaluateBfr(bfr, f, u, v, P, Du, Dv);
+                     });
 }
 
 void singleBfr(const BfrPrepared& bfr, const Points& points, Results& out) {
@@ -587,6 +634,12 @@ void singleFar(const FarPrepared& far, const Points& points, Results& out) {
         });
 }
 
+double sweepFar(const FarPrepared& far, int faces) {
+    return sweepPeer(faces, [&](int f, double u, double v, float* P, float* Du, float* Dv) {
+        evaluateFar(far, f, u, v, P, Du, Dv);
+    });
+}
+
 struct OsdOutput {
     std::vector<float> P, Du, Dv;
 
@@ -594,10 +647,22 @@ struct OsdOutput {
         : P(3 * static_cast<std::size_t>(count)), Du(P.size()), Dv(P.size()) {}
 };
 
+/// Points of a batch, as arrays.
+struct PointRange {
+    const int* faces;
+    const double* u;
+    const double* v;
+    int count;
+};
+
+PointRange rangeOf(const Points& points) {
+    return {points.faces.data(), points.u.data(), points.v.data(), points.size()};
+}
+
 /// Osd's CPU evaluator over a slice of the points: the slice finds its
 /// patches, then evaluates them in one call. A point without a patch gets
 /// patch 0, a wrong result that the agreement check reports.
-void batchOsdSlice(const FarPrepared& far, const Points& points, int begin, int end,
+void batchOsdSlice(const FarPrepared& far, const PointRange& points, int begin, int end,
                    OsdOutput& out) {
     thread_local std::vector<Osd::PatchCoord> coords;
     coords.clear();
@@ -618,8 +683,8 @@ void batchOsdSlice(const FarPrepared& far, const Points& points, int begin, int 
 
 /// The CPU evaluator is serial, so slices run in the caller's arena; the
 /// OpenMP evaluator would not keep to the arena's thread count.
-void batchOsd(const FarPrepared& far, const Points& points, OsdOutput& out) {
-    tbb::parallel_for(tbb::blocked_range<int>(0, points.size(), 512),
+void batchOsd(const FarPrepared& far, const PointRange& points, OsdOutput& out) {
+    tbb::parallel_for(tbb::blocked_range<int>(0, points.count, 512),
                       [&](const tbb::blocked_range<int>& r) {
                           batchOsdSlice(far, points, r.begin(), r.end(), out);
                       });
@@ -725,6 +790,7 @@ struct Unit {
 
 constexpr Unit kRate{"Meval/s", true};
 constexpr Unit kMilliseconds{"ms", false};
+constexpr Unit kBytesPerFace{"B/face", false};
 
 void printTableHead() {
     std::printf("\n%-6s %-26s %3s %-8s %-30s %-8s %-30s %s\n", "mesh", "case", "thr", "unit",
@@ -746,6 +812,109 @@ void printRow(const std::string& mesh, const std::string& name, int threads, con
 
 double rate(int evaluations, double seconds) { return evaluations / seconds * 1e-6; }
 double milliseconds(double seconds) { return seconds * 1e3; }
+
+// ---- the summary: one table per mesh, each case against the better peer -------
+
+/// One contestant's samples of a case, one per repetition.
+struct Samples {
+    std::string name;
+    std::vector<double> values;
+};
+
+struct SummaryCell {
+    std::vector<double> ours;
+    Samples peer;  // the peer with the better median; no values when none ran
+};
+
+struct SummaryRow {
+    std::string name;
+    Unit unit;
+    std::map<int, SummaryCell> cells;  // by thread count
+};
+
+/// The rows of the current mesh, in the order they were first noted.
+std::vector<SummaryRow>& summaryRows() {
+    static std::vector<SummaryRow> rows;
+    return rows;
+}
+
+bool better(const Unit& unit, double a, double b) { return unit.higherIsBetter ? a > b : a < b; }
+
+Samples betterPeer(const Unit& unit, const std::vector<Samples>& peers) {
+    Samples best;
+    for (const Samples& p : peers)
+        if (best.values.empty() ||
+            better(unit, spreadOf(p.values).median, spreadOf(best.values).median))
+            best = p;
+    return best;
+}
+
+void note(const std::string& row, const Unit& unit, int threads, const std::vector<double>& ours,
+          const std::vector<Samples>& peers) {
+    std::vector<SummaryRow>& rows = summaryRows();
+    auto it =
+        std::find_if(rows.begin(), rows.end(), [&](const SummaryRow& r) { return r.name == row; });
+    if (it == rows.end()) it = rows.insert(rows.end(), SummaryRow{row, unit, {}});
+    it->cells[threads] = SummaryCell{ours, betterPeer(unit, peers)};
+}
+
+std::string formatValue(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, value >= 100 ? "%.1f" : "%.3f", value);
+    return text;
+}
+
+/// The ratio taken repetition by repetition: median [min-max].
+std::string formatRatio(const SummaryCell& cell) {
+    if (cell.peer.values.size() != cell.ours.size()) return "-";
+    std::vector<double> ratios;
+    for (std::size_t r = 0; r < cell.ours.size(); ++r)
+        ratios.push_back(cell.ours[r] / cell.peer.values[r]);
+    const Spread s = spreadOf(ratios);
+    char text[48];
+    std::snprintf(text, sizeof text, "%.2f [%.2f-%.2f]", s.median, s.low, s.high);
+    return text;
+}
+
+std::string cellLine(const SummaryCell* cell, int line) {
+    if (!cell) return "";
+    if (line == 0) return formatValue(spreadOf(cell->ours).median);
+    if (line == 2) return formatRatio(*cell);
+    if (cell->peer.values.empty()) return "-";
+    return formatValue(spreadOf(cell->peer.values).median) + " " + cell->peer.name;
+}
+
+/// Per case three lines: qelsubd's median, the better peer's median and
+/// name, and their ratio; a column per thread count.
+void printSummary(const Mesh& mesh, int reps) {
+    std::vector<int> threads;
+    for (const SummaryRow& row : summaryRows())
+        for (const auto& cell : row.cells) threads.push_back(cell.first);
+    std::sort(threads.begin(), threads.end());
+    threads.erase(std::unique(threads.begin(), threads.end()), threads.end());
+    std::printf(
+        "\nsummary, mesh %s (%d faces): medians of %d interleaved runs against the better peer; "
+        "ratio qelsubd/peer per run, median [min-max]; Meval/s: >1 qelsubd faster, ms and "
+        "B/face: <1 qelsubd faster\n",
+        mesh.name.c_str(), mesh.faceCount(), reps);
+    std::printf("%-16s %-8s %-8s", "case", "unit", "");
+    for (int t : threads) std::printf(" %-20s", (std::to_string(t) + " thr").c_str());
+    std::printf("\n");
+    const char* lines[] = {"qelsubd", "peer", "ratio"};
+    for (const SummaryRow& row : summaryRows()) {
+        for (int line = 0; line < 3; ++line) {
+            std::printf("%-16s %-8s %-8s", line == 0 ? row.name.c_str() : "",
+                        line == 0 ? row.unit.name : "", lines[line]);
+            for (int t : threads) {
+                const auto it = row.cells.find(t);
+                std::printf(" %-20s",
+                            cellLine(it == row.cells.end() ? nullptr : &it->second, line).c_str());
+            }
+            std::printf("\n");
+        }
+    }
+    summaryRows().clear();
+}
 
 // ---- the state every timed case shares -------------------------------------------
 
@@ -903,7 +1072,7 @@ bool checkAgreement(const Contest& c, double edge) {
         batchOk = batchQelsubd(*c.subd, c.points, batch);
         singleBfr(*c.bfr, c.points, bfr);
         singleFar(*c.far, c.points, far);
-        batchOsd(*c.far, c.points, osd);
+        batchOsd(*c.far, rangeOf(c.points), osd);
         singleQelsubd(*c.subd, corners, cornersOurs);
         fineBfrPositions(*c.bfr, *c.mesh, corners, kFineLevel, cornersFine);
     });
@@ -934,12 +1103,68 @@ bool checkAgreement(const Contest& c, double edge) {
 // ---- timed cases ------------------------------------------------------------------
 
 void timeSweep(const Contest& c, int threads, int reps) {
-    const int evaluations = c.mesh->faceCount() * kSweepSide * kSweepSide;
+    const int faces = c.mesh->faceCount();
+    const int evaluations = faces * kSweepSide * kSweepSide;
     const auto s = interleaved(
         reps,
         {[&] { return rate(evaluations, secondsIn(threads, [&] { sweepQelsubd(*c.subd); })); },
-         [&] { return rate(evaluations, secondsIn(threads, [&] { sweepBfr(*c.bfr); })); }});
+         [&] { return rate(evaluations, secondsIn(threads, [&] { sweepBfr(*c.bfr); })); },
+         [&] { return rate(evaluations, secondsIn(threads, [&] { sweepFar(*c.far, faces); })); }});
     printRow(c.mesh->name, "sweep 8x8 per face", threads, kRate, s[0], "Bfr", s[1]);
+    printRow(c.mesh->name, "sweep 8x8 per face", threads, kRate, s[0], "Far", s[2]);
+    note("single sweep", kRate, threads, s[0], {{"Bfr", s[1]}, {"Far", s[2]}});
+}
+
+/// The 8x8 sweep of every face as batches of kSweepBatchFaces faces, one
+/// after another, each spread over the arena's threads.
+constexpr int kSweepBatchFaces = 1024;
+
+struct SweepBatches {
+    std::vector<int> faces;    // every face's points, face by face
+    std::vector<double> u, v;  // one batch's parameters
+};
+
+SweepBatches sweepBatches(int faceCount) {
+    SweepBatches b;
+    for (int f = 0; f < faceCount; ++f) b.faces.insert(b.faces.end(), kSweepSide * kSweepSide, f);
+    for (int f = 0; f < kSweepBatchFaces; ++f) {
+        for (int j = 0; j < kSweepSide; ++j) {
+            for (int i = 0; i < kSweepSide; ++i) {
+                b.u.push_back(sweepParam(i));
+                b.v.push_back(sweepParam(j));
+            }
+        }
+    }
+    return b;
+}
+
+/// Calls `run` with each batch's points.
+template <class Run>
+void forEachSweepBatch(const SweepBatches& b, Run run) {
+    const int total = static_cast<int>(b.faces.size());
+    const int batch = static_cast<int>(b.u.size());
+    for (int first = 0; first < total; first += batch)
+        run(PointRange{&b.faces[first], b.u.data(), b.v.data(), std::min(batch, total - first)});
+}
+
+void timeBatchSweep(const Contest& c, int threads, int reps) {
+    const SweepBatches batches = sweepBatches(c.mesh->faceCount());
+    const int n = static_cast<int>(batches.faces.size());
+    Results out(static_cast<int>(batches.u.size()));
+    OsdOutput osd(static_cast<int>(batches.u.size()));
+    const auto ours = [&] {
+        forEachSweepBatch(batches, [&](const PointRange& r) {
+            c.subd->evaluateMany(r.count, r.faces, r.u, r.v, out.P.data(), out.Du.data(),
+                                 out.Dv.data(), nullptr, nullptr, nullptr);
+        });
+    };
+    const auto peer = [&] {
+        forEachSweepBatch(batches, [&](const PointRange& r) { batchOsd(*c.far, r, osd); });
+    };
+    const auto s = interleaved(reps, {[&] { return rate(n, secondsIn(threads, ours)); },
+                                      [&] { return rate(n, secondsIn(threads, peer)); }});
+    printRow(c.mesh->name, "batch sweep 8x8 per face", threads, kRate, s[0], "Osd", s[1]);
+    note("batch sweep", kRate, threads, s[0], {{"Osd", s[1]}});
 }
 
 void timeSingle(const Contest& c, int threads, int reps) {
@@ -954,6 +1179,7 @@ void timeSingle(const Contest& c, int threads, int reps) {
          [&] { return rate(n, secondsIn(threads, [&] { singleFar(*c.far, c.points, out); })); }});
     printRow(c.mesh->name, "random single calls", threads, kRate, s[0], "Bfr", s[1]);
     printRow(c.mesh->name, "random single calls", threads, kRate, s[0], "Far", s[2]);
+    note("single random", kRate, threads, s[0], {{"Bfr", s[1]}, {"Far", s[2]}});
 }
 
 void timeBatch(const Contest& c, int threads, int reps) {
@@ -963,8 +1189,11 @@ void timeBatch(const Contest& c, int threads, int reps) {
     const auto s = interleaved(
         reps,
         {[&] { return rate(n, secondsIn(threads, [&] { batchQelsubd(*c.subd, c.points, out); })); },
-         [&] { return rate(n, secondsIn(threads, [&] { batchOsd(*c.far, c.points, osd); })); }});
+         [&] {
+             return rate(n, secondsIn(threads, [&] { batchOsd(*c.far, rangeOf(c.points), osd); }));
+         }});
     printRow(c.mesh->name, "random batch", threads, kRate, s[0], "Osd", s[1]);
+    note("batch random", kRate, threads, s[0], {{"Osd", s[1]}});
 }
 
 /// Time to make something from the face lists; it is dropped untimed.
@@ -976,12 +1205,24 @@ double makeMilliseconds(int threads, Make make) {
     return milliseconds(seconds);
 }
 
+/// Far's adaptive refinement and table are serial: it runs at one thread
+/// only, and its time there stands for every thread count.
 void timePrepare(const Contest& c, int threads, int reps) {
     const Mesh& mesh = *c.mesh;
-    const auto s = interleaved(
-        reps, {[&] { return makeMilliseconds(threads, [&] { return preparedQelsubd(mesh); }); },
-               [&] { return makeMilliseconds(threads, [&] { return prepareBfr(mesh); }); }});
+    std::vector<Contestant> contestants = {
+        [&] { return makeMilliseconds(threads, [&] { return preparedQelsubd(mesh); }); },
+        [&] { return makeMilliseconds(threads, [&] { return prepareBfr(mesh); }); }};
+    if (threads == 1)
+        contestants.push_back(
+            [&] { return makeMilliseconds(1, [&] { return prepareFar(mesh); }); });
+    const auto s = interleaved(reps, contestants);
     printRow(mesh.name, "prepare (from lists)", threads, kMilliseconds, s[0], "Bfr", s[1]);
+    std::vector<Samples> peers = {{"Bfr", s[1]}};
+    if (threads == 1) {
+        printRow(mesh.name, "prepare (from lists)", threads, kMilliseconds, s[0], "Far", s[2]);
+        peers.push_back({"Far", s[2]});
+    }
+    note("build + prepare", kMilliseconds, threads, s[0], peers);
 }
 
 /// The build alone against the peer's topology factory; qelsubd leaves its
@@ -991,16 +1232,7 @@ void timeBuild(const Mesh& mesh, int threads, int reps) {
         reps, {[&] { return makeMilliseconds(threads, [&] { return buildQelsubd(mesh); }); },
                [&] { return makeMilliseconds(threads, [&] { return peerRefiner(mesh); }); }});
     printRow(mesh.name, "build (from lists)", threads, kMilliseconds, s[0], "Far", s[1]);
-}
-
-// Serial in both libraries: timed on one thread only.
-
-void timeFarPrepare(const Contest& c, int reps) {
-    const Mesh& mesh = *c.mesh;
-    const auto s = interleaved(
-        reps, {[&] { return makeMilliseconds(1, [&] { return preparedQelsubd(mesh); }); },
-               [&] { return makeMilliseconds(1, [&] { return prepareFar(mesh); }); }});
-    printRow(mesh.name, "prepare (from lists)", 1, kMilliseconds, s[0], "Far", s[1]);
+    note("build", kMilliseconds, threads, s[0], {{"Far", s[1]}});
 }
 
 /// False when a first evaluation failed.
@@ -1062,17 +1294,24 @@ bool timeSetup(const Contest& c, int reps) {
     return evaluated;
 }
 
+bool wanted(const Config& config, const char* name) {
+    return config.cases.empty() ||
+           std::find(config.cases.begin(), config.cases.end(), name) != config.cases.end();
+}
+
 /// False when a case could not be evaluated.
-bool timeAll(const Contest& c, int reps) {
+bool timeAll(const Contest& c, const Config& config) {
+    const int reps = config.reps;
     printTableHead();
-    for (int threads : threadCounts()) {
-        timeSweep(c, threads, reps);
-        timeSingle(c, threads, reps);
-        timeBatch(c, threads, reps);
-        timePrepare(c, threads, reps);
+    for (int threads : config.threads.empty() ? threadCounts() : config.threads) {
+        if (wanted(config, "single")) timeSingle(c, threads, reps);
+        if (wanted(config, "sweep")) timeSweep(c, threads, reps);
+        if (wanted(config, "batch")) timeBatch(c, threads, reps);
+        if (wanted(config, "batch-sweep")) timeBatchSweep(c, threads, reps);
+        if (wanted(config, "build")) timeBuild(*c.mesh, threads, reps);
+        if (wanted(config, "prepare")) timePrepare(c, threads, reps);
     }
-    timeBuild(*c.mesh, 1, reps);
-    timeFarPrepare(c, reps);
+    if (!wanted(config, "other")) return true;
     const bool evaluated = timeFirstEvaluation(c, reps);
     timeSubdivide(c, 2, reps);
     timeSubdivide(c, 3, reps);
@@ -1219,13 +1458,18 @@ bool reportPrepareMemory(const Contest& c, int targetQuads) {
         {"qelsubd", "object: arrays, connectivity, records"},
         {"bfr", "refiner, factory, surfaces, patch points"},
         {"far", "patch table and map, Osd table, points; refiner dropped"}};
+    std::vector<double> perFaceKept;
     for (const auto& [library, what] : kept) {
         const MemoryUse use = measureMemory("prepare", library, mesh, targetQuads);
         std::printf("  %-7s prepared from lists, resident growth: kept %s, peak %s (%s; %s)\n",
                     library, perFace(use, use.kept, faces).c_str(),
                     perFace(use, use.peak, faces).c_str(), mebibytes(use, use.kept).c_str(), what);
         measured = measured && use.ok;
+        perFaceKept.push_back(use.kept / faces);
     }
+    if (measured)
+        note("bytes per face", kBytesPerFace, 1, {perFaceKept[0]},
+             {{"Bfr", {perFaceKept[1]}}, {"Far", {perFaceKept[2]}}});
     return measured;
 }
 
@@ -1258,16 +1502,21 @@ bool runMesh(const std::string& name, const Config& config) {
     printStats(mesh, stats);
     if (config.subdivideOnly) return timeSubdivideThreads(mesh, config.reps);
     const Contest c = setUp(mesh, config.randomPoints);
+    const double recordBytes = recordBytesPerFace(*c.subd);
     std::printf("qelsubd records after prepare: %.1f B/face (arena bytes used + slot array)\n",
-                recordBytesPerFace(*c.subd));
-    const bool agreed = config.setupOnly || checkAgreement(c, stats.meanEdge);
-    const bool timed = config.setupOnly ? timeSetup(c, config.reps) : timeAll(c, config.reps);
+                recordBytes);
+    const bool agreed =
+        config.setupOnly || !config.cases.empty() || checkAgreement(c, stats.meanEdge);
+    const bool timed = config.setupOnly ? timeSetup(c, config.reps) : timeAll(c, config);
     bool measured = true;
     if (config.withMemory) {
         std::printf("memory (resident size of a child process per case, one thread):\n");
         measured = reportPrepareMemory(c, config.targetQuads);
         measured = reportSubdivideMemory(mesh, config.targetQuads) && measured;
     }
+    note("records", kBytesPerFace, 1, {recordBytes}, {});
+    printSummary(mesh, config.reps);
+    if (!config.withMemory) std::printf("(resident bytes per face not measured: no memory runs)\n");
     return agreed && timed && measured;
 }
 
@@ -1287,7 +1536,7 @@ int main(int argc, char** argv) {
     printPreamble(config);
     bool passed = true;
     const double total = secondsOf([&] {
-        for (const char* name : {"open", "dense"}) passed = runMesh(name, config) && passed;
+        for (const std::string& name : config.meshes) passed = runMesh(name, config) && passed;
     });
     std::printf("\ntotal %.1f s%s\n", total, passed ? "" : "; a check or measurement above FAILS");
     return passed ? 0 : 1;

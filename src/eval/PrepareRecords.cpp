@@ -20,6 +20,7 @@ bool positionRecordsInPlace(const RecordSlots& records, int face, bool wholeFace
 // Fetches at the quadrant points store the records of one face.
 bool preparePositionRecords(const EvalMesh& m, int face, bool wholeFaces) {
     if (m.records.budgetSpent()) return false;
+    const SharedCornerWalks walks(m.gather, face);
     for (const auto& point : kQuadrantPoints) {
         PatchSource source;
         fetchPositionPatch(m, face, point[0], point[1], source);

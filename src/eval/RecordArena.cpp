@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace qelsubd {
@@ -58,7 +60,7 @@ RecordArena::RecordArena(std::shared_ptr<RecordBudget> budget)
 
 RecordArena::~RecordArena() {
     reset();
-    for (std::size_t i = 0; i < chunkCount_; ++i) delete[] chunks_[i].load();
+    for (std::size_t i = 0; i < chunkCount_; ++i) std::free(chunks_[i].load());
 }
 
 // The shared budget is charged first: the arenas that share it may
@@ -111,15 +113,17 @@ bool RecordArena::refill(Block& block, std::size_t bytes) {
     return true;
 }
 
-uint64_t RecordArena::allocate(std::size_t bytes) {
-    assert(bytes <= kChunkBytes);
+// Chunks start on a cache line, so an aligned offset is an aligned address.
+uint64_t RecordArena::allocate(std::size_t bytes, std::size_t alignment) {
+    assert(bytes <= kChunkBytes && alignment <= kLine);
     const uint64_t size = (bytes + kAlignment - 1) / kAlignment * kAlignment;
+    const uint64_t slack = alignment > kAlignment ? alignment - kAlignment : 0;
     Block& block = blocks_->all.local();
-    if (block.end - block.next < size && !refill(block, size)) return kNone;
-    const uint64_t start = block.next;
-    block.next += size;
-    block.filled.store(block.filled.load(std::memory_order_relaxed) + size,
+    if (block.end - block.next < size + slack && !refill(block, size + slack)) return kNone;
+    const uint64_t start = (block.next + alignment - 1) / alignment * alignment;
+    block.filled.store(block.filled.load(std::memory_order_relaxed) + (start + size - block.next),
                        std::memory_order_relaxed);
+    block.next = start + size;
     return start;
 }
 
@@ -144,7 +148,8 @@ char* RecordArena::chunk(std::size_t index) {
     std::lock_guard<std::mutex> lock(chunkMutex_);
     existing = chunks_[index].load(std::memory_order_relaxed);
     if (existing) return existing;
-    char* fresh = new char[kChunkBytes];
+    char* fresh = static_cast<char*>(std::aligned_alloc(kLine, kChunkBytes));
+    if (!fresh) throw std::bad_alloc();
     chunks_[index].store(fresh, std::memory_order_release);
     return fresh;
 }

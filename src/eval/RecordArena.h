@@ -27,6 +27,7 @@ public:
     /// What a thread takes from the budget at once.
     static constexpr std::size_t kBlockBytes = std::size_t(1) << 16;
     static constexpr std::size_t kAlignment = 16;
+    static constexpr std::size_t kLine = 64;
     static constexpr uint64_t kNone = ~uint64_t(0);
 
     explicit RecordArena(std::shared_ptr<RecordBudget> budget);
@@ -35,8 +36,9 @@ public:
     RecordArena& operator=(const RecordArena&) = delete;
 
     /// Offset of `bytes` (at most kChunkBytes) of fresh storage, or kNone
-    /// once the budget is spent. Safe from many threads.
-    uint64_t allocate(std::size_t bytes);
+    /// once the budget is spent. Safe from many threads. `alignment` is a
+    /// power of two, at most a cache line.
+    uint64_t allocate(std::size_t bytes, std::size_t alignment = kAlignment);
     /// The storage at an offset that allocate returned.
     char* at(uint64_t offset) const {
         return chunks_[offset / kChunkBytes].load(std::memory_order_relaxed) + offset % kChunkBytes;

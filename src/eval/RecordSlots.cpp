@@ -36,18 +36,25 @@ constexpr uint64_t entry(uint32_t generation, uint32_t ref) {
     return (uint64_t(generation) << 32) | ref;
 }
 
-// An extraordinary record is followed by one net reference per sub-patch
-// slot, 0 until that net is built.
+// An extraordinary record has one net reference per sub-patch slot right
+// after its header, 0 until that net is built, and starts a cache line: the
+// header and the nets of the outer levels, where most points fall, come in
+// one line.
 using NetRef = std::atomic<uint32_t>;
 
 bool hasNets(int kind) { return isEigenKind(kind); }
 
-std::size_t netTableOffset(std::size_t pointBytes) {
-    return (sizeof(StoredQuadrant) + pointBytes + alignof(NetRef) - 1) / alignof(NetRef) *
-           alignof(NetRef);
-}
+// Nets are kept for the outer levels only: a point lies below level L with
+// odds 4^-L, and there the thread's scratch takes the net, built the same
+// way. The table then stays small beside the record's points.
+constexpr int kKeptNetLevels = 6;
+constexpr int kKeptNets = subPatchSlot(kKeptNetLevels, 0);
+constexpr std::size_t kNetTableBytes = kKeptNets * sizeof(NetRef);
+static_assert(sizeof(StoredQuadrant) + 6 * sizeof(NetRef) <= RecordArena::kLine);
 
-constexpr std::size_t kNetTableBytes = kSubPatchSlots * sizeof(NetRef);
+std::size_t pointsOffset(bool withNets) {
+    return sizeof(StoredQuadrant) + (withNets ? kNetTableBytes : 0);
+}
 
 template <class Point>
 QuadrantPatchView<Point> quadrantView(const char* record) {
@@ -55,10 +62,9 @@ QuadrantPatchView<Point> quadrantView(const char* record) {
     QuadrantPatchView<Point> view{
         h->kind,  h->valence,
         h->k,     h->transposed != 0,
-        h->count, reinterpret_cast<const Point*>(record + sizeof(StoredQuadrant))};
+        h->count, reinterpret_cast<const Point*>(record + pointsOffset(hasNets(h->kind)))};
     for (std::size_t d = 0; d < view.origin.size(); ++d) view.origin[d] = h->origin[d];
-    if (hasNets(h->kind))
-        view.derived = const_cast<char*>(record) + netTableOffset(h->count * sizeof(Point));
+    if (hasNets(h->kind)) view.derived = const_cast<char*>(record) + sizeof(StoredQuadrant);
     return view;
 }
 
@@ -79,7 +85,7 @@ bool buildNet(const QuadrantPatchView<Point>& r, const SubPatch& sub, SubPatchNe
 // The entry of a stored record's net of `sub`; null when it has none.
 template <class Point>
 NetRef* netEntryOf(const QuadrantPatchView<Point>& record, const SubPatch& sub) {
-    if (!hasNets(record.kind) || sub.corner || sub.level < 0 || sub.level >= kSubPatchLevels ||
+    if (!hasNets(record.kind) || sub.corner || sub.level < 0 || sub.level >= kKeptNetLevels ||
         !record.derived)
         return nullptr;
     return static_cast<NetRef*>(record.derived) + subPatchSlot(sub.level, sub.block);
@@ -103,6 +109,8 @@ RecordSlots::RecordSlots(const RecordSlots& other)
 
 void RecordSlots::FreeSlots::operator()(std::atomic<uint64_t>* slots) const { std::free(slots); }
 
+void RecordSlots::FreeNets::operator()(FaceNet* nets) const { std::free(nets); }
+
 // A large calloc maps fresh pages, which read as zero without a write.
 void RecordSlots::resize(int faceCount) {
     static_assert(sizeof(std::atomic<uint64_t>) == sizeof(uint64_t) &&
@@ -112,6 +120,12 @@ void RecordSlots::resize(int faceCount) {
     void* memory = std::calloc(std::max<std::size_t>(count * kSlotsPerFace, 1), sizeof(uint64_t));
     if (!memory) throw std::bad_alloc();
     slots_.reset(static_cast<std::atomic<uint64_t>*>(memory));
+    // Only the faces that get an inline net touch its pages.
+    nets_.reset();
+    void* nets =
+        std::aligned_alloc(alignof(FaceNet), std::max<std::size_t>(count, 1) * sizeof(FaceNet));
+    if (!nets) throw std::bad_alloc();
+    nets_.reset(static_cast<FaceNet*>(nets));
     faceCount_ = static_cast<int>(count);
     arena_->reset();
 }
@@ -163,25 +177,25 @@ const char* RecordSlots::publish(int face, int slot, const void* header, std::si
     std::atomic<uint64_t>& target = slots_[slotIndex(face, slot)];
     uint64_t seen = target.load(std::memory_order_acquire);
     if (uint32_t(seen >> 32) == generation_ && uint32_t(seen) != 0 && uint32_t(seen) != kNotWhole)
-        return recordAt(uint32_t(seen));
-    const std::size_t netsAt = netTableOffset(pointBytes);
-    const std::size_t bytes = withNets ? netsAt + kNetTableBytes : headerBytes + pointBytes;
-    const uint64_t offset = arena_->allocate(bytes);
+        return uint32_t(seen) >= kInlineNet ? nullptr : recordAt(uint32_t(seen));
+    const std::size_t pointsAt = headerBytes + (withNets ? kNetTableBytes : 0);
+    const uint64_t offset = arena_->allocate(
+        pointsAt + pointBytes, withNets ? RecordArena::kLine : RecordArena::kAlignment);
     // Past the budget, or past what 32-bit references reach: not published.
-    if (offset == RecordArena::kNone || offset / 16 + 1 >= kNotWhole) return nullptr;
+    if (offset == RecordArena::kNone || !isStorable(offset)) return nullptr;
     char* record = arena_->at(offset);
     std::memcpy(record, header, headerBytes);
-    std::memcpy(record + headerBytes, points, pointBytes);
     if (withNets)
-        for (int i = 0; i < kSubPatchSlots; ++i)
-            new (record + netsAt + i * sizeof(NetRef)) NetRef(0);
+        for (int i = 0; i < kKeptNets; ++i)
+            new (record + headerBytes + i * sizeof(NetRef)) NetRef(0);
+    std::memcpy(record + pointsAt, points, pointBytes);
     const uint64_t mine = entry(generation_, uint32_t(offset / 16 + 1));
     while (!target.compare_exchange_weak(seen, mine, std::memory_order_release,
                                          std::memory_order_acquire)) {
         // Someone published first: theirs stands and ours is dropped.
         if (uint32_t(seen >> 32) == generation_ && uint32_t(seen) != 0 &&
             uint32_t(seen) != kNotWhole)
-            return recordAt(uint32_t(seen));
+            return uint32_t(seen) >= kInlineNet ? nullptr : recordAt(uint32_t(seen));
     }
     return record;
 }
@@ -199,10 +213,36 @@ template <class Point>
 FacePatchView<Point> RecordSlots::storeSharedCellPatch(int face, int rotation,
                                                        const std::vector<uint32_t>& indices,
                                                        const Point* shared) {
+    if constexpr (std::is_same<Point, Float3>::value)
+        if (indices.size() == 16 && !budgetSpent())
+            return storeInlineNet(face, rotation, indices, shared);
     const StoredFace header{rotation, 1, {}};
     const char* record = publish(face, wholeSlot<Point>(), &header, sizeof header, indices.data(),
                                  indices.size() * sizeof(uint32_t), false);
     return record ? faceViewAt(record, shared) : FacePatchView<Point>{};
+}
+
+// The slot is claimed first, so that only one thread writes the net; a
+// reader takes the claimed slot for an empty one and gathers its own.
+FacePatchView<Float3> RecordSlots::storeInlineNet(int face, int rotation,
+                                                  const std::vector<uint32_t>& indices,
+                                                  const Float3* shared) {
+    if (face < 0 || face >= faceCount_) return {};
+    std::atomic<uint64_t>& target = slots_[slotIndex(face, wholeSlot<Float3>())];
+    uint64_t seen = target.load(std::memory_order_acquire);
+    do {
+        const uint32_t ref = uint32_t(seen);
+        if (uint32_t(seen >> 32) == generation_ && ref != 0 && ref != kNotWhole) {
+            if (ref == kClaimed) return {};
+            if (isInlineNet(ref)) return {inlineRotation(ref), shared, nets_[face].indices};
+            return faceViewAt(recordAt(ref), shared);
+        }
+    } while (!target.compare_exchange_weak(seen, entry(generation_, kClaimed),
+                                           std::memory_order_acquire, std::memory_order_acquire));
+    std::copy(indices.begin(), indices.end(), nets_[face].indices);
+    target.store(entry(generation_, kInlineNet + uint32_t(rotation + 1)),
+                 std::memory_order_release);
+    return {rotation, shared, nets_[face].indices};
 }
 
 template <class Point>
@@ -238,7 +278,7 @@ const SubPatchNet<Point>* RecordSlots::subPatchNet(const QuadrantPatchView<Point
     if (!buildNet(record, sub, scratch)) return nullptr;
     if (!entry) return &scratch;
     const uint64_t offset = arena_->allocate(sizeof scratch);
-    if (offset == RecordArena::kNone || offset / 16 + 1 >= kNotWhole) return &scratch;
+    if (offset == RecordArena::kNone || !isStorable(offset)) return &scratch;
     char* stored = arena_->at(offset);
     std::memcpy(stored, &scratch, sizeof scratch);
     const uint32_t mine = uint32_t(offset / 16 + 1);
@@ -256,21 +296,27 @@ uint32_t RecordSlots::positionRecordOf(int face, int quadrant) const {
 
 void RecordSlots::prefetchRecord(int face, int quadrant) const {
     const uint32_t ref = positionRecordOf(face, quadrant);
-    if (ref != 0) prefetchLines(recordAt(ref), recordAt(ref) + sizeof(StoredQuadrant));
+    if (isInlineNet(ref))
+        __builtin_prefetch(&nets_[face]);
+    else if (ref != 0)
+        prefetchLines(recordAt(ref), recordAt(ref) + sizeof(StoredQuadrant));
 }
 
 // A shared net's rows lie along the mesh's points: the two ends of each.
 void RecordSlots::prefetchPoints(int face, int quadrant, const Float3* shared) const {
     const uint32_t whole = current(face, wholeSlot<Float3>());
     if (whole != 0 && whole != kNotWhole) {
-        const char* record = recordAt(whole);
-        const auto* header = reinterpret_cast<const StoredFace*>(record);
-        const char* body = record + sizeof(StoredFace);
-        if (!header->shared) {
-            prefetchLines(body, body + 16 * sizeof(Float3));
-            return;
+        const uint32_t* indices = nets_[face].indices;
+        if (!isInlineNet(whole)) {
+            const char* record = recordAt(whole);
+            const auto* header = reinterpret_cast<const StoredFace*>(record);
+            const char* body = record + sizeof(StoredFace);
+            if (!header->shared) {
+                prefetchLines(body, body + 16 * sizeof(Float3));
+                return;
+            }
+            indices = reinterpret_cast<const uint32_t*>(body);
         }
-        const auto* indices = reinterpret_cast<const uint32_t*>(body);
         for (int row = 0; row < 16; row += 4) {
             __builtin_prefetch(&shared[indices[row]]);
             __builtin_prefetch(&shared[indices[row + 3]] + 1);
@@ -282,9 +328,9 @@ void RecordSlots::prefetchPoints(int face, int quadrant, const Float3* shared) c
     const char* record = recordAt(ref);
     const auto* header = reinterpret_cast<const StoredQuadrant*>(record);
     const std::size_t pointBytes = static_cast<std::size_t>(header->count) * sizeof(Float3);
-    const std::size_t bytes = hasNets(header->kind) ? netTableOffset(pointBytes) + kNetTableBytes
-                                                    : sizeof(StoredQuadrant) + pointBytes;
-    prefetchLines(record, record + bytes);
+    const char* points = record + pointsOffset(hasNets(header->kind));
+    prefetchLines(record, record + sizeof(StoredQuadrant));
+    prefetchLines(points, points + pointBytes);
 }
 
 // The two point types the slots hold.

@@ -6,8 +6,12 @@
 // Each slot holds the generation it was filled in and the offset of its
 // record in the arena. A lookup is one acquire load and no write: records
 // are published once, complete, by compare-and-swap, and a racing
-// gatherer's duplicate is dropped. Moving the vertices raises the generation
-// (and empties the arena), which makes every slot stale at once.
+// gatherer's duplicate is dropped. A whole-face position net of the mesh's
+// own points keeps its 16 indices beside the slots instead of in the arena,
+// in a line found from the face alone: its lookup waits for the slot and
+// the line at once, not for the slot and then the record. Such nets take
+// nothing from the budget, and none is kept once it is spent. Moving the vertices raises the
+// generation (and empties the arena), which makes every slot stale at once.
 #ifndef QELSUBD_EVAL_RECORD_SLOTS_H
 #define QELSUBD_EVAL_RECORD_SLOTS_H
 
@@ -55,7 +59,9 @@ public:
     std::size_t bytesUsed() const { return arena_->bytesUsed(); }
     /// Nothing more is stored here or in the slots that share the budget.
     bool budgetSpent() const { return arena_->budgetUsed() >= arena_->budget(); }
-    std::size_t bytesPerFaceOfSlots() const { return kSlotsPerFace * sizeof(uint64_t); }
+    std::size_t bytesPerFaceOfSlots() const {
+        return kSlotsPerFace * sizeof(uint64_t) + sizeof(FaceNet);
+    }
 
     /// Published records, or a view with null points on a miss. Valid until
     /// the next invalidate. Point is Float3 for positions, Float2 for
@@ -66,6 +72,7 @@ public:
     FacePatchView<Point> findCellPatch(int face, const Point* shared) const {
         const uint32_t ref = current(face, wholeSlot<Point>());
         if (ref == 0 || ref == kNotWhole) return {};
+        if (isInlineNet(ref)) return {inlineRotation(ref), shared, nets_[face].indices};
         return faceViewAt(recordAt(ref), shared);
     }
     /// A whole-face record is published, whatever its points.
@@ -144,6 +151,21 @@ private:
     static constexpr int kSlotsPerFace = 10;
     static constexpr int kUVSlots = 5;
     static constexpr uint32_t kNotWhole = ~uint32_t(0);
+    // A whole slot being filled with an inline net: read as empty.
+    static constexpr uint32_t kClaimed = kNotWhole - 1;
+    // kInlineNet + rotation + 1, rotation -1..3: the net beside the slots.
+    static constexpr uint32_t kInlineNet = kClaimed - 5;
+
+    struct alignas(64) FaceNet {
+        uint32_t indices[16];
+    };
+    static bool isInlineNet(uint32_t ref) { return ref >= kInlineNet && ref < kClaimed; }
+    static int32_t inlineRotation(uint32_t ref) { return int32_t(ref - kInlineNet) - 1; }
+    /// Arena offsets stay below the marks.
+    static bool isStorable(uint64_t offset) { return offset / 16 + 1 < kInlineNet; }
+    FacePatchView<Float3> storeInlineNet(int face, int rotation,
+                                         const std::vector<uint32_t>& indices,
+                                         const Float3* shared);
 
     /// The whole-face slot of the point type; its quadrants follow it.
     template <class Point>
@@ -159,7 +181,8 @@ private:
     uint32_t current(int face, int slot) const {
         if (face < 0 || face >= faceCount_) return 0;
         const uint64_t value = slots_[slotIndex(face, slot)].load(std::memory_order_acquire);
-        return uint32_t(value >> 32) == generation_ ? uint32_t(value) : 0;
+        const uint32_t ref = uint32_t(value);
+        return uint32_t(value >> 32) == generation_ && ref != kClaimed ? ref : 0;
     }
     /// The record of quadrant q's position, whole-face or quadrant; 0 for
     /// none.
@@ -173,7 +196,13 @@ private:
     struct FreeSlots {
         void operator()(std::atomic<uint64_t>* slots) const;
     };
+    struct FreeNets {
+        void operator()(FaceNet* nets) const;
+    };
     std::unique_ptr<std::atomic<uint64_t>[], FreeSlots> slots_;
+    // Written only by the claimant of the face's whole slot, before it
+    // publishes the slot.
+    std::unique_ptr<FaceNet[], FreeNets> nets_;
     int faceCount_ = 0;
     uint32_t generation_ = 1;
     std::unique_ptr<RecordArena> arena_;

@@ -68,6 +68,18 @@ template <class Point>
 bool gatherQuadrantPatch(const GatherMesh& g, int face, int quadrant,
                          QuadrantPatchRecord<Point>& record);
 
+/// For its life, the quadrant gathers of one face of `g` on the calling
+/// thread walk each corner of the face once between them, as a face's
+/// records are prepared. The mesh must not change meanwhile; one at a time
+/// per thread.
+class SharedCornerWalks {
+public:
+    SharedCornerWalks(const GatherMesh& g, int face);
+    ~SharedCornerWalks();
+    SharedCornerWalks(const SharedCornerWalks&) = delete;
+    SharedCornerWalks& operator=(const SharedCornerWalks&) = delete;
+};
+
 }  // namespace qelsubd
 
 #endif

@@ -5,6 +5,7 @@
 #ifndef QELSUBD_GATHER_QUADRANT_GATHER_H
 #define QELSUBD_GATHER_QUADRANT_GATHER_H
 
+#include <algorithm>
 #include <vector>
 
 #include "base/CutPointRules.h"
@@ -108,6 +109,50 @@ bool otherCornersWalkable(const Space& space, const GatherRules& rules, int face
     return true;
 }
 
+/// The four corner rings of one face, each walked on first use, so that
+/// the quadrants of the face gathered one after another walk each corner
+/// once. The same walk gives the same bits, kept or not.
+template <class Point>
+struct FaceCornerWalks {
+    int face = -1;
+    bool walked[4] = {};
+    bool ok[4] = {};
+    CornerRing<Point> rings[4];
+};
+
+template <class Point>
+void copyWalk(const CornerRing<Point>& from, CornerRing<Point>& to) {
+    to.walk = from.walk;
+    to.ids.faceCount = from.ids.faceCount;
+    to.ids.edgeCount = from.ids.edgeCount;
+    std::copy(from.ids.faces, from.ids.faces + from.ids.faceCount, to.ids.faces);
+    std::copy(from.ids.edges, from.ids.edges + from.ids.edgeCount, to.ids.edges);
+    std::copy(from.facePoints, from.facePoints + from.ids.faceCount, to.facePoints);
+    std::copy(from.edgePoints, from.edgePoints + from.ids.edgeCount, to.edgePoints);
+    to.vertex = from.vertex;
+}
+
+/// walkCorner, or the walk that `walks` keep of the face's corner.
+template <class Space, class Point>
+bool walkFaceCorner(const Space& space, int face, int corner, CornerRing<Point>& ring,
+                    FaceCornerWalks<Point>* walks) {
+    if (!walks || walks->face != face) return walkCorner(space, face, corner, ring);
+    const int c = corner & 3;
+    if (!walks->walked[c]) {
+        walks->ok[c] = walkCorner(space, face, c, walks->rings[c]);
+        walks->walked[c] = true;
+    }
+    if (walks->ok[c]) copyWalk(walks->rings[c], ring);
+    return walks->ok[c];
+}
+
+/// Every corner of the face is walked already: nothing to read ahead.
+template <class Point>
+bool allWalked(const FaceCornerWalks<Point>* walks, int face) {
+    return walks && walks->face == face && walks->walked[0] && walks->walked[1] &&
+           walks->walked[2] && walks->walked[3];
+}
+
 /// Vertex points of the four corners q, q+1, q+2, q+3, the ring of corner
 /// q (valence n) with its edge points, and the outer edge points of corners
 /// q+1 and q+3 (their rings seen from the face). Corner q comes last, so
@@ -115,11 +160,12 @@ bool otherCornersWalkable(const Space& space, const GatherRules& rules, int face
 /// while the others are computed.
 template <class Space, class Point>
 bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int face, int q, int n,
-                           CornerRing<Point>& ring, QuadrantCorners<Point>& corners) {
+                           CornerRing<Point>& ring, QuadrantCorners<Point>& corners,
+                           FaceCornerWalks<Point>* walks) {
     RingTail<Space> tail(space);
-    prefetchNeighbourhood(space, face, q, n, tail);
+    if (!allWalked(walks, face)) prefetchNeighbourhood(space, face, q, n, tail);
     CornerRing<Point>& other = ring;
-    if (!walkCorner(space, face, q + 1, other) || !keepFixedVertex(space, rules, other))
+    if (!walkFaceCorner(space, face, q + 1, other, walks) || !keepFixedVertex(space, rules, other))
         return false;
     tail.step();
     corners.vertex[1] = other.vertex;
@@ -130,11 +176,11 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
                         (nextEdges == 2 && !space.isBoundary(space.cornerIndex(face, (q + 1) & 3)));
     if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, other, 0);
     if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, other, 2);
-    if (!walkCorner(space, face, q + 2, other) || !keepFixedVertex(space, rules, other))
+    if (!walkFaceCorner(space, face, q + 2, other, walks) || !keepFixedVertex(space, rules, other))
         return false;
     tail.step();
     corners.vertex[2] = other.vertex;
-    if (!walkCorner(space, face, q + 3, other) || !keepFixedVertex(space, rules, other))
+    if (!walkFaceCorner(space, face, q + 3, other, walks) || !keepFixedVertex(space, rules, other))
         return false;
     tail.step();
     corners.vertex[3] = other.vertex;
@@ -145,7 +191,8 @@ bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int fac
     if (corners.hasLastPrev) corners.lastPrev = edgePointFromFace(space, other, prevEdges - 1);
     while (tail.step()) {
     }
-    if (!walkCorner(space, face, q, ring) || !keepFixedVertex(space, rules, ring)) return false;
+    if (!walkFaceCorner(space, face, q, ring, walks) || !keepFixedVertex(space, rules, ring))
+        return false;
     corners.vertex[0] = ring.vertex;
     fillEdgePoints(space, ring);
     return true;
@@ -263,7 +310,8 @@ void clearRecord(QuadrantPatchRecord<Point>& record) {
 /// empty.
 template <class Space>
 bool gatherQuadrant(const Space& mesh, const GatherRules& rules, int face, int q,
-                    QuadrantPatchRecord<typename Space::Point>& record) {
+                    QuadrantPatchRecord<typename Space::Point>& record,
+                    FaceCornerWalks<typename Space::Point>* walks = nullptr) {
     using Point = typename Space::Point;
     clearRecord(record);
     if (!mesh.ready() || !mesh.validFace(face) || mesh.faceSize(face) != 4 || q < 0 || q > 3)
@@ -288,7 +336,7 @@ bool gatherQuadrant(const Space& mesh, const GatherRules& rules, int face, int q
 
     CornerRing<Point> walked;
     QuadrantCorners<Point> corners;
-    if (!gatherQuadrantCorners(space, rules, face, q, n, walked, corners)) return false;
+    if (!gatherQuadrantCorners(space, rules, face, q, n, walked, corners, walks)) return false;
     // A boundary ring of the tables runs from the boundary; every other one
     // starts at the face.
     const bool fromBoundary = !interior && (n >= 4 || (fixed && n == 3));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace qelsubd {
@@ -90,6 +91,49 @@ TEST(RecordSlots, NotWholeMarksAFaceForItsKindOnly) {
     EXPECT_TRUE(slots.isNotWhole<Float2>(0));
     EXPECT_FALSE(slots.isNotWhole<Float3>(0));
     EXPECT_EQ(slots.findCellPatch<Float2>(0, nullptr).points, nullptr);
+}
+
+// A net of the mesh's own points keeps its indices, for every rotation;
+// position nets take no budget, and none is kept once the budget is spent.
+TEST(RecordSlots, SharedNetsKeepTheirIndicesAndRotation) {
+    std::vector<Float3> shared = pointsWith<Float3>(0.0f, 40);
+    std::vector<uint32_t> indices(16);
+    RecordSlots slots;
+    slots.resize(6);
+    for (int rotation = -1; rotation <= 3; ++rotation) {
+        const int face = rotation + 1;
+        for (int i = 0; i < 16; ++i) indices[i] = uint32_t(39 - i - face);
+        const FacePatchView<Float3> stored =
+            slots.storeSharedCellPatch(face, rotation, indices, shared.data());
+        const FacePatchView<Float3> found = slots.findCellPatch(face, shared.data());
+        ASSERT_NE(found.indices, nullptr) << rotation;
+        EXPECT_EQ(found.indices, stored.indices);
+        EXPECT_EQ(found.rotation, rotation);
+        EXPECT_EQ(found.points, shared.data());
+        EXPECT_EQ(found[15][0], float(24 - face));
+        EXPECT_TRUE(slots.hasCellPatch<Float3>(face));
+    }
+    EXPECT_EQ(slots.bytesUsed(), 0u);
+    // A second store keeps the first net.
+    indices.assign(16, 0);
+    EXPECT_EQ(slots.storeSharedCellPatch(2, 0, indices, shared.data()).rotation, 1);
+    EXPECT_EQ(slots.findCellPatch(2, shared.data())[0][0], 37.0f);
+    // The texture coordinates' nets are records of their own.
+    std::vector<Float2> sharedUV = pointsWith<Float2>(100.0f, 40);
+    EXPECT_EQ(slots.storeSharedCellPatch(2, 3, indices, sharedUV.data()).rotation, 3);
+    EXPECT_EQ(slots.findCellPatch(2, sharedUV.data())[0][1], 100.0f);
+    EXPECT_GT(slots.bytesUsed(), 0u);
+    EXPECT_EQ(slots.findCellPatch(5, shared.data()).points, nullptr);
+
+    slots.invalidate();
+    EXPECT_EQ(slots.findCellPatch(2, shared.data()).points, nullptr);
+    EXPECT_FALSE(slots.hasCellPatch<Float3>(2));
+    EXPECT_EQ(slots.storeSharedCellPatch(2, 2, indices, shared.data()).rotation, 2);
+    EXPECT_EQ(slots.findCellPatch(2, shared.data())[7][2], 0.0f);
+
+    slots.setBudget(0);
+    EXPECT_EQ(slots.storeSharedCellPatch(2, 0, indices, shared.data()).points, nullptr);
+    EXPECT_EQ(slots.findCellPatch(2, shared.data()).points, nullptr);
 }
 
 TEST(RecordSlots, PastTheBudgetNothingIsPublished) {

@@ -395,6 +395,53 @@ TEST(GatherQuadrant, RecordsDoNotDependOnEarlierGathers) {
     }
 }
 
+// The quadrants of a face gathered under SharedCornerWalks, in any order
+// and with a gather of another face between them, are bit for bit those
+// gathered alone, failures included.
+TEST(GatherQuadrant, SharedCornerWalksChangeNoRecord) {
+    const std::pair<const char*, MeshData> meshes[] = {
+        {"star of 5", starMesh(5, 2, false).data},
+        {"closed star of 3", starMesh(3, 2, true).data},
+        {"mixed fan", mixedFan()},
+        {"flipped face", gridWithFlippedFace()},
+    };
+    auto same = [](const auto& a, const auto& b) {
+        return a.kind == b.kind && a.valence == b.valence && a.k == b.k &&
+               a.transposed == b.transposed && a.points == b.points && a.origin == b.origin;
+    };
+    for (const auto& [name, data] : meshes) {
+        SCOPED_TRACE(name);
+        auto impl = buildImpl(data);
+        const GatherMesh g = impl->gatherMesh();
+        const int faces = impl->mesh.faceCount();
+        for (int face = faces - 1; face >= 0; --face) {
+            QuadrantPatchRecord<Float3> alone[4], shared[4], other, otherAlone;
+            QuadrantPatchRecord<Float2> aloneUV[4], sharedUV[4];
+            bool ok[4], okUV[4];
+            for (int q = 0; q < 4; ++q) {
+                ok[q] = gatherQuadrantPatch(g, face, q, alone[q]);
+                okUV[q] = gatherQuadrantPatch(g, face, q, aloneUV[q]);
+            }
+            const int neighbour = (face + 1) % faces;
+            const bool otherOk = gatherQuadrantPatch(g, neighbour, 0, otherAlone);
+            {
+                const SharedCornerWalks walks(g, face);
+                for (int q : {2, 0, 3, 1}) {
+                    SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
+                    EXPECT_EQ(gatherQuadrantPatch(g, face, q, shared[q]), ok[q]);
+                    EXPECT_EQ(gatherQuadrantPatch(g, face, q, sharedUV[q]), okUV[q]);
+                    EXPECT_TRUE(same(shared[q], alone[q]));
+                    EXPECT_TRUE(same(sharedUV[q], aloneUV[q]));
+                    if (q == 0) {
+                        EXPECT_EQ(gatherQuadrantPatch(g, neighbour, 0, other), otherOk);
+                        EXPECT_TRUE(same(other, otherAlone));
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Without texture coordinates every corner shares coordinate 0, whose
 // valence counts every edge of the mesh: no texture walk can match it.
 TEST(GatherQuadrant, MeshWithoutTextureCoordinatesNeverGathersThem) {
