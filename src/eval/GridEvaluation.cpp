@@ -192,6 +192,7 @@ struct FaceBuffers {
     FacePatchRecord<Float3> face;
     QuadrantPatchRecord<Float3> quadrants[4];
     QuadrantNets nets[4];
+    FaceQuadrantGather gather;
 };
 
 FaceBuffers& faceBuffers() {
@@ -248,8 +249,11 @@ bool FaceLattices::quadrant(int q) {
     bool usable = view.points != nullptr && isKnownKind(view.kind);
     if (view.points && !usable) reportMessage(RecordSpace<Float3>::kEmptyEntryMessage, cell_, q);
     if (!view.points) {
-        QuadrantPatchRecord<Float3>& gathered = faceBuffers().quadrants[q];
-        usable = gatherQuadrantPatch(m_.plain.gather, cell_, q, gathered);
+        FaceBuffers& buffers = faceBuffers();
+        if (!gatherStarted_) buffers.gather.start(m_.plain.gather, cell_);
+        gatherStarted_ = true;
+        QuadrantPatchRecord<Float3>& gathered = buffers.quadrants[q];
+        usable = buffers.gather.gather(q, gathered);
         if (usable) view = viewOf(gathered);
     }
     if (usable && isEigenKind(view.kind)) faceBuffers().nets[q].clear();

@@ -22,4 +22,22 @@ bool gatherQuadrantPatch(const GatherMesh& g, int face, int quadrant,
 template bool gatherQuadrantPatch(const GatherMesh&, int, int, QuadrantPatchRecord<Float3>&);
 template bool gatherQuadrantPatch(const GatherMesh&, int, int, QuadrantPatchRecord<Float2>&);
 
+struct FaceQuadrantGather::Walks {
+    FaceQuadrants<PositionSpace> quadrants;
+};
+
+FaceQuadrantGather::FaceQuadrantGather() : walks_(std::make_unique<Walks>()) {}
+FaceQuadrantGather::~FaceQuadrantGather() = default;
+
+void FaceQuadrantGather::start(const GatherMesh& g, int face) {
+    using Rules = GatherSpace<Float3>;
+    walks_->quadrants.start(
+        spaceOf<Float3>(g),
+        {Rules::kOneFaceCornerIsRegular, Rules::fixed(g), Rules::movingCorners(g)}, face);
+}
+
+bool FaceQuadrantGather::gather(int quadrant, QuadrantPatchRecord<Float3>& record) {
+    return walks_->quadrants.gather(quadrant, record);
+}
+
 }  // namespace qelsubd
