@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Messages.h"
+#include "patch/KeptSplitRows.h"
 #include "patch/PatchEval.h"
 #include "patch/QuadrantFrame.h"
 #include "patch/SubPatchNet.h"
@@ -223,7 +224,8 @@ bool netPoint(const QuadrantPatchView<Float3>& record, const RecordSlots& slots,
 
 }  // namespace
 
-FaceLattices::FaceLattices(const PointMesh& m, int cell) : m_(m), cell_(cell) {}
+// A lattice builds several nets of each extraordinary record it meets.
+FaceLattices::FaceLattices(const PointMesh& m, int cell) : m_(m), cell_(cell) { keepSplitRows(); }
 
 // The order of fetchRecords: a stored whole-face record, a gathered one
 // unless the face is known to have none, then the quadrants'.
