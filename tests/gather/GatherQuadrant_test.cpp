@@ -451,12 +451,12 @@ TEST_P(FaceGather, QuadrantsAreThoseOfSeparateGathers) {
     FaceQuadrantGather faces;
     int gathered = 0;
     int failed = 0;
-    for (const int* order :
-         {std::array<int, 4>{0, 1, 2, 3}.data(), std::array<int, 4>{2, 0, 3, 1}.data()}) {
+    const std::array<int, 4> orders[] = {{0, 1, 2, 3}, {2, 0, 3, 1}};
+    for (const std::array<int, 4>& order : orders) {
         for (int face = 0; face < impl->mesh.faceCount(); ++face) {
             faces.start(g, face);
             for (int k = 0; k < 4; ++k) {
-                const int q = order[k];
+                const int q = order[static_cast<std::size_t>(k)];
                 SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
                 QuadrantPatchRecord<Float3> want = staleRecord<Float3>();
                 QuadrantPatchRecord<Float3> got = staleRecord<Float3>();
@@ -488,11 +488,11 @@ TEST_P(FaceGather, QuadrantsAreThoseOfSeparateGathers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Meshes, FaceGather,
-    ::testing::Values(FaceGatherCase{"OpenStar", openStar, true, 0, true, true},
-                      FaceGatherCase{"ClosedStar", closedStar, true, 0, true, true},
+    ::testing::Values(FaceGatherCase{"OpenStar", openStar, true, 0, true, false},
+                      FaceGatherCase{"ClosedStar", closedStar, true, 0, true, false},
                       FaceGatherCase{"FixedAndDarts", openStar, true, 9, true, true},
                       FaceGatherCase{"ClosedFixed", closedStar, true, 5, true, true},
-                      FaceGatherCase{"PastTheWalks", wideStar, true, 0, false, true},
+                      FaceGatherCase{"PastTheWalks", wideStar, true, 0, true, true},
                       FaceGatherCase{"FlippedFace", gridWithFlippedFace, false, 0, true, true},
                       FaceGatherCase{"TwoFansAtOneVertex", twoFansAtOneVertex, false, 0, false,
                                      true}),
