@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/Messages.h"
+#include "patch/KeptSplitRows.h"
 #include "patch/PatchEval.h"
 #include "patch/QuadrantFrame.h"
 #include "patch/SubPatchNet.h"
@@ -192,6 +193,7 @@ struct FaceBuffers {
     FacePatchRecord<Float3> face;
     QuadrantPatchRecord<Float3> quadrants[4];
     QuadrantNets nets[4];
+    FaceQuadrantGather gather;
 };
 
 FaceBuffers& faceBuffers() {
@@ -222,7 +224,8 @@ bool netPoint(const QuadrantPatchView<Float3>& record, const RecordSlots& slots,
 
 }  // namespace
 
-FaceLattices::FaceLattices(const PointMesh& m, int cell) : m_(m), cell_(cell) {}
+// A lattice builds several nets of each extraordinary record it meets.
+FaceLattices::FaceLattices(const PointMesh& m, int cell) : m_(m), cell_(cell) { keepSplitRows(); }
 
 // The order of fetchRecords: a stored whole-face record, a gathered one
 // unless the face is known to have none, then the quadrants'.
@@ -248,8 +251,11 @@ bool FaceLattices::quadrant(int q) {
     bool usable = view.points != nullptr && isKnownKind(view.kind);
     if (view.points && !usable) reportMessage(RecordSpace<Float3>::kEmptyEntryMessage, cell_, q);
     if (!view.points) {
-        QuadrantPatchRecord<Float3>& gathered = faceBuffers().quadrants[q];
-        usable = gatherQuadrantPatch(m_.plain.gather, cell_, q, gathered);
+        FaceBuffers& buffers = faceBuffers();
+        if (!gatherStarted_) buffers.gather.start(m_.plain.gather, cell_);
+        gatherStarted_ = true;
+        QuadrantPatchRecord<Float3>& gathered = buffers.quadrants[q];
+        usable = buffers.gather.gather(q, gathered);
         if (usable) view = viewOf(gathered);
     }
     if (usable && isEigenKind(view.kind)) faceBuffers().nets[q].clear();

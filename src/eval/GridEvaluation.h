@@ -42,6 +42,7 @@ private:
     const PointMesh& m_;
     int cell_;
     bool fetched_ = false;
+    bool gatherStarted_ = false;
     FacePatchView<Float3> face_;
     QuadrantPatchView<Float3> quadrants_[4];
     signed char quadrantState_[4] = {0, 0, 0, 0};  // 1 usable, -1 not, 0 not fetched

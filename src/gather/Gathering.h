@@ -4,6 +4,7 @@
 #define QELSUBD_GATHER_GATHERING_H
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/PointTypes.h"
@@ -78,6 +79,21 @@ public:
     ~SharedCornerWalks();
     SharedCornerWalks(const SharedCornerWalks&) = delete;
     SharedCornerWalks& operator=(const SharedCornerWalks&) = delete;
+};
+
+/// The quadrant records of one quad face gathered in turn, each equal to
+/// gatherQuadrantPatch's, with the rings at the face's corners walked once
+/// for all four. Large: one per thread, started again for each face.
+class FaceQuadrantGather {
+public:
+    FaceQuadrantGather();
+    ~FaceQuadrantGather();
+    void start(const GatherMesh& g, int face);
+    bool gather(int quadrant, QuadrantPatchRecord<Float3>& record);
+
+private:
+    struct Walks;
+    std::unique_ptr<Walks> walks_;
 };
 
 }  // namespace qelsubd

@@ -6,6 +6,8 @@
 #define QELSUBD_GATHER_QUADRANT_GATHER_H
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "base/CutPointRules.h"
@@ -109,93 +111,126 @@ bool otherCornersWalkable(const Space& space, const GatherRules& rules, int face
     return true;
 }
 
-/// The four corner rings of one face, each walked on first use, so that
-/// the quadrants of the face gathered one after another walk each corner
-/// once. The same walk gives the same bits, kept or not.
-template <class Point>
-struct FaceCornerWalks {
-    int face = -1;
-    bool walked[4] = {};
-    bool ok[4] = {};
-    CornerRing<Point> rings[4];
+/// Walks for a single quadrant: the other corners share one buffer, and
+/// corner q has its own.
+template <class Space, class Point>
+class WalkEachCorner {
+public:
+    WalkEachCorner(const Space& space, const GatherRules& rules, int face, CornerRing<Point>& other,
+                   CornerRing<Point>& own)
+        : space_(space), rules_(rules), face_(face), other_(other), own_(own) {}
+
+    bool walksLeft() const { return true; }
+    /// The ring at `corner`, walked with its fixed vertex kept; null where
+    /// it fails. `own` marks corner q, whose edge points are all filled.
+    const CornerRing<Point>* ring(int corner, bool own) {
+        CornerRing<Point>& ring = own ? own_ : other_;
+        if (!walkCorner(space_, face_, corner, ring) || !keepFixedVertex(space_, rules_, ring))
+            return nullptr;
+        if (own) fillEdgePoints(space_, ring);
+        return &ring;
+    }
+
+private:
+    const Space& space_;
+    const GatherRules& rules_;
+    int face_;
+    CornerRing<Point>& other_;
+    CornerRing<Point>& own_;
 };
 
+/// The rings at the four corners of one face, each walked on first use and
+/// kept for the face's other quadrants: the same walks give the same
+/// points, so a face gathers its quadrants with four walks instead of
+/// sixteen.
 template <class Point>
-void copyWalk(const CornerRing<Point>& from, CornerRing<Point>& to) {
-    to.walk = from.walk;
-    to.ids.faceCount = from.ids.faceCount;
-    to.ids.edgeCount = from.ids.edgeCount;
-    std::copy(from.ids.faces, from.ids.faces + from.ids.faceCount, to.ids.faces);
-    std::copy(from.ids.edges, from.ids.edges + from.ids.edgeCount, to.ids.edges);
-    std::copy(from.facePoints, from.facePoints + from.ids.faceCount, to.facePoints);
-    std::copy(from.edgePoints, from.edgePoints + from.ids.edgeCount, to.edgePoints);
-    to.vertex = from.vertex;
-}
+class FaceRings {
+public:
+    void reset() { std::fill(std::begin(state_), std::end(state_), 0); }
 
-/// walkCorner, or the walk that `walks` keep of the face's corner.
-template <class Space, class Point>
-bool walkFaceCorner(const Space& space, int face, int corner, CornerRing<Point>& ring,
-                    FaceCornerWalks<Point>* walks) {
-    if (!walks || walks->face != face) return walkCorner(space, face, corner, ring);
-    const int c = corner & 3;
-    if (!walks->walked[c]) {
-        walks->ok[c] = walkCorner(space, face, c, walks->rings[c]);
-        walks->walked[c] = true;
+    bool walksLeft() const {
+        return std::find(std::begin(state_), std::end(state_), 0) != std::end(state_);
     }
-    if (walks->ok[c]) copyWalk(walks->rings[c], ring);
-    return walks->ok[c];
-}
+    template <class Space>
+    const CornerRing<Point>* ring(const Space& space, const GatherRules& rules, int face,
+                                  int corner, bool own) {
+        const int c = corner & 3;
+        CornerRing<Point>& ring = rings_[c];
+        if (state_[c] == 0) {
+            const bool ok = walkCorner(space, face, c, ring) && keepFixedVertex(space, rules, ring);
+            state_[c] = ok ? 1 : -1;
+        }
+        if (state_[c] < 0) return nullptr;
+        if (own && state_[c] == 1) {
+            fillEdgePoints(space, ring);
+            state_[c] = 2;
+        }
+        return &ring;
+    }
 
-/// Every corner of the face is walked already: nothing to read ahead.
-template <class Point>
-bool allWalked(const FaceCornerWalks<Point>* walks, int face) {
-    return walks && walks->face == face && walks->walked[0] && walks->walked[1] &&
-           walks->walked[2] && walks->walked[3];
-}
+private:
+    CornerRing<Point> rings_[4];
+    signed char state_[4] = {0, 0, 0, 0};  // -1 failed, 1 walked, 2 edge points filled
+};
 
-/// Vertex points of the four corners q, q+1, q+2, q+3, the ring of corner
-/// q (valence n) with its edge points, and the outer edge points of corners
-/// q+1 and q+3 (their rings seen from the face). Corner q comes last, so
-/// that the reads of its ring beyond the face's neighbours are under way
-/// while the others are computed.
+/// FaceRings seen from one gather.
 template <class Space, class Point>
-bool gatherQuadrantCorners(const Space& space, const GatherRules& rules, int face, int q, int n,
-                           CornerRing<Point>& ring, QuadrantCorners<Point>& corners,
-                           FaceCornerWalks<Point>* walks) {
+class KeptCornerRings {
+public:
+    KeptCornerRings(const Space& space, const GatherRules& rules, int face, FaceRings<Point>& rings)
+        : space_(space), rules_(rules), face_(face), rings_(rings) {}
+
+    bool walksLeft() const { return rings_.walksLeft(); }
+    const CornerRing<Point>* ring(int corner, bool own) {
+        return rings_.ring(space_, rules_, face_, corner, own);
+    }
+
+private:
+    const Space& space_;
+    const GatherRules& rules_;
+    int face_;
+    FaceRings<Point>& rings_;
+};
+
+/// Vertex points of the four corners q, q+1, q+2, q+3, and the outer edge
+/// points of corners q+1 and q+3 (their rings seen from the face); returns
+/// the ring of corner q (valence n) with its edge points, null on failure.
+/// Corner q comes last, so that the reads of its ring beyond the face's
+/// neighbours are under way while the others are computed.
+template <class Space, class Point, class Rings>
+const CornerRing<Point>* gatherQuadrantCorners(const Space& space, int face, int q, int n,
+                                               Rings& rings, QuadrantCorners<Point>& corners) {
     RingTail<Space> tail(space);
-    if (!allWalked(walks, face)) prefetchNeighbourhood(space, face, q, n, tail);
-    CornerRing<Point>& other = ring;
-    if (!walkFaceCorner(space, face, q + 1, other, walks) || !keepFixedVertex(space, rules, other))
-        return false;
+    if (rings.walksLeft()) prefetchNeighbourhood(space, face, q, n, tail);
+    const CornerRing<Point>* other = rings.ring(q + 1, false);
+    if (!other) return nullptr;
     tail.step();
-    corners.vertex[1] = other.vertex;
-    const int nextEdges = other.ids.edgeCount;
+    corners.vertex[1] = other->vertex;
+    const int nextEdges = other->ids.edgeCount;
     corners.hasE0Next = nextEdges > 0;
     // Around an interior vertex of valence 2, E_2 is E_0 again.
     corners.hasE2Next = nextEdges > 2 ||
                         (nextEdges == 2 && !space.isBoundary(space.cornerIndex(face, (q + 1) & 3)));
-    if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, other, 0);
-    if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, other, 2);
-    if (!walkFaceCorner(space, face, q + 2, other, walks) || !keepFixedVertex(space, rules, other))
-        return false;
+    if (corners.hasE0Next) corners.e0Next = edgePointFromFace(space, *other, 0);
+    if (corners.hasE2Next) corners.e2Next = edgePointFromFace(space, *other, 2);
+    other = rings.ring(q + 2, false);
+    if (!other) return nullptr;
     tail.step();
-    corners.vertex[2] = other.vertex;
-    if (!walkFaceCorner(space, face, q + 3, other, walks) || !keepFixedVertex(space, rules, other))
-        return false;
+    corners.vertex[2] = other->vertex;
+    other = rings.ring(q + 3, false);
+    if (!other) return nullptr;
     tail.step();
-    corners.vertex[3] = other.vertex;
-    const int prevEdges = other.ids.edgeCount;
+    corners.vertex[3] = other->vertex;
+    const int prevEdges = other->ids.edgeCount;
     corners.hasE1Prev = prevEdges > 1;
     corners.hasLastPrev = prevEdges > 0;
-    if (corners.hasE1Prev) corners.e1Prev = edgePointFromFace(space, other, 1);
-    if (corners.hasLastPrev) corners.lastPrev = edgePointFromFace(space, other, prevEdges - 1);
+    if (corners.hasE1Prev) corners.e1Prev = edgePointFromFace(space, *other, 1);
+    if (corners.hasLastPrev) corners.lastPrev = edgePointFromFace(space, *other, prevEdges - 1);
     while (tail.step()) {
     }
-    if (!walkFaceCorner(space, face, q, ring, walks) || !keepFixedVertex(space, rules, ring))
-        return false;
-    corners.vertex[0] = ring.vertex;
-    fillEdgePoints(space, ring);
-    return true;
+    const CornerRing<Point>* own = rings.ring(q, true);
+    if (own) corners.vertex[0] = own->vertex;
+    return own;
 }
 
 /// Points in the order of the tables, before projection; kept by the
@@ -303,43 +338,46 @@ void clearRecord(QuadrantPatchRecord<Point>& record) {
     record.origin = {};
 }
 
-/// The patch of quadrant q of a quad face, its points less the face's
-/// origin, which the record keeps. False when the corner's valence cannot
-/// be evaluated, or another corner's is past the walks (with the message),
-/// or the neighbourhood cannot be walked (silently); the record is then
-/// empty.
-template <class Space>
-bool gatherQuadrant(const Space& mesh, const GatherRules& rules, int face, int q,
-                    QuadrantPatchRecord<typename Space::Point>& record,
-                    FaceCornerWalks<typename Space::Point>* walks = nullptr) {
-    using Point = typename Space::Point;
-    clearRecord(record);
-    if (!mesh.ready() || !mesh.validFace(face) || mesh.faceSize(face) != 4 || q < 0 || q > 3)
-        return false;
-    // Sums of points far from (0, 0, 0) would round at their distance from
-    // it, which the eigenbasis sums magnify next to the corner.
-    Space space(mesh);
-    const Point origin = quadrantOrigin(mesh, face);
-    space.setOrigin(origin);
-    const int index = space.cornerIndex(face, q);
-    const int edgeQ = space.edgeOfCorner(face, q);
-    if (!space.validIndex(index) || edgeQ < 0) return false;
-    const int n = space.valence(index);
-    const bool interior = !space.isBoundary(index);
-    const uint8_t rule = cutRuleOf(rules, index);
-    const bool dart = rule == kCutDart && !interior;
-    const bool fixed = rule == kCutStaysPut || dart;
-    const bool available = dart    ? dartEigenstructureAvailable(n)
-                           : fixed ? cornerEigenstructureAvailable(n, interior)
-                                   : eigenstructureAvailable(n, interior);
-    if (n < 2 || !available || !otherCornersWalkable(space, rules, face, q)) return false;
+/// What decides a quadrant's patch at its corner.
+struct QuadrantCase {
+    int index;
+    int edgeQ;
+    int n;
+    bool interior;
+    bool dart;
+    bool fixed;
+};
 
-    CornerRing<Point> walked;
-    QuadrantCorners<Point> corners;
-    if (!gatherQuadrantCorners(space, rules, face, q, n, walked, corners, walks)) return false;
+/// The checks at corner q, with their messages: false when the corner's
+/// valence cannot be evaluated or another corner's is past the walks.
+template <class Space>
+bool quadrantCase(const Space& space, const GatherRules& rules, int face, int q, QuadrantCase& c) {
+    c.index = space.cornerIndex(face, q);
+    c.edgeQ = space.edgeOfCorner(face, q);
+    if (!space.validIndex(c.index) || c.edgeQ < 0) return false;
+    c.n = space.valence(c.index);
+    c.interior = !space.isBoundary(c.index);
+    const uint8_t rule = cutRuleOf(rules, c.index);
+    c.dart = rule == kCutDart && !c.interior;
+    c.fixed = rule == kCutStaysPut || c.dart;
+    const bool available = c.dart    ? dartEigenstructureAvailable(c.n)
+                           : c.fixed ? cornerEigenstructureAvailable(c.n, c.interior)
+                                     : eigenstructureAvailable(c.n, c.interior);
+    return c.n >= 2 && available && otherCornersWalkable(space, rules, face, q);
+}
+
+/// The record from the walked ring of corner q (rotated here) and the
+/// points of the other corners.
+template <class Space>
+bool quadrantRecord(const Space& space, const GatherRules& rules, const QuadrantCase& c,
+                    CornerRing<typename Space::Point>& walked,
+                    const QuadrantCorners<typename Space::Point>& corners,
+                    QuadrantPatchRecord<typename Space::Point>& record) {
+    using Point = typename Space::Point;
+    const int n = c.n;
     // A boundary ring of the tables runs from the boundary; every other one
     // starts at the face.
-    const bool fromBoundary = !interior && (n >= 4 || (fixed && n == 3));
+    const bool fromBoundary = !c.interior && (n >= 4 || (c.fixed && n == 3));
     const int count = walked.walk.count;
     if (!fromBoundary)
         rotateRingToFace(walked.facePoints, walked.ids.faceCount, walked.edgePoints,
@@ -350,23 +388,103 @@ bool gatherQuadrant(const Space& mesh, const GatherRules& rules, int face, int q
     // A corner that stays put with one face on its side is interpolated by
     // the net, as refinement leaves it; with more, or inside, it has an
     // eigenstructure of its own.
-    const bool moves = rules.movingCorners && rules.movingCorners[index];
-    const bool cornerIsRegular = (rules.cornerIsRegular && !moves) || fixed;
-    bool ok = false;
-    if (fixed && (interior || n >= 3))
-        ok = gatherFixedCorner(ring, count, corners, n, interior, dart, record);
-    else if (interior)
-        ok = gatherInteriorCorner(ring, corners, n, record);
-    else
-        ok = gatherBoundaryCorner(ring, count, corners, n, space.edgeIsBoundary(edgeQ),
-                                  cornerIsRegular, record);
-    if (!ok) {
+    const bool moves = rules.movingCorners && rules.movingCorners[c.index];
+    const bool cornerIsRegular = (rules.cornerIsRegular && !moves) || c.fixed;
+    if (c.fixed && (c.interior || n >= 3))
+        return gatherFixedCorner(ring, count, corners, n, c.interior, c.dart, record);
+    if (c.interior) return gatherInteriorCorner(ring, corners, n, record);
+    return gatherBoundaryCorner(ring, count, corners, n, space.edgeIsBoundary(c.edgeQ),
+                                cornerIsRegular, record);
+}
+
+template <class Space>
+bool validQuadrant(const Space& mesh, int face, int q) {
+    return mesh.ready() && mesh.validFace(face) && mesh.faceSize(face) == 4 && q >= 0 && q <= 3;
+}
+
+/// The patch of quadrant q of a quad face, its points less the face's
+/// origin, which the record keeps. False when the corner's valence cannot
+/// be evaluated, or another corner's is past the walks (with the message),
+/// or the neighbourhood cannot be walked (silently); the record is then
+/// empty.
+template <class Space>
+bool gatherQuadrant(const Space& mesh, const GatherRules& rules, int face, int q,
+                    QuadrantPatchRecord<typename Space::Point>& record) {
+    using Point = typename Space::Point;
+    clearRecord(record);
+    if (!validQuadrant(mesh, face, q)) return false;
+    // Sums of points far from (0, 0, 0) would round at their distance from
+    // it, which the eigenbasis sums magnify next to the corner.
+    Space space(mesh);
+    const Point origin = quadrantOrigin(mesh, face);
+    space.setOrigin(origin);
+    QuadrantCase c;
+    if (!quadrantCase(space, rules, face, q, c)) return false;
+    CornerRing<Point> walked;
+    QuadrantCorners<Point> corners;
+    WalkEachCorner<Space, Point> rings(space, rules, face, walked, walked);
+    if (!gatherQuadrantCorners(space, face, q, c.n, rings, corners) ||
+        !quadrantRecord(space, rules, c, walked, corners, record)) {
         clearRecord(record);
         return false;
     }
     measureFrom(origin, record);
     return true;
 }
+
+/// The quadrants of one face in turn, as gatherQuadrant gathers each, with
+/// the rings at its corners walked once for all four.
+template <class Space>
+class FaceQuadrants {
+public:
+    using Point = typename Space::Point;
+
+    void start(const Space& mesh, const GatherRules& rules, int face) {
+        space_.emplace(mesh);
+        rules_ = rules;
+        face_ = face;
+        origin_ = quadrantOrigin(mesh, face);
+        space_->setOrigin(origin_);
+        rings_.reset();
+    }
+
+    bool gather(int q, QuadrantPatchRecord<Point>& record) {
+        clearRecord(record);
+        if (!validQuadrant(*space_, face_, q)) return false;
+        const Space& space = *space_;
+        QuadrantCase c;
+        if (!quadrantCase(space, rules_, face_, q, c)) return false;
+        QuadrantCorners<Point> corners;
+        KeptCornerRings<Space, Point> rings(space, rules_, face_, rings_);
+        const CornerRing<Point>* own = gatherQuadrantCorners(space, face_, q, c.n, rings, corners);
+        if (own) copyRing(*own, walked_);
+        if (!own || !quadrantRecord(space, rules_, c, walked_, corners, record)) {
+            clearRecord(record);
+            return false;
+        }
+        measureFrom(origin_, record);
+        return true;
+    }
+
+private:
+    // What the record reads, the lists up to their lengths: a ring's arrays
+    // hold the largest valence.
+    static void copyRing(const CornerRing<Point>& from, CornerRing<Point>& to) {
+        to.walk = from.walk;
+        to.ids.faceCount = from.ids.faceCount;
+        to.ids.edgeCount = from.ids.edgeCount;
+        std::copy_n(from.facePoints, from.ids.faceCount, to.facePoints);
+        std::copy_n(from.edgePoints, from.ids.edgeCount, to.edgePoints);
+        to.vertex = from.vertex;
+    }
+
+    std::optional<Space> space_;
+    GatherRules rules_{};
+    int face_ = -1;
+    Point origin_{};
+    FaceRings<Point> rings_;
+    CornerRing<Point> walked_;
+};
 
 }  // namespace qelsubd
 

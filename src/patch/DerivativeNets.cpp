@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 
+#include "patch/KeptSplitRows.h"
 #include "patch/SubPatchNet.h"
 
 namespace qelsubd {
@@ -43,54 +44,12 @@ struct KeptRecord {
 };
 
 static_assert(kSubPatchSlots <= 64, "a bit per slot");
-
-// The split rows of a table entry's blocks, which depend on the table
-// alone: splitting them again for every net took a third of its building.
-struct KeptSplits {
-    const double* blocks[3] = {};
-    int K = 0;
-    bool split[3] = {};
-    SplitRow rows[3][kMaxKeptCoefficients];
-
-    bool holds(const EigenPatch<3>& patch) const {
-        return K == patch.K && std::equal(blocks, blocks + 3, patch.blocks);
-    }
-    void take(const EigenPatch<3>& patch) {
-        std::copy(patch.blocks, patch.blocks + 3, blocks);
-        K = patch.K;
-        std::fill(split, split + 3, false);
-    }
-    const SplitRow* rowsOf(int block) {
-        if (!split[block]) {
-            for (int i = 0; i < K; ++i) rows[block][i] = splitAffine(blocks[block] + 16 * i);
-            split[block] = true;
-        }
-        return rows[block];
-    }
-};
-
-// Two table entries: an interior and a boundary configuration side by side.
-constexpr int kKeptTables = 2;
+static_assert(kMaxKeptCoefficients <= kMaxKeptSplitRows, "every kept record's rows are kept");
 
 struct KeptNets {
     KeptRecord records[kKeptRecords];
     int last = 0;
     int next = 0;
-    KeptSplits tables[kKeptTables];
-    int lastTable = 0;
-
-    const SplitRow* splitRows(const EigenPatch<3>& patch, int block) {
-        if (!tables[lastTable].holds(patch)) {
-            int i = 0;
-            while (i < kKeptTables && !tables[i].holds(patch)) ++i;
-            if (i == kKeptTables) {
-                i = (lastTable + 1) % kKeptTables;
-                tables[i].take(patch);
-            }
-            lastTable = i;
-        }
-        return tables[lastTable].rowsOf(block);
-    }
 
     KeptRecord& recordOf(const EigenPatch<3>& patch) {
         if (records[last].holds(patch)) return records[last];
@@ -108,7 +67,10 @@ struct KeptNets {
 // nothing, and the thread-local block stays small for the Python module.
 KeptNets& keptNets() {
     thread_local std::unique_ptr<KeptNets> kept;
-    if (!kept) kept = std::make_unique<KeptNets>();
+    if (!kept) {
+        kept = std::make_unique<KeptNets>();
+        keepSplitRows();
+    }
     return *kept;
 }
 
@@ -119,8 +81,9 @@ const SubPatchNet<Double3>* netOf(const EigenPatch<3>& patch, const SubPatch& su
     const int slot = subPatchSlot(sub.level, sub.block);
     const uint64_t bit = uint64_t{1} << slot;
     if (!(record.built & bit)) {
-        const SplitRow* rows = kept.splitRows(patch, sub.block);
-        if (!buildSubPatchNet(patch, sub.level, sub.block, rows, record.nets[slot])) return nullptr;
+        const SplitRow* rows = keptSplitRows(patch.blocks, patch.K, sub.block);
+        if (!rows || !buildSubPatchNet(patch, sub.level, sub.block, rows, record.nets[slot]))
+            return nullptr;
         record.built |= bit;
     }
     return &record.nets[slot];

@@ -2,6 +2,7 @@
 // point (the vertex point), in double. The rows i >= 1 of V^-1 sum to 0, so
 // only c_0 changes with o, and the others lose nothing to the distance of
 // the patch from (0, 0, 0).
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -31,13 +32,41 @@ const Offsets<D>& offsetsFrom(const std::vector<std::array<float, D>>& points,
     return offsets;
 }
 
-// sum += row[j] * points[first + j], j < count.
-template <std::size_t D>
-void addRowTimesPoints(const double* row, const Offsets<D>& points, int first, int count,
-                       std::array<double, D>& sum) {
+// sums[r] += rows[r * stride + j] * points[first + j], j < count, for R
+// rows at once: their sums do not wait on each other's additions, and
+// each still takes its terms in order.
+template <std::size_t D, int R>
+void addRowsTimesPoints(const double* rows, int stride, const Offsets<D>& points, int first,
+                        int count, std::array<double, D>* sums) {
+    // Local copies stay in registers: the sums could alias the tables.
+    std::array<double, D> acc[R];
+    std::copy(sums, sums + R, acc);
     for (int j = 0; j < count; ++j) {
-        for (std::size_t d = 0; d < D; ++d) sum[d] += row[j] * points[first + j][d];
+        const std::array<double, D>& p = points[static_cast<std::size_t>(first + j)];
+        for (int r = 0; r < R; ++r) {
+            const double w = rows[r * stride + j];
+            for (std::size_t d = 0; d < D; ++d) acc[r][d] += w * p[d];
+        }
     }
+    std::copy(acc, acc + R, sums);
+}
+
+// The same for `rows` rows of a matrix.
+template <std::size_t D>
+void addMatrixTimesPoints(const double* matrix, int stride, int rows, const Offsets<D>& points,
+                          int first, int count, std::array<double, D>* sums) {
+    int i = 0;
+    for (; i + 4 <= rows; i += 4)
+        addRowsTimesPoints<D, 4>(matrix + i * stride, stride, points, first, count, sums + i);
+    for (; i < rows; ++i)
+        addRowsTimesPoints<D, 1>(matrix + i * stride, stride, points, first, count, sums + i);
+}
+
+template <std::size_t D>
+std::vector<std::array<double, D>>& zeroSums(std::size_t count) {
+    thread_local std::vector<std::array<double, D>> sums;
+    sums.assign(count, std::array<double, D>{});
+    return sums;
 }
 
 template <std::size_t D>
@@ -53,11 +82,10 @@ void projectWhole(const double* inverse, int K, const std::vector<std::array<flo
                   std::vector<std::array<float, D>>& out, std::array<float, D>& origin) {
     const Offsets<D>& p = offsetsFrom(points, origin);
     out.resize(points.size());
-    for (int i = 0; i < K; ++i) {
-        std::array<double, D> c{};
-        addRowTimesPoints(inverse + i * K, p, 0, K, c);
-        out[i] = rounded(c);
-    }
+    std::vector<std::array<double, D>>& c = zeroSums<D>(static_cast<std::size_t>(K));
+    addMatrixTimesPoints(inverse, K, K, p, 0, K, c.data());
+    for (int i = 0; i < K; ++i)
+        out[static_cast<std::size_t>(i)] = rounded(c[static_cast<std::size_t>(i)]);
 }
 
 template <std::size_t D>
@@ -79,17 +107,12 @@ void projectBoundary(int n, int k, const std::vector<std::array<float, D>>& poin
     const double* W = k == 0 ? view.w6 : view.w7;
     const Offsets<D>& p = offsetsFrom(points, origin);
     out.resize(points.size());
-    for (int i = 0; i < ring; ++i) {
-        std::array<double, D> c{};
-        addRowTimesPoints(U + i * ring, p, 0, ring, c);
-        out[i] = rounded(c);
-    }
-    for (int i = 0; i < outer; ++i) {
-        std::array<double, D> c{};
-        addRowTimesPoints(E + i * ring, p, 0, ring, c);
-        addRowTimesPoints(W + i * outer, p, ring, outer, c);
-        out[ring + i] = rounded(c);
-    }
+    std::vector<std::array<double, D>>& c = zeroSums<D>(points.size());
+    addMatrixTimesPoints(U, ring, ring, p, 0, ring, c.data());
+    // An outer row's ring terms first, then its own.
+    addMatrixTimesPoints(E, ring, outer, p, 0, ring, c.data() + ring);
+    addMatrixTimesPoints(W, outer, outer, p, ring, outer, c.data() + ring);
+    for (std::size_t i = 0; i < points.size(); ++i) out[i] = rounded(c[i]);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "patch/EigenPatchViews.h"
 #include "patch/EigenSource.h"
 #include "patch/EigenTables.h"
+#include "patch/KeptSplitRows.h"
 #include "patch/PatchEval.h"
 
 namespace qelsubd {
@@ -22,16 +23,30 @@ namespace {
 template <std::size_t D>
 using Point = std::array<float, D>;
 
+// A net's sums by coordinate, so that each row is added as runs of
+// contiguous doubles; every sum still takes its terms in row order.
+template <std::size_t D>
+struct NetSums {
+    double net[D][16] = {};
+    double affine[D][3] = {};
+};
+
 // Adds q times a row of the table to the net.
 template <std::size_t D>
-void addRow(const SplitRow& split, const std::array<double, D>& q, std::array<double, D>* net,
-            std::array<double, D>* affine) {
-    for (int j = 0; j < 16; ++j) {
-        for (std::size_t d = 0; d < D; ++d) net[j][d] += split.residual[j] * q[d];
+void addRow(const SplitRow& split, const std::array<double, D>& q, NetSums<D>& sums) {
+    for (std::size_t d = 0; d < D; ++d) {
+        const double scale = q[d];
+        for (int j = 0; j < 16; ++j) sums.net[d][j] += split.residual[j] * scale;
+        for (int j = 0; j < 3; ++j) sums.affine[d][j] += split.affine[j] * scale;
     }
-    for (int j = 0; j < 3; ++j) {
-        for (std::size_t d = 0; d < D; ++d) affine[j][d] += split.affine[j] * q[d];
-    }
+}
+
+// Entry j of every coordinate's sums.
+template <class Scalar, std::size_t D, std::size_t N>
+std::array<Scalar, D> column(const double (&sums)[D][N], int j) {
+    std::array<Scalar, D> out;
+    for (std::size_t d = 0; d < D; ++d) out[d] = static_cast<Scalar>(sums[d][j]);
+    return out;
 }
 
 template <class Scalar, class From, std::size_t D>
@@ -47,29 +62,28 @@ bool buildNet(const EigenPatch<D>& patch, int level, int block, Rows rows,
               SubPatchNet<std::array<Scalar, D>>& out) {
     const float* powers = patch.powers.row(level);
     if (powers == nullptr || block < 0 || block > 2) return false;
-    std::array<double, D> net[16] = {};
-    std::array<double, D> affine[3] = {};
+    NetSums<D> sums;
     for (int i = 1; i < patch.K; ++i) {
         if (inRotationBlock(patch, i)) continue;
         std::array<double, D> q;
         for (std::size_t d = 0; d < D; ++d) q[d] = double(powers[i]) * patch.coeffs[i][d];
-        addRow(rows(i), q, net, affine);
+        addRow(rows(i), q, sums);
     }
     if (patch.rotationIndex >= 0) {
         std::array<double, D> q[2];
         rotatedCoefficients(patch, level, q[0], q[1]);
-        for (int r = 0; r < 2; ++r) addRow(rows(patch.rotationIndex + r), q[r], net, affine);
+        for (int r = 0; r < 2; ++r) addRow(rows(patch.rotationIndex + r), q[r], sums);
     }
     if (patch.jordanIndex >= 0 && level > 0) {
         const double c = patch.powers.jordan[level];
         std::array<double, D> q;
         for (std::size_t d = 0; d < D; ++d) q[d] = c * patch.coeffs[patch.jordanIndex + 1][d];
-        addRow(rows(patch.jordanIndex), q, net, affine);
+        addRow(rows(patch.jordanIndex), q, sums);
     }
     out.level = level;
     out.block = block;
-    for (int j = 0; j < 16; ++j) out.net[j] = converted<Scalar>(net[j]);
-    for (int j = 0; j < 3; ++j) out.affine[j] = converted<Scalar>(affine[j]);
+    for (int j = 0; j < 16; ++j) out.net[j] = column<Scalar>(sums.net, j);
+    for (int j = 0; j < 3; ++j) out.affine[j] = column<Scalar>(sums.affine, j);
     out.constant = converted<Scalar>(patch.coeffs[0]);
     return true;
 }
@@ -77,6 +91,9 @@ bool buildNet(const EigenPatch<D>& patch, int level, int block, Rows rows,
 template <std::size_t D>
 bool buildNet(const EigenPatch<D>& patch, int level, int block, SubPatchNet<Point<D>>& out) {
     if (block < 0 || block > 2) return false;
+    if (const SplitRow* rows = keptSplitRows(patch.blocks, patch.K, block))
+        return buildNet(
+            patch, level, block, [rows](int i) -> const SplitRow& { return rows[i]; }, out);
     const double* x = patch.blocks[block];
     return buildNet(
         patch, level, block, [x](int i) { return splitAffine(x + 16 * i); }, out);

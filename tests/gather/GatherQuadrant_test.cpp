@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -464,6 +467,85 @@ TEST(GatherQuadrant, MeshWithoutTextureCoordinatesNeverGathersThem) {
     EXPECT_FALSE(gatherFacePatch(impl.gatherMesh(), 4, whole));
     testing::internal::GetCapturedStdout();
 }
+
+struct FaceGatherCase {
+    const char* name;
+    MeshData (*mesh)();
+    bool repaired;
+    int fixedEvery;  // every such vertex stays put, the next one is a dart; 0 for none
+    bool someGather;
+    bool someFail;
+};
+
+MeshData openStar() { return starMesh(5, 2, false).data; }
+MeshData closedStar() { return starMesh(7, 2, true).data; }
+MeshData wideStar() { return starMesh(513, 1, true).data; }
+
+class FaceGather : public ::testing::TestWithParam<FaceGatherCase> {};
+
+// The rings a face keeps for its quadrants give each record, failure and
+// message of a gather of its own, in any order of the quadrants.
+TEST_P(FaceGather, QuadrantsAreThoseOfSeparateGathers) {
+    const FaceGatherCase& c = GetParam();
+    auto impl = c.repaired ? buildImpl(c.mesh()) : unrepairedImpl(c.mesh());
+    std::vector<uint8_t> fixed(impl->mesh.positions.size(), kCutMoves);
+    for (std::size_t v = 0; c.fixedEvery > 0 && v < fixed.size(); ++v)
+        fixed[v] = v % c.fixedEvery == 0   ? kCutStaysPut
+                   : v % c.fixedEvery == 1 ? kCutDart
+                                           : kCutMoves;
+    GatherMesh g = impl->gatherMesh();
+    if (c.fixedEvery > 0) g.fixedVertices = fixed.data();
+    FaceQuadrantGather faces;
+    int gathered = 0;
+    int failed = 0;
+    const std::array<int, 4> orders[] = {{0, 1, 2, 3}, {2, 0, 3, 1}};
+    for (const std::array<int, 4>& order : orders) {
+        for (int face = 0; face < impl->mesh.faceCount(); ++face) {
+            faces.start(g, face);
+            for (int k = 0; k < 4; ++k) {
+                const int q = order[static_cast<std::size_t>(k)];
+                SCOPED_TRACE(testing::Message() << "face " << face << " quadrant " << q);
+                QuadrantPatchRecord<Float3> want = staleRecord<Float3>();
+                QuadrantPatchRecord<Float3> got = staleRecord<Float3>();
+                testing::internal::CaptureStdout();
+                const bool wantOk = gatherQuadrantPatch(g, face, q, want);
+                std::fflush(stdout);
+                const std::string wantMessage = testing::internal::GetCapturedStdout();
+                testing::internal::CaptureStdout();
+                const bool gotOk = faces.gather(q, got);
+                std::fflush(stdout);
+                EXPECT_EQ(testing::internal::GetCapturedStdout(), wantMessage);
+                ASSERT_EQ(gotOk, wantOk);
+                (wantOk ? gathered : failed) += 1;
+                EXPECT_EQ(got.kind, want.kind);
+                EXPECT_EQ(got.valence, want.valence);
+                EXPECT_EQ(got.k, want.k);
+                EXPECT_EQ(got.transposed, want.transposed);
+                ASSERT_EQ(got.points.size(), want.points.size());
+                EXPECT_EQ(std::memcmp(got.points.data(), want.points.data(),
+                                      sizeof(Float3) * want.points.size()),
+                          0);
+                EXPECT_EQ(std::memcmp(&got.origin, &want.origin, sizeof(Float3)), 0);
+            }
+        }
+    }
+    EXPECT_EQ(gathered > 0, c.someGather);
+    EXPECT_EQ(failed > 0, c.someFail);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Meshes, FaceGather,
+    ::testing::Values(FaceGatherCase{"OpenStar", openStar, true, 0, true, false},
+                      FaceGatherCase{"ClosedStar", closedStar, true, 0, true, false},
+                      FaceGatherCase{"FixedAndDarts", openStar, true, 9, true, true},
+                      FaceGatherCase{"ClosedFixed", closedStar, true, 5, true, true},
+                      FaceGatherCase{"PastTheWalks", wideStar, true, 0, true, true},
+                      FaceGatherCase{"FlippedFace", gridWithFlippedFace, false, 0, true, true},
+                      FaceGatherCase{"TwoFansAtOneVertex", twoFansAtOneVertex, false, 0, false,
+                                     true}),
+    [](const testing::TestParamInfo<FaceGatherCase>& param) {
+        return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace qelsubd::test
