@@ -748,7 +748,9 @@ public:
             normals;                     // 3 per vertex, unit; zero where the plane is degenerate
         TessellationArray<double> dPdu;  // 3 per vertex
         TessellationArray<double> dPdv;
-        TessellationArray<double> curvatures;  // 2 per vertex: along u, along v
+        // 2 per vertex: along u, along v; NaN where evaluateCurvature fails
+        // (no tangent plane), the vertex itself evaluated all the same.
+        TessellationArray<double> curvatures;
         // Where each vertex was evaluated: a face of the current mesh and its
         // (u, v); evaluatePosition there (logical ids and cage faces off)
         // gives its position bit for bit.
@@ -765,7 +767,7 @@ public:
         TessellationArray<int> quadUVs;
         std::vector<int> edgeRates;     // the rate used per edge (0: no face tessellated)
         std::vector<int> skippedFaces;  // faces left out that are not holes, ascending
-        int failedPoints = 0;           // points whose evaluation failed (left zero)
+        int failedPoints = 0;           // points whose position failed (left zero)
     };
     /// Tessellates the current mesh into `out`. Refuses, with a message
     /// "Subd::tessellate() refused: " and the fault and `out` untouched, a

@@ -119,6 +119,27 @@ void writeVertex(const TessellationTarget& t, int index, int face, double u, dou
     if (t.uvs) writeUV(t, index, r);
 }
 
+// A point stands where its position does: where the surface has no
+// tangent plane (a corner kept in place) only the curvature fails, and it
+// is NaN there. Such points are few, so each is evaluated again alone.
+int withoutCurvature(FaceLattices& face, const Lattice& lattice, PointRequest request, Scratch& s) {
+    request.curvature = false;
+    int recovered = 0;
+    for (int p = 0; p < lattice.count(); ++p) {
+        if (s.ok[at(p)]) continue;
+        const double u = lattice.u(p);
+        const double v = lattice.v(p);
+        PointResult r;
+        bool ok = false;
+        if (face.evaluate({&u, 1, &v, 1}, request, &r, &ok) == 0) continue;
+        r.curvatureU = r.curvatureV = std::nan("");
+        s.results[at(p)] = r;
+        s.ok[at(p)] = true;
+        ++recovered;
+    }
+    return recovered;
+}
+
 // Evaluates `lattice` and hands point p with its result to `write`.
 template <class Write>
 void evaluateInto(FaceLattices& face, const Lattice& lattice, const PointRequest& request,
@@ -126,7 +147,9 @@ void evaluateInto(FaceLattices& face, const Lattice& lattice, const PointRequest
     Scratch& s = scratch();
     const int count = lattice.count();
     s.reserve(count);
-    const int succeeded = face.evaluate(lattice, request, s.results.data(), s.ok.get());
+    int succeeded = face.evaluate(lattice, request, s.results.data(), s.ok.get());
+    if (succeeded < count && request.curvature)
+        succeeded += withoutCurvature(face, lattice, request, s);
     if (succeeded < count) t.failed += count - succeeded;
     const PointResult zero;
     for (int p = 0; p < count; ++p)

@@ -24,32 +24,28 @@ struct Case {
     const char* name;
     std::string obj;
     bool onlyCoverage;  // coincident corners: no shape to count
-    // Limit points the library's tessellation refuses at -n 3: it does not
-    // evaluate some corners next to a flipped face or a repeated corner yet
-    // (a fault of the library to fix; then these are 0).
-    std::size_t refused;
 };
 
 const Case kCases[] = {
     {"fin",
      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 -1 0\nv 1 -1 0\nv 0 0 1\nv 1 0 1\n"
      "f 1 2 3 4\nf 2 1 5 6\nf 2 1 7 8\n",
-     false, 0},
+     false},
     {"bowtie",
      "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0 0\nv -1 -1 0\nv 0 -1 0\n"
      "f 1 2 3 4\nf 1 5 6 7\n",
-     false, 0},
+     false},
     {"cube with a flipped face",
-     kCube + "f 1 4 3 2\nf 5 6 7 8\nf 1 5 6 2\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n", false, 4},
+     kCube + "f 1 4 3 2\nf 5 6 7 8\nf 1 5 6 2\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n", false},
     {"box-mapped cube",
      kCube + "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
              "f 1/1 4/2 3/3 2/4\nf 5/1 6/2 7/3 8/4\nf 1/1 2/2 6/3 5/4\nf 2/1 3/2 7/3 6/4\n"
              "f 3/1 4/2 8/3 7/4\nf 4/1 1/2 5/3 8/4\n",
-     false, 0},
+     false},
     {"repeated corner",
      "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nv 1 1 0\nv 2 1 0\n"
      "f 1 2 5 4\nf 2 3 3 5\nf 2 3 6 5\n",
-     true, 2},
+     true},
 };
 
 CollectedTessellation collect(const PreparedMesh& p, int n) {
@@ -103,7 +99,7 @@ TEST(NonManifoldTessellation, CoversEveryFaceAndOpensOnlyAlongCuts) {
         SCOPED_TRACE(c.name);
         const PreparedMesh p = preparedFrom(c.obj);
         const CollectedTessellation t = collect(p, n);
-        EXPECT_EQ(t.run.failed, c.refused);
+        EXPECT_EQ(t.run.failed, 0u);
         const TriangleMesh& mesh = t.mesh;
         const std::set<int> covered(mesh.triangleFaces.begin(), mesh.triangleFaces.end());
         EXPECT_EQ(static_cast<int>(covered.size()), p.layout.count());
@@ -140,8 +136,7 @@ TEST(NonManifoldTessellation, ValencesAreThoseOfTheSplitMesh) {
     const PreparedMesh p = preparedFrom(obj + faces);
     EXPECT_EQ(p.support.unsupportedCount(), 0);
     const CollectedTessellation t = collect(p, 2);
-    // As above: two limit points at the fans' shared vertex are refused.
-    EXPECT_EQ(t.run.failed, 2u);
+    EXPECT_EQ(t.run.failed, 0u);
     EXPECT_EQ(t.mesh.triangleCount(), 2 * 2 * 2 * 20);
 }
 

@@ -190,6 +190,104 @@ TEST(Tessellate, ClosedStaysClosedAndVerticesAreTheirEvaluations) {
     }
 }
 
+// Meshes the build repairs: split vertices, cut edges, repeated corners.
+// Each shared point is evaluated once, on one face's corner or side, and
+// must be there what a single evaluation at its (face, u, v) gives.
+struct RepairedCase {
+    const char* name;
+    std::vector<float> positions;
+    std::vector<std::vector<int>> faces;
+    bool cornersInPlace;  // split vertices kept in place: no tangent plane there
+};
+
+MeshData repairedMesh(const RepairedCase& c) {
+    MeshData m;
+    m.positions = c.positions;
+    for (const std::vector<int>& face : c.faces) addFace(m, face, face, m.numFaces());
+    return m;
+}
+
+// Two open fans of three quads on vertex 0, one above and one below.
+RepairedCase twoFans() {
+    RepairedCase c{"two fans on a vertex", {0, 0, 0}, {}, true};
+    for (const float side : {1.0f, -1.0f}) {
+        const int spokes = static_cast<int>(c.positions.size() / 3);
+        for (int i = 0; i <= 3; ++i) {
+            const float a = 0.5f * static_cast<float>(i);
+            c.positions.insert(c.positions.end(), {std::cos(a), side * std::sin(a), side});
+        }
+        for (int i = 0; i < 3; ++i) {
+            const float a = 0.5f * static_cast<float>(i) + 0.25f;
+            c.positions.insert(c.positions.end(), {2 * std::cos(a), 2 * side * std::sin(a), side});
+        }
+        for (int i = 0; i < 3; ++i)
+            c.faces.push_back({0, spokes + i, spokes + 4 + i, spokes + i + 1});
+    }
+    return c;
+}
+
+std::vector<RepairedCase> repairedCases() {
+    const std::vector<float> cube = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0,
+                                     0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    return {
+        {"cube with a flipped face",
+         cube,
+         {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 5, 1}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}},
+         true},
+        {"repeated corner",
+         {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0},
+         {{0, 1, 4, 3}, {1, 2, 2, 4}, {1, 2, 5, 4}},
+         true},
+        twoFans(),
+        {"bowtie",
+         {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, -1, 0, 0, -1, -1, 0, 0, -1, 0},
+         {{0, 1, 2, 3}, {0, 4, 5, 6}},
+         false},
+        {"fin",
+         {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0, 0, -1, 0, 1, -1, 0, 0, 0, 1, 1, 0, 1},
+         {{0, 1, 2, 3}, {1, 0, 4, 5}, {1, 0, 6, 7}},
+         false},
+    };
+}
+
+// With curvature asked for too: a corner kept in place has none, and
+// stands with NaN there.
+TEST(Tessellate, RepairedMeshesEvaluateEveryPoint) {
+    for (const RepairedCase& c : repairedCases()) {
+        std::unique_ptr<QelSubd> mesh = buildMesh(repairedMesh(c));
+        std::vector<int> edgeRates = unevenRates(*mesh);
+        for (Variant variant : variants(edgeRates)) {
+            SCOPED_TRACE(std::string(c.name) + ", " + variant.name);
+            variant.options.curvature = true;
+            QelSubd::Tessellation t;
+            ASSERT_TRUE(mesh->tessellate(variant.options, t));
+            EXPECT_TRUE(t.skippedFaces.empty());
+            EXPECT_EQ(t.failedPoints, 0);
+            for (const auto& [edge, uses] : outputEdges(t)) EXPECT_LE(uses, 2);
+            int wrong = 0;
+            int withoutCurvature = 0;
+            const int V = static_cast<int>(t.positions.size() / 3);
+            for (int i = 0; i < V; ++i) {
+                const int face = t.vertexFaces[i];
+                double P[3], k[2];
+                if (!mesh->evaluatePosition(face, t.vertexU[i], t.vertexV[i], P, nullptr, nullptr))
+                    ADD_FAILURE() << "vertex " << i << " does not evaluate";
+                for (int d = 0; d < 3; ++d) wrong += P[d] != t.positions[3 * i + d];
+                const double* mine = &t.curvatures[2 * i];
+                if (!mesh->evaluateCurvature(face, t.vertexU[i], t.vertexV[i], &k[0], &k[1])) {
+                    EXPECT_TRUE(std::isnan(mine[0]) && std::isnan(mine[1])) << "vertex " << i;
+                    ++withoutCurvature;
+                    continue;
+                }
+                EXPECT_EQ(k[0], mine[0]) << "vertex " << i;
+                EXPECT_EQ(k[1], mine[1]) << "vertex " << i;
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_EQ(withoutCurvature > 0, c.cornersInPlace) << withoutCurvature;
+        }
+    }
+}
+
 // Asking for less leaves the rest the same: positions alone (without the
 // derivatives the normals need) are the full call's to the bit, and the
 // arrays not asked for stay empty.
