@@ -1,7 +1,6 @@
-// Lattice evaluation of one face. The whole-face regular record is summed
-// in the order evalRegularPatch sums it (rows along the record's first
-// coordinate, then down the rows), with the row sums of each column kept:
-// the results are the single calls' to the bit.
+// Lattice evaluation of one face. Regular nets go through the lattice
+// sums, whose operand order is the single evaluation's: the results are
+// the single calls' to the bit.
 #include "eval/GridEvaluation.h"
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 #include <vector>
 
 #include "base/Messages.h"
+#include "eval/LatticeSums.h"
+#include "patch/Curvature.h"
 #include "patch/KeptSplitRows.h"
 #include "patch/PatchEval.h"
 #include "patch/QuadrantFrame.h"
@@ -21,40 +22,7 @@ namespace qelsubd {
 
 namespace {
 
-// The four row sums of the net at one value of the record's first
-// coordinate: with the value and the derivative weights.
-struct RowSums {
-    std::array<Double3, 4> value{};
-    std::array<Double3, 4> slope{};
-};
-
-template <class Net>
-RowSums rowSums(const Net& net, double a) {
-    double B[4], D[4];
-    cubicBSplineWeightsD(a, B, D);
-    RowSums sums;
-    for (int r = 0; r < 4; ++r) {
-        Double3& value = sums.value[static_cast<std::size_t>(r)];
-        Double3& slope = sums.slope[static_cast<std::size_t>(r)];
-        for (int c = 0; c < 4; ++c) {
-            const Float3& p = net[4 * r + c];
-            for (std::size_t d = 0; d < 3; ++d) {
-                value[d] += B[c] * p[d];
-                slope[d] += D[c] * p[d];
-            }
-        }
-    }
-    return sums;
-}
-
-struct ColumnWeights {
-    double B[4];
-    double D[4];
-};
-
 struct LatticeScratch {
-    std::vector<RowSums> sums;
-    std::vector<ColumnWeights> weights;
     std::vector<int> columns[2];  // of the lattice: u below 1/2, then the others
     std::vector<int> rows[2];
 };
@@ -64,90 +32,49 @@ LatticeScratch& scratch() {
     return s;
 }
 
-// The record's (a, b) of the face's (u, v): each depends on one of them.
-bool firstFollowsU(int rotation) { return rotation < 0 || rotation % 2 == 0; }
-
-// A net's frame in the face: turned by `rotation` (none for -1) and scaled
-// by `scale`, 1 for a whole face and 2 for a quadrant.
-struct NetFrame {
-    int rotation;
-    double scale;
-
-    double coordinate(double u, double v, bool first) const {
-        if (rotation < 0) return first ? u : v;
-        double a = 0.0;
-        double b = 0.0;
-        rotateToFrame(rotation, u, v, scale, a, b);
-        return first ? a : b;
+// The lattice's columns and rows split at 1/2, as quadrantOf splits them.
+void splitHalves(const Lattice& lattice) {
+    LatticeScratch& s = scratch();
+    for (int h = 0; h < 2; ++h) {
+        s.columns[h].clear();
+        s.rows[h].clear();
     }
-};
+    for (int i = 0; i < lattice.nu; ++i) s.columns[lattice.us[i] < 0.5 ? 0 : 1].push_back(i);
+    for (int j = 0; j < lattice.nv; ++j) s.rows[lattice.vs[j] < 0.5 ? 0 : 1].push_back(j);
+}
 
-// The position's sums do not depend on the derivatives': without them it
-// is the same to the bit.
-void sumPoint(const RowSums& rows, const ColumnWeights& w, const NetFrame& frame, bool derivatives,
-              PointResult& out) {
-    Double3 P{}, Pa{}, Pb{};
-    for (std::size_t r = 0; r < 4; ++r)
-        for (std::size_t d = 0; d < 3; ++d) P[d] += w.B[r] * rows.value[r][d];
-    out.P = P;
-    if (!derivatives) return;
-    for (std::size_t r = 0; r < 4; ++r) {
-        for (std::size_t d = 0; d < 3; ++d) {
-            Pa[d] += w.B[r] * rows.slope[r][d];
-            Pb[d] += w.D[r] * rows.value[r][d];
-        }
-    }
+const std::vector<int>& quadrantColumns(int q) {
+    return scratch().columns[q == 1 || q == 2 ? 1 : 0];
+}
+const std::vector<int>& quadrantRows(int q) { return scratch().rows[q < 2 ? 0 : 1]; }
+
+SumOrder sumOrder(bool derivatives, bool curvature) {
+    return curvature ? SumOrder::Second : derivatives ? SumOrder::First : SumOrder::Value;
+}
+
+// A position from its net's sums, with the derivatives and the curvature
+// as far as `order` goes, in the operations of evalRegularPatch and
+// regularPatchDerivatives; false where the curvature fails.
+bool sumPosition(const RowSums<3>& rows, const ColumnWeights& w, const NetFrame& frame,
+                 SumOrder order, PointResult& out) {
+    out.P = acrossRows(rows.value, w.B);
+    if (order == SumOrder::Value) return true;
+    PatchDerivatives d;
+    d.Ps = acrossRows(rows.slope, w.B);
+    d.Pt = acrossRows(rows.value, w.D);
     if (frame.rotation >= 0) {
-        rotateDerivativesBack(frame.rotation, Pa, Pb, frame.scale, out.Pu, out.Pv);
+        rotateDerivativesBack(frame.rotation, d.Ps, d.Pt, frame.scale, out.Pu, out.Pv);
     } else {
-        out.Pu = Pa;
-        out.Pv = Pb;
+        out.Pu = d.Ps;
+        out.Pv = d.Pt;
     }
-}
-
-// Lattice points (columns[i], rows[j]) from one regular net, in the sums
-// the single evaluation makes: its rows along the net's first coordinate,
-// then down the rows.
-template <class Net>
-void evaluateNetLattice(const Net& net, const NetFrame& frame, const Lattice& lattice,
-                        const std::vector<int>& columns, const std::vector<int>& rows,
-                        bool derivatives, PointResult* results) {
-    const bool aFromU = firstFollowsU(frame.rotation);
-    const std::vector<int>& along = aFromU ? columns : rows;
-    const std::vector<int>& across = aFromU ? rows : columns;
-    LatticeScratch& s = scratch();
-    s.sums.resize(along.size());
-    s.weights.resize(across.size());
-    for (std::size_t i = 0; i < along.size(); ++i) {
-        const double u = lattice.us[aFromU ? along[i] : 0];
-        const double v = lattice.vs[aFromU ? 0 : along[i]];
-        s.sums[i] = rowSums(net, frame.coordinate(u, v, true));
-    }
-    for (std::size_t j = 0; j < across.size(); ++j) {
-        const double u = lattice.us[aFromU ? 0 : across[j]];
-        const double v = lattice.vs[aFromU ? across[j] : 0];
-        ColumnWeights& w = s.weights[j];
-        cubicBSplineWeightsD(frame.coordinate(u, v, false), w.B, w.D);
-    }
-    for (std::size_t j = 0; j < rows.size(); ++j)
-        for (std::size_t i = 0; i < columns.size(); ++i) {
-            const std::size_t ia = aFromU ? i : j;
-            const std::size_t ib = aFromU ? j : i;
-            sumPoint(s.sums[ia], s.weights[ib], frame, derivatives,
-                     results[rows[j] * lattice.nu + columns[i]]);
-        }
-}
-
-// Positions of every point from one whole-face record.
-void evaluateFaceRecord(const FacePatchView<Float3>& record, const Lattice& lattice,
-                        bool derivatives, PointResult* results) {
-    LatticeScratch& s = scratch();
-    s.columns[0].resize(static_cast<std::size_t>(lattice.nu));
-    s.rows[0].resize(static_cast<std::size_t>(lattice.nv));
-    std::iota(s.columns[0].begin(), s.columns[0].end(), 0);
-    std::iota(s.rows[0].begin(), s.rows[0].end(), 0);
-    evaluateNetLattice(record, {record.rotation, 1.0}, lattice, s.columns[0], s.rows[0],
-                       derivatives, results);
+    if (order != SumOrder::Second) return true;
+    d.Pss = acrossRows(rows.bend, w.B);
+    d.Ptt = acrossRows(rows.value, w.E);
+    d.Pst = acrossRows(rows.slope, w.D);
+    return curvatureFromDerivatives(d, patchDirections(frame.rotation), out.curvatureU,
+                                    out.curvatureV) &&
+           std::isfinite(out.curvatureU) && std::isfinite(out.curvatureV);
 }
 
 bool curvatureAt(const PatchSource& source, double u, double v, PointResult& out) {
@@ -157,8 +84,9 @@ bool curvatureAt(const PatchSource& source, double u, double v, PointResult& out
 
 // A quadrant record's origin added back in double, as the single
 // evaluation adds it.
-void addOrigin(const Float3& origin, Double3& P) {
-    for (std::size_t d = 0; d < 3; ++d) P[d] += origin[d];
+template <std::size_t D>
+void addOrigin(const std::array<float, D>& origin, std::array<double, D>& P) {
+    for (std::size_t d = 0; d < D; ++d) P[d] += origin[d];
 }
 
 bool isKnownKind(int kind) { return kind == RegularPatch || isEigenKind(kind); }
@@ -307,40 +235,42 @@ void FaceLattices::positions(const Lattice& lattice, const PointRequest& request
     }
     if (!fetched_) fetchFace();
     if (face_.points) {
-        evaluateFaceRecord(face_, lattice, request.derivatives, results);
-        PatchSource source;
-        source.cell = cell_;
-        source.slots = &m_.plain.records;
-        source.facePatch = face_;
-        for (int p = 0; p < count; ++p) {
-            PointResult& out = results[p];
-            ok[p] = positionIsFinite(out.P, out.Pu, out.Pv, request.derivatives) &&
-                    (!request.curvature || curvatureAt(source, lattice.u(p), lattice.v(p), out));
-        }
+        std::vector<int>& columns = scratch().columns[0];
+        std::vector<int>& rows = scratch().rows[0];
+        columns.resize(static_cast<std::size_t>(lattice.nu));
+        rows.resize(static_cast<std::size_t>(lattice.nv));
+        std::iota(columns.begin(), columns.end(), 0);
+        std::iota(rows.begin(), rows.end(), 0);
+        const NetFrame frame{face_.rotation, 1.0};
+        const SumOrder order = sumOrder(request.derivatives, request.curvature);
+        sumNetLattice<3>(face_, frame, lattice, columns, rows, order,
+                         [&](const RowSums<3>& sums, const ColumnWeights& w, int p) {
+                             PointResult& out = results[p];
+                             const bool curvature = sumPosition(sums, w, frame, order, out);
+                             ok[p] = positionIsFinite(out.P, out.Pu, out.Pv, request.derivatives) &&
+                                     curvature;
+                         });
         return;
     }
-    LatticeScratch& s = scratch();
-    for (int h = 0; h < 2; ++h) {
-        s.columns[h].clear();
-        s.rows[h].clear();
-    }
-    for (int i = 0; i < lattice.nu; ++i) s.columns[lattice.us[i] < 0.5 ? 0 : 1].push_back(i);
-    for (int j = 0; j < lattice.nv; ++j) s.rows[lattice.vs[j] < 0.5 ? 0 : 1].push_back(j);
+    splitHalves(lattice);
+    // A quadrant point with curvature checks its derivatives too.
+    const bool derivatives = request.derivatives || request.curvature;
+    const SumOrder order = sumOrder(derivatives, request.curvature);
     for (int q = 0; q < 4; ++q) {
-        // The halves of quadrantOf.
-        const std::vector<int>& columns = s.columns[q == 1 || q == 2 ? 1 : 0];
-        const std::vector<int>& rows = s.rows[q < 2 ? 0 : 1];
+        const std::vector<int>& columns = quadrantColumns(q);
+        const std::vector<int>& rows = quadrantRows(q);
         if (columns.empty() || rows.empty()) continue;
-        if (quadrant(q) && quadrants_[q].kind == RegularPatch && !request.curvature) {
-            evaluateNetLattice(quadrants_[q].points, {q, 2.0}, lattice, columns, rows,
-                               request.derivatives, results);
-            for (int j : rows)
-                for (int i : columns) {
-                    PointResult& out = results[j * lattice.nu + i];
-                    addOrigin(quadrants_[q].origin, out.P);
-                    ok[j * lattice.nu + i] =
-                        positionIsFinite(out.P, out.Pu, out.Pv, request.derivatives);
-                }
+        if (quadrant(q) && quadrants_[q].kind == RegularPatch) {
+            const QuadrantPatchView<Float3>& record = quadrants_[q];
+            const NetFrame frame{q, 2.0};
+            sumNetLattice<3>(record.points, frame, lattice, columns, rows, order,
+                             [&](const RowSums<3>& sums, const ColumnWeights& w, int p) {
+                                 PointResult& out = results[p];
+                                 const bool curvature = sumPosition(sums, w, frame, order, out);
+                                 addOrigin(record.origin, out.P);
+                                 ok[p] = positionIsFinite(out.P, out.Pu, out.Pv, derivatives) &&
+                                         curvature;
+                             });
             continue;
         }
         for (int j : rows)
@@ -351,6 +281,75 @@ void FaceLattices::positions(const Lattice& lattice, const PointRequest& request
     }
 }
 
+// Texture coordinates of the points where ok[p], from each quadrant's
+// record fetched once as the single evaluation fetches it: whole-face and
+// regular quadrant records through the lattice sums.
+void FaceLattices::textureCoordinates(const Lattice& lattice, PointResult* results, bool* ok) {
+    const MeshArrays& mesh = m_.plain.gather.mesh;
+    const Topology& topology = m_.plain.gather.topology;
+    // The others are cut, refined, constant or refused: the single path.
+    const bool ownRecords = !m_.creases.isCreased(cell_) && !mesh.hasNonQuads.load() &&
+                            !mesh.uvs.empty() && topology.hasUVTopology && !topology.hasUniformUVs;
+    splitHalves(lattice);
+    for (int q = 0; q < 4; ++q) {
+        const std::vector<int>& columns = quadrantColumns(q);
+        const std::vector<int>& rows = quadrantRows(q);
+        if (columns.empty() || rows.empty()) continue;
+        const double u0 = lattice.us[columns[0]];
+        const double v0 = lattice.vs[rows[0]];
+        if (!ownRecords || m_.creased.refinesUVAt(m_.creasedMesh(), cell_, u0, v0)) {
+            singleUVs(lattice, columns, rows, results, ok);
+            continue;
+        }
+        RecordsAt<Float2> at;
+        const bool fetched = fetchRecords(m_.plain, cell_, u0, v0, true, at);
+        const auto finish = [&](int p, const Double2& uv) {
+            results[p].uv = uv;
+            ok[p] = ok[p] && fetched && allFinite(uv);
+        };
+        const auto fromSums = [&](const RowSums<2>& sums, const ColumnWeights& w, int p) {
+            finish(p, acrossRows(sums.value, w.B));
+        };
+        const auto fromOrigin = [&](const RowSums<2>& sums, const ColumnWeights& w, int p) {
+            Double2 uv = acrossRows(sums.value, w.B);
+            addOrigin(at.quadrantPatch.origin, uv);
+            finish(p, uv);
+        };
+        if (fetched && at.isFace()) {
+            sumNetLattice<2>(at.facePatch, {at.facePatch.rotation, 1.0}, lattice, columns, rows,
+                             SumOrder::Value, fromSums);
+        } else if (fetched && at.quadrantPatch.kind == RegularPatch) {
+            sumNetLattice<2>(at.quadrantPatch.points, {q, 2.0}, lattice, columns, rows,
+                             SumOrder::Value, fromOrigin);
+        } else {
+            for (int j : rows)
+                for (int i : columns) {
+                    const int p = j * lattice.nu + i;
+                    Double2 uv{};
+                    Double2 none[2];
+                    if (fetched && ok[p])
+                        evalQuadrantRecord(at.quadrantPatch, m_.plain.records, q, lattice.us[i],
+                                           lattice.vs[j], false, uv, none[0], none[1]);
+                    finish(p, uv);
+                }
+        }
+    }
+}
+
+void FaceLattices::singleUVs(const Lattice& lattice, const std::vector<int>& columns,
+                             const std::vector<int>& rows, PointResult* results, bool* ok) {
+    PointRequest uvOnly;
+    uvOnly.uv = true;
+    for (int j : rows)
+        for (int i : columns) {
+            const int p = j * lattice.nu + i;
+            if (!ok[p]) continue;
+            PointResult uv;
+            ok[p] = evaluatePoint(m_, cell_, lattice.us[i], lattice.vs[j], uvOnly, uv);
+            results[p].uv = uv.uv;
+        }
+}
+
 int FaceLattices::evaluate(const Lattice& lattice, const PointRequest& request,
                            PointResult* results, bool* ok) {
     const int count = lattice.count();
@@ -359,18 +358,16 @@ int FaceLattices::evaluate(const Lattice& lattice, const PointRequest& request,
         for (int p = 0; p < count; ++p) ok[p] = false;
         return 0;
     }
-    positions(lattice, request, results, ok);
+    // Texture coordinates alone need no position, as in the single path.
+    const bool position =
+        request.position || request.normal || request.derivatives || request.secondOrder();
+    if (position)
+        positions(lattice, request, results, ok);
+    else
+        std::fill(ok, ok + count, true);
+    if (request.uv) textureCoordinates(lattice, results, ok);
     int succeeded = 0;
-    PointRequest uvOnly;
-    uvOnly.uv = true;
-    for (int p = 0; p < count; ++p) {
-        if (ok[p] && request.uv) {
-            PointResult uv;
-            ok[p] = evaluatePoint(m_, cell_, lattice.u(p), lattice.v(p), uvOnly, uv);
-            results[p].uv = uv.uv;
-        }
-        succeeded += ok[p] ? 1 : 0;
-    }
+    for (int p = 0; p < count; ++p) succeeded += ok[p] ? 1 : 0;
     return succeeded;
 }
 

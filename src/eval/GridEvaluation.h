@@ -1,8 +1,11 @@
 // Many points of one face at once: the face's records are looked up once,
-// and on a whole-face regular record the basis values of each lattice
-// column and row are computed once, so a point costs the last sums only.
+// and on a whole-face or regular quadrant record the basis values of each
+// lattice column and row are computed once, for positions, curvature and
+// texture coordinates alike, so a point costs the last sums only.
 #ifndef QELSUBD_EVAL_GRID_EVALUATION_H
 #define QELSUBD_EVAL_GRID_EVALUATION_H
+
+#include <vector>
 
 #include "eval/PointEvaluation.h"
 
@@ -38,6 +41,9 @@ private:
     bool quadrantPoint(int q, double u, double v, const PointRequest& request, PointResult& out);
     void positions(const Lattice& lattice, const PointRequest& request, PointResult* results,
                    bool* ok);
+    void textureCoordinates(const Lattice& lattice, PointResult* results, bool* ok);
+    void singleUVs(const Lattice& lattice, const std::vector<int>& columns,
+                   const std::vector<int>& rows, PointResult* results, bool* ok);
 
     const PointMesh& m_;
     int cell_;
