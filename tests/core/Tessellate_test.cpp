@@ -190,6 +190,42 @@ TEST(Tessellate, ClosedStaysClosedAndVerticesAreTheirEvaluations) {
     }
 }
 
+// Texture coordinates and curvatures of the vertices are the single calls'
+// to the bit, on whole-face, regular and extraordinary quadrant records
+// alike (the cube's and the cylinder's corners, the torus's seams).
+TEST(Tessellate, VertexTextureCoordinatesAndCurvaturesAreTheirEvaluations) {
+    for (const Case& c : cases()) {
+        std::unique_ptr<QelSubd> mesh = made(c);
+        mesh->prepare();
+        std::vector<int> edgeRates = unevenRates(*mesh);
+        for (Variant variant : variants(edgeRates)) {
+            SCOPED_TRACE(std::string(c.name) + ", " + variant.name);
+            variant.options.curvature = true;
+            QelSubd::Tessellation t;
+            ASSERT_TRUE(mesh->tessellate(variant.options, t));
+            const int V = static_cast<int>(t.positions.size() / 3);
+            ASSERT_GE(t.uvs.size(), 2 * static_cast<std::size_t>(V));
+            mesh->setUseLogicalIds(false);
+            int wrongUVs = 0;
+            int wrongCurvatures = 0;
+            for (int i = 0; i < V; ++i) {
+                const int face = t.vertexFaces[i];
+                double uv[2], k[2];
+                ASSERT_TRUE(mesh->evaluateUV(face, t.vertexU[i], t.vertexV[i], &uv[0], &uv[1]));
+                wrongUVs += uv[0] != t.uvs[2 * i] || uv[1] != t.uvs[2 * i + 1];
+                const double* mine = &t.curvatures[2 * i];
+                if (mesh->evaluateCurvature(face, t.vertexU[i], t.vertexV[i], &k[0], &k[1]))
+                    wrongCurvatures += k[0] != mine[0] || k[1] != mine[1];
+                else
+                    wrongCurvatures += !std::isnan(mine[0]) || !std::isnan(mine[1]);
+            }
+            EXPECT_EQ(wrongUVs, 0);
+            EXPECT_EQ(wrongCurvatures, 0);
+            mesh->setUseLogicalIds(c.logical);
+        }
+    }
+}
+
 // Meshes the build repairs: split vertices, cut edges, repeated corners.
 // Each shared point is evaluated once, on one face's corner or side, and
 // must be there what a single evaluation at its (face, u, v) gives.
