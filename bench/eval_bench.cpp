@@ -105,23 +105,25 @@ BENCHMARK_CAPTURE(BM_PositionHit, extraordinary_derivatives, Patch::Extraordinar
 BENCHMARK_CAPTURE(BM_PositionHit, boundary_value, Patch::Boundary, false);
 BENCHMARK_CAPTURE(BM_PositionHit, boundary_derivatives, Patch::Boundary, true);
 
-// One 3-float vertex data array (the positions), evaluated beside them.
-int colourArray() {
-    static const int id = [] {
+// One 3-float vertex data array (the positions), evaluated beside them;
+// varying, the same values bilinear over each face.
+int colourArray(bool varying = false) {
+    static const std::array<int, 2> ids = [] {
         QelSubd& mesh = *bench().mesh;
         std::vector<float> values;
         for (int v = 0; v < mesh.getNumVertices(false); ++v) {
             const float* p = mesh.getVertexPosition(static_cast<unsigned>(v));
             values.insert(values.end(), p, p + 3);
         }
-        return mesh.addVertexData(3, values.data());
+        return std::array<int, 2>{mesh.addVertexData(3, values.data()),
+                                  mesh.addVaryingData(3, values.data())};
     }();
-    return id;
+    return ids[varying ? 1 : 0];
 }
 
-void BM_DataHit(benchmark::State& state, Patch patch, bool derivatives) {
+void BM_DataHit(benchmark::State& state, Patch patch, bool derivatives, bool varying = false) {
     QelSubd& mesh = *bench().mesh;
-    const int id = colourArray();
+    const int id = colourArray(varying);
     double d[3], du[3], dv[3];
     runHits(state, patch, [&](int face, double u, double v) {
         const bool result = mesh.evaluateData(id, face, u, v, d, derivatives ? du : nullptr,
@@ -133,12 +135,14 @@ void BM_DataHit(benchmark::State& state, Patch patch, bool derivatives) {
 BENCHMARK_CAPTURE(BM_DataHit, regular_derivatives, Patch::Regular, true);
 BENCHMARK_CAPTURE(BM_DataHit, extraordinary_derivatives, Patch::Extraordinary, true);
 BENCHMARK_CAPTURE(BM_DataHit, boundary_derivatives, Patch::Boundary, true);
+BENCHMARK_CAPTURE(BM_DataHit, varying_derivatives, Patch::Regular, true, true);
 
 // A batch of random points: positions with derivatives, then the same with
-// one 3-float array beside them (Arg 1), stored records either way.
+// one 3-float array beside them (Arg 1) or one varying array (Arg 2),
+// stored records either way.
 void BM_BatchWithData(benchmark::State& state) {
     QelSubd& mesh = *bench().mesh;
-    const int id = colourArray();
+    const int id = colourArray(state.range(0) == 2);
     const int n = 1 << 16;
     std::mt19937 random(5);
     std::uniform_int_distribution<int> anyFace(0, mesh.getNumFaces(false) - 1);
@@ -166,7 +170,7 @@ void BM_BatchWithData(benchmark::State& state) {
     for (auto _ : state) run();
     state.SetItemsProcessed(state.iterations() * n);
 }
-BENCHMARK(BM_BatchWithData)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_BatchWithData)->Arg(0)->Arg(1)->Arg(2)->UseRealTime();
 
 void BM_UVHit(benchmark::State& state, Patch patch) {
     QelSubd& mesh = *bench().mesh;

@@ -521,6 +521,19 @@ public:
     /// changed, for a width outside 1 .. 64, a null `values` on a mesh with
     /// vertices, or a value that is not finite.
     int addVertexData(int width, const float* values);
+    /// Adds an array as addVertexData does, refused alike (the message
+    /// starts "Subd::addVaryingData() refused: "), whose values are not
+    /// smoothed: it is bilinear over each face of the current mesh, a
+    /// non-quad's logical pieces included (between its corner, edge
+    /// midpoints and centre), and `subdivide` refines it linearly (face
+    /// points the average, edge points the midpoint, vertices kept), so that
+    /// the refined array is the same function. Its derivatives are the
+    /// bilinear ones; it fails where the cell is no quad or a hole. Every
+    /// other call treats it as any array.
+    int addVaryingData(int width, const float* values);
+    /// Whether array `id` was added by addVaryingData; false when it names
+    /// none.
+    bool isVaryingData(int id) const;
     /// Overwrites vertices first .. first + count - 1 of array `id`, `width`
     /// floats each, like setVertexPositions: a negative count runs to the
     /// last vertex and a range past the end is cut there; never re-refined,

@@ -96,7 +96,7 @@ class Mesh:
         grid_cell_order: bool = False,
         record_base_faces: bool = False,
         use_logical_ids: Optional[bool] = None,
-        vertex_data: Optional[Dict[str, npt.ArrayLike]] = None,
+        vertex_data: Optional[Dict[str, Union[npt.ArrayLike, Tuple[npt.ArrayLike, str]]]] = None,
     ) -> None: ...
     @staticmethod
     def read(

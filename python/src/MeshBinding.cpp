@@ -38,18 +38,35 @@ void adoptMesh(MeshHandle& handle, bool useLogicalIds) {
 
 namespace {
 
+// An entry is an array, or an (array, kind) pair with kind "vertex" or
+// "varying".
+bool isVaryingEntry(const std::string& name, py::object& entry) {
+    if (!py::isinstance<py::tuple>(entry)) return false;
+    const py::tuple pair = entry.cast<py::tuple>();
+    const std::string kind =
+        pair.size() == 2 && py::isinstance<py::str>(pair[1]) ? pair[1].cast<std::string>() : "";
+    if (kind != "vertex" && kind != "varying")
+        throw py::value_error("vertex_data['" + name +
+                              "'] is not an array or an (array, \"vertex\" or \"varying\") pair");
+    entry = pair[0];
+    return kind == "varying";
+}
+
 // Each array under its name; the library's refusal becomes the error.
 void addVertexData(MeshHandle& handle, const py::object& vertexData) {
     const int vertices = handle.mesh->getNumVertices(false);
     for (const auto& item : vertexData.cast<py::dict>()) {
         const std::string name = item.first.cast<std::string>();
-        auto values =
-            py::array_t<float, py::array::c_style | py::array::forcecast>::ensure(item.second);
+        py::object entry = py::reinterpret_borrow<py::object>(item.second);
+        const bool varying = isVaryingEntry(name, entry);
+        auto values = py::array_t<float, py::array::c_style | py::array::forcecast>::ensure(entry);
         if (!values || values.ndim() != 2 || values.shape(0) != vertices)
             throw py::value_error("vertex_data['" + name + "'] is not a (" +
                                   std::to_string(vertices) + ", width) array");
         MessageCapture capture;
-        const int id = handle.mesh->addVertexData(static_cast<int>(values.shape(1)), values.data());
+        const int width = static_cast<int>(values.shape(1));
+        const int id = varying ? handle.mesh->addVaryingData(width, values.data())
+                               : handle.mesh->addVertexData(width, values.data());
         if (id < 0) throw py::value_error("vertex_data['" + name + "']: " + capture.text());
         handle.dataIds.emplace_back(name, id);
     }
@@ -311,8 +328,9 @@ void bindMesh(MeshClass& cls) {
             "A level-0 mesh from copies of the arrays. Logical ids are on unless "
             "use_logical_ids=False or grid_cell_order=True (which they do not take). "
             "vertex_data: a dict of name to a (V, width) float array (width 1 to 64), refined "
-            "and evaluated as the positions are (evaluate(data=[names])). Raises ValueError on "
-            "bad input.");
+            "and evaluated as the positions are (evaluate(data=[names])), or to an (array, "
+            "\"varying\") pair for data bilinear over each face and refined linearly. Raises "
+            "ValueError on bad input.");
     cls.def_static(
         "read",
         [](const std::string& text, bool gridCellOrder, bool recordBaseFaces,

@@ -43,3 +43,24 @@ def test_failed_points_and_bad_arrays():
     for bad in [np.ones((n, 65)), np.ones((n + 1, 2)), np.full((n, 1), np.nan)]:
         with pytest.raises(ValueError):
             qelsubd.Mesh(**arrays, vertex_data={"bad": bad})
+
+
+def test_varying_data_is_bilinear_and_survives_the_text():
+    arrays = meshes.grid(2, 2)
+    p = np.asarray(arrays["positions"], dtype=np.float64).reshape(-1, 3)
+    w = (np.sin(3 * p[:, 0]) + p[:, 1] ** 2).astype(np.float32)[:, None]
+    mesh = qelsubd.Mesh(**arrays, vertex_data={"w": (w, "varying"), "s": (w, "vertex")})
+    faces, u, v = np.array([0, 1, 2, 3]), np.array([0.3, 0.5, 0.9, 0.0]), np.array([0.6, 0.5, 0.1, 1.0])
+    e = mesh.evaluate(faces, u, v, data=["w", "s"])
+    assert e.succeeded == 4
+    c = w[:, 0].astype(np.float64)[arrays["faces"][faces]]
+    bilinear = (1 - u) * (1 - v) * c[:, 0] + u * (1 - v) * c[:, 1] + u * v * c[:, 2] + (1 - u) * v * c[:, 3]
+    assert np.allclose(e.data["w"][:, 0], bilinear, atol=1e-6)
+    assert not np.allclose(e.data["s"][:, 0], bilinear, atol=1e-3)
+    again = qelsubd.Mesh.read(mesh.write())
+    f = again.evaluate(faces, u, v, data=["0", "1"])
+    assert np.array_equal(f.data["0"], e.data["w"])
+    assert np.array_equal(f.data["1"], e.data["s"])
+    for bad in [(w, "smooth"), (w,), (w, "varying", 1)]:
+        with pytest.raises(ValueError, match="vertex_data"):
+            qelsubd.Mesh(**arrays, vertex_data={"bad": bad})

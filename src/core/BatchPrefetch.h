@@ -5,13 +5,25 @@
 #ifndef QELSUBD_CORE_BATCH_PREFETCH_H
 #define QELSUBD_CORE_BATCH_PREFETCH_H
 
+#include <algorithm>
 #include <cstddef>
+#include <numeric>
 #include <vector>
 
 #include "eval/RecordSlots.h"
 #include "patch/QuadrantFrame.h"
 
 namespace qelsubd {
+
+/// Points begin .. end - 1 of a batch in `order`, grouped by face: points
+/// of one face one after another find its slots in cache. The index breaks
+/// ties, so no temporary buffer is needed.
+inline void groupByFace(int begin, int end, const int* faces, std::vector<int>& order) {
+    order.resize(static_cast<std::size_t>(end - begin));
+    std::iota(order.begin(), order.end(), begin);
+    std::sort(order.begin(), order.end(),
+              [faces](int a, int b) { return faces[a] != faces[b] ? faces[a] < faces[b] : a < b; });
+}
 
 class BatchPrefetch {
 public:

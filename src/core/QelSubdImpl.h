@@ -208,7 +208,7 @@ public:
     void cornerOptionChanged();
 
     // ---- vertex data ------------------------------------------------------------
-    int addVertexDataChecked(int width, const float* values);
+    int addVertexDataChecked(int width, const float* values, bool varying = false);
     bool setVertexDataChecked(int id, const float* values, int first, int count);
     bool removeVertexDataArray(int id);
     /// The live array of `id`, or null.
@@ -226,6 +226,9 @@ public:
     /// The caller holds meshLock's reader side.
     bool evaluateDataAt(const VertexDataArray& array, int face, double u, double v, double* values,
                         double* dDu, double* dDv, int at);
+    /// A varying array's bilinear value at (u, v) of `cell`.
+    bool evaluateVaryingAt(const VertexDataArray& array, int cell, double u, double v,
+                           double* values, double* dDu, double* dDv, int at) const;
     bool evaluateDataPoint(int id, int face, double u, double v, double* values, double* dDu,
                            double* dDv);
     int evaluateDataBatch(int id, int count, const int* faces, const double* u, const double* v,

@@ -139,9 +139,11 @@ bool readCreaseText(std::istream& in, const MeshArrays& text, Creases& creases) 
 }
 
 // The optional section after the creases: the word "data", the array
-// count, then each array's width and its finite values, vertex by vertex.
+// count, then each array's width, the word "varying" for such an array, and
+// its finite values, vertex by vertex. No value starts with a 'v', so the
+// word can only be the kind.
 bool readDataText(std::istream& in, int vertices, std::vector<int>& widths,
-                  std::vector<std::vector<float>>& arrays) {
+                  std::vector<char>& varying, std::vector<std::vector<float>>& arrays) {
     in >> std::ws;
     if (in.peek() != 'd') return true;
     std::string word;
@@ -151,6 +153,9 @@ bool readDataText(std::istream& in, int vertices, std::vector<int>& widths,
     for (long long a = 0; a < count; ++a) {
         int width;
         if (!(in >> width) || width < 1 || width > kMaxVertexDataWidth) return false;
+        in >> std::ws;
+        const bool isVarying = in.peek() == 'v';
+        if (isVarying && (!(in >> word) || word != "varying")) return false;
         std::vector<float> values;
         for (long long i = 0; i < 1LL * width * vertices; ++i) {
             double value;
@@ -160,6 +165,7 @@ bool readDataText(std::istream& in, int vertices, std::vector<int>& widths,
             values.push_back(x);
         }
         widths.push_back(width);
+        varying.push_back(isVarying);
         arrays.push_back(std::move(values));
     }
     return true;
@@ -174,8 +180,10 @@ bool QelSubdImpl::read(std::istream& in) {
     Creases textCreases;
     if (!readCreaseText(in, text, textCreases)) return false;
     std::vector<int> widths;
+    std::vector<char> varying;
     std::vector<std::vector<float>> arrays;
-    if (!readDataText(in, static_cast<int>(text.positions.size()), widths, arrays)) return false;
+    if (!readDataText(in, static_cast<int>(text.positions.size()), widths, varying, arrays))
+        return false;
     mesh.swapLists(text);
     mesh.rebuildFaceOffsets();
     dropDerivedData();
@@ -191,7 +199,7 @@ bool QelSubdImpl::read(std::istream& in) {
     creasesChanged();
     vertexData.clear();
     for (std::size_t a = 0; a < widths.size(); ++a)
-        addVertexDataChecked(widths[a], arrays[a].data());
+        addVertexDataChecked(widths[a], arrays[a].data(), varying[a] != 0);
     return true;
 }
 

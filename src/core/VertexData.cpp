@@ -36,7 +36,7 @@ const VertexDataArray* QelSubdImpl::dataArray(int id) const {
     return array.width > 0 ? &array : nullptr;
 }
 
-int QelSubdImpl::addVertexDataChecked(int width, const float* values) {
+int QelSubdImpl::addVertexDataChecked(int width, const float* values, bool varying) {
     const int vertices = shownVertexCount();
     const char* fault = nullptr;
     if (width < 1 || width > kMaxVertexDataWidth)
@@ -46,11 +46,13 @@ int QelSubdImpl::addVertexDataChecked(int width, const float* values) {
     else if (vertices > 0 && !allFinite(values, 1LL * width * vertices))
         fault = "a value is not finite";
     if (fault) {
-        reportMessage("Subd::addVertexData() refused: %s\n", fault);
+        reportMessage("Subd::%s() refused: %s\n", varying ? "addVaryingData" : "addVertexData",
+                      fault);
         return -1;
     }
     VertexDataArray array;
     array.width = width;
+    array.varying = varying;
     array.blocks.assign(static_cast<std::size_t>(dataBlockCount(width)),
                         std::vector<Float3>(mesh.positions.size(), Float3{0.0f, 0.0f, 0.0f}));
     ExclusiveLockGuard guard(meshLock);
@@ -135,7 +137,10 @@ bool QelSubdImpl::refineVertexData(int steps, RefineOptions options, bool rejoin
             shadow.callerIds = callerIds;
             shadow.idsDepth = idsDepth;
             shadow.unrepairedDepth = unrepairedDepth;
-            if (!shadow.refineMeshBy(steps, options, rejoin)) return false;
+            // Linear steps keep a varying array the same bilinear function.
+            RefineOptions rules = options;
+            rules.linear = rules.linear || vertexData[id].varying;
+            if (!shadow.refineMeshBy(steps, rules, rejoin)) return false;
             refined[id].push_back(std::move(shadow.mesh.positions));
         }
     }
@@ -143,8 +148,8 @@ bool QelSubdImpl::refineVertexData(int steps, RefineOptions options, bool rejoin
 }
 
 // After the creases, so that a text without data reads as before: the word,
-// the array count, then per array its width and its values, vertex after
-// vertex, in the caller's indices.
+// the array count, then per array its width, the word "varying" for such an
+// array, and its values, vertex after vertex, in the caller's indices.
 void QelSubdImpl::writeVertexData(std::ostream& out) const {
     std::vector<const VertexDataArray*> live;
     for (const VertexDataArray& array : vertexData)
@@ -153,7 +158,7 @@ void QelSubdImpl::writeVertexData(std::ostream& out) const {
     const int vertices = shownVertexCount();
     out << "\t\tdata " << live.size() << std::endl;
     for (const VertexDataArray* array : live) {
-        out << "\t\t" << array->width << std::endl << "\t\t";
+        out << "\t\t" << array->width << (array->varying ? " varying" : "") << std::endl << "\t\t";
         for (int v = 0; v < vertices; ++v)
             for (int c = 0; c < array->width; ++c)
                 out << array->blocks[static_cast<std::size_t>(c / 3)][static_cast<std::size_t>(v)]
@@ -181,6 +186,17 @@ const qelsubd::QelSubdImpl* implOf(const QelSubd* object) {
 int QelSubd::addVertexData(int width, const float* values) {
     qelsubd::QelSubdImpl* impl = implOf(this);
     return impl ? impl->addVertexDataChecked(width, values) : -1;
+}
+
+int QelSubd::addVaryingData(int width, const float* values) {
+    qelsubd::QelSubdImpl* impl = implOf(this);
+    return impl ? impl->addVertexDataChecked(width, values, true) : -1;
+}
+
+bool QelSubd::isVaryingData(int id) const {
+    const qelsubd::QelSubdImpl* impl = implOf(this);
+    const qelsubd::VertexDataArray* array = impl ? impl->dataArray(id) : nullptr;
+    return array && array->varying;
 }
 
 bool QelSubd::setVertexData(int id, const float* values, int first, int count) {

@@ -45,6 +45,8 @@ struct DataSurfaces {
 
 struct VertexDataArray {
     int width = 0;  // 0 once removed
+    // Bilinear over each face and refined linearly, with no surfaces.
+    bool varying = false;
     // One point per vertex of the working mesh in each block; components
     // past the width are zero.
     std::vector<std::vector<Float3>> blocks;

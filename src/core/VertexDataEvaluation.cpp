@@ -9,14 +9,15 @@
 #include <cmath>
 
 #include "base/Messages.h"
+#include "core/BatchPrefetch.h"
 #include "core/QelSubdImpl.h"
 
 namespace qelsubd {
 
 namespace {
 
-// Enough points per task that taking meshLock's reader side stays small
-// beside the evaluations.
+// Enough points per task that taking meshLock's reader side and sorting by
+// face stay small beside the evaluations.
 constexpr int kDataBatchGrain = 512;
 
 void zeroOut(double* to, int width, int at) {
@@ -62,13 +63,44 @@ DataSurfaces& QelSubdImpl::dataSurfacesOf(const VertexDataArray& array) {
     return surfaces;
 }
 
+// The cell's corners run (0, 0), (1, 0), (1, 1), (0, 1) in its (u, v).
+bool QelSubdImpl::evaluateVaryingAt(const VertexDataArray& array, int cell, double u, double v,
+                                    double* values, double* dDu, double* dDv, int at) const {
+    if (mesh.faceVertexCounts[static_cast<std::size_t>(cell)] != 4 ||
+        evaluationCreases().isHole(cell))
+        return false;
+    const int* corner = &mesh.faceVertexIndices[static_cast<std::size_t>(mesh.faceOffsets[cell])];
+    for (std::size_t b = 0; b < array.blocks.size(); ++b) {
+        const std::vector<Float3>& points = array.blocks[b];
+        Double3 value, alongU, alongV;
+        for (int k = 0; k < 3; ++k) {
+            const double c0 = points[static_cast<std::size_t>(corner[0])][k];
+            const double c1 = points[static_cast<std::size_t>(corner[1])][k];
+            const double c2 = points[static_cast<std::size_t>(corner[2])][k];
+            const double c3 = points[static_cast<std::size_t>(corner[3])][k];
+            const double low = c0 + u * (c1 - c0);
+            const double high = c3 + u * (c2 - c3);
+            value[k] = low + v * (high - low);
+            alongU[k] = (1 - v) * (c1 - c0) + v * (c2 - c3);
+            alongV[k] = high - low;
+        }
+        const int block = static_cast<int>(b);
+        writeBlock(values, array.width, at, block, value);
+        writeBlock(dDu, array.width, at, block, alongU);
+        writeBlock(dDv, array.width, at, block, alongV);
+    }
+    return true;
+}
+
 bool QelSubdImpl::evaluateDataAt(const VertexDataArray& array, int face, double u, double v,
                                  double* values, double* dDu, double* dDv, int at) {
     const int width = array.width;
     ensureTopology();
     int cell = 0;
     bool ok = std::isfinite(u) && std::isfinite(v) && mapEvaluationFace(face, u, v, cell);
-    if (ok) {
+    if (ok && array.varying) {
+        ok = evaluateVaryingAt(array, cell, u, v, values, dDu, dDv, at);
+    } else if (ok) {
         DataSurfaces& surfaces = dataSurfacesOf(array);
         PointRequest request;
         request.position = true;
@@ -123,8 +155,26 @@ int QelSubdImpl::evaluateDataBatch(int id, int count, const int* faces, const do
         tbb::blocked_range<int>(0, count, kDataBatchGrain), [&](const tbb::blocked_range<int>& r) {
             RepeatFilterScope once(repeats);
             SharedLockGuard guard(meshLock);
+            ensureTopology();
+            thread_local std::vector<int> order;
+            groupByFace(r.begin(), r.end(), faces, order);
+            // A varying array reads only its corners: nothing to fetch ahead.
+            thread_local std::vector<std::vector<int>> firsts;
+            std::vector<BatchPrefetch> ahead;
+            if (!array->varying) {
+                const DataSurfaces& surfaces = dataSurfacesOf(*array);
+                firsts.resize(surfaces.blocks.size());
+                ahead.reserve(surfaces.blocks.size());
+                for (std::size_t b = 0; b < surfaces.blocks.size(); ++b) {
+                    const DataSurface& s = *surfaces.blocks[b];
+                    ahead.emplace_back(s.records, s.mesh.positions.data(), order, faces, u, v,
+                                       firsts[b]);
+                }
+            }
             int local = 0;
-            for (int i = r.begin(); i != r.end(); ++i) {
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                for (BatchPrefetch& block : ahead) block.at(k);
+                const int i = order[k];
                 const bool good = evaluateDataAt(*array, faces[i], u[i], v[i], values, dDu, dDv, i);
                 if (ok) ok[i] = good;
                 local += good ? 1 : 0;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -148,14 +147,8 @@ int QelSubdImpl::evaluateBatch(int count, const int* faces, const double* u, con
             RepeatFilterScope once(repeats);
             SharedLockGuard guard(meshLock);
             ensureTopology();
-            // Points of one face one after another find its slots in cache;
-            // the index breaks ties, so no temporary buffer is needed.
             thread_local std::vector<int> order;
-            order.resize(static_cast<std::size_t>(r.size()));
-            std::iota(order.begin(), order.end(), r.begin());
-            std::sort(order.begin(), order.end(), [faces](int a, int b) {
-                return faces[a] != faces[b] ? faces[a] < faces[b] : a < b;
-            });
+            groupByFace(r.begin(), r.end(), faces, order);
             thread_local std::vector<int> firsts;
             BatchPrefetch ahead(records, mesh.positions.data(), order, faces, u, v, firsts);
             int local = 0;

@@ -178,46 +178,51 @@ TEST(VertexData, WideAndNarrowArraysKeepTheirComponents) {
     EXPECT_GT(evaluated, 0);
 }
 
+// Both kinds of array: the varying one takes its own path.
 TEST(VertexData, BatchEqualsSingleCallsAndZeroesFailures) {
-    std::unique_ptr<QelSubd> mesh = buildMesh(bumpyGrid(5, 5));
-    const int hole = 7;
-    ASSERT_TRUE(mesh->setFaceHoles(1, &hole, true));
-    std::vector<float> values;
-    for (int v = 0; v < mesh->getNumVertices(false); ++v)
-        for (int c = 0; c < 5; ++c)
-            values.push_back(0.25f * static_cast<float>(v) - 1.5f * static_cast<float>(c));
-    const int id = mesh->addVertexData(5, values.data());
-    std::vector<int> faces;
-    std::vector<double> u, v;
-    for (int i = 0; i < 3000; ++i) {
-        faces.push_back((i * 7) % 26);  // 25 is past the last face
-        u.push_back((i % 11) / 10.0);
-        v.push_back((i % 13) / 12.0);
-    }
-    const int n = static_cast<int>(faces.size());
-    std::vector<double> out(5 * n, 9.0), du(5 * n, 9.0), dv(5 * n, 9.0);
-    std::vector<char> okBytes(n);
-    bool* ok = reinterpret_cast<bool*>(okBytes.data());
-    MessageCapture quiet;
-    const int succeeded = mesh->evaluateManyData(id, n, faces.data(), u.data(), v.data(),
-                                                 out.data(), du.data(), dv.data(), ok);
-    int expected = 0;
-    for (int i = 0; i < n; ++i) {
-        double d[5], a[5], b[5];
-        const bool single = mesh->evaluateData(id, faces[i], u[i], v[i], d, a, b);
-        ASSERT_EQ(ok[i], single) << i;
-        expected += single ? 1 : 0;
-        if (!single) {
-            for (int c = 0; c < 5; ++c) EXPECT_EQ(out[5 * i + c], 0.0);
-            continue;
+    for (bool varying : {false, true}) {
+        SCOPED_TRACE(varying ? "varying" : "vertex");
+        std::unique_ptr<QelSubd> mesh = buildMesh(bumpyGrid(5, 5));
+        const int hole = 7;
+        ASSERT_TRUE(mesh->setFaceHoles(1, &hole, true));
+        std::vector<float> values;
+        for (int v = 0; v < mesh->getNumVertices(false); ++v)
+            for (int c = 0; c < 5; ++c)
+                values.push_back(0.25f * static_cast<float>(v) - 1.5f * static_cast<float>(c));
+        const int id = varying ? mesh->addVaryingData(5, values.data())
+                               : mesh->addVertexData(5, values.data());
+        std::vector<int> faces;
+        std::vector<double> u, v;
+        for (int i = 0; i < 3000; ++i) {
+            faces.push_back((i * 7) % 26);  // 25 is past the last face
+            u.push_back((i % 11) / 10.0);
+            v.push_back((i % 13) / 12.0);
         }
-        EXPECT_TRUE(sameBits(&out[5 * i], d, 5));
-        EXPECT_TRUE(sameBits(&du[5 * i], a, 5));
-        EXPECT_TRUE(sameBits(&dv[5 * i], b, 5));
+        const int n = static_cast<int>(faces.size());
+        std::vector<double> out(5 * n, 9.0), du(5 * n, 9.0), dv(5 * n, 9.0);
+        std::vector<char> okBytes(n);
+        bool* ok = reinterpret_cast<bool*>(okBytes.data());
+        MessageCapture quiet;
+        const int succeeded = mesh->evaluateManyData(id, n, faces.data(), u.data(), v.data(),
+                                                     out.data(), du.data(), dv.data(), ok);
+        int expected = 0;
+        for (int i = 0; i < n; ++i) {
+            double d[5], a[5], b[5];
+            const bool single = mesh->evaluateData(id, faces[i], u[i], v[i], d, a, b);
+            ASSERT_EQ(ok[i], single) << i;
+            expected += single ? 1 : 0;
+            if (!single) {
+                for (int c = 0; c < 5; ++c) EXPECT_EQ(out[5 * i + c], 0.0);
+                continue;
+            }
+            EXPECT_TRUE(sameBits(&out[5 * i], d, 5));
+            EXPECT_TRUE(sameBits(&du[5 * i], a, 5));
+            EXPECT_TRUE(sameBits(&dv[5 * i], b, 5));
+        }
+        EXPECT_EQ(succeeded, expected);
+        EXPECT_GT(expected, 0);
+        EXPECT_LT(expected, n);
     }
-    EXPECT_EQ(succeeded, expected);
-    EXPECT_GT(expected, 0);
-    EXPECT_LT(expected, n);
 }
 
 TEST(VertexData, TextCopiesAndAssignmentCarryTheArrays) {
