@@ -64,8 +64,9 @@ void parallelRange(std::size_t count, Body body) {
     });
 }
 
-/// Bytes that one task faults in.
-constexpr std::uintptr_t kFaultChunk = std::uintptr_t{1} << 21;
+/// Bytes that one task faults in: small enough that arrays of a few
+/// megabytes, of which a step makes many, spread over the threads too.
+constexpr std::uintptr_t kFaultChunk = std::uintptr_t{1} << 19;
 
 /// Faults in the pages of [begin, begin + bytes) from the worker threads.
 /// Fresh pages cost the kernel a fault each on first write; one thread
@@ -76,7 +77,7 @@ inline void prefaultPages(void* begin, std::size_t bytes) {
     const std::uintptr_t start =
         (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(kPage - 1);
-    if (end <= start || end - start < 4 * kFaultChunk) return;
+    if (end <= start || end - start < 2 * kFaultChunk) return;
     const std::size_t chunks = (end - start + kFaultChunk - 1) / kFaultChunk;
     forEachChunk(chunks, [start, end](std::size_t c) {
         const std::uintptr_t from = start + c * kFaultChunk;
