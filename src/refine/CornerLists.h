@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "refine/ChildConnectivity.h"
+#include "refine/ParallelArrays.h"
 
 namespace qelsubd {
 
 /// Corners of point p: corners[offsets[p]] to corners[offsets[p + 1] - 1].
+/// Every entry is written where the lists are made, so growing them leaves
+/// the entries unset.
 struct CornerLists {
-    std::vector<int> offsets;
-    std::vector<int> corners;
+    WrittenArray<int> offsets;
+    WrittenArray<int> corners;
 
     int pointCount() const { return offsets.empty() ? 0 : static_cast<int>(offsets.size()) - 1; }
 };

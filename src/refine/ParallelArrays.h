@@ -11,7 +11,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_THREAD__)
@@ -91,10 +94,37 @@ inline void prefaultPages(void* begin, std::size_t bytes) {
 #endif
 }
 
-/// Grows `v` to `size` elements (value-initialised, as resize does), the new
-/// pages faulted in by the worker threads first.
+/// Leaves new elements default-initialised, for arrays that a pass writes
+/// in full right after they grow: zeroing them first would be a serial
+/// pass over memory that the kernel has just cleared.
 template <class T>
-void resizeFaultedInParallel(std::vector<T>& v, std::size_t size) {
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+/// An array whose every element is written before it is read.
+template <class T>
+using WrittenArray = std::vector<T, DefaultInitAllocator<T>>;
+
+/// Grows `v` to `size` elements (value-initialised with the standard
+/// allocator, as resize does), the new pages faulted in by the worker
+/// threads first.
+template <class T, class Allocator>
+void resizeFaultedInParallel(std::vector<T, Allocator>& v, std::size_t size) {
     if (size <= v.size()) {
         v.resize(size);
         return;
