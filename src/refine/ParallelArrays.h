@@ -71,23 +71,29 @@ void parallelRange(std::size_t count, Body body) {
 /// megabytes, of which a step makes many, spread over the threads too.
 constexpr std::uintptr_t kFaultChunk = std::uintptr_t{1} << 19;
 
+/// Gives the kernel `advice` on the whole pages of [begin, begin + bytes),
+/// a chunk per task, when there are at least `least` bytes of them.
+inline void advisePagesInParallel(void* begin, std::size_t bytes, std::size_t least, int advice) {
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t start =
+        (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(kPage - 1);
+    if (end <= start || end - start < least) return;
+    const std::size_t chunks = (end - start + kFaultChunk - 1) / kFaultChunk;
+    forEachChunk(chunks, [start, end, advice](std::size_t c) {
+        const std::uintptr_t from = start + c * kFaultChunk;
+        const std::size_t length = std::min<std::uintptr_t>(kFaultChunk, end - from);
+        madvise(reinterpret_cast<void*>(from), length, advice);
+    });
+}
+
 /// Faults in the pages of [begin, begin + bytes) from the worker threads.
 /// Fresh pages cost the kernel a fault each on first write; one thread
 /// writing a large new array pays all of them alone.
 inline void prefaultPages(void* begin, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t kPage = 4096;
-    const std::uintptr_t start =
-        (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(kPage - 1);
-    if (end <= start || end - start < 2 * kFaultChunk) return;
-    const std::size_t chunks = (end - start + kFaultChunk - 1) / kFaultChunk;
-    forEachChunk(chunks, [start, end](std::size_t c) {
-        const std::uintptr_t from = start + c * kFaultChunk;
-        const std::size_t length = std::min<std::uintptr_t>(kFaultChunk, end - from);
-        // Only a hint: an older kernel refuses it and the pages fault later.
-        madvise(reinterpret_cast<void*>(from), length, MADV_POPULATE_WRITE);
-    });
+    // Only a hint: an older kernel refuses it and the pages fault later.
+    advisePagesInParallel(begin, bytes, 2 * kFaultChunk, MADV_POPULATE_WRITE);
 #else
     (void)begin;
     (void)bytes;
@@ -132,6 +138,20 @@ void resizeFaultedInParallel(std::vector<T, Allocator>& v, std::size_t size) {
     v.reserve(size);
     prefaultPages(v.data() + v.size(), (size - v.size()) * sizeof(T));
     v.resize(size);
+}
+
+/// Arrays of at least this many bytes the allocator maps on their own and
+/// returns to the kernel when freed.
+constexpr std::size_t kMappedBytes = std::size_t{32} << 20;
+
+/// Frees `v`. The pages of a large array are handed back from the worker
+/// threads first: one thread unmapping them alone pays for every page.
+template <class T>
+void releaseInParallel(std::vector<T>& v) {
+#ifdef MADV_DONTNEED
+    advisePagesInParallel(v.data(), v.capacity() * sizeof(T), kMappedBytes, MADV_DONTNEED);
+#endif
+    std::vector<T>().swap(v);
 }
 
 /// Fixed blocks of [0, count): totals counted per block and numbered by a

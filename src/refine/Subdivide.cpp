@@ -112,6 +112,7 @@ bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     std::vector<UVInfo>().swap(topology.uvInfos);
     writeChildFaces(mesh, topology, bases, record ? &target.firstStep : nullptr,
                     options.gridCellOrder);
+    releaseInParallel(topology.edges);
     topology.release();
     if (!derive) return false;
     adoptRecords(topology, child);
