@@ -61,6 +61,13 @@ void writeChildFaces(MeshArrays& mesh, Topology& topology, const PointBases& bas
     const std::vector<int>& parentVertices = counts;
     const std::vector<int>& parentUVs = offsets;
     const std::vector<int>& cornerEdges = childIds;
+    // Without seams every side of an edge has its one edge point, and the
+    // edge records need not be read.
+    const bool seams = topology.seamEdgeCount > 0;
+    auto uvEdge = [&](int edge, int face) {
+        return seams ? childUVEdgeIndex(topology.edges[edge], bases, edge, face)
+                     : bases.uvEdgePointBase + edge;
+    };
     parallelRange(mesh.faceVertexCounts.size(), [&](size_t from, size_t to) {
         for (size_t f = from; f < to; ++f) {
             const int n = mesh.faceVertexCounts[f];
@@ -74,10 +81,8 @@ void writeChildFaces(MeshArrays& mesh, Topology& topology, const PointBases& bas
                           parentVertices[quad], bases.edgePointBase + next,
                           bases.facePointBase + face, bases.edgePointBase + previous);
                 writeQuad(&childUVs[4 * static_cast<size_t>(quad)], i, gridCellOrder,
-                          parentUVs[quad],
-                          childUVEdgeIndex(topology.edges[next], bases, next, face),
-                          bases.uvFacePointBase + face,
-                          childUVEdgeIndex(topology.edges[previous], bases, previous, face));
+                          parentUVs[quad], uvEdge(next, face), bases.uvFacePointBase + face,
+                          uvEdge(previous, face));
                 counts[quad] = 4;
                 offsets[quad] = 4 * quad;
             }
