@@ -17,6 +17,10 @@ struct ParentLevel {
     const Topology& topology;
     const PointBases& bases;
     bool gridCellOrder = false;
+    // Without them the child's texture records are left empty: for a child
+    // that is refined once more and whose texture coordinates are all zero,
+    // which its step neither moves nor derives further.
+    bool childUVRecords = true;
 };
 
 /// Whether the child's connectivity follows from the parent's: every edge
@@ -32,7 +36,8 @@ bool childConnectivityDerivable(const ParentLevel& parent);
 /// to the caller, which has the child's points.
 void deriveChildConnectivity(const ParentLevel& parent, Topology& child);
 
-/// The vertex and texture records alone (part of the above).
+/// The vertex and texture records alone (part of the above); the texture
+/// records only with parent.childUVRecords.
 void deriveChildRecords(const ParentLevel& parent, Topology& child);
 
 }  // namespace qelsubd
