@@ -32,8 +32,9 @@ bool childConnectivityDerivable(const ParentLevel& parent);
 
 /// Edges, corner edges, vertex and texture records, seams and
 /// hasUVTopology of the child mesh, exactly as buildConnectivity would find
-/// them on it, numbering included. hasUniformUVs and topologyBuilt are left
-/// to the caller, which has the child's points.
+/// them on it, numbering included (the texture records only with
+/// parent.childUVRecords). hasUniformUVs and topologyBuilt are left to the
+/// caller, which has the child's points.
 void deriveChildConnectivity(const ParentLevel& parent, Topology& child);
 
 /// The vertex and texture records alone (part of the above); the texture

@@ -13,8 +13,7 @@
 namespace qelsubd {
 
 /// Corners of point p: corners[offsets[p]] to corners[offsets[p + 1] - 1].
-/// Every entry is written where the lists are made, so growing them leaves
-/// the entries unset.
+/// Whoever makes the lists writes every entry, so they grow without zeroing.
 struct CornerLists {
     WrittenArray<int> offsets;
     WrittenArray<int> corners;
