@@ -17,6 +17,10 @@ struct ParentLevel {
     const Topology& topology;
     const PointBases& bases;
     bool gridCellOrder = false;
+    // Without them the child's texture records are left empty: for a child
+    // that is refined once more and whose texture coordinates are all zero,
+    // which its step neither moves nor derives further.
+    bool childUVRecords = true;
 };
 
 /// Whether the child's connectivity follows from the parent's: every edge
@@ -28,11 +32,13 @@ bool childConnectivityDerivable(const ParentLevel& parent);
 
 /// Edges, corner edges, vertex and texture records, seams and
 /// hasUVTopology of the child mesh, exactly as buildConnectivity would find
-/// them on it, numbering included. hasUniformUVs and topologyBuilt are left
-/// to the caller, which has the child's points.
+/// them on it, numbering included (the texture records only with
+/// parent.childUVRecords). hasUniformUVs and topologyBuilt are left to the
+/// caller, which has the child's points.
 void deriveChildConnectivity(const ParentLevel& parent, Topology& child);
 
-/// The vertex and texture records alone (part of the above).
+/// The vertex and texture records alone (part of the above); the texture
+/// records only with parent.childUVRecords.
 void deriveChildRecords(const ParentLevel& parent, Topology& child);
 
 }  // namespace qelsubd

@@ -40,21 +40,34 @@ void fillFirstStepRecords(const MeshArrays& mesh, FirstStepRecords& records, boo
 
 }  // namespace
 
-void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBases& bases,
+void writeChildFaces(MeshArrays& mesh, Topology& topology, const PointBases& bases,
                      FirstStepRecords* records, bool gridCellOrder) {
     const size_t corners = mesh.faceVertexIndices.size();
     std::vector<int> childVertices;
     resizeFaultedInParallel(childVertices, 4 * corners);
     std::vector<int> childUVs;
     resizeFaultedInParallel(childUVs, 4 * corners);
-    std::vector<int> childIds;
-    resizeFaultedInParallel(childIds, corners);
-    // Every child is a quad: the counts and offsets that rebuildFaceOffsets
-    // would compute, written with the quads.
+    // The child has one quad per parent corner, so the parent's per-corner
+    // lists, whose pages are already in, become its per-quad lists (the
+    // counts and offsets that rebuildFaceOffsets would compute, and the
+    // ids). Each entry is read before the child's value goes over it, and
+    // only by the face that owns it.
     std::vector<int> counts;
-    resizeFaultedInParallel(counts, corners);
+    counts.swap(mesh.faceVertexIndices);
     std::vector<int> offsets;
-    resizeFaultedInParallel(offsets, corners);
+    offsets.swap(mesh.faceUVIndices);
+    std::vector<int> childIds;
+    childIds.swap(topology.cornerEdges);
+    const std::vector<int>& parentVertices = counts;
+    const std::vector<int>& parentUVs = offsets;
+    const std::vector<int>& cornerEdges = childIds;
+    // Without seams every side of an edge has its one edge point, and the
+    // edge records need not be read.
+    const bool seams = topology.seamEdgeCount > 0;
+    auto uvEdge = [&](int edge, int face) {
+        return seams ? childUVEdgeIndex(topology.edges[edge], bases, edge, face)
+                     : bases.uvEdgePointBase + edge;
+    };
     parallelRange(mesh.faceVertexCounts.size(), [&](size_t from, size_t to) {
         for (size_t f = from; f < to; ++f) {
             const int n = mesh.faceVertexCounts[f];
@@ -62,22 +75,23 @@ void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBase
             const int face = static_cast<int>(f);
             for (int i = 0; i < n; ++i) {
                 const int quad = offset + i;
-                const int next = topology.cornerEdges[offset + i];
-                const int previous = topology.cornerEdges[offset + (i + n - 1) % n];
+                const int next = cornerEdges[offset + i];
+                const int previous = cornerEdges[offset + (i + n - 1) % n];
                 writeQuad(&childVertices[4 * static_cast<size_t>(quad)], i, gridCellOrder,
-                          mesh.faceVertexIndices[quad], bases.edgePointBase + next,
+                          parentVertices[quad], bases.edgePointBase + next,
                           bases.facePointBase + face, bases.edgePointBase + previous);
                 writeQuad(&childUVs[4 * static_cast<size_t>(quad)], i, gridCellOrder,
-                          mesh.faceUVIndices[quad],
-                          childUVEdgeIndex(topology.edges[next], bases, next, face),
-                          bases.uvFacePointBase + face,
-                          childUVEdgeIndex(topology.edges[previous], bases, previous, face));
-                childIds[quad] = mesh.faceIds[f];
+                          parentUVs[quad], uvEdge(next, face), bases.uvFacePointBase + face,
+                          uvEdge(previous, face));
                 counts[quad] = 4;
                 offsets[quad] = 4 * quad;
             }
+            // Corner i reads the edge entering it, which the corner before
+            // owns: the ids go over the face's corner edges once all are read.
+            for (int i = 0; i < n; ++i) childIds[offset + i] = mesh.faceIds[f];
         }
     });
+    childIds.resize(corners);
     if (records) fillFirstStepRecords(mesh, *records, gridCellOrder);
 
     mesh.faceVertexIndices.swap(childVertices);

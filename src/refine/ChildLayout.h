@@ -41,8 +41,9 @@ inline int childUVEdgeIndex(const EdgeInfo& record, const PointBases& bases, int
 }
 
 /// Replaces the face lists by the child quads, one per corner, and fills
-/// the first step's records when given them (sized by the caller).
-void writeChildFaces(MeshArrays& mesh, const Topology& topology, const PointBases& bases,
+/// the first step's records when given them (sized by the caller). The
+/// corner edges go into the new lists.
+void writeChildFaces(MeshArrays& mesh, Topology& topology, const PointBases& bases,
                      FirstStepRecords* records, bool gridCellOrder);
 
 }  // namespace qelsubd

@@ -94,7 +94,7 @@ void deriveChildRecords(const ParentLevel& parent, Topology& child) {
     std::vector<VertexInfo> vertices;
     deriveVertexRecords(parent, vertices);
     std::vector<UVInfo> uvs;
-    deriveUVRecords(parent, uvs);
+    if (parent.childUVRecords) deriveUVRecords(parent, uvs);
     child.vertexInfos.swap(vertices);
     child.uvInfos.swap(uvs);
 }

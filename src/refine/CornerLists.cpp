@@ -10,10 +10,10 @@ namespace qelsubd {
 namespace {
 
 void sortCorners(const std::vector<int>& cornerPoints, int pointCount, CornerLists& out) {
-    std::vector<int> offsets(static_cast<size_t>(pointCount) + 1, 0);
+    WrittenArray<int> offsets(static_cast<size_t>(pointCount) + 1, 0);
     for (int p : cornerPoints) ++offsets[static_cast<size_t>(p) + 1];
     for (size_t p = 0; p + 1 < offsets.size(); ++p) offsets[p + 1] += offsets[p];
-    std::vector<int> corners(cornerPoints.size());
+    WrittenArray<int> corners(cornerPoints.size());
     std::vector<int> next(offsets.begin(), offsets.end() - 1);
     for (size_t q = 0; q < cornerPoints.size(); ++q)
         corners[next[cornerPoints[q]]++] = static_cast<int>(q);

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "refine/ChildConnectivity.h"
+#include "refine/ParallelArrays.h"
 
 namespace qelsubd {
 
 /// Corners of point p: corners[offsets[p]] to corners[offsets[p + 1] - 1].
+/// Whoever makes the lists writes every entry, so they grow without zeroing.
 struct CornerLists {
-    std::vector<int> offsets;
-    std::vector<int> corners;
+    WrittenArray<int> offsets;
+    WrittenArray<int> corners;
 
     int pointCount() const { return offsets.empty() ? 0 : static_cast<int>(offsets.size()) - 1; }
 };

@@ -133,8 +133,8 @@ struct EdgeEnds {
     int boundary;
 };
 
-std::vector<EdgeEnds> edgeEndsOf(const std::vector<EdgeInfo>& edges) {
-    std::vector<EdgeEnds> ends;
+WrittenArray<EdgeEnds> edgeEndsOf(const std::vector<EdgeInfo>& edges) {
+    WrittenArray<EdgeEnds> ends;
     resizeFaultedInParallel(ends, edges.size());
     parallelRange(edges.size(), [&](size_t from, size_t to) {
         for (size_t e = from; e < to; ++e)
@@ -145,7 +145,7 @@ std::vector<EdgeEnds> edgeEndsOf(const std::vector<EdgeInfo>& edges) {
 
 void positionEdgeSums(const Corners& corners, const Topology& topology, const CornerLists& lists,
                       const std::vector<Float3>& positions, std::vector<VertexInfo>& records) {
-    const std::vector<EdgeEnds> ends = edgeEndsOf(topology.edges);
+    const WrittenArray<EdgeEnds> ends = edgeEndsOf(topology.edges);
     parallelRange(records.size(), [&](size_t from, size_t to) {
         for (size_t p = from; p < to; ++p) {
             const int v = static_cast<int>(p);

@@ -11,7 +11,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <thread>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #if defined(__SANITIZE_THREAD__)
@@ -64,36 +67,70 @@ void parallelRange(std::size_t count, Body body) {
     });
 }
 
-/// Bytes that one task faults in.
-constexpr std::uintptr_t kFaultChunk = std::uintptr_t{1} << 21;
+/// Bytes that one task faults in: small enough that arrays of a few
+/// megabytes, of which a step makes many, spread over the threads too.
+constexpr std::uintptr_t kFaultChunk = std::uintptr_t{1} << 19;
+
+/// Gives the kernel `advice` on the whole pages of [begin, begin + bytes),
+/// a chunk per task, when there are at least `least` bytes of them.
+inline void advisePagesInParallel(void* begin, std::size_t bytes, std::size_t least, int advice) {
+    constexpr std::uintptr_t kPage = 4096;
+    const std::uintptr_t start =
+        (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(kPage - 1);
+    if (end <= start || end - start < least) return;
+    const std::size_t chunks = (end - start + kFaultChunk - 1) / kFaultChunk;
+    forEachChunk(chunks, [start, end, advice](std::size_t c) {
+        const std::uintptr_t from = start + c * kFaultChunk;
+        const std::size_t length = std::min<std::uintptr_t>(kFaultChunk, end - from);
+        madvise(reinterpret_cast<void*>(from), length, advice);
+    });
+}
 
 /// Faults in the pages of [begin, begin + bytes) from the worker threads.
 /// Fresh pages cost the kernel a fault each on first write; one thread
 /// writing a large new array pays all of them alone.
 inline void prefaultPages(void* begin, std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-    constexpr std::uintptr_t kPage = 4096;
-    const std::uintptr_t start =
-        (reinterpret_cast<std::uintptr_t>(begin) + kPage - 1) & ~(kPage - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(begin) + bytes) & ~(kPage - 1);
-    if (end <= start || end - start < 4 * kFaultChunk) return;
-    const std::size_t chunks = (end - start + kFaultChunk - 1) / kFaultChunk;
-    forEachChunk(chunks, [start, end](std::size_t c) {
-        const std::uintptr_t from = start + c * kFaultChunk;
-        const std::size_t length = std::min<std::uintptr_t>(kFaultChunk, end - from);
-        // Only a hint: an older kernel refuses it and the pages fault later.
-        madvise(reinterpret_cast<void*>(from), length, MADV_POPULATE_WRITE);
-    });
+    // Only a hint: an older kernel refuses it and the pages fault later.
+    advisePagesInParallel(begin, bytes, 2 * kFaultChunk, MADV_POPULATE_WRITE);
 #else
     (void)begin;
     (void)bytes;
 #endif
 }
 
-/// Grows `v` to `size` elements (value-initialised, as resize does), the new
-/// pages faulted in by the worker threads first.
+/// Leaves new elements default-initialised, for arrays that a pass writes
+/// in full right after they grow: zeroing them first would be a serial
+/// pass over memory that the kernel has just cleared.
 template <class T>
-void resizeFaultedInParallel(std::vector<T>& v, std::size_t size) {
+struct DefaultInitAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DefaultInitAllocator<U>;
+    };
+    DefaultInitAllocator() = default;
+    template <class U>
+    DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept(std::is_nothrow_default_constructible<U>::value) {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+/// An array whose every element is written before it is read.
+template <class T>
+using WrittenArray = std::vector<T, DefaultInitAllocator<T>>;
+
+/// Grows `v` to `size` elements (value-initialised with the standard
+/// allocator, as resize does), the new pages faulted in by the worker
+/// threads first.
+template <class T, class Allocator>
+void resizeFaultedInParallel(std::vector<T, Allocator>& v, std::size_t size) {
     if (size <= v.size()) {
         v.resize(size);
         return;
@@ -101,6 +138,20 @@ void resizeFaultedInParallel(std::vector<T>& v, std::size_t size) {
     v.reserve(size);
     prefaultPages(v.data() + v.size(), (size - v.size()) * sizeof(T));
     v.resize(size);
+}
+
+/// Arrays of at least this many bytes the allocator maps on their own and
+/// returns to the kernel when freed.
+constexpr std::size_t kMappedBytes = std::size_t{32} << 20;
+
+/// Frees `v`. The pages of a large array are handed back from the worker
+/// threads first: one thread unmapping them alone pays for every page.
+template <class T>
+void releaseInParallel(std::vector<T>& v) {
+#ifdef MADV_DONTNEED
+    advisePagesInParallel(v.data(), v.capacity() * sizeof(T), kMappedBytes, MADV_DONTNEED);
+#endif
+    std::vector<T>().swap(v);
 }
 
 /// Fixed blocks of [0, count): totals counted per block and numbered by a

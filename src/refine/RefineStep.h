@@ -13,8 +13,10 @@ namespace qelsubd {
 /// lists are derived from this step's where they can be and left for the
 /// next step; otherwise, and where they cannot be, the topology is left
 /// released and the lists cleared. Returns whether they were derived.
+/// `childIsLast` tells that the child is refined once more and no further,
+/// which needs fewer of its records.
 bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool firstStep,
-                bool deriveNext, StepIncidence& lists);
+                bool deriveNext, StepIncidence& lists, bool childIsLast = false);
 
 }  // namespace qelsubd
 

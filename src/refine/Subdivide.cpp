@@ -64,7 +64,7 @@ void reserveFinalPoints(MeshArrays& mesh, const Topology& topology, int steps) {
 }  // namespace
 
 bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool firstStep,
-                bool deriveNext, StepIncidence& lists) {
+                bool deriveNext, StepIncidence& lists, bool childIsLast) {
     MeshArrays& mesh = target.mesh;
     Topology& topology = target.topology;
     buildTopology(mesh, topology);
@@ -96,8 +96,11 @@ bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     // The edge hash is needed only while the topology is built; dropping it
     // before the new face lists exist lowers the peak of the step.
     topology.edgeLookup.clear();
-    const ParentLevel parent{mesh, topology, bases, options.gridCellOrder};
+    ParentLevel parent{mesh, topology, bases, options.gridCellOrder};
     const bool derive = deriveNext && childConnectivityDerivable(parent);
+    // Texture coordinates that are all zero stay so, and the last step
+    // reads their records only to move them.
+    parent.childUVRecords = !(derive && childIsLast && uvsAllZero(mesh.uvs));
     Topology child;
     StepIncidence childLists;
     if (derive) {
@@ -112,6 +115,7 @@ bool refineStep(const RefinableMesh& target, const RefineOptions& options, bool 
     std::vector<UVInfo>().swap(topology.uvInfos);
     writeChildFaces(mesh, topology, bases, record ? &target.firstStep : nullptr,
                     options.gridCellOrder);
+    releaseInParallel(topology.edges);
     topology.release();
     if (!derive) return false;
     adoptRecords(topology, child);
@@ -131,7 +135,8 @@ void subdivideMesh(const RefinableMesh& target, const RefineOptions& options, in
     // leaves the topology released.
     StepIncidence lists;
     for (int step = 0; step < level; ++step) {
-        const bool derived = refineStep(target, options, step == 0, step + 1 < level, lists);
+        const bool derived =
+            refineStep(target, options, step == 0, step + 1 < level, lists, step + 2 == level);
         if (step == 0 && derived) reserveFinalPoints(mesh, target.topology, level - 1);
     }
     // Every step leaves the offsets of the quads it wrote.
