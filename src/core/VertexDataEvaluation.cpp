@@ -1,6 +1,8 @@
 // Evaluation of vertex data: each block of an array is evaluated as the
 // positions of a mesh that has the block as its points, through the one
 // position path, so that data equal to the positions gives their results.
+// A face whose position record is a net of the mesh's own points reads the
+// block through that net's indices instead, with the same patch sum.
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
@@ -11,6 +13,7 @@
 #include "base/Messages.h"
 #include "core/BatchPrefetch.h"
 #include "core/QelSubdImpl.h"
+#include "eval/PatchRecordEval.h"
 
 namespace qelsubd {
 
@@ -30,6 +33,74 @@ void writeBlock(double* to, int width, int at, int block, const Double3& value) 
     const int first = 3 * block;
     for (int k = 0; k < 3 && first + k < width; ++k)
         to[static_cast<std::size_t>(at) * width + first + k] = value[k];
+}
+
+// The position record of a plain face when it is a net of the mesh's own
+// points, found or gathered as the position path would; empty for any
+// other face. A face known to take quadrant records is not gathered for:
+// its data goes through the block's surface. `fresh` when just gathered.
+FacePatchView<Float3> positionIndexNet(const PointMesh& m, int cell, double u, double v,
+                                       bool& fresh) {
+    fresh = false;
+    const EvalMesh& plain = m.plain;
+    const RecordSlots& records = plain.records;
+    const Float3* points = sharedPoints<Float3>(plain);
+    if (plain.gather.mesh.hasNonQuads.load(std::memory_order_relaxed) ||
+        (!m.creases.empty() && (m.creases.isCreased(cell) || m.creases.isHole(cell))))
+        return {};
+    FacePatchView<Float3> net = records.findCellPatch(cell, points);
+    if (!net.points) {
+        if (records.isNotWhole<Float3>(cell) ||
+            records.findQuadrantPatch<Float3>(cell, quadrantOf(u, v)).points ||
+            !m.creased.admits(m.creasedMesh(), cell))
+            return {};
+        PatchSource source;
+        double ru = u, rv = v;
+        if (!fetchCellPositions(m, cell, ru, rv, source) || !source.isFace() ||
+            source.derivativeScale != 1.0 || ru != u || rv != v)
+            return {};
+        net = source.facePatch;
+        fresh = source.fresh;
+    }
+    return net.indices && net.points == points ? net : FacePatchView<Float3>{};
+}
+
+// Every block through the position net, each as a position would be: a
+// fresh record with derivatives, and a result that is not finite refused.
+bool evaluateThroughNet(const VertexDataArray& array, const FacePatchView<Float3>& net, bool fresh,
+                        double u, double v, double* values, double* dDu, double* dDv, int at) {
+    const bool derivatives = dDu || dDv;
+    for (std::size_t b = 0; b < array.blocks.size(); ++b) {
+        const FacePatchView<Float3> blockNet{net.rotation, array.blocks[b].data(), net.indices};
+        PointResult result;
+        evalFaceRecord(blockNet, u, v, derivatives || fresh, result.P, result.Pu, result.Pv);
+        if (!positionIsFinite(result.P, result.Pu, result.Pv, derivatives)) return false;
+        const int block = static_cast<int>(b);
+        writeBlock(values, array.width, at, block, result.P);
+        writeBlock(dDu, array.width, at, block, result.Pu);
+        writeBlock(dDv, array.width, at, block, result.Pv);
+    }
+    return true;
+}
+
+// Every block as the positions of its own surface.
+bool evaluateThroughSurfaces(DataSurfaces& surfaces, const Topology& topology,
+                             const Creases& creases, int width, int cell, double u, double v,
+                             double* values, double* dDu, double* dDv, int at) {
+    PointRequest request;
+    request.position = true;
+    request.derivatives = dDu || dDv;
+    for (std::size_t b = 0; b < surfaces.blocks.size(); ++b) {
+        DataSurface& s = *surfaces.blocks[b];
+        const PointMesh m{{{s.mesh, topology}, s.records}, s.creased, creases};
+        PointResult result;
+        if (!evaluatePoint(m, cell, u, v, request, result)) return false;
+        const int block = static_cast<int>(b);
+        writeBlock(values, width, at, block, result.P);
+        writeBlock(dDu, width, at, block, result.Pu);
+        writeBlock(dDv, width, at, block, result.Pv);
+    }
+    return true;
 }
 
 }  // namespace
@@ -101,19 +172,13 @@ bool QelSubdImpl::evaluateDataAt(const VertexDataArray& array, int face, double 
     if (ok && array.varying) {
         ok = evaluateVaryingAt(array, cell, u, v, values, dDu, dDv, at);
     } else if (ok) {
-        DataSurfaces& surfaces = dataSurfacesOf(array);
-        PointRequest request;
-        request.position = true;
-        request.derivatives = dDu || dDv;
-        for (std::size_t b = 0; ok && b < surfaces.blocks.size(); ++b) {
-            DataSurface& s = *surfaces.blocks[b];
-            const PointMesh m{{{s.mesh, topology}, s.records}, s.creased, evaluationCreases()};
-            PointResult result;
-            ok = evaluatePoint(m, cell, u, v, request, result);
-            const int block = static_cast<int>(b);
-            writeBlock(values, width, at, block, result.P);
-            writeBlock(dDu, width, at, block, result.Pu);
-            writeBlock(dDv, width, at, block, result.Pv);
+        bool fresh = false;
+        const FacePatchView<Float3> net = positionIndexNet(pointMesh(), cell, u, v, fresh);
+        if (net.indices) {
+            ok = evaluateThroughNet(array, net, fresh, u, v, values, dDu, dDv, at);
+        } else {
+            ok = evaluateThroughSurfaces(dataSurfacesOf(array), topology, evaluationCreases(),
+                                         width, cell, u, v, values, dDu, dDv, at);
         }
     }
     if (!ok)
@@ -159,16 +224,23 @@ int QelSubdImpl::evaluateDataBatch(int id, int count, const int* faces, const do
             thread_local std::vector<int> order;
             groupByFace(r.begin(), r.end(), faces, order);
             // A varying array reads only its corners: nothing to fetch ahead.
+            // The others read the position records with each block's points
+            // and, on faces those do not cover, the surfaces once they exist.
             thread_local std::vector<std::vector<int>> firsts;
             std::vector<BatchPrefetch> ahead;
             if (!array->varying) {
-                const DataSurfaces& surfaces = dataSurfacesOf(*array);
-                firsts.resize(surfaces.blocks.size());
-                ahead.reserve(surfaces.blocks.size());
-                for (std::size_t b = 0; b < surfaces.blocks.size(); ++b) {
+                const DataSurfaces& surfaces = array->surfaces.get();
+                const bool built = surfaces.built.load(std::memory_order_acquire);
+                const std::size_t blocks = array->blocks.size();
+                firsts.resize(2 * blocks);
+                ahead.reserve(2 * blocks);
+                for (std::size_t b = 0; b < blocks; ++b) {
+                    ahead.emplace_back(records, array->blocks[b].data(), order, faces, u, v,
+                                       firsts[b]);
+                    if (!built) continue;
                     const DataSurface& s = *surfaces.blocks[b];
                     ahead.emplace_back(s.records, s.mesh.positions.data(), order, faces, u, v,
-                                       firsts[b]);
+                                       firsts[blocks + b]);
                 }
             }
             int local = 0;

@@ -225,6 +225,45 @@ TEST(VertexData, BatchEqualsSingleCallsAndZeroesFailures) {
     }
 }
 
+// Data read through the position records: with a budget that holds
+// almost none of them, and after a position update has emptied them, the
+// data still evaluates as positions equal to it.
+TEST(VertexData, DataKeepsItsResultsWhenPositionRecordsAreSpentOrEmptied) {
+    const Case* cases[] = {&kCases[0], &kCases[1]};
+    for (const Case* c : cases) {
+        SCOPED_TRACE(c->name);
+        std::unique_ptr<QelSubd> small = buildMesh(c->make());
+        small->subdivide(1);
+        small->setRecordBudget(256);
+        const int smallId = small->addVertexData(3, positionsOf(*small).data());
+        EXPECT_GT(expectDataIsPositions(*small, smallId), 0);
+
+        std::unique_ptr<QelSubd> mesh = buildMesh(c->make());
+        mesh->subdivide(1);
+        const std::vector<float> p = positionsOf(*mesh);
+        const int id = mesh->addVertexData(3, p.data());
+        auto sweep = [&] {
+            std::vector<double> out;
+            for (int face = 0; face < mesh->getNumFaces(false); ++face)
+                for (double u : {0.2, 0.7}) {
+                    double d[9] = {};
+                    EXPECT_TRUE(mesh->evaluateData(id, face, u, 1.0 - u, d, d + 3, d + 6));
+                    out.insert(out.end(), d, d + 9);
+                }
+            return out;
+        };
+        const std::vector<double> before = sweep();
+        std::vector<float> moved = p;
+        for (float& x : moved) x = 2.0f * x + 1.0f;
+        mesh->setVertexPositions(moved.data(), 0, -1);
+        const std::vector<double> after = sweep();
+        ASSERT_EQ(after.size(), before.size());
+        EXPECT_TRUE(sameBits(after.data(), before.data(), static_cast<int>(before.size())));
+        mesh->setVertexPositions(p.data(), 0, -1);
+        EXPECT_GT(expectDataIsPositions(*mesh, id), 0);
+    }
+}
+
 TEST(VertexData, TextCopiesAndAssignmentCarryTheArrays) {
     std::unique_ptr<QelSubd> mesh = buildMesh(cubeWithFin());
     const std::vector<int> edge = firstEdge(*mesh, 0);
