@@ -78,8 +78,8 @@ void printUsage() {
         "               OpenSubdiv's refinement near irregular features (default 2)\n"
         "  --setup      only the cases that make something from the lists: build,\n"
         "               first evaluation, prepare, subdivide; no memory\n"
-        "  --subdivide  only subdivide to level 2, at 1, 2, 4, 8 and all threads; no\n"
-        "               memory\n"
+        "  --subdivide  only subdivide to level 2, and drop the result, at 1, 2, 4, 8\n"
+        "               and all threads; no memory\n"
         "  --threads LIST\n"
         "               thread counts, comma-separated (default 1,2,4,8 and all cores)\n"
         "  --cases LIST timed cases, comma-separated, of: single, sweep, batch,\n"
@@ -382,6 +382,14 @@ std::unique_ptr<QelSubd> firstEvaluationQelsubd(const Mesh& mesh, const Points& 
 std::unique_ptr<QelSubd> subdividedQelsubd(const Mesh& mesh, int level) {
     std::unique_ptr<QelSubd> subd = buildQelsubd(mesh);
     subd->subdivide(level);
+    return subd;
+}
+
+/// The same after one evaluation, which builds the refined connectivity.
+std::unique_ptr<QelSubd> evaluatedSubdivision(const Mesh& mesh, int level) {
+    std::unique_ptr<QelSubd> subd = subdividedQelsubd(mesh, level);
+    double P[3], Du[3], Dv[3];
+    subd->evaluatePosition(0, 0.5, 0.5, P, Du, Dv);
     return subd;
 }
 
@@ -1196,12 +1204,14 @@ void timeBatch(const Contest& c, int threads, int reps) {
     note("batch random", kRate, threads, s[0], {{"Osd", s[1]}});
 }
 
-/// Time to make something from the face lists; it is dropped untimed.
+/// Time to make something from the face lists; dropping it is timed apart,
+/// into `dropped` when given.
 template <class Make>
-double makeMilliseconds(int threads, Make make) {
+double makeMilliseconds(int threads, Make make, std::vector<double>* dropped = nullptr) {
     decltype(make()) kept;
     const double seconds = secondsIn(threads, [&] { kept = make(); });
-    arenaOf(threads).execute([&] { kept.reset(); });
+    const double dropSeconds = secondsIn(threads, [&] { kept.reset(); });
+    if (dropped) dropped->push_back(milliseconds(dropSeconds));
     return milliseconds(seconds);
 }
 
@@ -1321,16 +1331,27 @@ bool timeAll(const Contest& c, const Config& config) {
 bool timeSubdivideThreads(const Mesh& mesh, int reps) {
     printTableHead();
     const std::vector<int> counts = threadCounts();
-    std::vector<std::vector<double>> ours(counts.size());
-    std::vector<double> peer;
+    std::vector<std::vector<double>> ours(counts.size()), oursDropped(counts.size()),
+        evaluatedDropped(counts.size());
+    std::vector<double> peer, peerDropped;
     for (int r = 0; r < reps; ++r) {
-        for (std::size_t t = 0; t < counts.size(); ++t)
-            ours[t].push_back(
-                makeMilliseconds(counts[t], [&] { return subdividedQelsubd(mesh, 2); }));
-        peer.push_back(makeMilliseconds(1, [&] { return subdividedPeer(mesh, 2); }));
+        for (std::size_t t = 0; t < counts.size(); ++t) {
+            ours[t].push_back(makeMilliseconds(
+                counts[t], [&] { return subdividedQelsubd(mesh, 2); }, &oursDropped[t]));
+            makeMilliseconds(
+                counts[t], [&] { return evaluatedSubdivision(mesh, 2); }, &evaluatedDropped[t]);
+        }
+        peer.push_back(makeMilliseconds(
+            1, [&] { return subdividedPeer(mesh, 2); }, &peerDropped));
     }
     for (std::size_t t = 0; t < counts.size(); ++t)
         printRow(mesh.name, "subdivide to level 2", counts[t], kMilliseconds, ours[t], "Far", peer);
+    for (std::size_t t = 0; t < counts.size(); ++t)
+        printRow(mesh.name, "drop the level-2 object", counts[t], kMilliseconds, oursDropped[t],
+                 "Far", peerDropped);
+    for (std::size_t t = 0; t < counts.size(); ++t)
+        printRow(mesh.name, "drop it once evaluated", counts[t], kMilliseconds, evaluatedDropped[t],
+                 "Far", peerDropped);
     return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "base/LevelRange.h"
 #include "core/CellOrder.h"
+#include "core/ParallelRelease.h"
 #include "core/QelSubdImpl.h"
 #include "core/RejoinedRefinement.h"
 #include "refine/LevelPoints.h"
@@ -140,6 +141,7 @@ bool QelSubdImpl::refineMeshBy(int steps, RefineOptions options, bool rejoin) {
     // Published last: the unlocked calls that wait out the logical
     // refinement see the flag and then the whole refined state.
     mesh.hasNonQuads.store(next.hasNonQuads.load());
+    releaseMeshInParallel(next);
     return true;
 }
 

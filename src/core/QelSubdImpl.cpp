@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "core/ParallelRelease.h"
+
 namespace qelsubd {
 
 QelSubdImpl::QelSubdImpl(int numVertices, const float* positionData, int numUVs,
@@ -85,7 +87,10 @@ void QelSubdImpl::followOrigins(std::vector<Float3>& positions) const {
 
 QelSubdImpl::QelSubdImpl() = default;
 
-QelSubdImpl::~QelSubdImpl() = default;
+QelSubdImpl::~QelSubdImpl() {
+    releaseTopologyInParallel(topology);
+    releaseMeshInParallel(mesh);
+}
 
 // The copy starts at level 0 with the source's current mesh as its own base
 // mesh. Caches, locks and the kept base mesh start fresh by their own copy
@@ -131,6 +136,7 @@ void QelSubdImpl::assignFrom(const QelSubdImpl& source) {
     gridCellOrder = source.gridCellOrder;
     takeCopyOptions(source);
     refreshHardCorners();
+    releaseMeshInParallel(nextMesh);
 }
 
 void QelSubdImpl::takeCopyOptions(const QelSubdImpl& source) {
@@ -178,7 +184,7 @@ void QelSubdImpl::discardUVCaches(bool withLimits) {
 }
 
 void QelSubdImpl::discardConnectivity(bool withLimits) {
-    topology.release();
+    releaseTopologyInParallel(topology);
     discardPositionCaches(withLimits);
     discardUVCaches(withLimits);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "core/CallerCreases.h"
+#include "core/ParallelRelease.h"
 #include "core/QelSubdImpl.h"
 
 namespace qelsubd {
@@ -185,6 +186,7 @@ bool QelSubdImpl::read(std::istream& in) {
     if (!readDataText(in, static_cast<int>(text.positions.size()), widths, varying, arrays))
         return false;
     mesh.swapLists(text);
+    releaseMeshInParallel(text);
     mesh.rebuildFaceOffsets();
     dropDerivedData();
     makeWorkingMesh();
