@@ -147,13 +147,7 @@ void QelSubdImpl::cornerOptionChanged() {
 
 }  // namespace qelsubd
 
-namespace {
-
-qelsubd::QelSubdImpl* implOf(QelSubd* object) {
-    return dynamic_cast<qelsubd::QelSubdImpl*>(object);
-}
-
-}  // namespace
+using qelsubd::implOf;
 
 bool QelSubd::setEdgeSharpness(int count, const int* vertexPairs, const float* sharpness) {
     qelsubd::QelSubdImpl* impl = implOf(this);

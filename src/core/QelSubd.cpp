@@ -93,13 +93,7 @@ QelSubd* QelSubd::build(const QelSubd* source) {
 
 QelSubd* QelSubd::build() { return new qelsubd::QelSubdImpl(); }
 
-namespace {
-
-qelsubd::QelSubdImpl* implOf(QelSubd* object) {
-    return dynamic_cast<qelsubd::QelSubdImpl*>(object);
-}
-
-}  // namespace
+using qelsubd::implOf;
 
 int QelSubd::prepare() {
     qelsubd::QelSubdImpl* impl = implOf(this);

@@ -289,6 +289,12 @@ QelSubd::FaceEvaluation faceEvaluationOf(QelSubdImpl& impl, int face);
 /// The largest tessellation rate.
 int tessellationRateLimit();
 
+/// The implementation behind a public object; null for another subclass.
+inline QelSubdImpl* implOf(QelSubd* object) { return dynamic_cast<QelSubdImpl*>(object); }
+inline const QelSubdImpl* implOf(const QelSubd* object) {
+    return dynamic_cast<const QelSubdImpl*>(object);
+}
+
 }  // namespace qelsubd
 
 #endif

@@ -11,8 +11,6 @@ namespace qelsubd {
 
 namespace {
 
-QelSubdImpl* implOf(QelSubd* object) { return dynamic_cast<QelSubdImpl*>(object); }
-
 /// The corner lists the edges are told in.
 struct ShownLists {
     const std::vector<int>& vertices;

@@ -172,16 +172,7 @@ void QelSubdImpl::writeVertexData(std::ostream& out) const {
 
 // ---- the public calls ------------------------------------------------------
 
-namespace {
-
-qelsubd::QelSubdImpl* implOf(QelSubd* object) {
-    return dynamic_cast<qelsubd::QelSubdImpl*>(object);
-}
-const qelsubd::QelSubdImpl* implOf(const QelSubd* object) {
-    return dynamic_cast<const qelsubd::QelSubdImpl*>(object);
-}
-
-}  // namespace
+using qelsubd::implOf;
 
 int QelSubd::addVertexData(int width, const float* values) {
     qelsubd::QelSubdImpl* impl = implOf(this);
