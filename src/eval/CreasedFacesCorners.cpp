@@ -24,12 +24,16 @@ int CreasedFaces::cornersToRefine(const CreasedMesh& m, int cell) {
 
 bool CreasedFaces::hasRefinedCorners(const CreasedMesh& m, int cell) {
     if (m.mesh.faceVertexCounts[cell] != 4) return false;
-    return refuseWideCorner(gatherOf(m, cell), cell, false) || cornersToRefine(m, cell) != 0;
+    const GatherMesh g = gatherOf(m, cell);
+    if (cornersWithinEveryTable(g, cell)) return false;
+    return refuseWideCorner(g, cell, false) || cornersToRefine(m, cell) != 0;
 }
 
 bool CreasedFaces::refinesAt(const CreasedMesh& m, int cell, double u, double v) {
     if (m.mesh.faceVertexCounts[cell] != 4) return false;
-    return refuseWideCorner(gatherOf(m, cell), cell, false) ||
+    const GatherMesh g = gatherOf(m, cell);
+    if (cornersWithinEveryTable(g, cell)) return false;
+    return refuseWideCorner(g, cell, false) ||
            ((cornersToRefine(m, cell) >> quadrantOf(u, v)) & 1) != 0;
 }
 

@@ -51,6 +51,16 @@ int cornersBeyondTables(const GatherMesh& g, int face) {
     return corners;
 }
 
+bool cornersWithinEveryTable(const GatherMesh& g, int face) {
+    const MeshArrays& mesh = g.mesh;
+    for (int q = 0; q < 4; ++q) {
+        const int v = mesh.faceVertexIndices[mesh.faceOffsets[face] + q];
+        if (g.topology.vertexInfos[static_cast<size_t>(v)].valence > kMaxCornerValence)
+            return false;
+    }
+    return true;
+}
+
 bool refuseWideCorner(const GatherMesh& g, int face, bool report) {
     const MeshArrays& mesh = g.mesh;
     for (int c = 0; c < mesh.faceVertexCounts[face]; ++c) {

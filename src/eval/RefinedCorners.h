@@ -23,6 +23,10 @@ namespace qelsubd {
 /// Corners of a quad face (bit q for corner q) whose vertex, by its rule in
 /// `g`, lies beyond the eigenstructures.
 int cornersBeyondTables(const GatherMesh& g, int face);
+/// True when every corner of the quad `face` is within the smallest of
+/// the tables: then it has no corner beyond them and none too wide to
+/// walk, which most faces show from their four valences alone.
+bool cornersWithinEveryTable(const GatherMesh& g, int face);
 /// A corner of the face has more edges than a walk around it holds: the
 /// face is not evaluated at all; prints the message then when `report`.
 bool refuseWideCorner(const GatherMesh& g, int face, bool report);
